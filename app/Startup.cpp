@@ -146,6 +146,7 @@ void Startup::readSettings(TIniFile &ini)
     const QString local = QStringLiteral("UsesLocalDB");
 
     appDatabases().UseADO = true;
+    qiv::designtools::takeSqlFunctions(ini);
 
     // The data the accounts of an installation share may lie in a folder of its own, which their
     // group writes, while the program's folder stays its administrator's alone.

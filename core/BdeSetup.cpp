@@ -5,9 +5,9 @@
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/MessageService.h"
+#include "platform/vcl/FileOpenErrors.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 
 namespace {
 
@@ -53,10 +53,7 @@ bool BdeSessionFails()
 void ImportBdeRegistryFile(const QString &folder)
 {
     const QString dir = folder.isEmpty() ? AddPathDelimiter(QDir::currentPath()) : AddPathDelimiter(folder);
-    QFile file(dir + QStringLiteral("borland.rdf"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("无法打开文件 %1").arg(file.fileName()));
-    const QStringList lines = qiv::text::fromAnsi(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = qiv::text::fromAnsi(qiv::vcl::readFileOrRaise(dir + QStringLiteral("borland.rdf"))).split(QLatin1Char('\n'));
 
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);

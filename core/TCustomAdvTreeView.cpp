@@ -6,10 +6,11 @@
 #include "platform/text/Exception.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/vcl/FileOpenErrors.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
-#include <QtCore/QFile>
+#include <QtCore/QBuffer>
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtGui/QKeyEvent>
@@ -341,18 +342,18 @@ void TCustomAdvTreeView::LoadFromStream(QIODevice *Stream)
 
 void TCustomAdvTreeView::SaveToFile(const QString &FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(QStringLiteral("无法创建文件“%1”：%2").arg(FileName, file.errorString()));
-    SaveToStream(&file);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(&buffer);
+    qiv::vcl::saveFileOrRaise(FileName, buffer.data());
 }
 
 void TCustomAdvTreeView::LoadFromFile(const QString &FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("无法打开文件“%1”：%2").arg(FileName, file.errorString()));
-    LoadFromStream(&file);
+    QByteArray bytes = qiv::vcl::readFileOrRaise(FileName);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(&buffer);
 }
 
 void TCustomAdvTreeView::AddListener(QObject *AControl)

@@ -7,6 +7,7 @@
 #include "webviews/WebEngineSetup.h"
 
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/vcl/TDialogs.h"
 #include "platform/widgets/vcl/TFont.h"
@@ -17,7 +18,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -222,12 +222,10 @@ void WebEngineEditView::saveFile(const QString &path)
     const QString html = evaluate(call("html", {})).toString();
     if (html.isEmpty())
         throw Exception(QStringLiteral("网页编辑器没有给出文档"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(file.errorString());
-    file.write(html.toUtf8());
-    if (!file.commit())
-        throw Exception(file.errorString());
+    // Whole or not at all, never through a link nor into a file with a second name.
+    QString reason;
+    if (qiv::text::saveWholeFile(path, html.toUtf8(), true, &reason) == qiv::text::NewFile::Failed)
+        throw Exception(QStringLiteral("文件“%1”不能保存：%2").arg(path, reason));
     m_path = QFileInfo(path).absoluteFilePath();
     m_modified = false;
 }

@@ -5,10 +5,11 @@
 #include "platform/data/TField.h"
 #include "platform/data/Values.h"
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
-#include <QtCore/QFile>
+#include <QtCore/QBuffer>
 #include <QtCore/QScopeGuard>
 
 #include <QtGui/QFontMetrics>
@@ -478,18 +479,22 @@ void TDBGridColumns::LoadFromStream(QIODevice *stream)
 
 void TDBGridColumns::SaveToFile(const QString &fileName) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EWriteError(QStringLiteral("无法写入列设置文件“%1”：%2").arg(fileName, file.errorString()));
-    SaveToStream(&file);
-    if (!file.flush())
-        throw EWriteError(QStringLiteral("无法写入列设置文件“%1”：%2").arg(fileName, file.errorString()));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(&buffer);
+    // Whole or not at all, never through a link nor into a file with a second name.
+    QString reason;
+    if (qiv::text::saveWholeFile(fileName, buffer.data(), true, &reason) == qiv::text::NewFile::Failed)
+        throw EWriteError(QStringLiteral("无法写入列设置文件“%1”：%2").arg(fileName, reason));
 }
 
 void TDBGridColumns::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EReadError(QStringLiteral("无法打开列设置文件“%1”：%2").arg(fileName, file.errorString()));
-    LoadFromStream(&file);
+    QString reason;
+    std::optional<QByteArray> bytes = qiv::text::readRegularFile(fileName, qiv::text::kChosenFileLimit, &reason);
+    if (!bytes)
+        throw EReadError(QStringLiteral("无法打开列设置文件“%1”：%2").arg(fileName, reason));
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(&buffer);
 }

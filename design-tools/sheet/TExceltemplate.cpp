@@ -221,11 +221,9 @@ void TExceltemplate::AdvDBTreeView1Change()
         return;
     if (stored->workbook.isEmpty())
         throw ESheetError(QStringLiteral("模板“%1”中还没有工作簿，请用“打开”导入一个文件。").arg(node->Text()));
-    QFile::remove(m_workingFile);
-    QFile file(m_workingFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(stored->workbook) != stored->workbook.size())
-        throw ESheetError(QStringLiteral("无法写入工作文件“%1”。").arg(m_workingFile));
-    file.close();
+    QString reason;
+    if (qiv::text::saveWholeFile(m_workingFile, stored->workbook, true, &reason) == qiv::text::NewFile::Failed)
+        throw ESheetError(QStringLiteral("无法写入工作文件“%1”：%2").arg(m_workingFile, reason));
     Data->loadFile(m_workingFile);
     Data->setZoom(TrackBar1->value());
 }

@@ -164,10 +164,9 @@ void TexcDataModule::RunExcelTemplateReport(int ATemplateID, bool AShow, bool AP
         throw ESheetError(QStringLiteral("Excel报表模板 %1 不存在。").arg(ATemplateID));
     if (stored->workbook.isEmpty())
         throw ESheetError(QStringLiteral("Excel报表模板“%1”中还没有工作簿。").arg(stored->display));
-    QFile templateFile(qiv::designtools::templateWorkFile());
-    if (!templateFile.open(QIODevice::WriteOnly | QIODevice::Truncate) || templateFile.write(stored->workbook) != stored->workbook.size())
-        throw ESheetError(QStringLiteral("无法写入模板文件“%1”。").arg(templateFile.fileName()));
-    templateFile.close();
+    QString reason;
+    if (qiv::text::saveWholeFile(qiv::designtools::templateWorkFile(), stored->workbook, true, &reason) == qiv::text::NewFile::Failed)
+        throw ESheetError(QStringLiteral("无法写入模板文件“%1”：%2").arg(qiv::designtools::templateWorkFile(), reason));
 
     qiv::sheet::Workbook book = qiv::sheet::Workbook::fromBytes(stored->workbook);
     qiv::sheet::TemplateFiller::Sources sources;

@@ -2,6 +2,7 @@
 
 #include <QtCore/QStringList>
 
+class TIniFile;
 class TQueryCell;
 
 namespace qiv::designtools {
@@ -14,5 +15,9 @@ QStringList buildDesignedSQL(TQueryCell &cell);
 // Makes the query, report, chart and query-entry cells build their SQL from their designs and
 // open the SQL designers; called once at start-up.
 void installSqlDesigners();
+
+// Keeps the SQL functions the query designers offer from the program's settings as the start-up
+// read them, so no designer reads the settings file again.
+void takeSqlFunctions(const TIniFile &settings);
 
 } // namespace qiv::designtools

@@ -1,5 +1,7 @@
 #include "design-tools/sql/TQueryDesignerBase.h"
 
+#include "design-tools/sql/SqlDesigners.h"
+
 #include "design-tools/CellReportDesign.h"
 #include "design-tools/sql/SqlDesignWarning.h"
 #include "design-tools/sql/SqlTreeWidget.h"
@@ -46,7 +48,6 @@
 #include <QtCore/QTimer>
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 #include <QtGui/QCloseEvent>
@@ -439,21 +440,38 @@ void TQueryDesignerBase::buildWidgets()
         watched->installEventFilter(this);
 }
 
+namespace {
+
+// The section's "name=hint" lines as the start-up read them from the program's settings; nothing
+// when the settings have no such section (or the program did not start from settings).
+std::optional<QStringList> &settingsFunctions()
+{
+    static std::optional<QStringList> lines;
+    return lines;
+}
+
+} // namespace
+
+void qiv::designtools::takeSqlFunctions(const TIniFile &settings)
+{
+    settingsFunctions().reset();
+    if (settings.SectionExists(kFunctionSection))
+        settingsFunctions() = settings.ReadSectionValues(kFunctionSection);
+}
+
 void TQueryDesignerBase::readFunctionList()
 {
-    // The program's own INI file; there is no other folder to look in.
-    QString fileName = appPaths().IniFileName;
-    if (fileName.isEmpty()) {
-        const QFileInfo exe(QCoreApplication::applicationFilePath());
-        fileName = exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".INI");
+    // The list the start-up read from the program's settings; the file is not read again (it may
+    // be something else by now). Settings without the section take the list this version ships.
+    QStringList lines;
+    if (settingsFunctions()) {
+        m_functionFile = appPaths().IniFileName;
+        lines = *settingsFunctions();
+    } else {
+        m_functionFile = QStringLiteral(":/qiv/ini/qiv.InI");
+        lines = TIniFile(m_functionFile).ReadSectionValues(kFunctionSection);
     }
-    // An application folder keeps its own INI file across versions: one without the section
-    // takes the list this version ships.
-    if (!QFileInfo::exists(fileName) || !TIniFile(fileName).SectionExists(kFunctionSection))
-        fileName = QStringLiteral(":/qiv/ini/qiv.InI");
-    m_functionFile = fileName;
-    const TIniFile ini(fileName);
-    for (const QString &line : ini.ReadSectionValues(kFunctionSection)) {
+    for (const QString &line : std::as_const(lines)) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         m_functionNames << (equals < 0 ? line : line.left(equals));
         m_functionHints << (equals < 0 ? QString() : line.mid(equals + 1));
@@ -1014,11 +1032,12 @@ void TQueryDesignerBase::btnOpenFileClick()
                                                           QStringLiteral("*.SQL (*.SQL *.sql)"));
     if (fileName.isEmpty())
         return;
+    // Read as every text file is: UTF-8 (with or without its mark) as UTF-8, anything else as GB18030.
     QString reason;
-    const std::optional<QByteArray> bytes = qiv::text::readRegularFile(fileName, qiv::text::kChosenFileLimit, &reason);
-    if (!bytes)
+    const std::optional<QString> text = qiv::text::readTextFile(fileName, &reason);
+    if (!text)
         throw Exception(QStringLiteral("文件“%1”打不开：%2").arg(fileName, reason));
-    SQLSyntax->setText(qiv::text::fromAnsi(*bytes));
+    SQLSyntax->setText(*text);
 }
 
 void TQueryDesignerBase::btnSaveFileClick()
@@ -1029,12 +1048,14 @@ void TQueryDesignerBase::btnSaveFileClick()
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".SQL");
-    QFile file(fileName);
     QString text;
     for (const QString &line : sqlLines())
         text += line + QLatin1String("\r\n");
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(qiv::text::toAnsi(text)) < 0)
-        throw Exception(QStringLiteral("文件“%1”写不进去：%2").arg(fileName, file.errorString()));
+    // The dialog asked before a name that was there; nothing goes through a link or into a file
+    // with a second name.
+    QString reason;
+    if (qiv::text::saveWholeFile(fileName, qiv::text::toAnsi(text), true, &reason) == qiv::text::NewFile::Failed)
+        throw Exception(QStringLiteral("文件“%1”写不进去：%2").arg(fileName, reason));
 }
 
 // ---- pick lists -------------------------------------------------------------------------------

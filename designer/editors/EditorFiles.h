@@ -14,7 +14,8 @@ namespace qiv::designer {
 // The file chosen in an open (or save) dialog, or nothing when cancelled.
 std::optional<QString> chooseFile(QWidget *parent, bool save, const QString &title, const QString &filter,
                                   const QString &defaultSuffix = QString(), const QString &start = QString());
-// The lines of a text file (GB18030 as every text file of the system).
+// The lines of a text file, read as every text file is (UTF-8, else GB18030), and only from a plain
+// file.
 std::optional<QStringList> readLines(QWidget *parent, const QString &fileName);
 bool writeLines(QWidget *parent, const QString &fileName, const QStringList &lines);
 

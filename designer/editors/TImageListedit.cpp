@@ -3,8 +3,10 @@
 #include "designer/editors/EditorButtons.h"
 #include "platform/widgets/vcl/TImageList.h"
 #include "designer/editors/EditorFiles.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/MessageService.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
 #include <QtGui/QDropEvent>
 #include <QtGui/QImageReader>
@@ -126,10 +128,14 @@ bool TImageListedit::addFile(const QString &fileName)
     const QString suffix = fileName.right(3).toLower();
     if (suffix != QLatin1String("bmp") && suffix != QLatin1String("ico"))
         return false;
-    QImageReader reader(fileName, suffix.toLatin1());
-    const QImage picture = reader.read();
+    // A plain file only: a FIFO would stop the program for good, a device fill its memory.
+    QString reason;
+    std::optional<QByteArray> bytes = qiv::text::readRegularFile(fileName, qiv::text::kChosenFileLimit, &reason);
+    QBuffer buffer(bytes ? &*bytes : nullptr);
+    QImageReader reader(&buffer, suffix.toLatin1());
+    const QImage picture = bytes && buffer.open(QIODevice::ReadOnly) ? reader.read() : QImage();
     if (picture.isNull()) {
-        qiv::ui::showException(this, QStringLiteral("无法读取图像文件“%1”：%2").arg(fileName, reader.errorString()));
+        qiv::ui::showException(this, QStringLiteral("无法读取图像文件“%1”：%2").arg(fileName, bytes ? reader.errorString() : reason));
         return false;
     }
     m_images.append(picture);

@@ -2,8 +2,10 @@
 
 #include "designer/editors/EditorButtons.h"
 #include "designer/editors/EditorFiles.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/MessageService.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
@@ -138,11 +140,15 @@ void TTImageDlg::LoadClick()
     const auto file = qiv::designer::chooseFile(this, false, QStringLiteral("选择要加载的图像"), readFilter());
     if (!file)
         return;
-    QImageReader reader(*file);
-    const QImage loaded = reader.read();
+    // A plain file only: a FIFO would stop the program for good, a device fill its memory.
+    QString reason;
+    std::optional<QByteArray> bytes = qiv::text::readRegularFile(*file, qiv::text::kChosenFileLimit, &reason);
+    QBuffer buffer(bytes ? &*bytes : nullptr);
+    QImageReader reader(&buffer);
+    const QImage loaded = bytes && buffer.open(QIODevice::ReadOnly) ? reader.read() : QImage();
     if (loaded.isNull()) {
         // The picture keeps what it had.
-        qiv::ui::showException(this, QStringLiteral("无法读取图像文件“%1”：%2").arg(*file, reader.errorString()));
+        qiv::ui::showException(this, QStringLiteral("无法读取图像文件“%1”：%2").arg(*file, bytes ? reader.errorString() : reason));
         return;
     }
     m_picture = loaded;
@@ -164,9 +170,16 @@ void TTImageDlg::SaveClick()
                                                 QString::fromLatin1(format));
     if (!file)
         return;
-    QImageWriter writer(*file, format);
+    // Made in memory and saved whole, never through a link nor into a file with a second name.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    QString reason;
     if (!writer.write(m_picture))
-        qiv::ui::showException(this, QStringLiteral("无法保存图像文件“%1”：%2").arg(*file, writer.errorString()));
+        reason = writer.errorString();
+    else if (qiv::text::saveWholeFile(*file, buffer.data(), true, &reason) != qiv::text::NewFile::Failed)
+        return;
+    qiv::ui::showException(this, QStringLiteral("无法保存图像文件“%1”：%2").arg(*file, reason));
 }
 
 void TTImageDlg::ClearClick()

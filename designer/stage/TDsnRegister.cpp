@@ -20,6 +20,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/TReader.h"
@@ -56,10 +57,10 @@ int &lastRestored()
 // The bytes of an undo step file, when the file is there and reads back as a layout of the stage.
 std::optional<QByteArray> readableUndoStep(const TDsnStage &stage, const QString &path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> read = qiv::text::readRegularFile(path);
+    if (!read)
         return std::nullopt;
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = std::move(*read);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     try {

@@ -2,6 +2,7 @@
 
 #include "designer/stage/DesignedControls.h"
 
+#include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
@@ -10,7 +11,6 @@
 #include "platform/vcl/TWriter.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QFile>
 #include <QtCore/QMetaObject>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QMenu>
@@ -144,10 +144,13 @@ void TDsnStage::SaveToStream(QIODevice &Stream)
 
 void TDsnStage::SaveToFile(const QString &FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EWriteError(QStringLiteral("%1: %2").arg(FileName, file.errorString()));
-    SaveToStream(file);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(buffer);
+    // Whole or not at all, never through a link nor into a file with a second name.
+    QString reason;
+    if (qiv::text::saveWholeFile(FileName, buffer.data(), true, &reason) == qiv::text::NewFile::Failed)
+        throw EWriteError(QStringLiteral("%1: %2").arg(FileName, reason));
 }
 
 QString TDsnStage::uniqueName(const QObject *form, const QObject *component, const QString &name)
@@ -208,10 +211,12 @@ void TDsnStage::LoadFromStream(QIODevice &Stream)
 void TDsnStage::LoadFromFile(const QString &FileName)
 {
     try {
-        QFile file(FileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw EReadError(file.errorString());
-        LoadFromStream(file);
+        std::optional<QByteArray> bytes = qiv::text::readRegularFile(FileName);
+        if (!bytes)
+            throw EReadError(FileName);
+        QBuffer buffer(&*bytes);
+        buffer.open(QIODevice::ReadOnly);
+        LoadFromStream(buffer);
     } catch (const std::exception &) {
         throw EReadError(FileName + QStringLiteral(" can not be read"));
     }

@@ -3,8 +3,8 @@
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/Values.h"
 #include "platform/text/OutsideXml.h"
+#include "platform/text/RegularFile.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QXmlStreamReader>
 
 #include <algorithm>
@@ -336,11 +336,12 @@ SavedRecordset parseSavedRecordset(const QByteArray &data)
 
 SavedRecordset readSavedRecordset(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("记录集文件“%1”无法读取：%2").arg(fileName, file.errorString()));
+    QString reason;
+    const std::optional<QByteArray> bytes = text::readRegularFile(fileName, text::kChosenFileLimit, &reason);
+    if (!bytes)
+        fail(QStringLiteral("记录集文件“%1”无法读取：%2").arg(fileName, reason));
     try {
-        return parseSavedRecordset(file.readAll());
+        return parseSavedRecordset(*bytes);
     } catch (const EDatabaseError &e) {
         fail(QStringLiteral("记录集文件“%1”：%2").arg(fileName, e.Message));
     }

@@ -5,7 +5,6 @@
 #include "platform/text/Exception.h"
 #include "platform/text/RegularFile.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QIODevice>
 
 using namespace qiv::data;
@@ -55,12 +54,10 @@ void TBlobField::LoadFromFile(const QString &FileName)
 
 void TBlobField::SaveToFile(const QString &FileName) const
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(QStringLiteral("无法创建文件“%1”：%2").arg(FileName, file.errorString()));
-    const QByteArray bytes = AsBytes();
-    if (file.write(bytes) != bytes.size())
-        throw EWriteError(QStringLiteral("写文件“%1”出错：%2").arg(FileName, file.errorString()));
+    // Whole or not at all, never through a link nor into a file with a second name.
+    QString reason;
+    if (qiv::text::saveWholeFile(FileName, AsBytes(), true, &reason) == qiv::text::NewFile::Failed)
+        throw EFCreateError(QStringLiteral("无法创建文件“%1”：%2").arg(FileName, reason));
 }
 
 void TBlobField::LoadFromStream(QIODevice *Stream)

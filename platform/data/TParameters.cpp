@@ -4,8 +4,8 @@
 #include "platform/data/ParamList.h"
 #include "platform/data/SqlText.h"
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 
-#include <QtCore/QFile>
 
 using namespace qiv::data;
 
@@ -41,11 +41,12 @@ void TParameter::Assign(const TParameter *Source)
 
 void TParameter::LoadFromFile(const QString &FileName, TFieldType DataType)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("无法打开文件“%1”：%2").arg(FileName, file.errorString()));
+    QString reason;
+    std::optional<QByteArray> bytes = qiv::text::readRegularFile(FileName, qiv::text::kChosenFileLimit, &reason);
+    if (!bytes)
+        throw EFOpenError(QStringLiteral("无法打开文件“%1”：%2").arg(FileName, reason));
     m_dataType = DataType;
-    m_value = file.readAll();
+    m_value = std::move(*bytes);
 }
 
 TParameters::TParameters(QObject *Owner) : QObject(Owner) {}

@@ -2,10 +2,9 @@
 
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportXmlReader.h"
+#include "platform/text/RegularFile.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QXmlStreamWriter>
 
 namespace qiv::report {
@@ -178,20 +177,19 @@ QByteArray PreparedReportFile::toXml(const PreparedReport &report)
 
 PreparedReport PreparedReportFile::load(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EReportError(QStringLiteral("无法打开报表页文件“%1”：%2").arg(fileName, file.errorString()));
     constexpr qint64 kMaxFileSize = 1024LL * 1024 * 1024;
-    if (file.size() > kMaxFileSize)
-        throw EReportError(QStringLiteral("报表页文件“%1”太大").arg(fileName));
-    return fromXml(file.readAll());
+    QString reason;
+    const std::optional<QByteArray> bytes = qiv::text::readRegularFile(fileName, kMaxFileSize, &reason);
+    if (!bytes)
+        throw EReportError(QStringLiteral("无法打开报表页文件“%1”：%2").arg(fileName, reason));
+    return fromXml(*bytes);
 }
 
 void PreparedReportFile::save(const PreparedReport &report, const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toXml(report)) < 0 || !file.commit())
-        throw EReportError(QStringLiteral("无法保存报表页文件“%1”：%2").arg(fileName, file.errorString()));
+    QString reason;
+    if (qiv::text::saveWholeFile(fileName, toXml(report), true, &reason) == qiv::text::NewFile::Failed)
+        throw EReportError(QStringLiteral("无法保存报表页文件“%1”：%2").arg(fileName, reason));
 }
 
 } // namespace qiv::report

@@ -6,8 +6,7 @@
 #include "platform/report/RichTextBound.h"
 
 #include "platform/text/Codec.h"
-
-#include <QtCore/QSaveFile>
+#include "platform/text/RegularFile.h"
 
 #include <algorithm>
 
@@ -184,9 +183,9 @@ void ReportExport::write(const PreparedReport &report, Format format, const QStr
         ReportPainter::writePdf(report, fileName);
         return;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toBytes(report, format)) < 0 || !file.commit())
-        throw EReportError(QStringLiteral("无法写入文件“%1”：%2").arg(fileName, file.errorString()));
+    QString reason;
+    if (qiv::text::saveWholeFile(fileName, toBytes(report, format), true, &reason) == qiv::text::NewFile::Failed)
+        throw EReportError(QStringLiteral("无法写入文件“%1”：%2").arg(fileName, reason));
 }
 
 } // namespace qiv::report

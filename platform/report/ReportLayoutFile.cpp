@@ -1,9 +1,8 @@
 #include "platform/report/ReportLayoutFile.h"
 
 #include "platform/report/ReportXmlReader.h"
+#include "platform/text/RegularFile.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 #include <QtCore/QXmlStreamWriter>
 
 namespace qiv::report {
@@ -235,22 +234,23 @@ QByteArray ReportLayoutFile::toXml(const ReportLayout &layout)
 
 ReportLayout ReportLayoutFile::load(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EReportError(QStringLiteral("无法打开报表文件“%1”：%2").arg(fileName, file.errorString()));
-    // A layout file stays small; a huge one is not ours.
+    // A layout file stays small; a huge one is not ours. Only a plain file is read, never a FIFO
+    // or a device somebody put in the reports' folder.
     constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
-    if (file.size() > kMaxFileSize)
-        throw EReportError(QStringLiteral("报表文件“%1”太大").arg(fileName));
-    return fromXml(file.readAll());
+    QString reason;
+    const std::optional<QByteArray> bytes = qiv::text::readRegularFile(fileName, kMaxFileSize, &reason);
+    if (!bytes)
+        throw EReportError(QStringLiteral("无法打开报表文件“%1”：%2").arg(fileName, reason));
+    return fromXml(*bytes);
 }
 
 void ReportLayoutFile::save(const ReportLayout &layout, const QString &fileName)
 {
-    // Written beside and renamed into place, so a failed save leaves the old layout whole.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toXml(layout)) < 0 || !file.commit())
-        throw EReportError(QStringLiteral("无法保存报表文件“%1”：%2").arg(fileName, file.errorString()));
+    // Written beside and renamed into place, so a failed save leaves the old layout whole; never
+    // through a link nor into a file with a second name somebody put in the reports' folder.
+    QString reason;
+    if (qiv::text::saveWholeFile(fileName, toXml(layout), true, &reason) == qiv::text::NewFile::Failed)
+        throw EReportError(QStringLiteral("无法保存报表文件“%1”：%2").arg(fileName, reason));
 }
 
 } // namespace qiv::report

@@ -4,6 +4,9 @@
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/RichTextBound.h"
 
+#include "platform/text/RegularFile.h"
+
+#include <QtCore/QBuffer>
 #include <QtGui/QPageLayout>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QPageSize>
@@ -209,7 +212,10 @@ QImage ReportPainter::pageImage(const PreparedPage &page, double zoom)
 
 void ReportPainter::writePdf(const PreparedReport &report, const QString &fileName)
 {
-    QPdfWriter writer(fileName);
+    // Made in memory and saved whole, never through a link nor into a file with a second name.
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&bytes);
     if (!report.title.isEmpty())
         writer.setTitle(report.title);
     writer.setCreator(QStringLiteral("Qiv"));
@@ -234,6 +240,9 @@ void ReportPainter::writePdf(const PreparedReport &report, const QString &fileNa
     }
     if (!painter.end())
         throw EReportError(QStringLiteral("无法写入文件“%1”").arg(fileName));
+    QString reason;
+    if (qiv::text::saveWholeFile(fileName, bytes.data(), true, &reason) == qiv::text::NewFile::Failed)
+        throw EReportError(QStringLiteral("无法写入文件“%1”：%2").arg(fileName, reason));
 }
 
 void ReportPainter::print(const PreparedReport &report, QPrinter &printer, int fromPage, int toPage)

@@ -1,9 +1,9 @@
 #include "platform/sheet/OfficeProgram.h"
 
 #include "platform/sheet/ESheetError.h"
+#include "platform/text/RegularFile.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
@@ -92,10 +92,12 @@ void OfficeProgram::printToPdf(const QString &fileName, const QString &pdfFile)
     if (!pages.isValid())
         throw ESheetError(failed);
     const QString written = convert(program, fileName, QStringLiteral("pdf"), pages.path(), failed);
-    // Like a PDF printer, each job takes the whole file.
-    QFile::remove(pdfFile);
-    if (!QFile::copy(written, pdfFile))
-        throw ESheetError(failed);
+    // Like a PDF printer, each job takes the whole file; never through a link nor into a file with
+    // a second name.
+    QString reason;
+    const std::optional<QByteArray> pagesRead = qiv::text::readRegularFile(written, qiv::text::kChosenFileLimit * 4, &reason);
+    if (!pagesRead || qiv::text::saveWholeFile(pdfFile, *pagesRead, true, &reason) == qiv::text::NewFile::Failed)
+        throw ESheetError(failed + reason);
 }
 
 } // namespace qiv::sheet

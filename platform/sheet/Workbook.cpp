@@ -8,7 +8,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
-#include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <QtCore/QXmlStreamReader>
 
@@ -265,9 +264,10 @@ QByteArray Workbook::toBytes() const
 void Workbook::saveToFile(const QString &fileName) const
 {
     const QByteArray bytes = toBytes();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ESheetError(QStringLiteral("无法写入文件“%1”：%2").arg(fileName, file.errorString()));
+    // Whole or not at all, never through a link nor into a file with a second name.
+    QString reason;
+    if (qiv::text::saveWholeFile(fileName, bytes, true, &reason) == qiv::text::NewFile::Failed)
+        throw ESheetError(QStringLiteral("无法写入文件“%1”：%2").arg(fileName, reason));
 }
 
 QString Workbook::sheetName(int index) const

@@ -9,6 +9,8 @@ namespace qiv::text {
 
 // The largest file read whole where the caller names no limit of its own.
 constexpr qint64 kChosenFileLimit = 256 * 1024 * 1024;
+// The largest INI file read: settings files are small, a larger one is none.
+constexpr qint64 kIniFileLimit = 16 * 1024 * 1024;
 
 // A file a name from outside the program points at (one the user chose, a picture named in a
 // report layout, ...), opened for reading only when it is a plain file. A FIFO, a device, a socket
@@ -38,6 +40,8 @@ public:
 
     // The whole file, at most maxSize bytes of it; nothing when it is longer or cannot be read.
     std::optional<QByteArray> readAll(qint64 maxSize);
+    // Hands the open descriptor over to the caller, who closes it; -1 when the file is not open.
+    int release();
 
 private:
     void fail(Failure failure, int error = 0);
@@ -52,11 +56,16 @@ private:
 };
 
 // The bytes of the plain file fileName, at most maxSize of them; nothing when the name is empty,
-// names something else, is longer or cannot be read, and then reason (when given) says why.
+// names something else, is longer or cannot be read, and then reason (when given) says why. A name
+// starting with ":/" is one of the program's own resources.
 std::optional<QByteArray> readRegularFile(const QString &fileName, qint64 maxSize = kChosenFileLimit,
                                           QString *reason = nullptr);
 
-// What became of a file written by writeNewFile.
+// The text of the plain file fileName as qiv::text::fileText reads it (UTF-8, with or without its
+// byte order mark, or else GB18030); nothing, and reason, as for readRegularFile.
+std::optional<QString> readTextFile(const QString &fileName, QString *reason = nullptr, qint64 maxSize = kChosenFileLimit);
+
+// What became of a file written by writeNewFile or saveWholeFile.
 enum class NewFile { Written, Exists, Failed };
 
 // Writes bytes to fileName as a new file: a name that is there already, a link included, is
@@ -64,6 +73,22 @@ enum class NewFile { Written, Exists, Failed };
 // is written over instead; a link, a FIFO, a device or a folder there is refused. On Failed,
 // reason (when given) says why in the user's words.
 NewFile writeNewFile(const QString &fileName, const QByteArray &bytes, bool replace, QString *reason = nullptr);
+
+// Writes bytes as the whole of fileName, or nothing: into a new file beside it, which then takes
+// the name, so a failed write leaves what was there whole. Nothing is written through the name:
+// without replace a name that is there is left alone (Exists); with replace only a plain file with
+// no other name is replaced (the new one keeps its permission bits and, where it may, its group),
+// while a link (even one to nowhere), a FIFO, a device, a folder or a file with a second name is
+// refused (Failed) and left as it is.
+// A file made where none was is readable as the umask allows, or (Owner) by its owner alone.
+enum class NewFileAccess { Umask, Owner };
+NewFile saveWholeFile(const QString &fileName, const QByteArray &bytes, bool replace, QString *reason = nullptr,
+                      NewFileAccess access = NewFileAccess::Umask);
+
+// A plain file with one name opened for writing in place (a stream written piece by piece), made
+// when it is missing and create is set: never through a link, never waiting on a FIFO. The open
+// descriptor, or -1 with reason (when given) in the user's words.
+int openPlainFileForWriting(const QString &fileName, bool create, QString *reason = nullptr);
 
 // The words shown to the user for an operating-system error number (errno).
 QString fileErrorText(int error);

@@ -2,11 +2,11 @@
 
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -139,12 +139,10 @@ void TIniFile::refresh() const
     // Read afresh every time: another object or program may have written the file a moment ago,
     // faster than its time stamp can tell, and INI files are small.
     m_lines.clear();
-    if (!QFileInfo::exists(m_fileName))
-        return;
-    QFile f(m_fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return; // an unreadable file reads as empty, as the platform's does
-    load(f.readAll());
+    // Only a plain file, never waited on nor read without end: a script's or a setting's name may
+    // stand for a FIFO or a device. One that cannot be read reads as empty, as the platform's does.
+    if (const std::optional<QByteArray> bytes = qiv::text::readRegularFile(m_fileName, qiv::text::kIniFileLimit))
+        load(*bytes);
 }
 
 void TIniFile::load(const QByteArray &bytes) const
@@ -175,14 +173,14 @@ void TIniFile::save()
         saveInPlace(qiv::text::toAnsiKeepingBytes(text));
         return;
     }
-    // Written whole through a temporary file, so a failed write never leaves half a file behind.
+    // Written whole through a temporary file, so a failed write never leaves half a file behind,
+    // and never through a link nor into a file with a second name, which may be another account's.
     // An existing file keeps its mode (one shared by a group stays so); a new one is its owner's
     // alone, whatever the umask: settings hold credentials and paths to the data.
-    const bool isNew = !QFileInfo::exists(m_fileName);
-    QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly) || (isNew && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        || f.write(qiv::text::toAnsiKeepingBytes(text)) < 0 || !f.commit())
-        throw EIniFileException(QStringLiteral("无法写入INI文件 %1").arg(m_fileName));
+    QString reason;
+    if (qiv::text::saveWholeFile(m_fileName, qiv::text::toAnsiKeepingBytes(text), true, &reason, qiv::text::NewFileAccess::Owner)
+        == qiv::text::NewFile::Failed)
+        throw EIniFileException(QStringLiteral("无法写入INI文件 %1：%2").arg(m_fileName, reason));
 }
 
 void TIniFile::saveInPlace(const QByteArray &bytes)

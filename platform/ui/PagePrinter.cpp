@@ -1,6 +1,9 @@
 #include "platform/ui/PagePrinter.h"
 
+#include "platform/text/RegularFile.h"
+
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
@@ -25,15 +28,31 @@ QString &chosenPrinter()
     return name;
 }
 
-// A printer set up for one job, or the reason there is none.
-std::unique_ptr<QPrinter> openPrinter(const QString &jobName, QPrinter::PrinterMode mode, QString &error)
+// A printer set up for one job. A job for the chosen PDF file is printed into a folder of this
+// account's own and saved whole under the chosen name when it is done (finished), never through a
+// link nor into a file with a second name.
+struct PrintJob
 {
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QTemporaryDir> spool;
+};
+
+// A job ready to print, or (no printer) the reason there is none.
+PrintJob openPrinter(const QString &jobName, QPrinter::PrinterMode mode, QString &error)
+{
+    PrintJob job;
     auto printer = std::make_unique<QPrinter>(mode);
     printer->setDocName(jobName);
     if (!pdfTarget().isEmpty()) {
+        job.spool = std::make_unique<QTemporaryDir>();
+        if (!job.spool->isValid()) {
+            error = QStringLiteral("无法打印“%1”：没有可用的临时文件夹").arg(jobName);
+            return {};
+        }
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdfTarget());
-        return printer;
+        printer->setOutputFileName(job.spool->filePath(QStringLiteral("job.pdf")));
+        job.printer = std::move(printer);
+        return job;
     }
     // A printer chosen in a setup that has gone since falls back to the default.
     QPrinterInfo target = chosenPrinter().isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(chosenPrinter());
@@ -43,26 +62,34 @@ std::unique_ptr<QPrinter> openPrinter(const QString &jobName, QPrinter::PrinterM
         const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
         if (all.isEmpty()) {
             error = QStringLiteral("没有可用的打印机，无法打印“%1”").arg(jobName);
-            return nullptr;
+            return {};
         }
         target = all.first();
     }
     printer->setOutputFormat(QPrinter::NativeFormat);
     printer->setPrinterName(target.printerName());
-    return printer;
+    job.printer = std::move(printer);
+    return job;
 }
 
 QString notStarted(const QPrinter &printer, const QString &jobName)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return QStringLiteral("无法打印“%1”：不能写入文件 %2").arg(jobName, printer.outputFileName());
+        return QStringLiteral("无法打印“%1”：不能写入文件 %2").arg(jobName, pdfTarget());
     return QStringLiteral("无法打印“%1”：打印机 %2 没有就绪").arg(jobName, printer.printerName());
 }
 
-QString finished(const QPrinter &printer, const QString &jobName)
+QString finished(const PrintJob &job, const QString &jobName)
 {
+    const QPrinter &printer = *job.printer;
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
         return QStringLiteral("打印“%1”失败：打印机 %2 报告错误").arg(jobName, printer.printerName());
+    if (!job.spool)
+        return {};
+    QString reason;
+    const std::optional<QByteArray> pages = qiv::text::readRegularFile(printer.outputFileName(), qiv::text::kChosenFileLimit * 4, &reason);
+    if (!pages || qiv::text::saveWholeFile(pdfTarget(), *pages, true, &reason) == qiv::text::NewFile::Failed)
+        return QStringLiteral("无法打印“%1”：不能写入文件 %2：%3").arg(jobName, pdfTarget(), reason);
     return {};
 }
 
@@ -83,11 +110,12 @@ QString PagePrinter::printImage(const QImage &image, Scale scale, int screenDpi,
     if (image.isNull())
         return QStringLiteral("无法打印“%1”：没有可打印的内容").arg(jobName);
     QString error;
-    std::unique_ptr<QPrinter> printer = openPrinter(jobName, QPrinter::HighResolution, error);
+    const PrintJob job = openPrinter(jobName, QPrinter::HighResolution, error);
+    QPrinter *printer = job.printer.get();
     if (!printer)
         return error;
     QPainter painter;
-    if (!painter.begin(printer.get()))
+    if (!painter.begin(printer))
         return notStarted(*printer, jobName);
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
     const QRect area(QPoint(0, 0), page.size());
@@ -103,7 +131,7 @@ QString PagePrinter::printImage(const QImage &image, Scale scale, int screenDpi,
     }
     painter.drawImage(QRect(area.topLeft(), size), image);
     painter.end();
-    return finished(*printer, jobName);
+    return finished(job, jobName);
 }
 
 QString PagePrinter::printDocument(const QTextDocument &document, const QString &jobName)
@@ -111,7 +139,8 @@ QString PagePrinter::printDocument(const QTextDocument &document, const QString 
     QString error;
     // At the screen's resolution, so that text sized in pixels keeps the size it has on screen
     // (a printer's own dots would make it a speck).
-    std::unique_ptr<QPrinter> printer = openPrinter(jobName, QPrinter::ScreenResolution, error);
+    const PrintJob job = openPrinter(jobName, QPrinter::ScreenResolution, error);
+    QPrinter *printer = job.printer.get();
     if (!printer)
         return error;
     // print() says nothing of a file it cannot write: find that out first.
@@ -120,8 +149,8 @@ QString PagePrinter::printDocument(const QTextDocument &document, const QString 
         if (!file.open(QIODevice::WriteOnly))
             return notStarted(*printer, jobName);
     }
-    document.print(printer.get());
-    return finished(*printer, jobName);
+    document.print(printer);
+    return finished(job, jobName);
 }
 
 } // namespace qiv::ui

@@ -1,8 +1,8 @@
 #include "platform/ui/TSeSkinEngine.h"
 
 #include "platform/text/Exception.h"
+#include "platform/vcl/FileOpenErrors.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 TSeSkinEngine::TSeSkinEngine(QObject *parent) : QObject(parent), m_source(new TSeSkinSource(this))
@@ -40,18 +40,14 @@ TSeSkinSource::TSeSkinSource(QObject *parent) : QObject(parent) {}
 
 void TSeSkinSource::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("无法打开文件 %1").arg(fileName));
-    m_data = file.readAll();
+    // Only a plain file: a skin file named in the settings may be anything by now.
+    m_data = qiv::vcl::readFileOrRaise(fileName);
     m_skinName = QFileInfo(fileName).completeBaseName();
 }
 
 void TSeSkinSource::SaveToFile(const QString &fileName) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(m_data) != m_data.size())
-        throw EFCreateError(QStringLiteral("无法创建文件 %1").arg(fileName));
+    qiv::vcl::saveFileOrRaise(fileName, m_data);
 }
 
 void TSeSkinSource::Clear()

@@ -1,41 +1,61 @@
 #include "platform/vcl/FileOpenErrors.h"
 
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFileDevice>
 #include <QtCore/QFileInfo>
 
 namespace qiv::vcl {
 
-QString fileOpenFailure(const QFileDevice &file, bool creating)
+QString fileOpenFailure(const QString &fileName, bool creating, const QString &reason)
 {
-    const QFileInfo info(file.fileName());
-    if (file.fileName().isEmpty())
+    if (fileName.isEmpty())
         return QStringLiteral("没有给出文件名");
+    const QFileInfo info(fileName);
     const QDir folder = info.absoluteDir();
     if (!folder.exists())
         return QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(folder.path()));
     if (info.isDir())
         return QStringLiteral("这是一个文件夹，不是文件");
-    if (!creating && !info.exists())
+    if (!creating && !info.exists() && !info.isSymLink())
         return QStringLiteral("文件不存在");
-    if (file.error() == QFileDevice::PermissionsError
-        || (info.exists() ? !(creating ? info.isWritable() : info.isReadable())
-                          : !QFileInfo(folder.path()).isWritable()))
-        return creating ? QStringLiteral("没有写入的权限") : QStringLiteral("没有读取的权限");
-    // What remains (a full disk, a device error) the system words; its text is all there is.
-    return QStringLiteral("系统报告：%1").arg(file.errorString());
+    return reason;
 }
 
-void raiseOpenError(const QFileDevice &file)
+void raiseOpenError(const QString &fileName, const QString &reason)
 {
-    throw EFOpenError(QStringLiteral("无法打开文件“%1”：%2").arg(file.fileName(), fileOpenFailure(file, false)));
+    throw EFOpenError(QStringLiteral("无法打开文件“%1”：%2").arg(fileName, fileOpenFailure(fileName, false, reason)));
 }
 
-void raiseCreateError(const QFileDevice &file)
+void raiseCreateError(const QString &fileName, const QString &reason)
 {
-    throw EFCreateError(QStringLiteral("无法创建文件“%1”：%2").arg(file.fileName(), fileOpenFailure(file, true)));
+    throw EFCreateError(QStringLiteral("无法创建文件“%1”：%2").arg(fileName, fileOpenFailure(fileName, true, reason)));
+}
+
+QByteArray readFileOrRaise(const QString &fileName)
+{
+    QString reason;
+    std::optional<QByteArray> bytes = qiv::text::readRegularFile(fileName, qiv::text::kChosenFileLimit, &reason);
+    if (!bytes)
+        raiseOpenError(fileName, reason);
+    return std::move(*bytes);
+}
+
+QString readTextOrRaise(const QString &fileName)
+{
+    QString reason;
+    std::optional<QString> text = qiv::text::readTextFile(fileName, &reason);
+    if (!text)
+        raiseOpenError(fileName, reason);
+    return std::move(*text);
+}
+
+void saveFileOrRaise(const QString &fileName, const QByteArray &bytes)
+{
+    QString reason;
+    if (qiv::text::saveWholeFile(fileName, bytes, true, &reason) == qiv::text::NewFile::Failed)
+        raiseCreateError(fileName, reason);
 }
 
 } // namespace qiv::vcl

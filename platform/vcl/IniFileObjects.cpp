@@ -4,9 +4,8 @@
 #include "platform/text/DateTimeFormat.h"
 #include "platform/text/Exception.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/text/RegularFile.h"
 #include "platform/vcl/TDateTime.h"
-
-#include <QtCore/QFile>
 
 namespace qiv::vcl {
 
@@ -148,10 +147,11 @@ MemIniFileObject::MemIniFileObject(const QString &FileName, QObject *parent) : C
 void MemIniFileObject::load()
 {
     m_sections.clear();
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a plain file (never a FIFO or a device a script names); one that cannot be read is empty.
+    const std::optional<QByteArray> bytes = text::readRegularFile(m_fileName, text::kIniFileLimit);
+    if (!bytes)
         return;
-    QString content = text::fromAnsiKeepingBytes(file.readAll());
+    QString content = text::fromAnsiKeepingBytes(*bytes);
     content.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     SetStrings(content.split(QLatin1Char('\n')));
 }
@@ -277,10 +277,11 @@ void MemIniFileObject::Rename(const QString &FileName, bool Reload)
 
 void MemIniFileObject::UpdateFile()
 {
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EIniFileException(QStringLiteral("无法写入INI文件 ") + m_fileName);
-    file.write(text::toAnsiKeepingBytes(GetStrings().join(QLatin1String("\r\n"))));
+    // Whole or not at all, never through a link nor into a file with a second name.
+    QString reason;
+    if (text::saveWholeFile(m_fileName, text::toAnsiKeepingBytes(GetStrings().join(QLatin1String("\r\n"))), true, &reason)
+        == text::NewFile::Failed)
+        throw EIniFileException(QStringLiteral("无法写入INI文件 %1：%2").arg(m_fileName, reason));
 }
 
 } // namespace qiv::vcl

@@ -2,6 +2,10 @@
 
 #include "platform/vcl/FileOpenErrors.h"
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
+
+#include <cerrno>
+#include <unistd.h>
 
 qint64 TStream::Read(char *Buffer, qint64 Count)
 {
@@ -73,11 +77,7 @@ void TCustomMemoryStream::SaveToStream(TStream *Stream) const
 
 void TCustomMemoryStream::SaveToFile(const QString &FileName) const
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qiv::vcl::raiseCreateError(file);
-    if (file.write(data()) != data().size())
-        throw EWriteError(QStringLiteral("Stream write error"));
+    qiv::vcl::saveFileOrRaise(FileName, data());
 }
 
 // TMemoryStream
@@ -95,10 +95,7 @@ void TMemoryStream::LoadFromStream(TStream *Stream)
 
 void TMemoryStream::LoadFromFile(const QString &FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        qiv::vcl::raiseOpenError(file);
-    m_buffer.buffer() = file.readAll();
+    m_buffer.buffer() = qiv::vcl::readFileOrRaise(FileName);
     m_buffer.seek(0);
 }
 
@@ -128,16 +125,31 @@ THandleStream::THandleStream(int AHandle, QObject *parent) : TStream(parent)
 
 TFileStream::TFileStream(const QString &FileName, int Mode, QObject *parent) : THandleStream(parent)
 {
-    m_file.setFileName(FileName);
-    if (Mode == fmCreate) {
-        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate))
-            qiv::vcl::raiseCreateError(m_file);
+    // Only a plain file, never waited on (a FIFO) nor read without end (a device); one written is
+    // reached without a link and has no other name, which could be another account's file.
+    QString reason;
+    if (Mode != fmCreate && (Mode & 3) == 0) {
+        qiv::text::RegularFile file(FileName);
+        if (!file.isOpen())
+            qiv::vcl::raiseOpenError(FileName, file.errorString());
+        const int fd = file.release();
+        if (!m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            qiv::vcl::raiseOpenError(FileName, m_file.errorString());
+        }
         return;
     }
-    const int access = Mode & 3;
-    // Writing opens for reading too: a write-only QFile would empty an existing file, which the
-    // VCL's open modes never do.
-    const QIODevice::OpenMode mode = access ? QIODevice::ReadWrite : QIODevice::ReadOnly;
-    if (!m_file.exists() || !m_file.open(mode))
-        qiv::vcl::raiseOpenError(m_file);
+    const int fd = qiv::text::openPlainFileForWriting(FileName, Mode == fmCreate, &reason);
+    if (fd < 0)
+        Mode == fmCreate ? qiv::vcl::raiseCreateError(FileName, reason) : qiv::vcl::raiseOpenError(FileName, reason);
+    if (Mode == fmCreate && ::ftruncate(fd, 0) != 0) {
+        reason = qiv::text::fileErrorText(errno);
+        ::close(fd);
+        qiv::vcl::raiseCreateError(FileName, reason);
+    }
+    // Writing opens for reading too, as the VCL's open modes do.
+    if (!m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        qiv::vcl::raiseOpenError(FileName, m_file.errorString());
+    }
 }

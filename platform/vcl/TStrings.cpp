@@ -5,7 +5,6 @@
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 
-#include <QtCore/QFile>
 
 #include <algorithm>
 
@@ -152,18 +151,12 @@ void TStrings::EndUpdate()
 
 void TStrings::LoadFromFile(const QString &FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        qiv::vcl::raiseOpenError(file);
-    SetText(qiv::text::fileText(file.readAll()));
+    SetText(qiv::vcl::readTextOrRaise(FileName));
 }
 
 void TStrings::SaveToFile(const QString &FileName) const
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qiv::vcl::raiseCreateError(file);
-    file.write(qiv::text::toAnsi(Text()));
+    qiv::vcl::saveFileOrRaise(FileName, qiv::text::toAnsi(Text()));
 }
 
 QString TStrings::Text() const

@@ -53,7 +53,9 @@ public:
     bool updating() const { return m_updateCount > 0; }
 
     // A file is read as UTF-8 when it says so by its byte order mark or its bytes are valid UTF-8,
-    // else in the system's encoding, in which it is written.
+    // else in the system's encoding, in which it is written. Only a plain file is read (EFOpenError
+    // otherwise); the file is written whole, never through a link nor into a second name of
+    // another file (EFCreateError).
     virtual void LoadFromFile(const QString &FileName);
     virtual void SaveToFile(const QString &FileName) const;
 

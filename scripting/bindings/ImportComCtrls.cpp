@@ -24,10 +24,10 @@
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/PagePrinter.h"
+#include "platform/vcl/FileOpenErrors.h"
 #include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QTextStream>
 #include <QtWidgets/QDateTimeEdit>
@@ -392,18 +392,12 @@ void readTreeText(TTreeNodes *nodes, const QByteArray &text)
 void tvSaveToFile(NativeCall &c)
 {
     const QString name = toQString(c.arg(1));
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(QStringLiteral("无法创建文件 %1").arg(name));
-    file.write(treeText(nodesOf(c)));
+    qiv::vcl::saveFileOrRaise(name, treeText(nodesOf(c)));
 }
 void tvLoadFromFile(NativeCall &c)
 {
     const QString name = toQString(c.arg(1));
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("无法打开文件 %1").arg(name));
-    readTreeText(nodesOf(c), file.readAll());
+    readTreeText(nodesOf(c), qiv::vcl::readFileOrRaise(name));
 }
 // The streams take the same text from their position on.
 void tvSaveToStream(NativeCall &c)

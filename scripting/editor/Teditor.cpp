@@ -22,7 +22,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
-#include <QtCore/QFile>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWindow>
@@ -610,9 +609,10 @@ void Teditor::saveAs()
 
 bool Teditor::writeFile(const QString &file)
 {
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(qiv::text::toAnsi(ed->text())) < 0) {
-        qiv::ui::messageBox(this, QStringLiteral("debugger.saveFailed"), QStringLiteral("文件“%1”不能写入。").arg(file),
+    // Never through a link nor into a file with a second name.
+    QString reason;
+    if (qiv::text::saveWholeFile(file, qiv::text::toAnsi(ed->text()), true, &reason) == qiv::text::NewFile::Failed) {
+        qiv::ui::messageBox(this, QStringLiteral("debugger.saveFailed"), QStringLiteral("文件“%1”不能写入：%2").arg(file, reason),
                             windowTitle());
         return false;
     }
@@ -658,13 +658,14 @@ bool Teditor::LoadFile(const QString &file)
 {
     // A plain file only: a FIFO chosen by mistake would stop the program for good.
     QString reason;
-    const std::optional<QByteArray> bytes = qiv::text::readRegularFile(file, qiv::text::kChosenFileLimit, &reason);
-    if (!bytes) {
+    const std::optional<QString> text = qiv::text::readTextFile(file, &reason);
+    if (!text) {
         qiv::ui::messageBox(this, QStringLiteral("debugger.openFailed"), QStringLiteral("文件“%1”不能读取：%2").arg(file, reason),
                             windowTitle());
         return false;
     }
-    ed->setText(qiv::text::fromAnsi(*bytes));
+    // Read as every text file is: UTF-8 (with or without its mark) as UTF-8, anything else as GB18030.
+    ed->setText(*text);
     ed->setModified(false);
     m_fileName = file;
     return true;

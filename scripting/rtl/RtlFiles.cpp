@@ -5,6 +5,7 @@
 
 #include "platform/os/LocalPath.h"
 #include "platform/pascal/Types.h"
+#include "platform/text/RegularFile.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qiv::scripting::rtl {
@@ -153,27 +155,38 @@ QString withTrailingDelimiter(const QString &s)
 
 } // namespace
 
+// A script opens only a plain file: never one it would wait on (a FIFO) or read without end (a
+// device), and writes none through a link or with a second name, which may be another account's.
 void FileOpen(NativeCall &c)
 {
-    auto f = std::make_shared<QFile>(localPath(c.arg(0)));
+    auto f = std::make_shared<QFile>();
+    const QString name = localPath(c.arg(0));
     const int64_t mode = c.arg(1).i & 3;
     bool opened = false;
-    if (mode == 1) {
-        // Qt empties a file opened for writing alone; fmOpenWrite keeps what the file holds, so
-        // the file is opened by the system and handed over.
-        const int fd = ::open(QFile::encodeName(f->fileName()).constData(), O_WRONLY | O_CLOEXEC);
-        opened = fd >= 0 && f->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    if (mode == 0) {
+        text::RegularFile file(name);
+        const int fd = file.release();
+        opened = fd >= 0 && f->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
         if (fd >= 0 && !opened)
             ::close(fd);
-    } else if (mode == 0 || mode == 2) {
-        opened = f->open(mode == 0 ? QIODevice::ReadOnly : QIODevice::ReadWrite | QIODevice::ExistingOnly);
+    } else if (mode == 1 || mode == 2) {
+        // Qt empties a file opened for writing alone; fmOpenWrite keeps what the file holds, so
+        // the file is opened by the system and handed over.
+        const int fd = text::openPlainFileForWriting(name, false);
+        opened = fd >= 0 && f->open(fd, mode == 1 ? QIODevice::WriteOnly : QIODevice::ReadWrite, QFileDevice::AutoCloseHandle);
+        if (fd >= 0 && !opened)
+            ::close(fd);
     }
     c.result().i = opened ? handles().add(std::move(f)) : -1;
 }
 void FileCreate(NativeCall &c)
 {
-    auto f = std::make_shared<QFile>(localPath(c.arg(0)));
-    c.result().i = f->open(QIODevice::ReadWrite | QIODevice::Truncate) ? handles().add(std::move(f)) : -1;
+    auto f = std::make_shared<QFile>();
+    const int fd = text::openPlainFileForWriting(localPath(c.arg(0)), true);
+    const bool opened = fd >= 0 && ::ftruncate(fd, 0) == 0 && f->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle);
+    if (fd >= 0 && !opened)
+        ::close(fd);
+    c.result().i = opened ? handles().add(std::move(f)) : -1;
 }
 void FileRead(NativeCall &c)
 {
@@ -256,7 +269,10 @@ void FindClose(NativeCall &c) { handles().searches.remove(int(recField(c.varArg(
 void FileGetDate(NativeCall &c)
 {
     QFile *f = openFile(c.arg(0).i);
-    c.result().i = f ? int32_t(fileDate(QFileInfo(*f).lastModified())) : -1;
+    struct stat info = {};
+    c.result().i = f && ::fstat(f->handle(), &info) == 0
+                       ? int32_t(fileDate(QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000)))
+                       : -1;
 }
 void FileSetDate(NativeCall &c)
 {

@@ -3,11 +3,11 @@
 #include "platform/vcl/CompressStream.h"
 #include "core/GlobalState.h"
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QtEndian>
 
 namespace qiv::shell {
@@ -16,16 +16,10 @@ namespace {
 
 const QString kFileName = QStringLiteral("Splash.dat");
 
+// Whole or not at all, never through a link nor into a file with a second name.
 bool writeWhole(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return text::saveWholeFile(path, bytes, true) == text::NewFile::Written;
 }
 
 } // namespace
@@ -60,12 +54,13 @@ std::optional<QByteArray> SplashFile::read(QString *problem)
     const QString path = currentPath();
     if (path.isEmpty())
         return std::nullopt;
-    QFile file(path);
+    text::RegularFile file(path);
     if (file.size() > MaxFileSize)
         return refuse(QStringLiteral("闪屏文件 %1 过大，没有读取。").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> read = file.readAll(MaxFileSize);
+    if (!read)
         return refuse(QStringLiteral("闪屏文件 %1 不能读取：%2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    const QByteArray &bytes = *read;
     if (bytes.size() >= 6 && bytes.startsWith("PM")) {
         const qint32 stored = qFromLittleEndian<qint32>(bytes.constData() + 2);
         if (stored < 0 || stored > MaxLayoutSize)

@@ -1,5 +1,6 @@
 #include "tests/scripting/LineInk_helper.h"
 #include "tests/scripting/ScriptTest_helper.h"
+#include "tests/text/FifoPartner_helper.h"
 
 #include "scripting/api/FullScriptApi.h"
 #include "scripting/editor/ScriptValueText.h"
@@ -164,6 +165,8 @@ private slots:
     void newFileAsksBeforeDroppingChanges_data();
     void newFileAsksBeforeDroppingChanges();
     void savedFileLoadsBackWithChineseText();
+    void openedFileReadsAsEveryTextReaderDoes_data();
+    void openedFileReadsAsEveryTextReaderDoes();
     void valuesReadAsTheDebuggerShowsThem();
     void watchDialogOpensOverTheDebugger();
 
@@ -557,6 +560,51 @@ void tst_Teditor::newFileAsksBeforeDroppingChanges()
     if (replaced) {
         w.NewFile();
         QCOMPARE(answers.askedContexts().size(), 1);
+    }
+}
+
+void tst_Teditor::openedFileReadsAsEveryTextReaderDoes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<QString>("shown"); // the editor's text, or (refused) the reason given
+    const QString text = QStringLiteral("begin\n  ShowMessage('苹果');\nend.");
+    QTest::newRow("UTF-8") << text.toUtf8() << false << text;
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << false << text;
+    QTest::newRow("GB18030") << qiv::text::toAnsi(text) << false << text;
+    QTest::newRow("FIFO") << QByteArray() << true << QStringLiteral("不是普通文件");
+}
+
+void tst_Teditor::openedFileReadsAsEveryTextReaderDoes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fifo);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("脚本.ifps3"));
+    // The partner opens the FIFO's writing end over and over: a reader is let go and counted.
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    if (fifo) {
+        partner = std::make_unique<qiv::test::FifoPartner>(file, qiv::test::FifoPartner::End::Writer);
+        QVERIFY(partner->made());
+    } else {
+        QFile raw(file);
+        QVERIFY(raw.open(QIODevice::WriteOnly));
+        raw.write(bytes);
+    }
+    Teditor w;
+    w.ed->setText(QStringLiteral("原来的"));
+    w.ed->setModified(false);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("debugger.openFailed"), qiv::ui::IDOK);
+    QCOMPARE(w.LoadFile(file), !fifo);
+    if (fifo) {
+        QCOMPARE(w.ed->text(), QStringLiteral("原来的"));
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("debugger.openFailed")});
+        QVERIFY2(answers.asked().first().text.contains(shown), qPrintable(answers.asked().first().text));
+        QCOMPARE(partner->readersMet(), 0);
+    } else {
+        QCOMPARE(w.ed->text(), shown);
     }
 }
 

@@ -50,4 +50,18 @@ FifoPartner::~FifoPartner()
         m_thread->wait();
 }
 
+std::unique_ptr<FifoPartner> plantUnreadable(QString &name, const QString &kind)
+{
+    if (kind == QLatin1String("/dev/zero")) {
+        name = kind;
+        return nullptr;
+    }
+    const bool linked = kind == QLatin1String("link to a FIFO");
+    const QString fifo = linked ? name + QStringLiteral(".fifo") : name;
+    auto partner = std::make_unique<FifoPartner>(fifo, FifoPartner::End::Writer);
+    if (linked && ::symlink(QFile::encodeName(fifo).constData(), QFile::encodeName(name).constData()) != 0)
+        return nullptr;
+    return partner->made() ? std::move(partner) : nullptr;
+}
+
 } // namespace qiv::test

@@ -39,4 +39,9 @@ private:
     std::unique_ptr<QThread> m_thread;
 };
 
+// Puts at name what a reader must never wait on nor read without end, as kind says: "FIFO" (a FIFO
+// there, with a writing partner that lets a waiting reader go and counts it), "link to a FIFO" (a
+// link there to such a FIFO beside it) or "/dev/zero" (name becomes that device; no partner).
+std::unique_ptr<FifoPartner> plantUnreadable(QString &name, const QString &kind);
+
 } // namespace qiv::test

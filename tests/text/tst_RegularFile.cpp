@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using qiv::test::FifoPartner;
@@ -121,30 +122,41 @@ void tst_RegularFile::linksAreRefusedWhenAsked()
 
 void tst_RegularFile::savedFilesAreMadeNewWithoutFollowingLinks_data()
 {
+    // Each case twice: written in place (a new attachment) and whole through a file beside it (a
+    // document saved again).
+    QTest::addColumn<bool>("whole");
     QTest::addColumn<QString>("there");
     QTest::addColumn<bool>("replace");
     QTest::addColumn<int>("result");
     QTest::addColumn<QByteArray>("saved"); // what the name holds afterwards
     QTest::addColumn<QString>("reason");
     const QByteArray none("<none>");
-    QTest::newRow("nothing") << "nothing" << false << int(NewFile::Written) << QByteArray("新的") << QString();
-    QTest::newRow("plain file, kept") << "file" << false << int(NewFile::Exists) << QByteArray("旧的") << QString();
-    QTest::newRow("plain file, replaced") << "file" << true << int(NewFile::Written) << QByteArray("新的") << QString();
-    QTest::newRow("link to another file") << "link" << false << int(NewFile::Exists) << QByteArray("别人的") << QString();
-    QTest::newRow("link to another file, replaced") << "link" << true << int(NewFile::Failed) << QByteArray("别人的")
-                                                    << QStringLiteral("符号链接");
-    QTest::newRow("link to nowhere") << "dangling link" << false << int(NewFile::Exists) << none << QString();
-    QTest::newRow("link to nowhere, replaced") << "dangling link" << true << int(NewFile::Failed) << none
-                                               << QStringLiteral("符号链接");
-    QTest::newRow("hard link to another file, replaced") << "hard link" << true << int(NewFile::Failed)
-                                                         << QByteArray("别人的") << QStringLiteral("链接");
-    QTest::newRow("FIFO, replaced") << "fifo" << true << int(NewFile::Failed) << none << QStringLiteral("不是普通文件");
-    QTest::newRow("folder, replaced") << "folder" << true << int(NewFile::Failed) << none << QStringLiteral("文件夹");
-    QTest::newRow("name too long") << "long name" << false << int(NewFile::Failed) << none << QStringLiteral("文件名太长");
+    for (const bool whole : {false, true}) {
+        const auto newRow = [whole](const char *name) -> QTestData & {
+            return QTest::addRow("%s%s", name, whole ? ", whole" : "") << whole;
+        };
+        newRow("nothing") << "nothing" << false << int(NewFile::Written) << QByteArray("新的") << QString();
+        newRow("plain file, kept") << "file" << false << int(NewFile::Exists) << QByteArray("旧的") << QString();
+        newRow("plain file, replaced") << "file" << true << int(NewFile::Written) << QByteArray("新的") << QString();
+        newRow("link to another file") << "link" << false << int(NewFile::Exists) << QByteArray("别人的") << QString();
+        newRow("link to another file, replaced") << "link" << true << int(NewFile::Failed) << QByteArray("别人的")
+                << QStringLiteral("符号链接");
+        newRow("link to nowhere") << "dangling link" << false << int(NewFile::Exists) << none << QString();
+        newRow("link to nowhere, replaced") << "dangling link" << true << int(NewFile::Failed) << none
+                << QStringLiteral("符号链接");
+        newRow("hard link to another file, replaced") << "hard link" << true << int(NewFile::Failed)
+                << QByteArray("别人的") << QStringLiteral("链接");
+        newRow("file not to be written, replaced") << "read-only file" << true << int(NewFile::Failed) << QByteArray("旧的")
+                << QStringLiteral("没有访问权限");
+        newRow("FIFO, replaced") << "fifo" << true << int(NewFile::Failed) << none << QStringLiteral("不是普通文件");
+        newRow("folder, replaced") << "folder" << true << int(NewFile::Failed) << none << QStringLiteral("文件夹");
+        newRow("name too long") << "long name" << false << int(NewFile::Failed) << none << QStringLiteral("文件名太长");
+    }
 }
 
 void tst_RegularFile::savedFilesAreMadeNewWithoutFollowingLinks()
 {
+    QFETCH(bool, whole);
     QFETCH(QString, there);
     QFETCH(bool, replace);
     QFETCH(int, result);
@@ -157,6 +169,13 @@ void tst_RegularFile::savedFilesAreMadeNewWithoutFollowingLinks()
     std::unique_ptr<FifoPartner> partner;
     if (there == QLatin1String("file")) {
         QVERIFY(writeBytes(name, "旧的"));
+        // A mode of its own, which a file replaced keeps.
+        QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0604), 0);
+    } else if (there == QLatin1String("read-only file")) {
+        if (::geteuid() == 0)
+            QSKIP("the administrator may write every file");
+        QVERIFY(writeBytes(name, "旧的"));
+        QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0444), 0);
     } else if (there == QLatin1String("link") || there == QLatin1String("hard link")) {
         QVERIFY(writeBytes(other, "别人的"));
         if (there == QLatin1String("link"))
@@ -175,7 +194,9 @@ void tst_RegularFile::savedFilesAreMadeNewWithoutFollowingLinks()
         name = dir.filePath(QString(300, QLatin1Char('a')));
     }
     QString said;
-    QCOMPARE(int(qiv::text::writeNewFile(name, QByteArray("新的"), replace, &said)), result);
+    const NewFile written = whole ? qiv::text::saveWholeFile(name, QByteArray("新的"), replace, &said)
+                                  : qiv::text::writeNewFile(name, QByteArray("新的"), replace, &said);
+    QCOMPARE(int(written), result);
     if (reason.isEmpty())
         QVERIFY(said.isEmpty());
     else
@@ -186,6 +207,15 @@ void tst_RegularFile::savedFilesAreMadeNewWithoutFollowingLinks()
         QCOMPARE(bytesOf(name), saved);
     if (partner)
         QCOMPARE(partner->received(), qint64(0));
+    struct stat info = {};
+    if (there == QLatin1String("file")) {
+        QCOMPARE(::stat(QFile::encodeName(name).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0604));
+    }
+    // Nothing is left beside it, whatever became of the save.
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.removeAll(QStringLiteral("附件.txt"));
+    QCOMPARE(left, QStringList());
     QCOMPARE(QFileInfo(name).isSymLink(), there.endsWith(QLatin1String("link")) && there != QLatin1String("hard link"));
 }
 

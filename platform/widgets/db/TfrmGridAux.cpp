@@ -9,8 +9,8 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/vcl/CaptionBar.h"
+#include "platform/vcl/FileOpenErrors.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
@@ -467,9 +467,9 @@ void TfrmGridAux::SaveContentAs()
     const QString file = chooseSaveFile(filter, defaultExt);
     if (file.isEmpty())
         return;
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        throw EFCreateError(QStringLiteral("无法创建文件 %1").arg(file));
+    // The dialog asked before a name that was there; nothing goes through a link or into a file
+    // with a second name.
+    qiv::vcl::saveFileOrRaise(file, bytes);
 }
 
 QString TfrmGridAux::chooseOpenFile(const QString &filter, const QString &defaultExt)

@@ -3,6 +3,7 @@
 #include "platform/widgets/vcl/TFont.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/EListError.h"
+#include "platform/vcl/FileOpenErrors.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
@@ -368,19 +369,21 @@ QByteArray TKsBitmap::saveData(const char *format) const
 
 void TKsBitmap::LoadFromFile(const QString &FileName)
 {
-    QImageReader reader(FileName);
-    QImage image = reader.read();
+    // Only a plain file is read: a FIFO or a device named here would hold the program or fill memory.
+    const QImage image = QImage::fromData(qiv::vcl::readFileOrRaise(FileName));
     if (image.isNull())
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\"").arg(FileName));
+        throw EFOpenError(QStringLiteral("无法打开文件“%1”：不是能识别的图片").arg(FileName));
     m_image = image.convertToFormat(QImage::Format_ARGB32);
     Changed();
 }
 
 void TKsBitmap::SaveToFile(const QString &FileName) const
 {
-    const QByteArray suffix = QFileInfo(FileName).suffix().toLatin1();
-    if (m_image.isNull() || !m_image.save(FileName, suffix.isEmpty() ? "BMP" : nullptr))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(FileName));
+    const QByteArray suffix = QFileInfo(FileName).suffix().toUpper().toLatin1();
+    const QByteArray bytes = m_image.isNull() ? QByteArray() : saveData(suffix.isEmpty() ? "BMP" : suffix.constData());
+    if (bytes.isEmpty())
+        throw EFCreateError(QStringLiteral("无法创建文件“%1”：没有图片，或不能存成这种格式").arg(FileName));
+    qiv::vcl::saveFileOrRaise(FileName, bytes);
 }
 
 // ---- TKsBitmapList

@@ -5,7 +5,6 @@
 #include "platform/text/Exception.h"
 #include "platform/vcl/TStream.h"
 
-#include <QtCore/QFile>
 #include <QtGui/QPainter>
 
 TOleContainer::TOleContainer(QWidget *parent) : QFrame(parent)
@@ -21,10 +20,7 @@ void TOleContainer::needsOle(const char *member)
 
 void TOleContainer::LoadFromFile(const QString &FileName)
 {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        qiv::vcl::raiseOpenError(f);
-    m_data = f.readAll();
+    m_data = qiv::vcl::readFileOrRaise(FileName);
     m_modified = false;
     update();
 }
@@ -42,9 +38,7 @@ void TOleContainer::SaveToFile(const QString &FileName)
 {
     if (m_data.isEmpty())
         throw EInvalidOperation(QStringLiteral("OLE 容器中没有对象，不能保存"));
-    QFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(m_data) != m_data.size())
-        qiv::vcl::raiseCreateError(f);
+    qiv::vcl::saveFileOrRaise(FileName, m_data);
     m_modified = false;
 }
 

@@ -2,9 +2,9 @@
 
 #include "platform/widgets/vcl/GraphicHandles.h"
 #include "platform/text/RegularFile.h"
+#include "platform/vcl/FileOpenErrors.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QFile>
 #include <QtCore/QtEndian>
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
@@ -54,10 +54,10 @@ void TGraphic::LoadFromFile(const QString &Filename)
 
 void TGraphic::SaveToFile(const QString &Filename) const
 {
-    QFile file(Filename);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(Filename, file.errorString()));
-    SaveToStream(file);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(buffer);
+    qiv::vcl::saveFileOrRaise(Filename, buffer.data());
 }
 
 // TIcon

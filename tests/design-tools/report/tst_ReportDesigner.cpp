@@ -3,12 +3,14 @@
 #include "design-tools/report/TReportDlgForm.h"
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/report/ReportFixture_helper.h"
+#include "tests/text/FifoPartner_helper.h"
 
 #include "platform/data/TClientDataSet.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/ui/ScriptedAnswers.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
@@ -33,6 +35,10 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolBar>
 
+#include <memory>
+
+#include <unistd.h>
+
 using namespace qiv::report;
 using qiv::designtools::ReportDesigner;
 
@@ -50,6 +56,10 @@ private slots:
     void deletingABandTakesItsObjects();
     void saveAndLoadKeepTheLayout();
     void brokenFileIsRefusedAndTheLayoutStays();
+    void saveWritesNoPlantedLink_data();
+    void saveWritesNoPlantedLink();
+    void openReadsOnlyAPlainFile_data();
+    void openReadsOnlyAPlainFile();
     void everyPageIsEditedAddedAndRemoved();
     void closingAsksToSaveTheLayout_data();
     void closingAsksToSaveTheLayout();
@@ -229,6 +239,91 @@ void tst_ReportDesigner::brokenFileIsRefusedAndTheLayoutStays()
     QVERIFY(!m_designer->loadFrom(file));
     QVERIFY(m_designer->layout() == before);
     QVERIFY(m_form->FileName() != file);
+}
+
+void tst_ReportDesigner::saveWritesNoPlantedLink_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("reason"); // empty: saved
+    QTest::newRow("the layout's own file") << "nothing" << QString();
+    QTest::newRow("a link to a colleague's private file") << "link" << QStringLiteral("符号链接");
+    QTest::newRow("a link to nowhere") << "dangling link" << QStringLiteral("符号链接");
+    QTest::newRow("a second name of a colleague's private file") << "hard link" << QStringLiteral("链接");
+}
+
+// A colleague's 保存 writes the layout he opened: a link a member put in its place in the shared
+// reports' folder makes it overwrite no private file of his.
+void tst_ReportDesigner::saveWritesNoPlantedLink()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, reason);
+    QTemporaryDir shared;
+    const QString folder = shared.filePath(QStringLiteral("报表"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(QStringLiteral("月报.qrp"));
+    QVERIFY(m_designer->saveTo(file));
+    QTemporaryDir home;
+    const QString privateFile = home.filePath(QStringLiteral("私人.txt"));
+    {
+        QFile own(privateFile);
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("私人的");
+    }
+    if (planted != QLatin1String("nothing")) {
+        QVERIFY(QFile::remove(file));
+        const QByteArray from = QFile::encodeName(privateFile), to = QFile::encodeName(file);
+        if (planted == QLatin1String("hard link"))
+            QCOMPARE(::link(from.constData(), to.constData()), 0);
+        else if (planted == QLatin1String("link"))
+            QCOMPARE(::symlink(from.constData(), to.constData()), 0);
+        else
+            QCOMPARE(::symlink(QFile::encodeName(home.filePath(QStringLiteral("没有"))).constData(), to.constData()), 0);
+    }
+    m_designer->addBand(BandType::PageHeader);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("reportDesigner.saveFailed"), qiv::ui::IDOK);
+    auto *bar = m_designer->findChild<QToolBar *>();
+    QTest::mouseClick(bar->widgetForAction(m_designer->findChild<QAction *>(QStringLiteral("save"))), Qt::LeftButton);
+    QFile own(privateFile);
+    QVERIFY(own.open(QIODevice::ReadOnly));
+    QCOMPARE(own.readAll(), QByteArray("私人的"));
+    QVERIFY(!QFile::exists(home.filePath(QStringLiteral("没有"))));
+    if (reason.isEmpty()) {
+        QCOMPARE(answers.askedContexts(), QStringList());
+        QCOMPARE(ReportLayoutFile::load(file).pages[0].bands.size(), 6);
+        QVERIFY(m_designer->undoStack()->isClean());
+        return;
+    }
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportDesigner.saveFailed")});
+    QVERIFY2(answers.asked().first().text.contains(reason), qPrintable(answers.asked().first().text));
+    QVERIFY(!m_designer->undoStack()->isClean());
+    QCOMPARE(QFileInfo(file).isSymLink(), planted != QLatin1String("hard link"));
+}
+
+void tst_ReportDesigner::openReadsOnlyAPlainFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "FIFO";
+    QTest::newRow("link to a FIFO") << "link to a FIFO";
+    QTest::newRow("endless device") << "/dev/zero";
+}
+
+void tst_ReportDesigner::openReadsOnlyAPlainFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("月报.qrp"));
+    // A reader waiting on the FIFO is let go (and counted) instead of holding the designer for good.
+    const std::unique_ptr<qiv::test::FifoPartner> partner = qiv::test::plantUnreadable(file, kind);
+    QVERIFY(partner || file == kind);
+    const ReportLayout before = m_designer->layout();
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("report.loadFailed"), qiv::ui::IDOK);
+    QVERIFY(!m_designer->loadFrom(file));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("report.loadFailed")});
+    QVERIFY(m_designer->layout() == before);
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
 }
 
 void tst_ReportDesigner::everyPageIsEditedAddedAndRemoved()

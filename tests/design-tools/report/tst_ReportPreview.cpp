@@ -2,6 +2,7 @@
 #include "design-tools/report/ReportPreview.h"
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/report/ReportFixture_helper.h"
+#include "tests/text/FifoPartner_helper.h"
 
 #include "platform/data/TClientDataSet.h"
 #include "platform/report/ReportEngine.h"
@@ -20,6 +21,10 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include <memory>
+
+#include <unistd.h>
+
 using namespace qiv::report;
 using qiv::designtools::ReportPreview;
 
@@ -37,6 +42,8 @@ private slots:
     void saveWritesTheFormatOfTheSuffix();
     void loadShowsPagesSavedBefore();
     void brokenPagesFileKeepsThePagesShown();
+    void onlyPlainFilesAreOpenedOrWritten_data();
+    void onlyPlainFilesAreOpenedOrWritten();
     void helpTellsWhatTheButtonsDo();
 
 private:
@@ -194,6 +201,62 @@ void tst_ReportPreview::brokenPagesFileKeepsThePagesShown()
     QVERIFY2(answers.asked()[0].text.contains(QStringLiteral("Gauge")), qPrintable(answers.asked()[0].text));
     QCOMPARE(m_preview->pageCount(), 3);
     QVERIFY(m_preview->toolAction(QStringLiteral("pageSetup"))->isEnabled());
+}
+
+void tst_ReportPreview::onlyPlainFilesAreOpenedOrWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString notPlain = QStringLiteral("不是普通文件");
+    QTest::newRow("open, FIFO") << QStringLiteral("页.qpp") << "FIFO" << notPlain;
+    QTest::newRow("open, link to a FIFO") << QStringLiteral("页.qpp") << "link to a FIFO" << notPlain;
+    QTest::newRow("open, endless device") << QStringLiteral("页.qpp") << "/dev/zero" << notPlain;
+    for (const QString &name : {QStringLiteral("页.qpp"), QStringLiteral("清单.pdf"), QStringLiteral("清单.csv")}) {
+        QTest::addRow("save %s, link", qPrintable(name)) << name << "link" << QStringLiteral("符号链接");
+        QTest::addRow("save %s, hard link", qPrintable(name)) << name << "hard link" << QStringLiteral("链接");
+    }
+}
+
+// The pages are read from a plain file only and saved without writing another account's file
+// through a link or a second name somebody put in the folder.
+void tst_ReportPreview::onlyPlainFilesAreOpenedOrWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    QString file = dir.filePath(name);
+    const QString other = elsewhere.filePath(QStringLiteral("私人文件"));
+    {
+        QFile own(other);
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("私人的");
+    }
+    // A reader waiting on a FIFO is let go (and counted) instead of waiting for good.
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    const bool saving = kind == QLatin1String("link") || kind == QLatin1String("hard link");
+    if (!saving) {
+        partner = qiv::test::plantUnreadable(file, kind);
+        QVERIFY(partner || file == kind);
+    } else if (kind == QLatin1String("link")) {
+        QCOMPARE(::symlink(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+    } else {
+        QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+    }
+    const QString context = saving ? QStringLiteral("reportPreview.saveFailed") : QStringLiteral("reportPreview.loadFailed");
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(context, qiv::ui::IDOK);
+    QVERIFY(!(saving ? m_preview->saveTo(file) : m_preview->loadFrom(file)));
+    QCOMPARE(answers.askedContexts(), QStringList{context});
+    QVERIFY2(answers.asked()[0].text.contains(reason), qPrintable(answers.asked()[0].text));
+    QCOMPARE(m_preview->pageCount(), 3);
+    QFile own(other);
+    QVERIFY(own.open(QIODevice::ReadOnly));
+    QCOMPARE(own.readAll(), QByteArray("私人的"));
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
 }
 
 void tst_ReportPreview::helpTellsWhatTheButtonsDo()

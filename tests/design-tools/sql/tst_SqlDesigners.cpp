@@ -2,6 +2,8 @@
 #include "tests/core/NodeTable_helper.h"
 #include "tests/design-tools/FieldGrid_helper.h"
 #include "tests/designer/editors/Typing_helper.h"
+#include "tests/designer/editors/FileDialog_helper.h"
+#include "tests/text/FifoPartner_helper.h"
 
 #include "design-tools/FieldListGrid.h"
 #include "charts/TfmChartDlg.h"
@@ -282,6 +284,8 @@ private slots:
     void conditionMemoOpensOnClickAndKeepsTypingPastTheList();
     void sqlFunctionsComeFromTheIniOrTheShippedList_data();
     void sqlFunctionsComeFromTheIniOrTheShippedList();
+    void openFileReadsTextAsEveryReaderDoes_data();
+    void openFileReadsTextAsEveryReaderDoes();
 };
 
 void tst_SqlDesigners::initTestCase()
@@ -482,7 +486,12 @@ void tst_SqlDesigners::calculatedFieldEditorOffersThePickLists()
     TIniFile(iniFile).WriteString(QStringLiteral("支持的函数"), QStringLiteral("Sum"), QStringLiteral("Sum(字段) 合计"));
     TIniFile(iniFile).WriteString(QStringLiteral("支持的函数"), QStringLiteral("Count"), QStringLiteral("Count(字段) 计数"));
     const QString keptIni = std::exchange(appPaths().IniFileName, iniFile);
-    const auto restoreIni = qScopeGuard([keptIni] { appPaths().IniFileName = keptIni; });
+    // What the start-up takes from its one reading of the settings.
+    qiv::designtools::takeSqlFunctions(TIniFile::readOnce(iniFile));
+    const auto restoreIni = qScopeGuard([keptIni] {
+        appPaths().IniFileName = keptIni;
+        qiv::designtools::takeSqlFunctions(TIniFile(QString()));
+    });
     SqlDesignState state = ordersDesign();
     state.data[0].children.append({QStringLiteral("Total*2"), dt::CalcFieldImage, dt::CalcFieldState, {}});
     auto cell = designedCell<TQueryCell>(state.toBytes());
@@ -1169,34 +1178,109 @@ void tst_SqlDesigners::conditionMemoOpensOnClickAndKeepsTypingPastTheList()
     designer.close();
 }
 
+void tst_SqlDesigners::openFileReadsTextAsEveryReaderDoes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("shown"); // the editor's text, or (refused) the error's words
+    const QString sql = QStringLiteral("select '苹果' from goods");
+    QTest::newRow("UTF-8") << sql.toUtf8() << "file" << sql;
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") + sql.toUtf8() << "file" << sql;
+    QTest::newRow("GB18030") << qiv::text::toAnsi(sql) << "file" << sql;
+    QTest::newRow("FIFO") << QByteArray() << "FIFO" << QStringLiteral("不是普通文件");
+    QTest::newRow("link to a FIFO") << QByteArray() << "link to a FIFO" << QStringLiteral("不是普通文件");
+    QTest::newRow("endless device") << QByteArray() << "/dev/zero" << QStringLiteral("不是普通文件");
+}
+
+// 打开文件 reads a text file as every road of the program does, and only a plain file.
+void tst_SqlDesigners::openFileReadsTextAsEveryReaderDoes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, kind);
+    QFETCH(QString, shown);
+    Fixture fixture;
+    QTemporaryDir dir;
+    QString fileName = dir.filePath(QStringLiteral("查询.sql"));
+    // A reader waiting on a FIFO is let go (and counted) instead of holding the designer for good.
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    if (kind == QLatin1String("file")) {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    } else {
+        partner = qiv::test::plantUnreadable(fileName, kind);
+        QVERIFY(partner || fileName == kind);
+    }
+    auto cell = designedCell<TQueryCell>(ordersDesign().toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    clickTab(designer.ModeBook, TQueryDesignerBase::SqlPage);
+    const QString before = designer.SQLSyntax->text();
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    qiv::test::answerFileDialog(&designer, fileName);
+    QTest::mouseClick(designer.btnOpenFile, Qt::LeftButton);
+    if (kind == QLatin1String("file")) {
+        QCOMPARE(designer.SQLSyntax->text(), shown);
+        QCOMPARE(answers.askedContexts(), QStringList());
+    } else {
+        QCOMPARE(designer.SQLSyntax->text(), before);
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
+        QVERIFY2(answers.asked().first().text.contains(shown), qPrintable(answers.asked().first().text));
+    }
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
+    answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDNO);
+    designer.close();
+}
+
 void tst_SqlDesigners::sqlFunctionsComeFromTheIniOrTheShippedList_data()
 {
     QTest::addColumn<QByteArray>("ini");
+    // After the start-up read it, the settings file is swapped for a FIFO (which a reader would
+    // wait on for good).
+    QTest::addColumn<bool>("swapped");
     QTest::addColumn<QStringList>("offered");
     // Written in the INI file's encoding.
     const auto gb = [](const char *text) { return qiv::text::toAnsi(QString::fromUtf8(text)); };
     const QStringList shipped{"Sum", "Count", "Avg", "Max", "Min", "Abs", "Round", "Upper", "Lower", "Length", "Trim",
                               "LTrim", "RTrim", "Substr", "Replace", "Coalesce", "NullIf"};
-    QTest::newRow("no INI file") << QByteArray() << shipped;
-    QTest::newRow("an older INI without the section") << gb("[外观]\r\nsplashw=398\r\n") << shipped;
-    QTest::newRow("the INI's own list") << gb("[支持的函数]\r\nIfNull=IfNull(值, 代替值)\r\n") << QStringList{"IfNull"};
-    QTest::newRow("an empty section says why") << gb("[支持的函数]\r\n") << QStringList();
+    QTest::newRow("no INI file") << QByteArray() << false << shipped;
+    QTest::newRow("an older INI without the section") << gb("[外观]\r\nsplashw=398\r\n") << false << shipped;
+    QTest::newRow("the INI's own list") << gb("[支持的函数]\r\nIfNull=IfNull(值, 代替值)\r\n") << false << QStringList{"IfNull"};
+    QTest::newRow("the list read at start-up, the file swapped since")
+        << gb("[支持的函数]\r\nIfNull=IfNull(值, 代替值)\r\n") << true << QStringList{"IfNull"};
+    QTest::newRow("an empty section says why") << gb("[支持的函数]\r\n") << false << QStringList();
 }
 
 void tst_SqlDesigners::sqlFunctionsComeFromTheIniOrTheShippedList()
 {
     QFETCH(QByteArray, ini);
+    QFETCH(bool, swapped);
     QFETCH(QStringList, offered);
     Fixture fixture;
     QTemporaryDir dir;
-    const QString iniFile = dir.filePath(QStringLiteral("qiv.InI"));
+    QString iniFile = dir.filePath(QStringLiteral("qiv.InI"));
     if (!ini.isEmpty()) {
         QFile file(iniFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(ini);
     }
     const QString keptIni = std::exchange(appPaths().IniFileName, iniFile);
-    const auto restoreIni = qScopeGuard([keptIni] { appPaths().IniFileName = keptIni; });
+    // What the start-up takes from its one reading of the settings.
+    qiv::designtools::takeSqlFunctions(TIniFile::readOnce(iniFile));
+    const auto restoreIni = qScopeGuard([keptIni] {
+        appPaths().IniFileName = keptIni;
+        qiv::designtools::takeSqlFunctions(TIniFile(QString()));
+    });
+    // A reader waiting on the FIFO is let go (and counted) instead of holding the designer for good.
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    if (swapped) {
+        QVERIFY(QFile::remove(iniFile));
+        partner = qiv::test::plantUnreadable(iniFile, QStringLiteral("FIFO"));
+        QVERIFY(partner);
+    }
     auto cell = designedCell<TQueryCell>(ordersDesign().toBytes());
     TQueryDesignForm designer(nullptr, cell.get());
     designer.show();
@@ -1218,4 +1302,6 @@ void tst_SqlDesigners::sqlFunctionsComeFromTheIniOrTheShippedList()
     QTest::keyClick(designer.WhereEdit, Qt::Key_Escape);
     answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDNO);
     designer.close();
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
 }
