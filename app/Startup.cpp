@@ -65,6 +65,9 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
+#include <cerrno>
+#include <cstring>
+
 namespace qiv::app {
 
 namespace {
@@ -200,6 +203,17 @@ bool Startup::start()
         TIniFile ini = TIniFile::readOnce(appPaths().IniFileName);
         if (ini.source().link || (ini.source().found && !ini.source().regular))
             return false;
+        // Settings that are there but cannot be read (another group's, a folder closed to the
+        // user) end the start with the reason: read as empty, they would have the program look for
+        // its data in the wrong place and end without a word.
+        if (const int error = ini.source().error; error != 0) {
+            qiv::ui::messageBox(nullptr, QStringLiteral("startup.unreadableSettings"),
+                                QStringLiteral("无法读取设置文件“%1”：%2。请让本程序的管理员检查这个文件的所有者、组和权限。")
+                                    .arg(appPaths().IniFileName, error == EACCES ? QStringLiteral("没有读取它的权限")
+                                                                                 : QString::fromLocal8Bit(std::strerror(error))),
+                                AppTitle, qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+            return false;
+        }
         appSettings().SettingsDistrust = qiv::shell::settingsDistrust(ini);
         try {
             showSplash(ini);

@@ -89,6 +89,8 @@ function(qiv_library target)
   # at them by relative relocations, packed like the rest, where each was a symbol the loader
   # looked up through every library's tables at every start.
   target_link_options(${target} PRIVATE -fuse-ld=bfd LINKER:-z,pack-relative-relocs LINKER:-Bsymbolic-functions)
+  # Beside the program and its modules (build/bin), which find them there, in their own folder.
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
 
 # qiv_module(<target> [RESOURCES <qrc files...>] DEPS <targets...>)

@@ -176,11 +176,12 @@ void NodeRepository::saveRow(const NodeRow &row)
                                           .arg(c->quote(k.display.isEmpty() ? k.id : k.display), t, c->quote(k.id)),
                                       {row.id});
     const bool exists = stored.isValid();
-    // A caption that shows as another (a direction override turning "gpj.exe" round into
-    // "exe.jpg", a zero-width space) or breaks over lines is refused where it is stored: every tree
-    // and list that renames a node writes here. A caption kept as it was stays.
+    // A caption that is blank (a folder shown as an empty row), shows as another (a direction
+    // override turning "gpj.exe" round into "exe.jpg", a zero-width space) or breaks over lines is
+    // refused where it is stored: every tree and list that renames a node writes here. A caption
+    // kept as it was stays.
     if (!k.display.isEmpty() && (!exists || stored.toString() != row.display)) {
-        const QString problem = qiv::text::invisibleCharacterProblem(QStringLiteral("节点名称"), row.display);
+        const QString problem = qiv::text::storedNameProblem(QStringLiteral("节点名称"), row.display);
         if (!problem.isEmpty())
             throw EDatabaseError(problem);
     }

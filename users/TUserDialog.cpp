@@ -459,7 +459,8 @@ void TUserDialog::NewGroupNode(NewNodeKind kind)
     if (*parentGid != -1)
         parentItem = info && info->GID == *parentGid ? selected : selected->parent();
     QTreeWidgetItem *created = nullptr;
-    const TGroupInfo newInfo{gid, nodeType(kind), defaultNodeName(kind), *parentGid};
+    const std::optional<UserRowText> stored = readUserRow(gid);
+    const TGroupInfo newInfo{gid, nodeType(kind), stored ? stored->name : defaultNodeName(kind), *parentGid};
     if (!parentItem) {
         created = newUserTreeItem(newInfo);
         UserGroupTree->addTopLevelItem(created);

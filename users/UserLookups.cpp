@@ -4,6 +4,7 @@
 
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TransactionGuard.h"
+#include "platform/text/LookAlikeNames.h"
 
 #include <QtCore/QSet>
 
@@ -94,11 +95,23 @@ int addUserRow(const NewUserRow &row)
     const auto c = userConnection();
     data::TransactionGuard transaction(*c);
     const int gid = NextGID(*c);
+    // Persons log in by name and the login lists them by it: a new one takes the first of its
+    // name, its name with 2, with 3, ... that looks like no other person's.
+    QString name = row.name;
+    if (row.type == gtPerson) {
+        QSet<QString> taken;
+        data::SqlRows persons = c->select(QStringLiteral("SELECT GroupName FROM %1 WHERE GType = ?").arg(c->quote(userTable())),
+                                          {int(gtPerson)});
+        while (persons.next())
+            taken.insert(qiv::text::lookAlikeKey(persons.value(0).toString().trimmed()));
+        for (int number = 2; taken.contains(qiv::text::lookAlikeKey(name)); ++number)
+            name = row.name + QString::number(number);
+    }
     const QVariant hash = row.passwordHash.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(row.passwordHash);
     c->execCommand(QStringLiteral("INSERT INTO %1 (GID, GroupName, GroupDescript, GType, ParentGID, GroupFlag, PswdHash) "
                                   "VALUES (?, ?, ?, ?, ?, 0, ?)")
                        .arg(c->quote(userTable())),
-                   {gid, row.name, row.description, row.type, row.parentGid, hash});
+                   {gid, name, row.description, row.type, row.parentGid, hash});
     transaction.commit();
     return gid;
 }

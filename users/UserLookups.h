@@ -37,7 +37,8 @@ struct NewUserRow
 };
 
 // Inserts the row with a GID drawn by NextGID in the same transaction and returns that GID; the
-// table's key refuses a GID another program took meanwhile, so no two rows ever share one.
+// table's key refuses a GID another program took meanwhile, so no two rows ever share one. A
+// person whose name looks like another person's is stored numbered ("新建个人节点2").
 int addUserRow(const NewUserRow &row);
 
 // The persons listed under a department: GType 3 rows directly under the group, and those under

@@ -10,6 +10,7 @@
 #include "platform/data/TFields.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/RichTextBound.h"
+#include "platform/text/LookAlikeNames.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -619,6 +620,14 @@ bool ReportDesigner::saveAsClicked()
         return false;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".qrp");
+    // The report folder's lists and the cells show layouts by their file names: none may show as
+    // another's or break over lines.
+    if (const QString problem = qiv::text::invisibleCharacterProblem(QStringLiteral("报表文件名"), QFileInfo(fileName).fileName());
+        !problem.isEmpty()) {
+        qiv::ui::messageBox(this, QStringLiteral("reportDesigner.badFileName"), problem, windowTitle(), qiv::ui::Buttons::Ok,
+                            qiv::ui::Icon::Warning);
+        return false;
+    }
     return saveTo(fileName);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/data/ChineseCollation.h"
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/DatabaseFileCheck.h"
 #include "platform/data/OwnerOnlyDatabaseFile.h"
 #include "platform/data/PgCursor.h"
 #include "platform/data/SqliteErrorText.h"
@@ -264,8 +265,11 @@ void SqlConnection::open(bool shared)
         db.setPassword(m_target.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     }
-    if (sqlite)
+    if (sqlite) {
+        if (const QString refusal = databaseFileRefusal(m_target.database); !refusal.isEmpty())
+            throw EDatabaseError(msg::cannotOpen(m_target.database, refusal));
         createOwnerOnlyDatabaseFile(m_target.database);
+    }
     if (!db.open()) {
         const QSqlError error = db.lastError();
         const QString reason = sqlite ? sqliteErrorText(error.nativeErrorCode().toInt(), 0, errorText(error)) : errorText(error);

@@ -23,10 +23,12 @@ namespace {
 using OpenCall = int (*)(const char *, int, int);
 using CloseCall = int (*)(int);
 using FcntlCall = int (*)(int, int, ...);
+using ReadlinkCall = ssize_t (*)(const char *, char *, size_t);
 
 OpenCall systemOpen = nullptr;
 CloseCall systemClose = nullptr;
 FcntlCall systemFcntl = nullptr;
+ReadlinkCall systemReadlink = nullptr;
 
 // One per file (device and inode) that SQLite has open in this process: the descriptor its locks
 // are taken on, and how many of SQLite's own descriptors of the file are open. The lock
@@ -70,9 +72,23 @@ bool fileId(int fd, FileId &id)
     return true;
 }
 
+// Every file SQLite opens is opened without following a link and without waiting for a FIFO's
+// partner, and only a plain file with one name (or the folder SQLite syncs) is kept: a name
+// another account swapped for a link, a device or a second name of its own file after the
+// database was checked is never written through.
 int keptOpen(const char *path, int flags, int mode)
 {
-    const int fd = systemOpen(path, flags, mode);
+    const int fd = systemOpen(path, flags | O_NOFOLLOW | O_NONBLOCK, mode);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !((S_ISREG(st.st_mode) && st.st_nlink <= 1) || S_ISDIR(st.st_mode))) {
+            systemClose(fd);
+            errno = EACCES;
+            return -1;
+        }
+        if (!(flags & O_NONBLOCK))
+            systemFcntl(fd, F_SETFL, systemFcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
     FileId id;
     if (fd >= 0 && fileId(fd, id)) {
         const std::lock_guard lock(filesMutex());
@@ -171,6 +187,20 @@ int keptFcntl(int fd, int command, ...)
     return systemFcntl(fd, command, value);
 }
 
+// SQLite follows the links in a database's name itself before it opens the file. A link that
+// stands for a folder on the way is followed; one in the place of the file itself (or one that
+// points nowhere, where SQLite would make a new database) is not: the database is opened from
+// the file itself only.
+ssize_t keptReadlink(const char *path, char *buffer, size_t size)
+{
+    struct stat st {};
+    if (::stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        errno = ELOOP;
+        return -1;
+    }
+    return systemReadlink(path, buffer, size);
+}
+
 bool install()
 {
     sqlite3_vfs *vfs = sqlite3_vfs_find("unix");
@@ -185,6 +215,9 @@ bool install()
     vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&keptOpen));
     vfs->xSetSystemCall(vfs, "close", reinterpret_cast<sqlite3_syscall_ptr>(&keptClose));
     vfs->xSetSystemCall(vfs, "fcntl", reinterpret_cast<sqlite3_syscall_ptr>(&keptFcntl));
+    systemReadlink = reinterpret_cast<ReadlinkCall>(vfs->xGetSystemCall(vfs, "readlink"));
+    if (systemReadlink)
+        vfs->xSetSystemCall(vfs, "readlink", reinterpret_cast<sqlite3_syscall_ptr>(&keptReadlink));
     return true;
 }
 

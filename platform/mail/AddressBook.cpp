@@ -4,11 +4,14 @@
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TransactionGuard.h"
+#include "platform/mail/EMailError.h"
+#include "platform/text/LookAlikeNames.h"
 
 #include <QtSql/QSqlQuery>
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace qiv::mail {
 
@@ -26,6 +29,12 @@ QList<AddrEntry> AddressBook::entries()
 
 AddrEntry AddressBook::add(AddrEntry entry)
 {
+    // The names the lists and the address fields show: none may show as another or break over
+    // lines (a direction override, a zero-width space).
+    for (const auto &[what, name] : {std::pair{QStringLiteral("姓名"), &entry.Name}, std::pair{QStringLiteral("显示名称"), &entry.Display},
+                                     std::pair{QStringLiteral("昵称"), &entry.PetName}})
+        if (const QString problem = text::invisibleCharacterProblem(what, *name); !problem.isEmpty())
+            throw EMailError(problem);
     if (entry.Display.isEmpty())
         entry.Display = entry.Name;
     if (entry.PetName.isEmpty())

@@ -10,6 +10,7 @@
 #include "platform/mail/TSakMsg.h"
 #include "platform/text/DateTimeFormat.h"
 #include "platform/text/Exception.h"
+#include "platform/text/LookAlikeNames.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
@@ -17,6 +18,14 @@
 namespace qiv::mail {
 
 namespace {
+
+// The name the account's mail goes out under, which the recipients' lists show: never one that
+// shows as another (a direction override, a zero-width space) or breaks over lines.
+void refuseDisplayName(const QString &name)
+{
+    if (const QString problem = qiv::text::invisibleCharacterProblem(QStringLiteral("显示姓名"), name); !problem.isEmpty())
+        throw EMailError(problem);
+}
 
 QString escapeLike(const QString &text)
 {
@@ -133,6 +142,7 @@ QString MailStore::firstDisplayName()
 
 TAccountMsg MailStore::addAccount(const MailAccountSettings &account)
 {
+    refuseDisplayName(account.DisplayName);
     const QString mark = uniqueMailMark(account.UEmail.trimmed());
     data::TransactionGuard guard(m_connection);
     m_connection.execCommand(
@@ -175,6 +185,7 @@ bool MailStore::readAccount(const QString &mark, MailAccountSettings &settings)
 
 void MailStore::updateAccount(const QString &mark, const QString &newMark, const MailAccountSettings &settings)
 {
+    refuseDisplayName(settings.DisplayName);
     // Marks are the account's key: two accounts of one person never share one.
     if (newMark != mark && markTaken(newMark))
         throw EMailError(QStringLiteral("邮件帐户\"%1\"已经存在！").arg(newMark));

@@ -1,6 +1,11 @@
 #include "platform/text/AccountName.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+
 #include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qiv::text {
 
@@ -13,6 +18,15 @@ QString accountName(uint id)
     if (::getpwuid_r(uid_t(id), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
         return QString::fromLocal8Bit(found->pw_name);
     return QString::number(id);
+}
+
+uint programFolderOwner()
+{
+    struct stat info = {};
+    if (QCoreApplication::instance()
+        && ::stat(QFile::encodeName(QCoreApplication::applicationDirPath()).constData(), &info) == 0)
+        return info.st_uid;
+    return ::geteuid();
 }
 
 } // namespace qiv::text

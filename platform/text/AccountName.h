@@ -8,4 +8,9 @@ namespace qiv::text {
 // a file is.
 QString accountName(uint id);
 
+// The account that owns the program's folder, who installed the program; the user's own account
+// when there is no application object or the folder cannot be read. What that account put there
+// is trusted as the program itself is.
+uint programFolderOwner();
+
 } // namespace qiv::text

@@ -102,6 +102,13 @@ QString invisibleCharacterProblem(const QString &what, QStringView name)
     return QStringLiteral("%1不能含有看不见的字符（U+%2）：它会让名称看起来和别的名称一样。").arg(what, codePoint(*c));
 }
 
+QString storedNameProblem(const QString &what, QStringView name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("%1不能为空。").arg(what);
+    return invisibleCharacterProblem(what, name);
+}
+
 QString visibleCharacters(QStringView name)
 {
     QString visible;

@@ -25,6 +25,10 @@ std::optional<char32_t> invisibleCharacter(QStringView name);
 // name; empty when it can be taken. what says which name it is ("表名", "用户名称", "节点名称").
 QString invisibleCharacterProblem(const QString &what, QStringView name);
 
+// Why name cannot be stored as the name of something a list shows: it is empty (or only spaces),
+// or it cannot be taken (invisibleCharacterProblem). Empty when it can be stored.
+QString storedNameProblem(const QString &what, QStringView name);
+
 // name without its control characters, line breaks and characters that show nothing.
 QString visibleCharacters(QStringView name);
 

@@ -82,26 +82,35 @@ TIniFile TIniFile::readOnce(QString fileName)
     // not of one that stood at that place before or after.
     const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info = {};
-    if (dir.get() < 0 || ::fstat(dir.get(), &info) != 0)
+    if (dir.get() < 0 || ::fstat(dir.get(), &info) != 0) {
+        ini.m_source.error = errno;
         return ini;
+    }
     ini.m_source.folderOwner = info.st_uid;
     // Opened without waiting (a FIFO's writer) and without following a link.
     const Descriptor file(::openat(dir.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0) {
+        ini.m_source.error = errno;
         ini.m_source.link = errno == ELOOP
                             && ::fstatat(dir.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
         ini.m_source.found = ini.m_source.link;
         return ini;
     }
-    if (::fstat(file.get(), &info) != 0)
+    if (::fstat(file.get(), &info) != 0) {
+        ini.m_source.error = errno;
         return ini;
+    }
     ini.m_source.found = true;
     ini.m_source.regular = S_ISREG(info.st_mode);
     ini.m_source.links = info.st_nlink;
     ini.m_source.owner = info.st_uid;
     QByteArray bytes;
-    if (ini.m_source.regular && readAll(file.get(), bytes))
+    if (!ini.m_source.regular)
+        return ini;
+    if (readAll(file.get(), bytes))
         ini.load(bytes);
+    else
+        ini.m_source.error = errno;
     return ini;
 }
 
@@ -193,17 +202,22 @@ void TIniFile::saveInPlace(const QByteArray &bytes)
     // The file that is there must be one this user may write, reached without a link and with no
     // other name: a link, or a second name, may stand for another account's file.
     mode_t mode = S_IRUSR | S_IWUSR;
+    gid_t group = gid_t(-1);
     const Descriptor existing(::openat(dir.get(), name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info = {};
     if (existing.get() >= 0) {
         if (::fstat(existing.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
             fail();
         mode = info.st_mode & 07777;
+        group = info.st_gid;
     } else if (errno != ENOENT) {
         fail();
     }
     // Written whole beside it and renamed into its place, which replaces the name itself, never
     // what a link planted meanwhile would point at; a failed write leaves no half file behind.
+    // The new file takes the old one's group and mode before it takes its name (the group first:
+    // changing it may clear mode bits), so the accounts of a group that shares the settings still
+    // read them; a writer who cannot give it that group writes nothing.
     const QByteArray temporary = QByteArray(".") + name + ".qiv" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
     const int fd = ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
@@ -211,7 +225,8 @@ void TIniFile::saveInPlace(const QByteArray &bytes)
     bool ok;
     {
         const Descriptor written(fd);
-        ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+        ok = (group == gid_t(-1) || ::fchown(fd, uid_t(-1), group) == 0) && ::fchmod(fd, mode) == 0 && writeAll(fd, bytes)
+             && ::fsync(fd) == 0;
     }
     if (!ok || ::renameat(dir.get(), temporary.constData(), dir.get(), name.constData()) != 0) {
         ::unlinkat(dir.get(), temporary.constData(), 0);

@@ -22,6 +22,7 @@ public:
         quint64 links = 0;    // its hard links
         uint owner = 0;       // its owner's account
         uint folderOwner = 0; // the owner of the folder that holds the name
+        int error = 0;        // the system's error when the folder or the file could not be opened or read
     };
 
     explicit TIniFile(QString fileName);

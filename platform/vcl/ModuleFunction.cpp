@@ -2,7 +2,6 @@
 
 #include "platform/text/AccountName.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 
 #include <cerrno>
@@ -18,16 +17,6 @@ namespace qiv::vcl {
 
 namespace {
 
-// The owner of the program's folder, who installed it; the user's own account when unknown.
-uid_t programFolderOwner()
-{
-    struct stat info = {};
-    if (QCoreApplication::instance()
-        && ::stat(QFile::encodeName(QCoreApplication::applicationDirPath()).constData(), &info) == 0)
-        return info.st_uid;
-    return ::geteuid();
-}
-
 // Why the opened file may not be loaded: code in it runs as whoever starts the program, so it must
 // be a plain file that only the user, the superuser or the program folder's owner made and that
 // nobody else may change. Empty when it may.
@@ -40,9 +29,10 @@ QString refusal(int fd)
         return QStringLiteral("它不是普通文件");
     if (info.st_mode & (S_IWGRP | S_IWOTH))
         return QStringLiteral("除了它的所有者，其他账户也可以修改它，它可能已被他人替换");
-    if (info.st_uid != ::geteuid() && info.st_uid != 0 && info.st_uid != programFolderOwner())
+    const uid_t installer = qiv::text::programFolderOwner();
+    if (info.st_uid != ::geteuid() && info.st_uid != 0 && info.st_uid != installer)
         return QStringLiteral("它属于账户“%1”，而不是本程序文件夹的所有者“%2”，它可能已被他人替换")
-            .arg(qiv::text::accountName(info.st_uid), qiv::text::accountName(programFolderOwner()));
+            .arg(qiv::text::accountName(info.st_uid), qiv::text::accountName(installer));
     return QString();
 }
 
@@ -70,12 +60,13 @@ QFunctionPointer loadModuleFunction(const QString &path, const char *entry, QStr
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     // The library stays loaded for good (it is never closed): what such a library makes
     // (windows, engines, process-wide state of the libraries under it) lives as long as the
-    // program.
+    // program. So does its descriptor: the loader knows the library by the name it was loaded
+    // under, and a later module opened under the same number, were this one closed, would be
+    // taken for it and never loaded.
     void *library = ::dlopen(self, RTLD_LAZY | RTLD_LOCAL);
-    const QString failed = library ? QString() : QStringLiteral("它不是可以加载的组件（%1）").arg(QString::fromLocal8Bit(::dlerror()));
-    ::close(fd);
     if (!library) {
-        *error = failed;
+        *error = QStringLiteral("它不是可以加载的组件（%1）").arg(QString::fromLocal8Bit(::dlerror()));
+        ::close(fd);
         return nullptr;
     }
     const auto function = reinterpret_cast<QFunctionPointer>(::dlsym(library, entry));

@@ -1,18 +1,27 @@
 // The README's commands for sharing a program among the accounts of a group run as written in a
 // folder as the first start leaves it, and leave what they promise: a second account of the group
 // writes the database and the report layouts in the shared data folder and reads the settings,
-// while the program's folder, its program, modules and settings stay its owner's to change.
+// while the program's folder, its program, modules and settings stay its owner's to change. The
+// owner's next start leaves the settings to the group, and a member's start then reads them.
+#include "app/Startup.h"
+#include "core/DatabaseObjects.h"
+#include "core/GlobalState.h"
+#include "platform/os/TRegistry.h"
 #include "platform/text/TIniFile.h"
+#include "platform/ui/ScriptedAnswers.h"
 #include "tests/TestPaths.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <cstdio>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -41,10 +50,67 @@ struct stat statOf(const QString &path)
     return info;
 }
 
-bool writeFile(const QString &path, QFileDevice::Permissions permissions)
+bool writeFile(const QString &path, QFileDevice::Permissions permissions, const QByteArray &bytes = "x")
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("x") == 1 && file.setPermissions(permissions);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.setPermissions(permissions);
+}
+
+// Set in the child: the program folder whose program it starts.
+const char *const kChildFolder = "QIV_SHARED_PROGRAM_FOLDER";
+
+// The child's part: starts the program of the folder as whoever the child runs as, answers the
+// box of unreadable settings, and says on its output what came of it: "STARTED" when the login
+// came, then the texts of the boxes it was shown.
+void startProgramAndSay(const QString &folder)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    TRegistry::setStoreFolder(QDir(QDir::homePath()).filePath(QStringLiteral("registry")));
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("startup.unreadableSettings"), qiv::ui::IDOK);
+    QString said;
+    try {
+        qiv::app::Startup startup(QDir(folder).filePath(QStringLiteral("qiv")), [&](TfmMain &) {
+            said += QStringLiteral("STARTED\n");
+            return false;
+        });
+        startup.start();
+    } catch (const std::exception &e) {
+        said += QStringLiteral("FAILED %1\n").arg(QString::fromLocal8Bit(e.what()));
+    }
+    for (const qiv::ui::Question &question : answers.asked())
+        said += question.context + QLatin1Char(' ') + question.text + QLatin1Char('\n');
+    FinalizeGlobalState();
+    FreeApplicationDatabases();
+    std::fputs(("SAID\n" + said + "END\n").toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+// What the program of the folder said when started as the account (with the group besides its
+// own), or as this test's own account when account is 0.
+QString startAs(const QString &folder, const QString &home, uid_t account, gid_t group)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildFolder), folder);
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(home);
+    QStringList arguments{QCoreApplication::applicationFilePath(), QStringLiteral("-nocrashhandler"),
+                          QStringLiteral("commandsShareWhatTheySay")};
+    if (account != 0)
+        arguments = QStringList{QStringLiteral("--reuid=%1").arg(account), QStringLiteral("--regid=%1").arg(account),
+                                QStringLiteral("--groups=%1").arg(group)}
+                    + arguments;
+    child.start(account != 0 ? QStringLiteral("setpriv") : arguments.takeFirst(), arguments);
+    if (!child.waitForFinished(120000))
+        child.kill();
+    // What the child said between its marks; all it wrote when it never got that far.
+    const QString output = QString::fromUtf8(child.readAllStandardOutput()) + QString::fromLocal8Bit(child.readAllStandardError());
+    const qsizetype from = output.indexOf(QLatin1String("SAID\n"));
+    const qsizetype to = output.indexOf(QLatin1String("END\n"), from);
+    return from < 0 || to < 0 ? output : output.mid(from + 5, to - from - 5);
 }
 
 } // namespace
@@ -58,6 +124,10 @@ private slots:
 
 void tst_ReadmeSharedFolder::commandsShareWhatTheySay()
 {
+    if (const QString folder = qEnvironmentVariable(kChildFolder); !folder.isEmpty()) {
+        startProgramAndSay(folder);
+        return;
+    }
     if (::geteuid() != 0)
         QSKIP("giving files to another group and acting as a second account need the superuser");
     const QString commands = sharedFolderCommands();
@@ -91,11 +161,14 @@ void tst_ReadmeSharedFolder::commandsShareWhatTheySay()
                                              | QFileDevice::ReadOther | QFileDevice::ExeOther;
     QVERIFY(writeFile(path(QStringLiteral("qiv")), program));
     QVERIFY(writeFile(path(QStringLiteral("libqiv_mailengine.so")), program | QFileDevice::WriteGroup));
-    QVERIFY(writeFile(path(QStringLiteral("aq.db")), own));
+    // The database the first start made (an empty file is an empty SQLite database).
+    QVERIFY(writeFile(path(QStringLiteral("aq.db")), own, QByteArray()));
+    QVERIFY(QDir(folder).mkpath(QStringLiteral("bde")));
+    QVERIFY(QFile::copy(qiv::test::sourcePath(QStringLiteral("resources/bde/borland.rdf")), path(QStringLiteral("bde/borland.rdf"))));
     {
         QFile ini(path(QStringLiteral("qiv.InI")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[IC]\r\nbank=0");
+        ini.write("[UsesLocalDB]\r\nUses=0\r\n[IC]\r\nbank=0");
     }
     QVERIFY(QFile::setPermissions(path(QStringLiteral("qiv.InI")), own));
     QVERIFY(QDir(folder).mkpath(QStringLiteral("报表/销售")));
@@ -148,7 +221,33 @@ void tst_ReadmeSharedFolder::commandsShareWhatTheySay()
     // What the second member made there belongs to the group too.
     QCOMPARE(statOf(data(QStringLiteral("报表/销售/新报表.qrp"))).st_gid, groupId);
     QCOMPARE(statOf(data(QStringLiteral("aq.db-wal"))).st_gid, groupId);
+
+    // The owner starts the program again: the start writes the settings back, and they stay the
+    // group's to read whatever the owner's own group is.
+    QTemporaryDir ownerHome;
+    QVERIFY(ownerHome.isValid());
+    QVERIFY(::getegid() != groupId);
+    const QString ownerSaid = startAs(folder, ownerHome.path(), 0, 0);
+    QVERIFY2(ownerSaid.startsWith(QLatin1String("STARTED\n")), qPrintable(ownerSaid));
+    QCOMPARE(statOf(path(QStringLiteral("qiv.InI"))).st_gid, groupId);
+    QCOMPARE(statOf(path(QStringLiteral("qiv.InI"))).st_mode & 0777, mode_t(0640));
+    QCOMPARE(TIniFile(path(QStringLiteral("qiv.InI"))).ReadString(QStringLiteral("数据库"), QStringLiteral("DATABASE NAME"), QString()),
+             data(QStringLiteral("aq.db")));
+
+    // Then a member starts it, from a home of his own: the settings lead him to the shared data.
+    QTemporaryDir memberHome;
+    QVERIFY(memberHome.isValid());
+    QVERIFY(::chown(QFile::encodeName(memberHome.path()).constData(), member, member) == 0);
+    const QString memberSaid = startAs(folder, memberHome.path(), member, groupId);
+    QVERIFY2(memberSaid.startsWith(QLatin1String("STARTED\n")), qPrintable(memberSaid));
+
+    // Settings the member may not read end his start with a box that names them and says why.
+    QVERIFY(QFile::setPermissions(path(QStringLiteral("qiv.InI")), own));
+    const QString refusedSaid = startAs(folder, memberHome.path(), member, groupId);
+    QVERIFY2(refusedSaid.startsWith(QStringLiteral("startup.unreadableSettings 无法读取设置文件“%1”：没有读取它的权限")
+                                        .arg(path(QStringLiteral("qiv.InI")))),
+             qPrintable(refusedSaid));
 }
 
-QTEST_GUILESS_MAIN(tst_ReadmeSharedFolder)
+QTEST_MAIN(tst_ReadmeSharedFolder)
 #include "tst_ReadmeSharedFolder.moc"

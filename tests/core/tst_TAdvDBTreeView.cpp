@@ -475,6 +475,9 @@ void tst_TAdvDBTreeView::renameRefusesNamesThatShowAsOthers_data()
     QTest::newRow("object replacement character") << QStringLiteral("A\uFFFC2") << "U+FFFC";
     QTest::newRow("escape") << QStringLiteral("\u001B[31mA2") << "U+001B";
     QTest::newRow("start of heading") << QStringLiteral("A\u00012") << "U+0001";
+    // A folder without a name would stand in the tree as an empty row.
+    QTest::newRow("empty") << QString() << "节点名称不能为空";
+    QTest::newRow("only spaces") << QStringLiteral(" \u3000 ") << "节点名称不能为空";
 }
 
 // A node's name typed in the tree takes the rules of person and table names: one that would show
@@ -488,6 +491,9 @@ void tst_TAdvDBTreeView::renameRefusesNamesThatShowAsOthers()
     auto tree = shownTree();
     QLineEdit *editor = typeCaption(*tree, 4, typed);
     QVERIFY(editor);
+    // Nothing typed over the selected name: it is deleted.
+    if (typed.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
     QCOMPARE(editor->text(), typed);
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("exception"), IDOK);

@@ -76,6 +76,7 @@ private slots:
     void namesAreChangedOnlyByWhomAndToWhatIsAllowed();
     void onlyTheAdministratorCreatesAndDeletes();
     void createdNodeGetsTheNextGidAndDefaultName();
+    void newPersonsTakeNamesNoOtherPersonLooksLike();
     void fullRightsQuestionListsAtMostEighteenGroups();
 };
 
@@ -325,6 +326,25 @@ void tst_UserAdministration::createdNodeGetsTheNextGidAndDefaultName()
     QCOMPARE(f.scalar(QStringLiteral("SELECT GroupName FROM User_aq WHERE GID = 15")).toString(), QStringLiteral("新建职务节点"));
     QCOMPARE(f.scalar(QStringLiteral("SELECT GType FROM User_aq WHERE GID = 15")).toInt(), 2);
     QCOMPARE(f.scalar(QStringLiteral("SELECT ParentGID FROM User_aq WHERE GID = 15")).toInt(), 8);
+}
+
+// Persons log in by name from one list: each new person's name looks like no other person's, a
+// colleague's name written in full-width digits included; the other kinds keep their one name.
+void tst_UserAdministration::newPersonsTakeNamesNoOtherPersonLooksLike()
+{
+    UsersFixture f;
+    addOrganisation(f);
+    appUser().IsAdmin = true;
+    f.addUser({.gid = 15, .name = QStringLiteral("新建个人节点\uFF12"), .type = 3, .parent = 8});
+    const auto nameOf = [&](int gid) { return readUserRow(gid)->name; };
+    const int first = createUserNode(NewNodeKind::Person, 2, QStringLiteral("Start123"));
+    const int second = createUserNode(NewNodeKind::Person, 2, QStringLiteral("Start123"));
+    const int third = createUserNode(NewNodeKind::Person, 8, QStringLiteral("Start123"));
+    QCOMPARE(nameOf(first), QStringLiteral("新建个人节点"));
+    QCOMPARE(nameOf(second), QStringLiteral("新建个人节点3"));
+    QCOMPARE(nameOf(third), QStringLiteral("新建个人节点4"));
+    QCOMPARE(nameOf(createUserNode(NewNodeKind::Duty, 2)), QStringLiteral("新建职务节点"));
+    QCOMPARE(nameOf(createUserNode(NewNodeKind::Duty, 2)), QStringLiteral("新建职务节点"));
 }
 
 void tst_UserAdministration::fullRightsQuestionListsAtMostEighteenGroups()
