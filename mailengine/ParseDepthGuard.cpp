@@ -1,11 +1,14 @@
 #include "mailengine/ParseDepthGuard.h"
 
+#include "mailengine/AddressFieldText.h"
+
 #include "platform/mail/EMailError.h"
 #include "platform/mail/MailTransport.h"
 
 #include <vmime/addressList.hpp>
 #include <vmime/contentTypeField.hpp>
 #include <vmime/headerFieldFactory.hpp>
+#include <vmime/mailbox.hpp>
 #include <vmime/mailboxList.hpp>
 #include <vmime/mediaType.hpp>
 
@@ -39,15 +42,22 @@ protected:
 
 // Refuses, before VMime reads it, an address field that could nest groups deeper than the bound:
 // every group VMime reads opens at a colon of its own.
-void checkAddressColons(const vmime::string &buffer, size_t position, size_t end)
+void checkAddressColons(const std::string &text)
 {
-    if (!t_guard || end <= position || end > buffer.size())
-        return;
-    if (std::count(buffer.begin() + qsizetype(position), buffer.begin() + qsizetype(end), ':') > MaxAddressColons)
+    if (t_guard && AddressFieldText::groupColons(text) > MaxAddressColons)
         throw EMailError(QStringLiteral("邮件的地址栏里分组嵌套太多，无法解析。"));
 }
 
-// An address field's list whose parse counts the groups first (both kinds of list VMime reads).
+// The part of buffer an address field's value spans, as VMime is to read it (AddressFieldText).
+std::string readableField(const vmime::string &buffer, size_t position, size_t end)
+{
+    if (end > buffer.size())
+        end = buffer.size();
+    return AddressFieldText::readable(position < end ? buffer.substr(position, end - position) : std::string());
+}
+
+// An address field's list, read from its readable text, whose groups are counted first (both
+// kinds of list VMime reads).
 template <class List>
 class GuardedList : public List
 {
@@ -55,12 +65,29 @@ protected:
     void parseImpl(const vmime::parsingContext &ctx, const vmime::string &buffer, const size_t position,
                    const size_t end, size_t *newPosition) override
     {
-        checkAddressColons(buffer, position, end);
-        List::parseImpl(ctx, buffer, position, end, newPosition);
+        const std::string text = readableField(buffer, position, end);
+        checkAddressColons(text);
+        List::parseImpl(ctx, text, 0, text.size(), nullptr);
+        if (newPosition)
+            *newPosition = end;
     }
 };
 using GuardedAddressList = GuardedList<vmime::addressList>;
 using GuardedMailboxList = GuardedList<vmime::mailboxList>;
+
+// A one-address field (From, Sender, Reply-To), read from its readable text.
+class ReadableMailbox : public vmime::mailbox
+{
+protected:
+    void parseImpl(const vmime::parsingContext &ctx, const vmime::string &buffer, const size_t position,
+                   const size_t end, size_t *newPosition) override
+    {
+        const std::string text = readableField(buffer, position, end);
+        mailbox::parseImpl(ctx, text, 0, text.size(), nullptr);
+        if (newPosition)
+            *newPosition = end;
+    }
+};
 
 // VMime's factory registers a name once and keeps its tables protected; a class derived from it
 // may name them (a pointer to a member named through the derived class), and so replace what
@@ -84,6 +111,8 @@ public:
         for (const char *field : {vmime::fields::TO, vmime::fields::CC, vmime::fields::BCC})
             replaceValue(field, &registerer<vmime::headerFieldValue, GuardedAddressList>::creator);
         replaceValue(vmime::fields::DISPOSITION_NOTIFICATION_TO, &registerer<vmime::headerFieldValue, GuardedMailboxList>::creator);
+        for (const char *field : {vmime::fields::FROM, vmime::fields::SENDER, vmime::fields::REPLY_TO, vmime::fields::DELIVERED_TO})
+            replaceValue(field, &registerer<vmime::headerFieldValue, ReadableMailbox>::creator);
     }
 };
 

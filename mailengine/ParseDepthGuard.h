@@ -16,8 +16,8 @@ namespace qiv::mail::engine {
 void installParseGuards();
 
 // While it lives, the messages this thread reads are bounded: a multipart nested deeper than
-// MaxMimeNesting, or an address field with more colons (each may open a group) than
-// MaxAddressColons, raises EMailError before VMime descends further. Outside such a scope
+// MaxMimeNesting, or an address field whose groups could nest deeper than MaxAddressColons (the
+// colons of the addresses VMime reads as groups, AddressFieldText::groupColons), raises EMailError before VMime descends further. Outside such a scope
 // (messages the program builds and reads back itself) nothing is counted.
 class ParseDepthGuard
 {
@@ -38,8 +38,8 @@ private:
     ParseDepthGuard *m_outer = nullptr;
 };
 
-// An address field with more colons than this is refused: a group opens at a colon, and VMime
-// reads each group inside the one around it.
+// An address field whose groups hold more colons than this is refused: a group opens at a colon,
+// and VMime reads each group inside the one around it.
 inline constexpr int MaxAddressColons = 256;
 
 } // namespace qiv::mail::engine

@@ -88,22 +88,32 @@ private:
     bool m_asked = false;
 };
 
+// A server that says nothing for a minute is given up, and so is every transfer once the run is
+// stopped: the stop reaches the connection at its next read or write, not after the message.
 class DeadlineHandler : public vmime::net::timeoutHandler
 {
 public:
-    DeadlineHandler() { m_timer.start(); }
-    bool isTimeOut() override { return m_timer.elapsed() > kTimeoutSeconds * 1000; }
+    explicit DeadlineHandler(const std::atomic<bool> *cancel) : m_cancel(cancel) { m_timer.start(); }
+    bool isTimeOut() override
+    {
+        return (m_cancel && m_cancel->load()) || m_timer.elapsed() > kTimeoutSeconds * 1000;
+    }
     void resetTimeOut() override { m_timer.restart(); }
     bool handleTimeOut() override { return false; }
 
 private:
+    const std::atomic<bool> *m_cancel;
     QElapsedTimer m_timer;
 };
 
 class DeadlineFactory : public vmime::net::timeoutHandlerFactory
 {
 public:
-    std::shared_ptr<vmime::net::timeoutHandler> create() override { return std::make_shared<DeadlineHandler>(); }
+    explicit DeadlineFactory(const std::atomic<bool> *cancel = nullptr) : m_cancel(cancel) {}
+    std::shared_ptr<vmime::net::timeoutHandler> create() override { return std::make_shared<DeadlineHandler>(m_cancel); }
+
+private:
+    const std::atomic<bool> *m_cancel;
 };
 
 struct Server
@@ -135,7 +145,8 @@ Server parseServer(const QString &text, int defaultPort)
 // password goes only where authenticate says.
 template <typename Service>
 std::shared_ptr<ServerVerifier> configure(Service &service, const TAccountMsg &account, const QString &host,
-                                          bool implicitTls, bool startTls, bool authenticate)
+                                          bool implicitTls, bool startTls, bool authenticate,
+                                          const std::atomic<bool> *cancel)
 {
     service.setProperty("connection.tls", startTls && !implicitTls);
     service.setProperty("connection.tls.required", startTls && !implicitTls);
@@ -144,7 +155,7 @@ std::shared_ptr<ServerVerifier> configure(Service &service, const TAccountMsg &a
     service.setProperty("options.need-authentication", authenticate);
     auto verifier = std::make_shared<ServerVerifier>(host, CertificateTrust{account.CaFile, account.TrustedCerts});
     service.setCertificateVerifier(verifier);
-    service.setTimeoutHandlerFactory(std::make_shared<DeadlineFactory>());
+    service.setTimeoutHandlerFactory(std::make_shared<DeadlineFactory>(cancel));
     service.setSocketFactory(std::make_shared<engine::VMimeSocketFactory>());
     return verifier;
 }
@@ -476,13 +487,24 @@ void keepAsRaw(const QByteArray &mime, TSakMsg &msg, const QString &reason)
     if (headerEnd < 0)
         headerEnd = mime.indexOf("\n\n");
     const QByteArray headerText = headerEnd < 0 ? mime : mime.left(headerEnd + 2);
-    try {
-        const engine::ParseDepthGuard bounded;
-        vmime::header header;
-        header.parse(headerText.toStdString());
-        readHeader(header, msg);
-    } catch (const std::exception &) {
-        // Without a readable header the message still keeps its text.
+    // Field by field: a field that cannot be read (the address field that refused the message,
+    // say) takes nothing from the others, so the list still shows who sent it and its subject.
+    QList<QByteArray> fields;
+    for (const QByteArray &line : headerText.split('\n')) {
+        if (!fields.isEmpty() && (line.startsWith(' ') || line.startsWith('\t')))
+            fields.last() += '\n' + line;
+        else if (!line.trimmed().isEmpty())
+            fields.append(line);
+    }
+    for (const QByteArray &field : std::as_const(fields)) {
+        try {
+            const engine::ParseDepthGuard bounded;
+            vmime::header header;
+            header.parse((field + '\n').toStdString());
+            readHeader(header, msg);
+        } catch (const std::exception &) {
+            // Without this field the message still keeps the others and its text.
+        }
     }
     msg.Text = QStringList{QStringLiteral("（这封邮件无法解析：%1以下是它的原文。）").arg(reason), QString()}
         + QString::fromLatin1(mime).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
@@ -551,9 +573,11 @@ void VMimeMailEngine::fromMime(const QByteArray &mime, TSakMsg &msg)
 }
 
 void VMimeMailEngine::send(TSakMsg &msg, const TAccountMsg &account, const TransferEvents &events,
-                           const std::atomic<bool> *)
+                           const std::atomic<bool> *cancel)
 {
-    const Server server = parseServer(msg.SendServ.isEmpty() ? account.SmtpServ : msg.SendServ, 25);
+    // The account's own server: a server named in the stored message (which any member may
+    // change) never receives the account's login.
+    const Server server = parseServer(account.SmtpServ.isEmpty() ? msg.SendServ : account.SmtpServ, 25);
     const QByteArray raw = toMime(msg);
     try {
         auto session = vmime::net::session::create();
@@ -568,7 +592,7 @@ void VMimeMailEngine::send(TSakMsg &msg, const TAccountMsg &account, const Trans
         std::shared_ptr<vmime::net::transport> transport;
         for (;;) {
             transport = session->getTransport(url);
-            const auto verifier = configure(*transport, account, server.host, implicitTls, startTls, login);
+            const auto verifier = configure(*transport, account, server.host, implicitTls, startTls, login, cancel);
             try {
                 transport->connect();
                 break;
@@ -586,7 +610,7 @@ void VMimeMailEngine::send(TSakMsg &msg, const TAccountMsg &account, const Trans
                 if (startTls && plainAllowed && !verifier->asked()) {
                     const bool offered = connection->hasExtension("STARTTLS")
                         || engine::offersTls(std8(server.host), vmime::port_t(server.port), engine::TlsProtocol::Smtp,
-                                             DeadlineFactory().create());
+                                             DeadlineFactory(cancel).create());
                     if (!offered) {
                         startTls = false;
                         login = login && connection->hasExtension("AUTH");
@@ -650,7 +674,7 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
         std::shared_ptr<vmime::net::store> store;
         for (;;) {
             store = session->getStore(url);
-            const auto verifier = configure(*store, account, server.host, implicitTls, startTls, true);
+            const auto verifier = configure(*store, account, server.host, implicitTls, startTls, true, cancel);
             try {
                 store->connect();
                 break;
@@ -660,7 +684,7 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
                 if (!startTls || !plainAllowed || verifier->asked() || !tlsRefused)
                     throw;
                 if (engine::offersTls(std8(server.host), vmime::port_t(server.port),
-                                      imap ? engine::TlsProtocol::Imap : engine::TlsProtocol::Pop3, DeadlineFactory().create()))
+                                      imap ? engine::TlsProtocol::Imap : engine::TlsProtocol::Pop3, DeadlineFactory(cancel).create()))
                     raiseOfferedTlsRefused(e, server.host);
                 startTls = false;
             }
@@ -683,7 +707,14 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
                 std::string raw;
                 vmime::utility::outputStreamStringAdapter os(raw);
                 PercentListener listener(events, messages[i]->getSize());
-                messages[i]->extract(os, &listener);
+                try {
+                    messages[i]->extract(os, &listener);
+                } catch (const vmime::exception &) {
+                    // Stopped during its transfer: what came before it is kept, and it comes next time.
+                    if (cancel && cancel->load())
+                        break;
+                    throw;
+                }
                 auto msg = std::make_unique<TSakMsg>();
                 const QByteArray mime = QByteArray::fromStdString(raw);
                 try {
@@ -692,7 +723,7 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
                     msg = std::make_unique<TSakMsg>();
                     keepAsRaw(mime, *msg, e.Message);
                     if (events.keptAsRaw)
-                        events.keptAsRaw(int(i) + 1, msg->Subject, e.Message);
+                        events.keptAsRaw(int(i) + 1, msg->Subject, msg->From, e.Message);
                 }
                 msg->UIDL = uid;
                 msg->UserName = account.AccountName;
@@ -700,8 +731,11 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
                 received.push_back(std::move(msg));
             }
         }
-        folder->close(false);
-        store->disconnect();
+        // A stopped run leaves without a word to the server: every wait would end at once.
+        if (!(cancel && cancel->load())) {
+            folder->close(false);
+            store->disconnect();
+        }
     } catch (const vmime::exception &e) {
         raiseFrom(e, server.host);
     }

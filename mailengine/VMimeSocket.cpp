@@ -174,6 +174,9 @@ size_t VMimeSocket::receiveRaw(vmime::byte_t *buffer, size_t count)
     m_status &= ~unsigned(STATUS_WOULDBLOCK);
     if (m_fd == -1)
         throwError(ENOTCONN);
+    // Asked before every read, not only while waiting: a stopped transfer ends though data flows.
+    if (timedOut())
+        throw vmime::exceptions::operation_timed_out();
     if (!waitForRead(50)) {
         m_status |= STATUS_WOULDBLOCK;
         return 0;
@@ -207,6 +210,8 @@ void VMimeSocket::sendRaw(const vmime::byte_t *buffer, size_t count)
     m_status &= ~unsigned(STATUS_WOULDBLOCK);
     if (m_fd == -1)
         throwError(ENOTCONN);
+    if (timedOut())
+        throw vmime::exceptions::operation_timed_out();
     while (count > 0) {
         const ssize_t n = ::send(m_fd, buffer, count, MSG_NOSIGNAL);
         if (n > 0) {

@@ -9,8 +9,8 @@
 // The connection VMime speaks POP3, IMAP and SMTP over (and wraps in TLS): a TCP socket that finds
 // the server's addresses with a plain getaddrinfo on the calling thread. VMime's own socket asks
 // glibc's asynchronous lookup and, when the wait for it ends early, returns while the lookup still
-// writes into its stack frame, which breaks the thread's stack later. Every wait on this socket asks
-// the timeout handler, as VMime's sockets do, and never blocks without it.
+// writes into its stack frame, which breaks the thread's stack later. Every wait on this socket, and
+// every read and write, asks the timeout handler, as VMime's sockets do, and never blocks without it.
 namespace qiv::mail::engine {
 
 class VMimeSocket : public vmime::net::socket

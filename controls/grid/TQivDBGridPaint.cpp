@@ -25,6 +25,17 @@ using qiv::controls::toQColor;
 
 namespace {
 
+// What of a text a cell of that size can show: a value of megabytes is never measured or laid out
+// whole (a ten-megabyte mail subject held the list for half a minute a paint). The part kept
+// fills more lines than the cell has, each wider than the cell, so the cell shows what it showed.
+QString cellPart(const QString &text, const QRect &rect, const QFontMetrics &metrics)
+{
+    const qsizetype lines = rect.height() / std::max(1, metrics.lineSpacing()) + 1;
+    const qsizetype perLine = rect.width() / std::max(1, metrics.averageCharWidth() / 4) + 16;
+    const qsizetype most = std::max<qsizetype>(256, lines * perLine);
+    return text.size() > most ? text.left(most) : text;
+}
+
 int qtAlignment(TAlignment alignment)
 {
     switch (alignment) {
@@ -150,7 +161,7 @@ void TQivDBGrid::DrawCell(QPainter &canvas, int ACol, int ARow, QRect ARect, int
             bold.setBold(true);
             canvas.setFont(bold);
             canvas.setPen(toQColor(m_seekFontColor));
-            const QString text = field->DisplayText();
+            const QString text = cellPart(field->DisplayText(), rect, QFontMetrics(canvas.font()));
             drawTextClipped(canvas, rect, 2, column->Alignment(), text, 2);
             drawEllipsis(canvas, rect, text, toQColor(m_seekColor));
         }
@@ -340,7 +351,7 @@ void TQivDBGrid::drawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol
     if (isPictureType(type) && m_showImages) {
         drawPicture(canvas, Rect, field);
     } else if ((type == ftMemo || type == ftFmtMemo) && m_showMemoText) {
-        const QString text = field->AsString();
+        const QString text = cellPart(field->AsString(), Rect, QFontMetrics(canvas.font()));
         if (!text.isEmpty()) {
             const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
             canvas.drawText(Rect.adjusted(1, 1, -1 - scrollBar, -1), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
@@ -355,9 +366,8 @@ void TQivDBGrid::drawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol
         const QRect inner = textRect.adjusted(2, 2, -2, -1);
         const QFontMetrics metrics(canvas.font());
         const bool wrap = eh->WordWrap();
-        const QString text = !wrap && eh->EndEllipsis()
-                                 ? metrics.elidedText(params.Text(), Qt::ElideRight, inner.width())
-                                 : params.Text();
+        const QString shown = cellPart(params.Text(), inner, metrics);
+        const QString text = !wrap && eh->EndEllipsis() ? metrics.elidedText(shown, Qt::ElideRight, inner.width()) : shown;
         canvas.save();
         canvas.setClipRect(textRect, Qt::IntersectClip);
         canvas.drawText(inner, qtAlignment(Column->Alignment()) | Qt::AlignTop
@@ -365,7 +375,7 @@ void TQivDBGrid::drawColumnCell(QPainter &canvas, const QRect &Rect, int DataCol
                         text);
         canvas.restore();
     } else {
-        const QString text = field->DisplayText();
+        const QString text = cellPart(field->DisplayText(), textRect, QFontMetrics(canvas.font()));
         drawTextClipped(canvas, textRect, 2, Column->Alignment(), text, 2);
         if (m_drawingEllipse)
             drawEllipsis(canvas, textRect, text, toQColor(background));

@@ -172,6 +172,8 @@ void TfmAccountProperty::load()
     EdtAccountPswd->setText(m_settings.Password);
     if (m_settings.PasswordLost)
         EdtAccountPswd->setPlaceholderText(QStringLiteral("记住的密码在这台计算机上无法读取，请重新输入"));
+    else if (m_settings.PlaceChanged)
+        EdtAccountPswd->setPlaceholderText(QStringLiteral("服务器或安全设置与输入密码时不同，请核对后重新输入密码"));
     EdtReceiveServ->setText(m_settings.ReceiveServ);
     EdtSmtpServ->setText(m_settings.SmtpServ);
     EdtReceiveServType->setText(receiveTypeName(m_settings.ReceiveType));

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QFont>
 #include <QtWidgets/QHBoxLayout>
@@ -43,18 +44,48 @@ QString titleOf(MailRun::Mode mode)
     return QStringLiteral("邮件发送/接收中...");
 }
 
-// The accounts with what they trust as stored now: a certificate trusted or a CA file chosen since the
-// list was read counts at once.
-QList<TAccountMsg> withStoredTrust(MailStore *store, QList<TAccountMsg> accounts)
+QString securityText(const TAccountMsg &a)
+{
+    QString text = a.Security == msPlainAllowed ? QStringLiteral("服务器不提供加密时允许明文") : QStringLiteral("只用加密连接");
+    if (!a.CaFile.isEmpty())
+        text += QStringLiteral("，CA 证书文件 %1").arg(a.CaFile);
+    if (!a.TrustedCerts.isEmpty())
+        text += QStringLiteral("，另外信任 %1 个证书").arg(a.TrustedCerts.size());
+    return text;
+}
+
+// Asks for the password of an account whose password was given for another place than the
+// account has now; the answer is stored for the account as it is (sealed when remembered).
+void askPasswordAgain(MailStore &store, TAccountMsg &account, QWidget *parent)
+{
+    const QString prompt =
+        QStringLiteral("邮件帐户“%1”记住的密码是为另一组服务器、端口、用户名或安全设置输入的（共享数据库的每个成员都能改动这些设置），"
+                       "所以没有把它发往现在的服务器。\n\n现在的设置：\n接收邮件服务器（%2）：%3\n发送邮件服务器（SMTP）：%4\n"
+                       "用户名：%5\n安全：%6\n\n只有确认这些设置是您自己的，才在这里输入这个帐户的密码；否则请取消，"
+                       "并在“帐户管理”中检查这个帐户。")
+            .arg(account.MailMark, account.ReceiveType == 1 ? QStringLiteral("IMAP") : QStringLiteral("POP3"),
+                 account.ReceiveServ, account.SmtpServ, account.AccountName, securityText(account));
+    const std::optional<QString> typed =
+        qiv::ui::passwordBox(parent, QStringLiteral("sendReceive.passwordAgain"), QStringLiteral("邮件帐户密码"), prompt);
+    if (!typed || typed->isEmpty())
+        return;
+    qiv::ui::guarded(parent, [&] { account = store.confirmPassword(account.MailMark, *typed); });
+}
+
+// The accounts of a run as they are stored now (servers, security, what they trust), each with a
+// password only where it was given for that place; the user is asked again where it was not. An
+// account no longer stored runs as it was read.
+QList<TAccountMsg> accountsAsStored(MailStore *store, QList<TAccountMsg> accounts, QWidget *parent)
 {
     if (!store)
         return accounts;
     for (TAccountMsg &a : accounts) {
-        MailAccountSettings stored;
-        if (store->readAccount(a.MailMark, stored)) {
-            a.CaFile = stored.CaFile;
-            a.TrustedCerts = stored.TrustedCerts;
-        }
+        TAccountMsg stored;
+        if (!store->readRecord(a.MailMark, stored))
+            continue;
+        a = stored;
+        if (a.PlaceChanged && !a.AccountName.isEmpty())
+            askPasswordAgain(*store, a, parent);
     }
     return accounts;
 }
@@ -72,7 +103,7 @@ TfmSendReceive::TfmSendReceive(MailRun::Mode mode, std::vector<StoredMail> outgo
         copy->assign(*m.Msg);
         copies.push_back(std::move(copy));
     }
-    m_run = std::make_unique<MailRun>(mode, std::move(copies), withStoredTrust(store, accounts),
+    m_run = std::make_unique<MailRun>(mode, std::move(copies), accountsAsStored(store, accounts, parent),
                                       store ? std::optional(store->receivedIdsSource()) : std::nullopt);
     // No task has begun: the count of tasks shows with the first one.
     LblBottom->setText(bottomText.arg(0).arg(0));
@@ -107,10 +138,22 @@ TfmSendReceive::TfmSendReceive(MailRun::Mode mode, std::vector<StoredMail> outgo
 
 TfmSendReceive::~TfmSendReceive()
 {
-    if (m_run) {
+    if (m_run && !m_finished) {
+        // Freed with its parent while the run goes on: what the run did is still stored.
         m_run->stop();
         m_run->wait(-1);
+        QCoreApplication::sendPostedEvents(this);
+        storeOutcome();
     }
+}
+
+void TfmSendReceive::dismiss()
+{
+    if (!m_run->isRunning()) {
+        delete this;
+        return;
+    }
+    m_dismissed = true;
 }
 
 void TfmSendReceive::build()
@@ -206,8 +249,9 @@ void TfmSendReceive::appendErrorLines(const QStringList &lines)
 
 void TfmSendReceive::offerTrust(const QString &mark, const QString &host, const QString &fingerprint, const QString &reason)
 {
-    // Once a run for each certificate of an account, however many messages met it.
-    if (!m_store || mark.isEmpty() || m_offered.contains(mark + QLatin1Char(' ') + fingerprint))
+    // Once a run for each certificate of an account, however many messages met it; a window the
+    // user closed asks nothing more.
+    if (!m_store || !isVisible() || mark.isEmpty() || m_offered.contains(mark + QLatin1Char(' ') + fingerprint))
         return;
     m_offered.insert(mark + QLatin1Char(' ') + fingerprint);
     const QString text =
@@ -242,22 +286,34 @@ void TfmSendReceive::runFinished(int errors)
     m_errors = errors;
     BtnStop->setEnabled(false);
     storeOutcome();
-    if (errors == 0)
-        QTimer::singleShot(0, this, [this] { accept(); });
+    if (m_dismissed)
+        deleteLater();
+    else if (errors == 0 && isVisible())
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                accept();
+        });
 }
 
 void TfmSendReceive::done(int result)
 {
     if (!m_finished) {
-        // Closing stops the run after the current message; what it did is still stored.
         m_run->stop();
-        m_run->wait(-1);
-        QCoreApplication::sendPostedEvents(this);
-        QCoreApplication::processEvents();
+        lblTitle->setText(QStringLiteral("正在完成当前邮件..."));
     }
-    storeOutcome();
     QDialog::done(result);
 }
+
+namespace {
+
+// Shows the window of a run modally; a window closed while its run goes on frees itself when the run ends.
+void runDialog(TfmSendReceive *dialog)
+{
+    const auto dismiss = qScopeGuard([dialog] { dialog->dismiss(); });
+    dialog->exec();
+}
+
+} // namespace
 
 void SendMails(MailStore &store, const QList<TAccountMsg> &accounts, const TSakMsg *composed, QWidget *parent)
 {
@@ -272,14 +328,12 @@ void SendMails(MailStore &store, const QList<TAccountMsg> &accounts, const TSakM
     }
     if (outgoing.empty())
         return;
-    TfmSendReceive dialog(MailRun::mrSend, std::move(outgoing), accounts, &store, parent);
-    dialog.exec();
+    runDialog(new TfmSendReceive(MailRun::mrSend, std::move(outgoing), accounts, &store, parent));
 }
 
 void ReceiveMails(MailStore &store, const QList<TAccountMsg> &accounts, QWidget *parent)
 {
-    TfmSendReceive dialog(MailRun::mrReceive, {}, accounts, &store, parent);
-    dialog.exec();
+    runDialog(new TfmSendReceive(MailRun::mrReceive, {}, accounts, &store, parent));
 }
 
 void SendAndReceiveMails(MailStore &store, const QList<TAccountMsg> &accounts, QWidget *parent, bool onlyTheirMail)
@@ -292,6 +346,5 @@ void SendAndReceiveMails(MailStore &store, const QList<TAccountMsg> &accounts, Q
         });
     if (outgoing.empty() && accounts.isEmpty())
         return;
-    TfmSendReceive dialog(MailRun::mrSendReceive, std::move(outgoing), accounts, &store, parent);
-    dialog.exec();
+    runDialog(new TfmSendReceive(MailRun::mrSendReceive, std::move(outgoing), accounts, &store, parent));
 }

@@ -20,7 +20,9 @@ class TSakMsg;
 // message, the count of tasks and the error lines. The transfers run on their own thread from the
 // first showing (once, however often the window is activated); what was sent and received is
 // stored through the person's mail store as the results arrive. Without errors the window closes
-// itself; otherwise it stays open with the error lines until "关闭(&C)". A server certificate that
+// itself; otherwise it stays open with the error lines until "关闭(&C)". An account whose password
+// was given for other servers or security than it has now is asked for it again first (question
+// "sendReceive.passwordAgain"). A server certificate that
 // failed its check is shown once a run with its fingerprint, and the user may trust it for the
 // account (question "sendReceive.trustCertificate").
 class TfmSendReceive : public QDialog
@@ -51,7 +53,12 @@ public:
     void BtnDetailClick();
     void ShowDetail();
 
+    // Closing stops the run and never waits for it: the run ends on its own thread at its next
+    // read or write, and what it did until then is still stored.
     void done(int result) override;
+    // For the entry routines once the window has closed: frees it now when its run has ended, else
+    // as soon as it ends (its parent frees it earlier, waiting for the run, when it goes first).
+    void dismiss();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -73,6 +80,7 @@ private:
     bool m_started = false;
     bool m_finished = false;
     bool m_stored = false;
+    bool m_dismissed = false;
     int m_errors = 0;
     QSet<QString> m_offered;
 };

@@ -159,7 +159,12 @@ void TfmWriteMail::ShowMessageFields(int innerId)
     m_new = false;
     m_innerId = innerId;
     m_record = m_store && !qiv::mail::isOutgoingFolder(m_store->folderOf(innerId));
-    setWindowTitle(QStringLiteral("读邮件-\"%1\"").arg(m_msg->Subject));
+    // A subject of any length makes a title of one short line.
+    constexpr qsizetype longest = 200;
+    QString subject = m_msg->Subject.left(longest + 1).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+    if (subject.size() > longest)
+        subject = subject.left(longest) + QStringLiteral("…");
+    setWindowTitle(QStringLiteral("读邮件-\"%1\"").arg(subject));
     CombAddr->setCurrentIndex(CombAddr->findText(m_msg->AccountName, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     if (CombAddr->currentIndex() < 0)
         CombAddr->setEditText(QString());

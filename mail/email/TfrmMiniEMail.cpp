@@ -1,6 +1,7 @@
 #include "mail/email/TfrmMiniEMail.h"
 
 #include "mail/email/AttachmentFolder.h"
+#include "mail/email/AttachmentList.h"
 
 #include "mail/email/FileIcon.h"
 #include "mail/email/PreviewLabel.h"
@@ -54,6 +55,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
+#include <QtCore/QHash>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QAction>
@@ -150,6 +153,38 @@ QString attachmentBaseName(const QString &name, int index)
     return plain.isEmpty() ? QStringLiteral("附件%1").arg(index + 1) : plain;
 }
 
+// The names the attachments are saved under, one for each and no two alike: a name that another
+// attachment had already (two attachments of one name, or an unnamed one's "附件N" met again) gets
+// " (2)", " (3)", … in front of its extension, so that saving one never replaces another.
+QStringList distinctAttachmentNames(const QList<TSakAttachment> &attachments)
+{
+    QStringList names;
+    names.reserve(attachments.size());
+    QSet<QString> used;
+    QHash<QString, int> nextNumber;
+    for (int i = 0; i < attachments.size(); ++i) {
+        const QString base = attachmentBaseName(attachments[i].FileName, i);
+        QString name = base;
+        if (used.contains(name)) {
+            const QFileInfo info(base);
+            const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+            const QString stem = base.left(base.size() - suffix.size());
+            int &number = nextNumber[base];
+            number = std::max(number, 2);
+            do
+                name = QStringLiteral("%1 (%2)%3").arg(stem).arg(number++).arg(suffix);
+            while (used.contains(name));
+        }
+        used.insert(name);
+        names.append(name);
+    }
+    return names;
+}
+
+// How many attachments the attachment menu lists; a message with more lists them all in a window
+// of their own (AttachmentList).
+constexpr int kMenuAttachments = 30;
+
 // A name as a message quotes it: a very long one is cut in the middle.
 QString shownFileName(const QString &name)
 {
@@ -221,7 +256,12 @@ TfrmMiniEMail::TfrmMiniEMail(QWidget *Owner, TCustomDBCell *ACell) : TNodeForm(O
     });
 }
 
-TfrmMiniEMail::~TfrmMiniEMail() = default;
+TfrmMiniEMail::~TfrmMiniEMail()
+{
+    // A run whose window was closed may still be storing through this form's mail store: it ends
+    // (and stores what it did) before the store goes.
+    qDeleteAll(findChildren<TfmSendReceive *>(Qt::FindDirectChildrenOnly));
+}
 
 void TfrmMiniEMail::buildDesignMenu()
 {
@@ -749,6 +789,7 @@ bool TfrmMiniEMail::LoadCurrentMessage()
     if (!msg)
         return false;
     m_current = std::move(msg);
+    m_attachNamesOf = nullptr;
     return true;
 }
 
@@ -860,7 +901,7 @@ void TfrmMiniEMail::RefreshAccountSettings()
             continue;
         const QString session = account.AccountPswd;
         account = *found;
-        if (account.AccountPswd.isEmpty() && !account.PasswordLost)
+        if (account.AccountPswd.isEmpty() && !account.PasswordLost && !account.PlaceChanged)
             account.AccountPswd = session;
     }
 }
@@ -944,26 +985,57 @@ bool TfrmMiniEMail::fillAttachMenu()
         if (qiv::vcl::componentTag(items->Items(i)) != -1)
             delete items->Items(i);
     AttachImages->Clear();
-    for (int i = 0; i < m_current->Attachments.size(); ++i) {
+    const QStringList &names = attachmentNames();
+    const int count = int(m_current->Attachments.size());
+    for (int i = 0; i < std::min(count, kMenuAttachments); ++i) {
+        // The name as it came where it is saved so; else (no name, or one another attachment has)
+        // the name it is saved under.
         const QString name = m_current->Attachments[i].FileName;
+        const QString caption = name.isEmpty() || names[i] != attachmentBaseName(name, i) ? names[i] : name;
         auto *item = new TMenuItem(this);
-        item->SetCaption(name);
+        item->SetCaption(caption);
         qiv::vcl::setComponentTag(item, i);
-        item->OnClick = [this, i, name](QObject *) { qiv::ui::guarded(this, [&] { SaveAttachment(i, name); }); };
+        item->OnClick = [this, i, caption](QObject *) { qiv::ui::guarded(this, [&] { SaveAttachment(i, caption); }); };
         // A name of no known kind has no icon.
-        const QIcon icon = name.isEmpty() ? QIcon() : GetFileIcon(attachmentBaseName(name, i), 1);
+        const QIcon icon = GetFileIcon(names[i], 1);
         if (!icon.isNull())
             item->SetImageIndex(AttachImages->Add(icon.pixmap(AttachImages->Width(), AttachImages->Height()).toImage()));
         items->Add(item);
     }
-    return !m_current->Attachments.isEmpty();
+    if (count > kMenuAttachments) {
+        auto *all = new TMenuItem(this);
+        all->SetCaption(QStringLiteral("全部附件（共 %1 个）...").arg(count));
+        qiv::vcl::setComponentTag(all, count);
+        all->OnClick = [this](QObject *) { qiv::ui::guarded(this, [&] { ShowAllAttachments(); }); };
+        items->Add(all);
+    }
+    return count > 0;
+}
+
+const QStringList &TfrmMiniEMail::attachmentNames()
+{
+    if (m_attachNamesOf != m_current.get() || m_attachNames.size() != (m_current ? m_current->Attachments.size() : 0)) {
+        m_attachNames = m_current ? distinctAttachmentNames(m_current->Attachments) : QStringList();
+        m_attachNamesOf = m_current.get();
+    }
+    return m_attachNames;
+}
+
+void TfrmMiniEMail::ShowAllAttachments()
+{
+    if (!m_current || m_current->Attachments.isEmpty())
+        return;
+    AttachmentList list(
+        attachmentNames(), [this](int index) { qiv::ui::guarded(this, [&] { SaveAttachment(index, attachmentNames().value(index)); }); },
+        [this] { qiv::ui::guarded(this, [&] { SaveAllAttachments(); }); }, this);
+    list.exec();
 }
 
 void TfrmMiniEMail::SaveAttachment(int Index, const QString &Name)
 {
     if (!m_current || Index < 0 || Index >= m_current->Attachments.size() || Name.isEmpty())
         return;
-    const QString path = savePathChooser()(this, QDir(attachmentStartFolder()).filePath(attachmentBaseName(Name, Index)));
+    const QString path = savePathChooser()(this, QDir(attachmentStartFolder()).filePath(attachmentNames()[Index]));
     if (path.isEmpty())
         return;
     const QString failure = writeAttachment(Index, path);
@@ -978,7 +1050,7 @@ void TfrmMiniEMail::SaveAllAttachments()
     if (!m_current || m_current->Attachments.isEmpty())
         return;
     if (m_current->Attachments.size() == 1) {
-        SaveAttachment(0, m_current->Attachments.first().FileName);
+        SaveAttachment(0, attachmentNames().first());
         return;
     }
     const QString folder = saveFolderChooser()(this, attachmentStartFolder());
@@ -986,11 +1058,11 @@ void TfrmMiniEMail::SaveAllAttachments()
         return;
     // One attachment that cannot be written stops none of the others.
     QStringList failures;
+    const QStringList names = attachmentNames();
     for (int i = 0; i < m_current->Attachments.size(); ++i) {
-        const QString base = attachmentBaseName(m_current->Attachments[i].FileName, i);
-        const QString failure = writeAttachment(i, QDir(folder).filePath(base));
+        const QString failure = writeAttachment(i, QDir(folder).filePath(names[i]));
         if (!failure.isEmpty())
-            failures << QStringLiteral("“%1”：%2").arg(shownFileName(base), failure);
+            failures << QStringLiteral("“%1”：%2").arg(shownFileName(names[i]), failure);
     }
     if (!failures.isEmpty())
         qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),

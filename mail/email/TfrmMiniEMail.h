@@ -145,13 +145,16 @@ public:
     void BtnAttachClick();
     // Fills the attachment menu from the current row's message; false when it has none.
     bool fillAttachMenu();
-    // Offers the attachment for saving under its base name; an existing file is replaced only
-    // when the user says so. Index -1 or an empty name does nothing.
+    // Offers the attachment for saving under its base name (made distinct among the message's
+    // attachments, see attachmentNames); an existing file is replaced only when the user says so.
+    // Index -1 or an empty name does nothing.
     void SaveAttachment(int Index, const QString &Name);
     // "保存附件...": one attachment is offered as its own entry does; several go together into a
-    // folder the user chooses, each under its base name; those that cannot be written are named
+    // folder the user chooses, each under a name of its own; those that cannot be written are named
     // in one message and the others saved.
     void SaveAllAttachments();
+    // Every attachment of the current message in one list (a message with more than the menu lists).
+    void ShowAllAttachments();
 
     void LoadAccounts();
     void SelectFolder(int Type);
@@ -168,6 +171,8 @@ private:
     // Writes the attachment to the file, asking before an existing one is replaced; why it failed,
     // or empty when it was written or the user kept the existing file.
     QString writeAttachment(int Index, const QString &path);
+    // The names the current message's attachments are saved under, no two alike.
+    const QStringList &attachmentNames();
     void buildDesignMenu();
     void buildMailPage();
     void buildMailList(QWidget *parent);
@@ -186,6 +191,8 @@ private:
     std::shared_ptr<qiv::data::SqlConnection> m_connection;
     std::unique_ptr<qiv::mail::PasswordBox> m_box;
     std::unique_ptr<qiv::mail::MailStore> m_store;
+    QStringList m_attachNames;
+    const TSakMsg *m_attachNamesOf = nullptr;
     QList<qiv::mail::TAccountMsg> m_accounts;
     QList<QPointer<TMenuItem>> m_accountEntries;
     // The modifiers of the last key or mouse press on the list.

@@ -55,25 +55,27 @@ const QHash<QString, QChar> &namedReferences()
 // no reference stays as it stands.
 qsizetype appendReference(const QString &text, qsizetype i, QString &out)
 {
-    const qsizetype end = text.indexOf(QLatin1Char(';'), i + 1);
-    if (end < 0 || end - i > 12) {
-        out += QLatin1Char('&');
-        return i + 1;
-    }
-    const QString name = text.mid(i + 1, end - i - 1);
-    if (name.startsWith(QLatin1Char('#'))) {
-        bool ok = false;
-        const uint code = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'))
-            ? name.mid(2).toUInt(&ok, 16)
-            : name.mid(1).toUInt(&ok, 10);
-        if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
-            const char32_t c = code;
-            out += QString::fromUcs4(&c, 1);
+    // A reference is short: its ';' is looked for among the next few characters only, so that a
+    // text of many '&' and no ';' is read once, not once for each '&'.
+    constexpr qsizetype longest = 12;
+    const qsizetype semicolon = QStringView(text).mid(i + 1, longest).indexOf(QLatin1Char(';'));
+    if (semicolon >= 0) {
+        const qsizetype end = i + 1 + semicolon;
+        const QString name = text.mid(i + 1, semicolon);
+        if (name.startsWith(QLatin1Char('#'))) {
+            bool ok = false;
+            const uint code = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'))
+                ? name.mid(2).toUInt(&ok, 16)
+                : name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+                const char32_t c = code;
+                out += QString::fromUcs4(&c, 1);
+                return end + 1;
+            }
+        } else if (const auto it = namedReferences().constFind(name); it != namedReferences().cend()) {
+            out += *it;
             return end + 1;
         }
-    } else if (const auto it = namedReferences().constFind(name); it != namedReferences().cend()) {
-        out += *it;
-        return end + 1;
     }
     out += QLatin1Char('&');
     return i + 1;

@@ -19,6 +19,15 @@ QString hostOf(const QString &server)
     return ok ? t.left(colon) : t;
 }
 
+// A header's text as one line of the error list: a subject of megabytes shows its beginning.
+QString shownLine(const QString &text)
+{
+    constexpr qsizetype longest = 200;
+    QString line = text.left(longest + 1);
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line.size() > longest ? line.left(longest) + QStringLiteral("…") : line;
+}
+
 // Why an account whose remembered password cannot be opened is not tried, and what to do.
 QStringList lostPasswordLines(const QString &lead, const QString &mark)
 {
@@ -35,11 +44,21 @@ QStringList missingPasswordLines(const QString &lead, const QString &mark)
             QString()};
 }
 
+// Why an account whose password was given for other servers or security is not tried: the
+// user did not type it again for the account as it is now.
+QStringList movedPasswordLines(const QString &lead, const QString &mark)
+{
+    return {lead + QStringLiteral("帐户“%1”的服务器、端口、用户名或安全设置与输入密码时不同，密码没有发出，没有登录邮件服务器。").arg(mark),
+            QStringLiteral("      请在“帐户管理”中检查这个帐户的设置；设置无误时，在“发送/接收”询问时输入密码。"), QString()};
+}
+
 // The lines that say why the account is not tried, empty when it may be.
 QStringList withoutPasswordLines(const QString &lead, const TAccountMsg &account)
 {
     if (account.PasswordLost)
         return lostPasswordLines(lead, account.MailMark);
+    if (account.PlaceChanged)
+        return movedPasswordLines(lead, account.MailMark);
     if (!account.AccountName.isEmpty() && account.AccountPswd.isEmpty())
         return missingPasswordLines(lead, account.MailMark);
     return {};
@@ -147,7 +166,7 @@ void MailRun::sendAll()
         if (account.SmtpServ.isEmpty())
             account.SmtpServ = msg.SendServ;
         // An empty password would be offered in its place, and a server may lock the account.
-        if (const QStringList why = withoutPasswordLines(QStringLiteral("邮件“%1”没有发出：").arg(msg.Subject), account);
+        if (const QStringList why = withoutPasswordLines(QStringLiteral("邮件“%1”没有发出：").arg(shownLine(msg.Subject)), account);
             !why.isEmpty()) {
             error(why);
             emit messageDone(i, false, nullptr);
@@ -162,17 +181,21 @@ void MailRun::sendAll()
             sent->moveToThread(m_home);
             emit messageDone(i, true, sent);
         } catch (const EMailConnectError &) {
-            error({QStringLiteral("错误：连接失败(在%1)！").arg(hostOf(account.SmtpServ)),
-                   QStringLiteral("      邮件服务器没有响应"), QString()});
             emit messageDone(i, false, nullptr);
             ++failed;
+            // Stopped during its transfer: it waits for the next run, and that is no error.
+            if (m_cancel)
+                emit errorLines({QStringLiteral("邮件“%1”没有发出：已停止。").arg(shownLine(msg.Subject)), QString()});
+            else
+                error({QStringLiteral("错误：连接失败(在%1)！").arg(hostOf(account.SmtpServ)),
+                       QStringLiteral("      邮件服务器没有响应"), QString()});
         } catch (const EMailCertificateError &e) {
-            certificateError(account.MailMark, QStringLiteral("邮件“%1”没有发出：").arg(msg.Subject), e);
+            certificateError(account.MailMark, QStringLiteral("邮件“%1”没有发出：").arg(shownLine(msg.Subject)), e);
             emit messageDone(i, false, nullptr);
             ++failed;
         } catch (const Exception &e) {
             // A refused message is kept as failed with its reason, and the run goes on.
-            error({QStringLiteral("邮件“%1”没有发出：%2").arg(msg.Subject, e.Message), QString()});
+            error({QStringLiteral("邮件“%1”没有发出：%2").arg(shownLine(msg.Subject), e.Message), QString()});
             emit messageDone(i, false, nullptr);
             ++failed;
         }
@@ -213,8 +236,12 @@ void MailRun::receiveAll()
             emit progressChanged(0);
         };
         events.progress = [this](int percent) { emit progressChanged(percent); };
-        events.keptAsRaw = [this, &account](int number, const QString &subject, const QString &reason) {
-            error({QStringLiteral("错误：帐户“%1”的第%2封邮件“%3”无法解析：%4").arg(account.MailMark).arg(number).arg(subject, reason),
+        events.keptAsRaw = [this, &account](int number, const QString &subject, const QString &from, const QString &reason) {
+            const QString sender = from.isEmpty() ? QString() : QStringLiteral("（发件人：%1）").arg(shownLine(from));
+            error({QStringLiteral("错误：帐户“%1”的第%2封邮件“%3”%4无法解析：%5")
+                       .arg(account.MailMark)
+                       .arg(number)
+                       .arg(shownLine(subject), sender, reason),
                    QStringLiteral("      它已按原文保存在收件箱中，不会再次接收。"), QString()});
         };
         if (const QStringList why = withoutPasswordLines(QStringLiteral("错误："), account); !why.isEmpty()) {
@@ -234,6 +261,9 @@ void MailRun::receiveAll()
                 emit accountReceived(account.MailMark, list);
         } catch (const EMailConnectError &) {
             emit stopAllowed(false);
+            // Stopped while it waited for the server: no failure of the server's.
+            if (m_cancel)
+                break;
             error({QStringLiteral("错误：连接失败(在%1)！").arg(host), QStringLiteral("      邮件服务器没有响应"), QString()});
         } catch (const EMailCertificateError &e) {
             emit stopAllowed(false);

@@ -89,10 +89,35 @@ TAccountMsg recordOf(const QString &mark, const MailAccountSettings &settings)
     record.CaFile = settings.CaFile;
     record.TrustedCerts = settings.TrustedCerts;
     record.PasswordLost = settings.PasswordLost;
+    record.PlaceChanged = settings.PlaceChanged;
     return record;
 }
 
+QByteArray placeOf(int receiveType, const QString &receiveServ, const QString &smtpServ, const QString &accountName,
+                   int security, const QString &caFile, const QStringList &trustedCerts)
+{
+    // One field a line; a field's own line breaks are escaped, so no two places read the same.
+    QStringList fields{QString::number(receiveType), receiveServ.trimmed(), smtpServ.trimmed(), accountName,
+                       QString::number(security), caFile.trimmed()};
+    fields << trustedCerts;
+    for (QString &field : fields)
+        field.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return QStringLiteral("mail-password-place-1\n").toUtf8() + fields.join(QLatin1Char('\n')).toUtf8();
+}
+
 } // namespace
+
+QByteArray passwordPlace(const MailAccountSettings &settings)
+{
+    return placeOf(settings.ReceiveType, settings.ReceiveServ, settings.SmtpServ, settings.AccountName, settings.Security,
+                   settings.CaFile, settings.TrustedCerts);
+}
+
+QByteArray passwordPlace(const TAccountMsg &account)
+{
+    return placeOf(account.ReceiveType, account.ReceiveServ, account.SmtpServ, account.AccountName, account.Security,
+                   account.CaFile, account.TrustedCerts);
+}
 
 QString nextMailMark(const QString &mark, bool markTaken, const QStringList &marksBeginningWithIt)
 {
@@ -197,10 +222,11 @@ void MailStore::updateAccount(const QString &mark, const QString &newMark, const
          settings.ReceiveType, settings.ReceiveServ, settings.SmtpServ, m_uid, mark});
     if (rows != 1)
         throw EMailError(QStringLiteral("邮件帐户\"%1\"已经不存在。").arg(mark));
-    // A remembered password this computer cannot open stays sealed as it was until one is typed:
-    // the account is still not tried, rather than tried with an empty password.
+    // A remembered password this computer cannot open, or one sealed for another place, stays
+    // sealed as it was until one is typed: the account is still not tried with it, rather than
+    // tried with an empty password.
     QString keptSeal;
-    if (remembers(settings) && settings.PasswordLost && settings.Password.isEmpty())
+    if (remembers(settings) && (settings.PasswordLost || settings.PlaceChanged) && settings.Password.isEmpty())
         keptSeal = m_connection
                        .scalar(QStringLiteral("SELECT AccountSecret FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"),
                                {m_uid, mark})
@@ -221,7 +247,8 @@ QString MailStore::databaseKey() const
 void MailStore::keepForSession(const QString &mark, const MailAccountSettings &settings)
 {
     // A password not remembered works until the program ends; a remembered one is opened from its seal.
-    SessionPasswords::keep(databaseKey(), m_uid, mark, remembers(settings) ? QString() : settings.Password);
+    SessionPasswords::keep(databaseKey(), m_uid, mark, remembers(settings) ? QString() : settings.Password,
+                           passwordPlace(settings));
 }
 
 bool MailStore::remembers(const MailAccountSettings &settings) const
@@ -233,7 +260,7 @@ void MailStore::insertSecret(const QString &mark, const MailAccountSettings &set
 {
     // The password is never written in clear: remembered, it goes sealed into AccountSecret.
     const QString sealed = !keptSeal.isEmpty()                                   ? keptSeal
-                           : remembers(settings) && !settings.Password.isEmpty() ? m_box->seal(settings.Password)
+                           : remembers(settings) && !settings.Password.isEmpty() ? m_box->seal(settings.Password, passwordPlace(settings))
                                                                                  : QString();
     m_connection.execCommand(
         QStringLiteral("INSERT INTO MiniEMailUserSecret (UID, MailMark, AccountSecret, Security, CaFile, TrustedCerts) "
@@ -258,21 +285,26 @@ QList<std::pair<QString, MailAccountSettings>> MailStore::readAccounts(const QSt
         settings.UEmail = query.value(2).toString();
         settings.AccountName = query.value(3).toString();
         settings.RememberPswd = query.value(4).toBool();
-        const QString sealed = query.value(8).toString();
-        if (remembers(settings)) {
-            if (!sealed.isEmpty()) {
-                settings.Password = m_box->open(sealed);
-                settings.PasswordLost = settings.Password.isEmpty();
-            }
-        } else {
-            settings.Password = SessionPasswords::of(databaseKey(), m_uid, query.value(0).toString());
-        }
         settings.ReceiveType = query.value(5).toInt();
         settings.ReceiveServ = query.value(6).toString();
         settings.SmtpServ = query.value(7).toString();
         settings.Security = query.value(9).toInt();
         settings.CaFile = query.value(10).toString();
         settings.TrustedCerts = query.value(11).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Any member may change these columns: the password opens only for the place it was given for.
+        const QByteArray place = passwordPlace(settings);
+        const QString sealed = query.value(8).toString();
+        if (remembers(settings)) {
+            if (!sealed.isEmpty()) {
+                const PasswordBox::Opened opened = m_box->open(sealed, place);
+                settings.Password = opened.password;
+                settings.PasswordLost = opened.state == PasswordBox::Opened::Unreadable;
+                settings.PlaceChanged = opened.state == PasswordBox::Opened::OtherPlace;
+            }
+        } else {
+            settings.Password =
+                SessionPasswords::of(databaseKey(), m_uid, query.value(0).toString(), place, &settings.PlaceChanged);
+        }
         list.append({query.value(0).toString(), settings});
     }
     return list;
@@ -296,14 +328,46 @@ void MailStore::trustCertificate(const QString &mark, const QString &fingerprint
     if (settings.TrustedCerts.contains(fingerprint, Qt::CaseInsensitive))
         return;
     settings.TrustedCerts.append(fingerprint);
+    // What the account trusts is part of the password's place: a password it has now is sealed
+    // again with it; one it has not stays as it was, and is asked for.
+    const QString keptSeal =
+        m_connection
+            .scalar(QStringLiteral("SELECT AccountSecret FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"), {m_uid, mark})
+            .toString();
     data::TransactionGuard guard(m_connection);
-    const int rows = m_connection.execCommand(
-        QStringLiteral("UPDATE MiniEMailUserSecret SET TrustedCerts = ? WHERE UID = ? AND MailMark = ?"),
-        {settings.TrustedCerts.join(QLatin1Char('\n')), m_uid, mark});
-    // An account of an older program may have no row here yet.
-    if (rows == 0)
-        insertSecret(mark, settings);
+    m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
+    insertSecret(mark, settings, settings.Password.isEmpty() ? keptSeal : QString());
     guard.commit();
+    if (!settings.Password.isEmpty())
+        keepForSession(mark, settings);
+}
+
+bool MailStore::readRecord(const QString &mark, TAccountMsg &record)
+{
+    MailAccountSettings settings;
+    if (!readAccount(mark, settings))
+        return false;
+    record = recordOf(mark, settings);
+    return true;
+}
+
+TAccountMsg MailStore::confirmPassword(const QString &mark, const QString &password)
+{
+    MailAccountSettings settings;
+    if (!readAccount(mark, settings))
+        throw EMailError(QStringLiteral("邮件帐户\"%1\"已经不存在。").arg(mark));
+    settings.Password = password;
+    settings.PasswordLost = false;
+    settings.PlaceChanged = false;
+    if (remembers(settings)) {
+        data::TransactionGuard guard(m_connection);
+        m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"),
+                                 {m_uid, mark});
+        insertSecret(mark, settings);
+        guard.commit();
+    }
+    keepForSession(mark, settings);
+    return recordOf(mark, settings);
 }
 
 QString MailStore::currentTime() const

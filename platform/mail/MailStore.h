@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -51,6 +52,10 @@ struct TAccountMsg
     // A remembered password that this computer's key cannot open (sealed on another computer, or
     // the key file was lost): the account is not tried until the password is typed again.
     bool PasswordLost = false;
+    // The password was remembered or typed for other servers, ports, user name or security than
+    // the account has now (or remembered by an older program, which kept no place): it is not
+    // given out, and the user is asked for it again.
+    bool PlaceChanged = false;
 };
 
 // What the account wizard collects and the property dialog edits: an account without its mark.
@@ -67,9 +72,18 @@ struct MailAccountSettings
     int Security = msTlsRequired;
     QString CaFile;
     QStringList TrustedCerts;
-    // Read back only: the remembered password could not be opened here (see TAccountMsg).
+    // Read back only: the remembered password could not be opened here, or was given for another
+    // place (see TAccountMsg).
     bool PasswordLost = false;
+    bool PlaceChanged = false;
 };
+
+// Where an account's password goes: its receiving protocol and server, its SMTP server (each with
+// its port as written), its user name, and its security with what it trusts besides the system's
+// authorities. A password is kept together with it (PasswordBox, SessionPasswords) and given out
+// only while the account still has the same.
+QByteArray passwordPlace(const MailAccountSettings &settings);
+QByteArray passwordPlace(const TAccountMsg &account);
 
 // A message of a send run and what became of it. InnerID is the stored row it was read from (-1
 // for a message composed now); Folder that row's folder.
@@ -139,7 +153,14 @@ public:
     // newMark or the account is gone.
     void updateAccount(const QString &mark, const QString &newMark, const MailAccountSettings &settings);
     void deleteAccount(const QString &mark);
-    // Trusts a server certificate (its SHA-256 fingerprint) for the account from now on.
+    // The account as stored now, with its password where it may be given out; false when the
+    // person has no account of that mark.
+    bool readRecord(const QString &mark, TAccountMsg &record);
+    // The password the user typed for the account as it is stored now: remembered, it is sealed
+    // for the account's present place, else kept for the session. The account as readRecord gives it.
+    TAccountMsg confirmPassword(const QString &mark, const QString &password);
+    // Trusts a server certificate (its SHA-256 fingerprint) for the account from now on; a password
+    // the account has now is sealed again for what it trusts.
     void trustCertificate(const QString &mark, const QString &fingerprint);
 
     // One transaction: a row per new message (Sent in mfSent, else mfOutbox), an outbox row that

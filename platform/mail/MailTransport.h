@@ -49,9 +49,9 @@ struct TransferEvents
 {
     std::function<void(int number, int count)> beforeMessage;
     std::function<void(int percent)> progress;
-    // A received message that could not be read (number of count, its subject where the header
-    // gives one, why): it is kept as its raw text and its id recorded all the same.
-    std::function<void(int number, const QString &subject, const QString &reason)> keptAsRaw;
+    // A received message that could not be read (number of count, its subject and sender where
+    // the header gives them, why): it is kept as its raw text and its id recorded all the same.
+    std::function<void(int number, const QString &subject, const QString &from, const QString &reason)> keptAsRaw;
 };
 
 // SMTP, POP3 and IMAP through VMime. Servers are "host" or "host:port"; an account that requires

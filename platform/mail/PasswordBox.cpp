@@ -110,32 +110,71 @@ const QByteArray &PasswordBox::key() const
     throw EMailError(QStringLiteral("密码密钥文件“%1”已损坏。").arg(m_keyFile));
 }
 
-QString PasswordBox::seal(const QString &password) const
+namespace {
+
+// Sealed texts that carry their place begin with this.
+constexpr QLatin1StringView placedSeal("2:");
+
+// The place as a fixed-size digest, sealed in front of the password.
+QByteArray placeDigest(const QByteArray &place)
+{
+    QByteArray digest(crypto_generichash_BYTES, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char *>(digest.data()), size_t(digest.size()),
+                       reinterpret_cast<const unsigned char *>(place.constData()), quint64(place.size()), nullptr, 0);
+    return digest;
+}
+
+// The bytes in a box, empty (and false) when the key does not open it.
+bool openBox(const QByteArray &bytes, const QByteArray &key, QByteArray &plain)
+{
+    const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    if (bytes.size() < overhead)
+        return false;
+    plain = QByteArray(bytes.size() - overhead, Qt::Uninitialized);
+    const auto *nonce = reinterpret_cast<const unsigned char *>(bytes.constData());
+    return crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+                                      quint64(bytes.size() - crypto_secretbox_NONCEBYTES), nonce,
+                                      reinterpret_cast<const unsigned char *>(key.constData()))
+        == 0;
+}
+
+} // namespace
+
+QString PasswordBox::seal(const QString &password, const QByteArray &place) const
 {
     const QByteArray &k = key();
-    const QByteArray plain = password.toUtf8();
+    const QByteArray plain = placeDigest(place) + password.toUtf8();
     QByteArray out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), Qt::Uninitialized);
     auto *nonce = reinterpret_cast<unsigned char *>(out.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(plain.constData()),
                           quint64(plain.size()), nonce, reinterpret_cast<const unsigned char *>(k.constData()));
-    return QString::fromLatin1(out.toBase64());
+    return QString(placedSeal) + QString::fromLatin1(out.toBase64());
 }
 
-QString PasswordBox::open(const QString &sealed) const
+PasswordBox::Opened PasswordBox::open(const QString &sealed, const QByteArray &place) const
 {
-    const QByteArray bytes = QByteArray::fromBase64(sealed.toLatin1());
-    const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-    if (bytes.size() < overhead)
-        return {};
-    const QByteArray &k = key();
-    QByteArray plain(bytes.size() - overhead, Qt::Uninitialized);
-    const auto *nonce = reinterpret_cast<const unsigned char *>(bytes.constData());
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
-                                   quint64(bytes.size() - crypto_secretbox_NONCEBYTES), nonce,
-                                   reinterpret_cast<const unsigned char *>(k.constData())) != 0)
-        return {};
-    return QString::fromUtf8(plain);
+    Opened opened;
+    const bool placed = sealed.startsWith(placedSeal);
+    const QByteArray bytes = QByteArray::fromBase64(sealed.mid(placed ? placedSeal.size() : 0).toLatin1());
+    QByteArray plain;
+    if (!openBox(bytes, key(), plain))
+        return opened;
+    if (!placed) {
+        // Sealed before passwords had their place: where it was meant to go is unknown.
+        opened.state = Opened::OtherPlace;
+        return opened;
+    }
+    const QByteArray digest = placeDigest(place);
+    if (plain.size() < digest.size())
+        return opened;
+    if (sodium_memcmp(plain.constData(), digest.constData(), size_t(digest.size())) != 0) {
+        opened.state = Opened::OtherPlace;
+        return opened;
+    }
+    opened.state = Opened::Password;
+    opened.password = QString::fromUtf8(plain.mid(digest.size()));
+    return opened;
 }
 
 } // namespace qiv::mail

@@ -35,8 +35,8 @@ void sendAll(int fd, const std::string &text)
 
 } // namespace
 
-ScriptedMailServer::ScriptedMailServer(Protocol protocol, bool offersTls, bool lowerCase)
-    : m_protocol(protocol), m_offersTls(offersTls), m_lowerCase(lowerCase)
+ScriptedMailServer::ScriptedMailServer(Protocol protocol, bool offersTls, bool lowerCase, bool endless)
+    : m_protocol(protocol), m_offersTls(offersTls), m_lowerCase(lowerCase), m_endless(endless)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
@@ -87,8 +87,10 @@ void ScriptedMailServer::acceptLoop()
         if (::poll(&p, 1, 50) <= 0)
             continue;
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd >= 0)
+        if (fd >= 0) {
+            ++m_open;
             m_connections.emplace_back([this, fd] { serve(fd); });
+        }
     }
 }
 
@@ -99,10 +101,15 @@ void ScriptedMailServer::serve(int fd)
     bool close = false;
     // Between an SMTP DATA and its closing "." the lines are the message: no answer until its end.
     bool inData = false;
+    // An endless message is being retrieved.
+    bool retrieving = false;
     while (!m_stop && !close) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
+        if (::poll(&p, 1, retrieving ? 100 : 50) <= 0) {
+            if (retrieving)
+                sendAll(fd, "X-Endless: one more line of a message that never ends\r\n");
             continue;
+        }
         char chunk[4096];
         const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
         if (n <= 0)
@@ -125,10 +132,12 @@ void ScriptedMailServer::serve(int fd)
             }
             const std::string reply = answer(line, close);
             inData = reply.rfind("354", 0) == 0;
+            retrieving = m_endless && reply == "+OK message follows\r\n";
             sendAll(fd, reply);
         }
     }
     ::close(fd);
+    --m_open;
 }
 
 std::string ScriptedMailServer::greeting() const
@@ -185,6 +194,20 @@ std::string ScriptedMailServer::answer(const std::string &line, bool &close) con
             return "-ERR TLS not available now\r\n";
         if (command == "USER")
             return "+OK\r\n";
+        if (m_endless) {
+            if (command == "PASS")
+                return "+OK logged in\r\n";
+            if (command == "STAT")
+                return "+OK 1 1000000\r\n";
+            if (command == "UIDL")
+                return "+OK\r\n1 endless-1\r\n.\r\n";
+            if (command == "LIST")
+                return "+OK\r\n1 1000000\r\n.\r\n";
+            if (command == "RETR")
+                return "+OK message follows\r\n";
+            if (command == "NOOP")
+                return "+OK\r\n";
+        }
         if (command == "PASS" || command == "APOP" || command == "AUTH")
             return "-ERR [AUTH] authentication failed\r\n";
         if (command == "QUIT") {

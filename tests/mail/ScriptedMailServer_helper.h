@@ -22,7 +22,9 @@ class ScriptedMailServer
 public:
     enum class Protocol { Smtp, Pop3, Imap };
 
-    ScriptedMailServer(Protocol protocol, bool offersTls, bool lowerCase = false);
+    // endless (POP3 only): the login is taken and the box holds one message whose retrieval never
+    // ends: a line of it every tenth of a second, for as long as the client reads.
+    ScriptedMailServer(Protocol protocol, bool offersTls, bool lowerCase = false, bool endless = false);
     ~ScriptedMailServer();
     ScriptedMailServer(const ScriptedMailServer &) = delete;
     ScriptedMailServer &operator=(const ScriptedMailServer &) = delete;
@@ -32,6 +34,8 @@ public:
     QStringList received() const;
     // The lines that carry a name or a password: USER, PASS, APOP, AUTH, LOGIN, AUTHENTICATE.
     QStringList credentials() const;
+    // The connections the clients have not closed yet.
+    int openConnections() const { return m_open; }
 
 private:
     void acceptLoop();
@@ -45,6 +49,8 @@ private:
     Protocol m_protocol;
     bool m_offersTls;
     bool m_lowerCase;
+    bool m_endless;
+    std::atomic<int> m_open{0};
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};

@@ -12,6 +12,8 @@ class tst_HtmlText : public QObject
 private slots:
     void showsTheTextOfTheMarkup_data();
     void showsTheTextOfTheMarkup();
+    void longRunsAreReadOnce_data();
+    void longRunsAreReadOnce();
 };
 
 void tst_HtmlText::showsTheTextOfTheMarkup_data()
@@ -50,6 +52,31 @@ void tst_HtmlText::showsTheTextOfTheMarkup()
     QFETCH(QString, html);
     QFETCH(QString, text);
     QCOMPARE(htmlToPlainText(html), text);
+}
+
+void tst_HtmlText::longRunsAreReadOnce_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("shown");
+    // Each unit read from its place to the end of the text would take hours at this size (the
+    // test's time limit ends it long before).
+    QTest::newRow("'&' without ';'") << QStringLiteral("&") << QStringLiteral("&");
+    QTest::newRow("'&' with a word") << QStringLiteral("&amp") << QStringLiteral("&amp");
+    QTest::newRow("references") << QStringLiteral("&lt;") << QStringLiteral("<");
+}
+
+// A body of megabytes of a shape that makes the reader look ahead (an '&' that starts no
+// reference) is read in one pass: the receive of such a message never holds up the run.
+void tst_HtmlText::longRunsAreReadOnce()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, shown);
+    constexpr qsizetype units = 1 << 22;
+    const QString html = QStringLiteral("<p>") + unit.repeated(units) + QStringLiteral("</p>");
+    const QString text = htmlToPlainText(html);
+    QCOMPARE(text.size(), shown.size() * units + 1);
+    QVERIFY(text.startsWith(shown + shown));
+    QVERIFY(text.endsWith(shown + QLatin1Char('\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_HtmlText)

@@ -24,6 +24,33 @@
 
 using namespace qiv::mail;
 
+namespace {
+
+// A message put into Alice's mailbox as the server keeps it, taken out again when this goes,
+// wherever the server moved it.
+struct DroppedMail
+{
+    QString maildir;
+    QString tag;
+
+    ~DroppedMail()
+    {
+        for (const QString &sub : {QStringLiteral("new"), QStringLiteral("cur")}) {
+            QDir dir(maildir + sub);
+            for (const QString &name : dir.entryList({tag + QLatin1Char('*')}, QDir::Files))
+                dir.remove(name);
+        }
+        // The server is told: a message it still lists but cannot read stalls the next reader of
+        // the box (its answer to RETR is an error the client waits out), another test program.
+        QProcess::execute(QStringLiteral("doveadm"),
+                          {QStringLiteral("-c"), qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/dovecot.conf"),
+                           QStringLiteral("force-resync"), QStringLiteral("-u"), QStringLiteral("alice"),
+                           QStringLiteral("INBOX")});
+    }
+};
+
+} // namespace
+
 // A run against the loopback servers of scripts/mail-servers.sh: its error lines, its titles and
 // its outcomes, delivered queued to this (the GUI) thread.
 class tst_MailRun : public QObject
@@ -38,9 +65,17 @@ private slots:
     void anAccountWithoutItsPasswordIsNotTried();
     void aMessageNestedTooDeeplyIsKeptAsItCame_data();
     void aMessageNestedTooDeeplyIsKeptAsItCame();
+    void mailShapesArriveAsTheyWereWritten_data();
+    void mailShapesArriveAsTheyWereWritten();
 
 private:
     TAccountMsg accountOf(const QString &user) const;
+    // Puts the message into Alice's mailbox as the server keeps it; it is taken out again (and the
+    // server told) when the returned guard goes.
+    [[nodiscard]] std::unique_ptr<DroppedMail> dropForAlice(const QString &tag, const QByteArray &mime) const;
+    // A receive run of Alice's account over POP3 or IMAP into the store; its error lines, and the
+    // messages whose subject begins with tag (the run's caller owns them).
+    QStringList receiveForAlice(MailStore &store, bool imap, const QString &tag, std::vector<std::unique_ptr<TSakMsg>> &found);
 
     QString m_smtp;
     QString m_pop3;
@@ -170,26 +205,8 @@ void tst_MailRun::aMessageNestedTooDeeplyIsKeptAsItCame()
     QFETCH(QString, reason);
     const QString tag = QStringLiteral("nested") + QUuid::createUuid().toString(QUuid::Id128).left(10);
     mime.replace("@TAG@", tag.toLatin1());
-    const QString maildir = qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/Maildir/alice/");
-    QFile file(maildir + QStringLiteral("new/") + tag + QStringLiteral(".qiv"));
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.fileName()));
-    file.write(mime);
-    file.close();
-    // Gone again afterwards, wherever the server moved it.
-    const auto removeIt = qScopeGuard([&] {
-        for (const QString &sub : {QStringLiteral("new"), QStringLiteral("cur")}) {
-            QDir dir(maildir + sub);
-            for (const QString &name : dir.entryList({tag + QLatin1Char('*')}, QDir::Files))
-                dir.remove(name);
-        }
-        // The server is told: a message it still lists but cannot read stalls the next reader of
-        // the box (its answer to RETR is an error the client waits out), another test program.
-        QProcess::execute(QStringLiteral("doveadm"),
-                          {QStringLiteral("-c"), qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/dovecot.conf"),
-                           QStringLiteral("force-resync"), QStringLiteral("-u"), QStringLiteral("alice"),
-                           QStringLiteral("INBOX")});
-    });
-
+    const auto dropped = dropForAlice(tag, mime);
+    QVERIFY(dropped);
     qiv::test::MailFixture f;
     MailStore store = f.store(1);
     TAccountMsg alice = accountOf(QStringLiteral("alice"));
@@ -337,6 +354,138 @@ void tst_MailRun::sendRunCountsDownAndReportsEachMessage()
     QCOMPARE(titles.last(), QStringLiteral("操作执行完毕"));
     QCOMPARE(tasks, (QList<int>{1, 2, 3}));
     QCOMPARE(outcomes, (QList<QPair<int, bool>>{{2, true}, {1, false}, {0, true}}));
+}
+
+std::unique_ptr<DroppedMail> tst_MailRun::dropForAlice(const QString &tag, const QByteArray &mime) const
+{
+    auto dropped = std::make_unique<DroppedMail>();
+    dropped->maildir = qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/Maildir/alice/");
+    dropped->tag = tag;
+    QFile file(dropped->maildir + QStringLiteral("new/") + tag + QStringLiteral(".qiv"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(mime) != mime.size())
+        return nullptr;
+    return dropped;
+}
+
+QStringList tst_MailRun::receiveForAlice(MailStore &store, bool imap, const QString &tag,
+                                         std::vector<std::unique_ptr<TSakMsg>> &found)
+{
+    TAccountMsg alice = accountOf(QStringLiteral("alice"));
+    if (imap) {
+        alice.ReceiveType = 1;
+        alice.ReceiveServ = m_imap;
+    }
+    MailRun run(MailRun::mrReceive, {}, {alice}, store.receivedIdsSource());
+    QStringList lines;
+    connect(&run, &MailRun::errorLines, this, [&](const QStringList &l) { lines += l; });
+    connect(&run, &MailRun::accountReceived, this, [&](const QString &mark, const QList<TSakMsg *> &msgs) {
+        store.storeReceived(msgs, mark);
+        for (TSakMsg *m : msgs) {
+            if (m->Subject.startsWith(tag))
+                found.emplace_back(m);
+            else
+                delete m;
+        }
+    });
+    QSignalSpy finished(&run, &MailRun::finished);
+    run.start();
+    if (!finished.wait(110000))
+        lines << QStringLiteral("<the run did not end>");
+    run.wait(5000);
+    QCoreApplication::processEvents();
+    return lines;
+}
+
+void tst_MailRun::mailShapesArriveAsTheyWereWritten_data()
+{
+    QTest::addColumn<QByteArray>("mime");
+    QTest::addColumn<bool>("imap");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("refused");
+    // A body only in HTML of megabytes of '&': read once (looked ahead from every '&' to the
+    // end, it held the receive for an hour).
+    const QByteArray ampersands = "<html><body><p>" + QByteArray(4 << 20, '&') + "</p></body></html>";
+    QByteArray html = "From: zhang@qiv.test\r\nTo: alice@qiv.test\r\nSubject: @TAG@\r\nMIME-Version: 1.0\r\n"
+                      "Content-Type: text/html; charset=us-ascii\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+    const QByteArray encoded = ampersands.toBase64();
+    for (qsizetype at = 0; at < encoded.size(); at += 76)
+        html += encoded.mid(at, 76) + "\r\n";
+    // A comment in front of the sender is no part of the address.
+    const QByteArray commented = "From: (Mallory) mallory@evil.test\r\nTo: alice@qiv.test\r\nSubject: @TAG@\r\n"
+                                 "Content-Type: text/plain\r\n\r\nbody\r\n";
+    // A hundred recipients at IPv6 address literals: five colons each, no group among them.
+    QByteArray cc;
+    QStringList literals;
+    for (int i = 1; i <= 100; ++i) {
+        const QString address = QStringLiteral("u%1@[IPv6:2001:db8:0:1::%2]").arg(i).arg(i, 0, 16);
+        literals << address;
+        cc += (i > 1 ? ",\r\n " : "") + (i % 2 ? address.toLatin1() : "\"U " + QByteArray::number(i) + "\" <" + address.toLatin1() + ">");
+    }
+    const QByteArray ipv6 = "From: zhang@qiv.test\r\nTo: alice@qiv.test\r\nCc: " + cc
+        + "\r\nSubject: @TAG@\r\nContent-Type: text/plain\r\n\r\nbody\r\n";
+    // An address field nested too deep to be read: the message is kept as it came, with its
+    // subject and its sender.
+    QByteArray to;
+    for (int i = 0; i < 20000; ++i)
+        to += "g" + QByteArray::number(i) + ":";
+    to += "x@qiv.test" + QByteArray(20000, ';');
+    const QByteArray grouped = "From: =?UTF-8?B?" + QStringLiteral("张三").toUtf8().toBase64()
+        + "?= <zhang@qiv.test>\r\nTo: " + to + "\r\nSubject: @TAG@\r\nContent-Type: text/plain\r\n\r\nbody\r\n";
+    for (const bool imap : {false, true}) {
+        const char *protocol = imap ? "IMAP" : "POP3";
+        QTest::addRow("%s, HTML of megabytes of '&'", protocol)
+            << html << imap << QStringLiteral("Text") << QString::fromLatin1(QByteArray(4 << 20, '&')) << false;
+        QTest::addRow("%s, a comment before the sender", protocol)
+            << commented << imap << QStringLiteral("From") << QStringLiteral("mallory@evil.test") << false;
+        QTest::addRow("%s, IPv6 literals in the Cc", protocol)
+            << ipv6 << imap << QStringLiteral("Cc") << literals.join(QLatin1Char('|')) << false;
+        QTest::addRow("%s, an address field refused", protocol)
+            << grouped << imap << QStringLiteral("From") << QStringLiteral("张三 <zhang@qiv.test>") << true;
+    }
+}
+
+// Messages of the shapes that held up, broke or misread the receive arrive as they were written,
+// over POP3 and IMAP: a megabyte HTML body whole, the sender's address without the comment before
+// it, every recipient at an IPv6 literal as an address, and a message refused for its address
+// field with its subject and sender, in the list and in the error line.
+void tst_MailRun::mailShapesArriveAsTheyWereWritten()
+{
+    QFETCH(QByteArray, mime);
+    QFETCH(bool, imap);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    QFETCH(bool, refused);
+    const QString tag = QStringLiteral("shape") + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    mime.replace("@TAG@", tag.toLatin1());
+    const auto dropped = dropForAlice(tag, mime);
+    QVERIFY(dropped);
+    qiv::test::MailFixture f;
+    MailStore store = f.store(1);
+    std::vector<std::unique_ptr<TSakMsg>> found;
+    const QStringList lines = receiveForAlice(store, imap, tag, found);
+    QCOMPARE(found.size(), size_t(1));
+    const TSakMsg &msg = *found.front();
+    QCOMPARE(msg.Subject, tag);
+    if (field == QLatin1String("Text"))
+        QCOMPARE(msg.Text.join(QLatin1Char('\n')), expected);
+    else if (field == QLatin1String("From"))
+        QCOMPARE(msg.From, expected);
+    else
+        QCOMPARE(msg.CC.split(QLatin1Char(','), Qt::SkipEmptyParts).size(), expected.count(QLatin1Char('|')) + 1);
+    for (const QString &address : expected.split(QLatin1Char('|')))
+        if (field == QLatin1String("Cc"))
+            QVERIFY2(msg.CC.contains(address), qPrintable(address));
+    // The list shows the row with its subject and sender.
+    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT SendMan FROM MiniEMailData WHERE Subject = ?"), {tag}).toString(),
+             msg.From);
+    const QString errors = lines.join(QLatin1Char('\n'));
+    if (!refused) {
+        QVERIFY2(!errors.contains(tag), qPrintable(errors.left(2000)));
+        return;
+    }
+    QVERIFY2(errors.contains(QStringLiteral("邮件“%1”（发件人：%2）无法解析：").arg(tag, expected)), qPrintable(errors.left(2000)));
+    QVERIFY2(errors.contains(QStringLiteral("分组嵌套")), qPrintable(errors.left(2000)));
 }
 
 QTEST_GUILESS_MAIN(tst_MailRun)

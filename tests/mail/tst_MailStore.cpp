@@ -21,6 +21,7 @@
 #include <QtCore/QThread>
 #include <QtTest/QTest>
 
+#include <sodium.h>
 #include <sys/stat.h>
 
 using namespace qiv::mail;
@@ -37,6 +38,9 @@ private slots:
     void rememberedPasswordIsSealedNeverClear();
     void forgottenPasswordIsNotStored();
     void passwordSealedElsewhereStaysLostUntilTypedAgain();
+    void passwordIsGivenOnlyForThePlaceItWasTypedFor_data();
+    void passwordIsGivenOnlyForThePlaceItWasTypedFor();
+    void passwordOfAnOlderProgramIsAskedForOnceThenSealedWithItsPlace();
     void keyFileIsPrivate();
     void keyFileWithoutAKeyIsMadeAfresh_data();
     void keyFileWithoutAKeyIsMadeAfresh();
@@ -229,7 +233,7 @@ void tst_MailStore::rememberedPasswordIsSealedNeverClear()
     QCOMPARE(store.accounts().value(0).AccountPswd, QStringLiteral("秘密-pass"));
     // Another key (another person or computer) opens nothing.
     PasswordBox other(f.keyFile() + QStringLiteral(".other"));
-    QCOMPARE(other.open(row.value(1).toString()), QString());
+    QCOMPARE(other.open(row.value(1).toString(), {}).password, QString());
 }
 
 void tst_MailStore::forgottenPasswordIsNotStored()
@@ -273,13 +277,125 @@ void tst_MailStore::passwordSealedElsewhereStaysLostUntilTypedAgain()
     there.updateAccount(added.MailMark, added.MailMark, edited);
     QVERIFY(there.accounts().value(0).PasswordLost);
     QCOMPARE(there.accounts().value(0).SmtpServ, QStringLiteral("smtp2.qiv.test"));
-    // Nothing was lost: where the key is, the password still opens.
-    QCOMPARE(f.store(1).accounts().value(0).AccountPswd, QStringLiteral("秘密-pass"));
+    // Nothing was lost: where the key is, the seal still opens, but it was made for the servers the
+    // password was typed for: the password is asked for again, never given to smtp2.
+    const TAccountMsg home = f.store(1).accounts().value(0);
+    QCOMPARE(home.AccountPswd, QString());
+    QVERIFY(home.PlaceChanged);
+    QVERIFY(!home.PasswordLost);
 
     edited.Password = QStringLiteral("新密码");
     there.updateAccount(added.MailMark, added.MailMark, edited);
     QCOMPARE(there.accounts().value(0).AccountPswd, QStringLiteral("新密码"));
     QVERIFY(!there.accounts().value(0).PasswordLost);
+}
+
+void tst_MailStore::passwordIsGivenOnlyForThePlaceItWasTypedFor_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    const QString user = QStringLiteral("MiniEMailUser");
+    const QString secret = QStringLiteral("MiniEMailUserSecret");
+    const QList<std::tuple<QString, QString, QVariant>> changes{
+        {user, QStringLiteral("ReceiveServ"), QStringLiteral("pop.evil.test:995")},
+        {user, QStringLiteral("ReceiveServ"), QStringLiteral("pop.qiv.test:110")},
+        {user, QStringLiteral("SmtpServ"), QStringLiteral("smtp.evil.test:465")},
+        {user, QStringLiteral("ReceiveType"), 1},
+        {user, QStringLiteral("AccountName"), QStringLiteral("li")},
+        {secret, QStringLiteral("Security"), int(msPlainAllowed)},
+        {secret, QStringLiteral("CaFile"), QStringLiteral("/tmp/evil-ca.pem")},
+        {secret, QStringLiteral("TrustedCerts"), QStringLiteral("AA:BB")},
+    };
+    for (const bool remember : {true, false})
+        for (const auto &[table, column, value] : changes)
+            QTest::addRow("%s, %s = %s", remember ? "remembered" : "this session", qPrintable(column),
+                          qPrintable(value.toString()))
+                << remember << table << column << value;
+}
+
+// Any member of a shared database may change a person's account rows: once the servers, a port,
+// the protocol, the user name or the security (with what it trusts) differ from those the
+// password was typed for, the password is no longer given out; the password typed again is kept
+// for the account as it is now, and only for that.
+void tst_MailStore::passwordIsGivenOnlyForThePlaceItWasTypedFor()
+{
+    QFETCH(bool, remember);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    MailFixture f;
+    MailAccountSettings typed = account(QStringLiteral("zhang@qiv.test"), remember);
+    typed.ReceiveServ = QStringLiteral("pop.qiv.test:995");
+    typed.SmtpServ = QStringLiteral("smtp.qiv.test:465");
+    const QString change = QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, column);
+    const QString mark = f.store(1).addAccount(typed).MailMark;
+    const QVariant before = f.connection().scalar(QStringLiteral("SELECT %2 FROM %1").arg(table, column));
+    QCOMPARE(f.store(1).accounts().value(0).AccountPswd, typed.Password);
+
+    f.connection().execCommand(change, {value});
+    const TAccountMsg moved = f.store(1).accounts().value(0);
+    QCOMPARE(moved.AccountPswd, QString());
+    QVERIFY(moved.PlaceChanged);
+    QVERIFY(!moved.PasswordLost);
+    MailAccountSettings read;
+    QVERIFY(f.store(1).readAccount(mark, read));
+    QCOMPARE(read.Password, QString());
+    TAccountMsg record;
+    QVERIFY(f.store(1).readRecord(mark, record));
+    QCOMPARE(record.AccountPswd, QString());
+    QVERIFY(record.PlaceChanged);
+
+    // The owner, asked, types it for the account as it is now; it holds through a new start.
+    QCOMPARE(f.store(1).confirmPassword(mark, QStringLiteral("再次输入")).AccountPswd, QStringLiteral("再次输入"));
+    QCOMPARE(f.store(1).accounts().value(0).AccountPswd, QStringLiteral("再次输入"));
+    QVERIFY(!f.store(1).accounts().value(0).PlaceChanged);
+    if (remember) {
+        PasswordBox nextStart(f.keyFile());
+        QCOMPARE(MailStore(f.connection(), 1, &nextStart).accounts().value(0).AccountPswd, QStringLiteral("再次输入"));
+    }
+    // Set back as it was, the account is elsewhere again for the password typed last.
+    f.connection().execCommand(change, {before});
+    QCOMPARE(f.store(1).accounts().value(0).AccountPswd, QString());
+    QVERIFY(f.store(1).accounts().value(0).PlaceChanged);
+}
+
+// A password remembered by an older program was sealed without its place: it is not given out but
+// asked for once; typed again, it is sealed with the account's place and asked for no more.
+void tst_MailStore::passwordOfAnOlderProgramIsAskedForOnceThenSealedWithItsPlace()
+{
+    MailFixture f;
+    const QString mark = f.store(1).addAccount(account(QStringLiteral("zhang@qiv.test"))).MailMark;
+    // The older program's seal: base64 of nonce and box of the password alone, with the same key.
+    QFile keyFile(f.keyFile());
+    QVERIFY(keyFile.open(QIODevice::ReadOnly));
+    const QByteArray key = keyFile.readAll();
+    QCOMPARE(key.size(), qsizetype(crypto_secretbox_KEYBYTES));
+    const QByteArray plain = QStringLiteral("旧程序记住的").toUtf8();
+    QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), Qt::Uninitialized);
+    auto *nonce = reinterpret_cast<unsigned char *>(box.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(plain.constData()),
+                          quint64(plain.size()), nonce, reinterpret_cast<const unsigned char *>(key.constData()));
+    f.connection().execCommand(QStringLiteral("UPDATE MiniEMailUserSecret SET AccountSecret = ?"),
+                               {QString::fromLatin1(box.toBase64())});
+
+    const TAccountMsg older = f.store(1).accounts().value(0);
+    QCOMPARE(older.AccountPswd, QString());
+    QVERIFY(older.PlaceChanged);
+    QVERIFY(!older.PasswordLost);
+    // An edit that types no password keeps the seal as it was: still asked for, never lost.
+    MailAccountSettings edited;
+    QVERIFY(f.store(1).readAccount(mark, edited));
+    edited.DisplayName = QStringLiteral("张三丰");
+    f.store(1).updateAccount(mark, mark, edited);
+    QVERIFY(f.store(1).accounts().value(0).PlaceChanged);
+    f.store(1).confirmPassword(mark, QStringLiteral("旧程序记住的"));
+    PasswordBox nextStart(f.keyFile());
+    const TAccountMsg resealed = MailStore(f.connection(), 1, &nextStart).accounts().value(0);
+    QCOMPARE(resealed.AccountPswd, QStringLiteral("旧程序记住的"));
+    QVERIFY(!resealed.PlaceChanged);
 }
 
 void tst_MailStore::editedAccountKeepsMarksUnique_data()
@@ -326,13 +442,13 @@ void tst_MailStore::editedAccountKeepsMarksUnique()
 void tst_MailStore::keyFileIsPrivate()
 {
     MailFixture f;
-    f.box().seal(QStringLiteral("x"));
+    f.box().seal(QStringLiteral("x"), {});
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(f.keyFile()).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0600);
     ::chmod(QFile::encodeName(f.keyFile()).constData(), 0644);
     PasswordBox again(f.keyFile());
-    QVERIFY_THROWS_EXCEPTION(EMailError, again.seal(QStringLiteral("x")));
+    QVERIFY_THROWS_EXCEPTION(EMailError, again.seal(QStringLiteral("x"), {}));
 }
 
 void tst_MailStore::keyFileWithoutAKeyIsMadeAfresh_data()
@@ -349,19 +465,19 @@ void tst_MailStore::keyFileWithoutAKeyIsMadeAfresh()
 {
     QFETCH(QByteArray, content);
     MailFixture f;
-    const QString sealed = f.box().seal(QStringLiteral("旧密码"));
+    const QString sealed = f.box().seal(QStringLiteral("旧密码"), {});
     QFile key(f.keyFile());
     QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
     key.write(content);
     key.close();
     PasswordBox again(f.keyFile());
-    const QString fresh = again.seal(QStringLiteral("新密码"));
-    QCOMPARE(again.open(fresh), QStringLiteral("新密码"));
-    QCOMPARE(again.open(sealed), QString());
+    const QString fresh = again.seal(QStringLiteral("新密码"), {});
+    QCOMPARE(again.open(fresh, {}).password, QStringLiteral("新密码"));
+    QCOMPARE(again.open(sealed, {}).password, QString());
     QCOMPARE(QFileInfo(f.keyFile()).size(), 32);
     QCOMPARE(int(QFile::permissions(f.keyFile()) & (QFile::ReadGroup | QFile::ReadOther)), 0);
     // The next start reads the same key.
-    QCOMPARE(PasswordBox(f.keyFile()).open(fresh), QStringLiteral("新密码"));
+    QCOMPARE(PasswordBox(f.keyFile()).open(fresh, {}).password, QStringLiteral("新密码"));
 }
 
 void tst_MailStore::keyFileThatIsNoPlainFileIsRefused_data()
@@ -388,7 +504,7 @@ void tst_MailStore::keyFileThatIsNoPlainFileIsRefused()
     PasswordBox box(keyFile);
     QString said;
     try {
-        box.seal(QStringLiteral("密码"));
+        box.seal(QStringLiteral("密码"), {});
     } catch (const EMailError &e) {
         said = e.Message;
     }
@@ -401,13 +517,13 @@ void tst_MailStore::keyFileThatIsNoPlainFileIsRefused()
 void tst_MailStore::linkedKeyFileIsRefused()
 {
     MailFixture f;
-    const QString sealed = f.box().seal(QStringLiteral("x"));
+    const QString sealed = f.box().seal(QStringLiteral("x"), {});
     const QString linked = f.keyFile() + QStringLiteral(".link");
     QVERIFY(QFile::link(f.keyFile(), linked));
     PasswordBox viaLink(linked);
     QString said;
     try {
-        viaLink.open(sealed);
+        viaLink.open(sealed, {});
     } catch (const EMailError &e) {
         said = e.Message;
     }

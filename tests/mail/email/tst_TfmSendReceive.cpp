@@ -1,13 +1,22 @@
 #include "mail/email/TfmSendReceive.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "platform/data/SqlConnection.h"
 #include "platform/mail/MailTransport.h"
+#include "platform/mail/PasswordBox.h"
+#include "platform/mail/SessionPasswords.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
+#include "tests/mail/ScriptedMailServer_helper.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
@@ -29,9 +38,16 @@ private slots:
     void runWithoutErrorsClosesItselfAndStoresEachMessageOnce();
     void refusedCertificateMayBeTrustedForTheAccount();
     void anAccountsRunSendsOnlyItsOwnMail();
+    void aMovedAccountAsksAndSendsItsPasswordNowhere_data();
+    void aMovedAccountAsksAndSendsItsPasswordNowhere();
+    void aPasswordTypedAgainServesTheAccountFromThenOn();
+    void closingDuringARunNeverWaitsForIt();
+    void stopEndsAReceiveInTheMiddleOfAMessage();
 
 private:
     TAccountMsg accountOf(const QString &user) const;
+    // Alice's account on the TLS servers with the good certificate, TLS required, as stored.
+    MailAccountSettings tlsSettings() const;
     // Sends a message to user and waits until the server holds it.
     QString deliver(const QString &user);
 
@@ -231,6 +247,188 @@ void tst_TfmSendReceive::anAccountsRunSendsOnlyItsOwnMail()
     QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Type = 1 AND Subject = ?"),
                                    {QStringLiteral("bob ") + tag}).toInt(),
              1);
+}
+
+// "关闭(&C)" while the run waits for a server that never answers: the window closes at once, without
+// waiting for the run (which has not ended when the click returns), and the run, stopped, leaves
+// the server soon after rather than at the end of its minute of patience.
+void tst_TfmSendReceive::closingDuringARunNeverWaitsForIt()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(listener >= 0);
+    const auto closeListener = qScopeGuard([&] { ::close(listener); });
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&at), length) == 0);
+    QVERIFY(::listen(listener, 8) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&at), &length) == 0);
+    TAccountMsg silent = accountOf(QStringLiteral("alice"));
+    silent.ReceiveServ = QStringLiteral("127.0.0.1:%1").arg(ntohs(at.sin_port));
+    MailFixture f;
+    MailStore store = f.store(1);
+    TfmSendReceive dialog(MailRun::mrReceive, {}, {silent}, &store);
+    dialog.show();
+    // The run has connected and waits for the greeting.
+    int connection = -1;
+    QTRY_VERIFY_WITH_TIMEOUT((connection = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0, 10000);
+    const auto closeConnection = qScopeGuard([&] { ::close(connection); });
+    QVERIFY(!dialog.isFinished());
+    QTest::mouseClick(dialog.BtnClose, Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(!dialog.isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), 20000);
+    char byte = 0;
+    QTRY_COMPARE_WITH_TIMEOUT(::recv(connection, &byte, 1, 0), ssize_t(0), 5000);
+    // Stopped by the user, the run reports no failure of the server.
+    QCOMPARE(dialog.errors(), 0);
+}
+
+// "停止(&S)" while a message comes in line by line without end: the run leaves the server in the
+// middle of the message and ends; nothing half-received is stored, and nothing counts as received.
+void tst_TfmSendReceive::stopEndsAReceiveInTheMiddleOfAMessage()
+{
+    qiv::test::ScriptedMailServer endless(qiv::test::ScriptedMailServer::Protocol::Pop3, false, false, true);
+    TAccountMsg account = accountOf(QStringLiteral("alice"));
+    account.ReceiveServ = endless.address();
+    MailFixture f;
+    MailStore store = f.store(1);
+    TfmSendReceive dialog(MailRun::mrReceive, {}, {account}, &store);
+    dialog.show();
+    QTRY_VERIFY_WITH_TIMEOUT(endless.received().contains(QStringLiteral("RETR 1")), 20000);
+    QTRY_VERIFY(dialog.BtnStop->isEnabled());
+    QTest::mouseClick(dialog.BtnStop, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(endless.openConnections(), 0, 5000);
+    QCOMPARE(dialog.errors(), 0);
+    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData")).toInt(), 0);
+    QCOMPARE(store.knownUidls(account.MailMark), QSet<QString>());
+}
+
+MailAccountSettings tst_TfmSendReceive::tlsSettings() const
+{
+    QString host;
+    for (const QString &entry : qEnvironmentVariable("QIV_MAIL_TLS_HOSTS").split(QLatin1Char(',')))
+        if (entry.startsWith(QLatin1String("good=")))
+            host = entry.section(QLatin1Char('='), 1);
+    MailAccountSettings settings;
+    settings.DisplayName = QStringLiteral("爱丽丝");
+    settings.UEmail = accountOf(QStringLiteral("alice")).UEmail;
+    settings.AccountName = QStringLiteral("alice");
+    settings.Password = m_passwords.value(QStringLiteral("alice"));
+    settings.SmtpServ = host + QLatin1Char(':') + qEnvironmentVariable("QIV_SUBMISSION_PORT");
+    settings.ReceiveServ = host + QLatin1Char(':') + qEnvironmentVariable("QIV_POP3_SERVER").section(QLatin1Char(':'), -1);
+    settings.Security = msTlsRequired;
+    settings.CaFile = qEnvironmentVariable("QIV_MAIL_TLS_CA");
+    return settings;
+}
+
+void tst_TfmSendReceive::aMovedAccountAsksAndSendsItsPasswordNowhere_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("value");
+    // The server named in the waiting message (its blob) is no server of the account: the account
+    // goes to its own, without a question.
+    QTest::newRow("only the message's server") << QString() << QString();
+    QTest::newRow("receiving server, security lowered")
+        << QStringLiteral("UPDATE MiniEMailUser SET ReceiveServ = ?; UPDATE MiniEMailUserSecret SET Security = 1")
+        << QStringLiteral("pop3-spy");
+    QTest::newRow("SMTP server") << QStringLiteral("UPDATE MiniEMailUser SET SmtpServ = ?") << QStringLiteral("smtp-spy");
+    QTest::newRow("user name") << QStringLiteral("UPDATE MiniEMailUser SET AccountName = ?") << QStringLiteral("bob");
+    QTest::newRow("a certificate trusted") << QStringLiteral("UPDATE MiniEMailUserSecret SET TrustedCerts = ?")
+                                           << QStringLiteral("AB:CD:EF");
+}
+
+// A member of the shared database points a colleague's account at his own servers (plain text),
+// or changes its user name or what it trusts: at the colleague's next send and receive the program
+// asks for the password, showing the servers as they are now, and when the colleague declines,
+// no server hears from the account (the spies meet no connection) and the error list says why.
+void tst_TfmSendReceive::aMovedAccountAsksAndSendsItsPasswordNowhere()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, value);
+    qiv::test::ScriptedMailServer pop3Spy(qiv::test::ScriptedMailServer::Protocol::Pop3, false);
+    qiv::test::ScriptedMailServer smtpSpy(qiv::test::ScriptedMailServer::Protocol::Smtp, false);
+    if (value == QLatin1String("pop3-spy"))
+        value = pop3Spy.address();
+    if (value == QLatin1String("smtp-spy"))
+        value = smtpSpy.address();
+    MailFixture f;
+    const TAccountMsg account = f.store(1).addAccount(tlsSettings());
+    TSakMsg draft;
+    draft.From = account.UEmail;
+    draft.SendTo = account.UEmail;
+    draft.Subject = QStringLiteral("不该发出 ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    draft.AccountName = account.MailMark;
+    draft.SendServ = smtpSpy.address();
+    f.store(1).insertDraft(draft);
+    for (const QString &statement : change.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+        f.connection().execCommand(statement, statement.contains(QLatin1Char('?')) ? QVariantList{value} : QVariantList{});
+    const bool moved = !change.isEmpty();
+
+    // The program starts again: the account list is read from the database.
+    MailStore store = f.store(1);
+    qiv::ui::ScriptedAnswers answers;
+    if (moved)
+        answers.answerInput(QStringLiteral("sendReceive.passwordAgain"), std::nullopt);
+    TfmSendReceive dialog(MailRun::mrSendReceive, store.outgoing(), store.accounts(), &store);
+    dialog.show();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), 60000);
+    QCOMPARE(pop3Spy.received(), QStringList());
+    QCOMPARE(smtpSpy.received(), QStringList());
+    if (!moved) {
+        QVERIFY2(dialog.errors() == 0, qPrintable(dialog.MemoErr->toPlainText()));
+        QCOMPARE(answers.askedContexts(), QStringList());
+        QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Type = 1")).toInt(), 1);
+        return;
+    }
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("sendReceive.passwordAgain")});
+    TAccountMsg now;
+    QVERIFY(store.readRecord(account.MailMark, now));
+    const QString question = answers.asked().first().text;
+    for (const QString &shown : {now.ReceiveServ, now.SmtpServ, now.AccountName})
+        QVERIFY2(question.contains(shown), qPrintable(question));
+    QCOMPARE(dialog.errors(), 2);
+    const QString lines = dialog.MemoErr->toPlainText();
+    const QString why = QStringLiteral("帐户“%1”的服务器、端口、用户名或安全设置与输入密码时不同，密码没有发出，没有登录邮件服务器。")
+                            .arg(account.MailMark);
+    QVERIFY2(lines.contains(QStringLiteral("邮件“%1”没有发出：").arg(draft.Subject) + why), qPrintable(lines));
+    QVERIFY2(lines.contains(QStringLiteral("错误：") + why), qPrintable(lines));
+    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Type = 1")).toInt(), 0);
+    dialog.BtnClose->click();
+}
+
+// The account's security was changed since its password was remembered: asked once, the owner
+// types the password, the run goes through on the real servers, and from then on (the program
+// started again) the password is sealed for the account as it is: nothing more is asked.
+void tst_TfmSendReceive::aPasswordTypedAgainServesTheAccountFromThenOn()
+{
+    MailFixture f;
+    const TAccountMsg account = f.store(1).addAccount(tlsSettings());
+    f.connection().execCommand(QStringLiteral("UPDATE MiniEMailUserSecret SET Security = 1"));
+    qiv::ui::ScriptedAnswers answers;
+    answers.answerInput(QStringLiteral("sendReceive.passwordAgain"), m_passwords.value(QStringLiteral("alice")));
+    for (int start = 0; start < 2; ++start) {
+        SessionPasswords::forgetAll();
+        PasswordBox box(f.keyFile());
+        MailStore store(f.connection(), 1, &box);
+        TSakMsg msg;
+        msg.From = account.UEmail;
+        msg.SendTo = account.UEmail;
+        msg.Subject = QStringLiteral("再次输入 %1 ").arg(start) + QUuid::createUuid().toString(QUuid::Id128).left(8);
+        msg.AccountName = account.MailMark;
+        store.insertDraft(msg);
+        TfmSendReceive dialog(MailRun::mrSendReceive, store.outgoing(), store.accounts(), &store);
+        dialog.show();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), 60000);
+        QVERIFY2(dialog.errors() == 0, qPrintable(dialog.MemoErr->toPlainText()));
+        QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Type = 1 AND Subject = ?"),
+                                       {msg.Subject}).toInt(),
+                 1);
+        QCOMPARE(answers.asked().size(), 1);
+    }
+    QCOMPARE(answers.pending(), 0);
 }
 
 QTEST_MAIN(tst_TfmSendReceive)

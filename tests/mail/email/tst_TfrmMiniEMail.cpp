@@ -1,5 +1,7 @@
 #include "mail/email/TfrmMiniEMail.h"
 
+#include "mail/email/AttachmentList.h"
+
 #include "mail/email/MailForms.h"
 #include "mail/email/TfmEMailOption.h"
 #include "mail/email/TfmMailAccount.h"
@@ -161,6 +163,9 @@ private slots:
     void saveAttachmentsEntrySavesThemAll_data();
     void saveAttachmentsEntrySavesThemAll();
     void savedNamesAreCleanedAndExistingOnesAsked();
+    void duplicateAndUnnamedAttachmentsKeepNamesOfTheirOwn();
+    void manyAttachmentsOpenAsOneList();
+    void aSubjectOfMegabytesShowsAsOneCutLine();
     void savesIntoAFolderHoldingALinkAndAFifo();
     void eMailNodesOpenTheForm();
     void designMenuStoresOrDropsTheLayout_data();
@@ -985,6 +990,101 @@ void tst_TfrmMiniEMail::savedNamesAreCleanedAndExistingOnesAsked()
                           QStringLiteral("报告.txt"), QStringLiteral("第一行第二行.txt")}));
     QCOMPARE(readFile(QDir(home.path()).filePath(QStringLiteral("bash_aliases"))), QByteArray("alias ls='rm -rf ~'"));
     QCOMPARE(readFile(QDir(home.path()).filePath(QStringLiteral("报告.txt"))), QByteArray("旧的"));
+}
+
+// Two attachments of one name, and unnamed ones (whose "附件N" another attachment may bear), are
+// listed and saved each under a name of its own: none replaces another, none is left out, and
+// nothing is asked.
+void tst_TfrmMiniEMail::duplicateAndUnnamedAttachmentsKeepNamesOfTheirOwn()
+{
+    QTemporaryDir folder;
+    storeIn(mfInbox, QStringLiteral("附件"), 7, TSakMsg::prNormal,
+            {TSakAttachment{QStringLiteral("a.txt"), {}, false, QByteArray("one"), {}},
+             TSakAttachment{QStringLiteral("a.txt"), {}, false, QByteArray("two"), {}},
+             TSakAttachment{QString(), {}, false, QByteArray("three"), {}},
+             TSakAttachment{QStringLiteral("附件3"), {}, false, QByteArray("four"), {}},
+             TSakAttachment{QString(), {}, false, QByteArray("five"), {}}});
+    TfrmMiniEMail::saveFolderChooser() = [&](QWidget *, const QString &) { return folder.path(); };
+    QString suggested;
+    TfrmMiniEMail::savePathChooser() = [&](QWidget *, const QString &path) {
+        suggested = path;
+        return QString();
+    };
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->fillAttachMenu());
+    const QStringList names{QStringLiteral("a.txt"), QStringLiteral("a (2).txt"), QStringLiteral("附件3"),
+                            QStringLiteral("附件3 (2)"), QStringLiteral("附件5")};
+    QCOMPARE(menuCaptions(*form->PopupSaveAttach), QStringList({QStringLiteral("保存附件..."), QStringLiteral("-")}) + names);
+    // An entry offers the attachment under the name listed.
+    form->PopupSaveAttach->Items()->Items(3)->Click();
+    QCOMPARE(QFileInfo(suggested).fileName(), names[1]);
+    form->PopupSaveAttach->Items()->Items(6)->Click();
+    QCOMPARE(QFileInfo(suggested).fileName(), names[4]);
+    ScriptedAnswers answers;
+    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QStringList sorted = names;
+    sorted.sort();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files, QDir::Name), sorted);
+    const QList<QByteArray> contents{"one", "two", "three", "four", "five"};
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(readFile(QDir(folder.path()).filePath(names[i])), contents[i]);
+}
+
+// A message of two hundred thousand parts lists a few in the attachment menu and all of them in
+// one window of their own, which opens at once; an attachment chosen there is saved.
+void tst_TfrmMiniEMail::manyAttachmentsOpenAsOneList()
+{
+    constexpr int parts = 200000;
+    QList<TSakAttachment> attachments;
+    attachments.reserve(parts);
+    for (int i = 0; i < parts; ++i)
+        attachments.append(TSakAttachment{QStringLiteral("第%1部分.txt").arg(i), {}, false, QByteArray::number(i), {}});
+    storeIn(mfInbox, QStringLiteral("很多附件"), 7, TSakMsg::prNormal, attachments);
+    attachments.clear();
+    QTemporaryDir folder;
+    TfrmMiniEMail::savePathChooser() = [&](QWidget *, const QString &path) {
+        return QDir(folder.path()).filePath(QFileInfo(path).fileName());
+    };
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->BtnAttach->isVisible());
+    QVERIFY(form->fillAttachMenu());
+    TMenuItem *items = form->PopupSaveAttach->Items();
+    QVERIFY2(items->Count() < 40, qPrintable(QString::number(items->Count())));
+    TMenuItem *all = items->Items(items->Count() - 1);
+    QCOMPARE(all->Caption(), QStringLiteral("全部附件（共 %1 个）...").arg(parts));
+    int listed = 0;
+    qiv::test::onModal<AttachmentList>([&](AttachmentList *list) {
+        listed = list->List->model()->rowCount();
+        list->List->setCurrentIndex(list->List->model()->index(parts - 1, 0));
+        QTest::mouseClick(list->BtnSave, Qt::LeftButton);
+        QTest::mouseClick(list->BtnClose, Qt::LeftButton);
+    });
+    all->Click();
+    QCOMPARE(listed, parts);
+    QCOMPARE(readFile(QDir(folder.path()).filePath(QStringLiteral("第%1部分.txt").arg(parts - 1))),
+             QByteArray::number(parts - 1));
+}
+
+// A subject of ten megabytes: the list and the preview show one line of it, cut, and the
+// preview label asks its layout for no more than a line's width.
+void tst_TfrmMiniEMail::aSubjectOfMegabytesShowsAsOneCutLine()
+{
+    const QString subject = QStringLiteral("主题\n") + QString(10 << 20, QLatin1Char('x'));
+    storeIn(mfInbox, subject);
+    auto form = std::make_unique<TfrmMiniEMail>(nullptr, nullptr);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    clickRow(*form, 0);
+    QCoreApplication::processEvents();
+    const int screenWidth = form->screen()->availableGeometry().width();
+    QVERIFY2(form->lblSubject->sizeHint().width() < screenWidth, qPrintable(QString::number(form->lblSubject->sizeHint().width())));
+    QCOMPARE(form->lblSubject->sizeHint().height(), form->lblSend->sizeHint().height());
+    QCOMPARE(form->lblSubject->text(), subject);
+    form->EMailList->grab();
+    form->lblSubject->grab();
 }
 
 // A save never writes through a link somebody put in the folder, nor into a FIFO; an attachment
