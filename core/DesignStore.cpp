@@ -4,6 +4,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QtCore/QHash>
+#include <QtWidgets/QApplication>
 
 #include <exception>
 
@@ -40,7 +41,9 @@ bool DesignStore::write(QWidget *parent, const QString &what, const QString &ifG
         text += busy ? QStringLiteral("\n\n等其他程序写完数据库文件后按“重试”，%1就会保存。").arg(what)
                      : QStringLiteral("\n\n排除上面的问题后按“重试”再保存一次。");
         text += QStringLiteral("\n按“取消”：") + ifGivenUp;
-        const int answer = qiv::ui::messageBox(parent, QStringLiteral("design.notSaved"), text, QStringLiteral("保存设计"),
+        // Over the window the user works in (the form that stays open), not behind it.
+        QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
+        const int answer = qiv::ui::messageBox(owner, QStringLiteral("design.notSaved"), text, QStringLiteral("保存设计"),
                                                qiv::ui::Buttons::RetryCancel, qiv::ui::Icon::Warning);
         if (answer != qiv::ui::IDRETRY)
             return false;
