@@ -270,10 +270,11 @@ void installProgramServices()
     // One CJK font and the Chinese locale, whatever the desktop's, before any window is made.
     qiv::ui::applyProgramLook();
     // A statement that waits for a database file another program holds shows the busy cursor
-    // until the program takes events again.
+    // until the program takes events again. Nothing is delivered meanwhile: a click or key taken
+    // inside the statement would run the user's next command (a new node, a commit of the editor
+    // being closed) in the middle of the one that waits.
     qiv::data::SqlConnection::setBusyWaitNotice([](const QString &) {
         qiv::ui::WaitCursor::show();
-        QGuiApplication::sync();
         QTimer::singleShot(0, qApp, [] { qiv::ui::WaitCursor::restore(); });
     });
     // Every window opens within the screen, centred unless it has a place of its own.

@@ -1,5 +1,6 @@
 #include "controls/BoundNodeTree.h"
 
+#include "platform/widgets/std/EditorItem.h"
 #include "platform/widgets/std/ImageListViews.h"
 #include "platform/widgets/std/TTreeNodes.h"
 #include "platform/widgets/std/ViewItemsData.h"
@@ -846,15 +847,24 @@ bool BoundNodeTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *
         if (!allow)
             return false;
     }
-    return QTreeWidget::edit(index, trigger, event);
+    const bool editing = QTreeWidget::edit(index, trigger, event);
+    if (editing)
+        EditorItem::tie(*this, index);
+    return editing;
+}
+
+BoundNode *BoundNodeTree::editedNode(const QWidget *editor) const
+{
+    return EditorItem::isTied(editor) ? asNode(itemFromIndex(EditorItem::of(editor))) : selectedNode();
 }
 
 void BoundNodeTree::commitData(QWidget *editor)
 {
+    // The editor's text goes to the node it was opened on, whichever node is current by now.
     auto *line = qobject_cast<QLineEdit *>(editor);
     if (OnEdited && line) {
         QString text = line->text();
-        if (BoundNode *node = selectedNode())
+        if (BoundNode *node = editedNode(editor))
             qiv::ui::guarded(this, [&] { OnEdited(this, node, text); });
         line->setText(text);
     }
@@ -898,8 +908,11 @@ void BoundNodeTree::drawBranches(QPainter *painter, const QRect &rect, const QMo
 
 void BoundNodeTree::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // The row written is the edited node's; an editor this view no longer has writes nothing.
+    const bool open = !EditorItem::isTied(editor) || indexWidget(EditorItem::of(editor)) == editor;
+    BoundNode *node = open ? editedNode(editor) : nullptr;
     QTreeWidget::closeEditor(editor, hint);
-    if (BoundNode *node = selectedNode())
+    if (node)
         qiv::ui::guarded(this, [&] { saveAfterEdit(node); });
 }
 

@@ -310,6 +310,8 @@ private:
     void loadChildren(BoundNode *parent, int parentId, bool loadData, int depth);
     void setColumn(QString &column, const QString &value);
     BoundNode *nodeAt(const QPoint &pos) const;
+    // The node the caption editor was opened on (the selected node for an editor opened elsewhere).
+    BoundNode *editedNode(const QWidget *editor) const;
     void dropOn(BoundNode *target, Qt::KeyboardModifiers modifiers);
     void watchImages(QPointer<TChangeLink> &link, TImageList *list);
 

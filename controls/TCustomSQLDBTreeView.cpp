@@ -1,5 +1,6 @@
 #include "controls/TCustomSQLDBTreeView.h"
 
+#include "core/DesignStore.h"
 #include "core/GlobalState.h"
 #include "core/NodeKinds.h"
 #include "core/TCustomDBCell.h"
@@ -14,6 +15,9 @@
 #include "platform/data/TParams.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
+#include "platform/text/Exception.h"
+
+#include <QtCore/QPointer>
 
 #include <memory>
 
@@ -382,9 +386,14 @@ bool TCustomSQLDBTreeView::DesignNode(TSQLDBNode *ANode)
     TAdvCell *cell = ANode->Cell();
     if (auto *dbCell = qobject_cast<TCustomDBCell *>(cell))
         dbCell->SetDatabaseName(appDatabases().SysDatabaseName);
+    const QPointer<TSQLDBNode> node(ANode);
     const bool changed = cell->Design(SeSkinEngine());
     if (changed)
-        SaveNodeCell(ANode);
+        qiv::core::DesignStore::write(this, QStringLiteral("设计"), qiv::core::DesignStore::keptUntilNextStore(), [&] {
+            if (!node)
+                throw EAbort(QStringLiteral("节点已不在节点树中。"));
+            SaveNodeCell(node);
+        });
     return changed;
 }
 

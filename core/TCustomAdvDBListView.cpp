@@ -1,5 +1,7 @@
 #include "core/TCustomAdvDBListView.h"
 
+#include "core/DesignStore.h"
+
 #include "core/GlobalState.h"
 #include "core/NodeCellRun.h"
 #include "core/NodeKinds.h"
@@ -362,14 +364,37 @@ void TCustomAdvDBListView::SaveItemCell(TAdvDBItem *AItem)
     if (!AItem || !AItem->Cell())
         return;
     try {
-        BusyScope busy(*this);
-        if (auto *dbCell = qobject_cast<TCustomDBCell *>(AItem->Cell()))
-            dbCell->SetCELLID(AItem->NodeID());
-        m_binding.repository().saveCell(AItem->NodeID(), *AItem->Cell());
+        writeItemCell(AItem);
     } catch (const std::exception &e) {
         qiv::ui::showException(this, e);
         throw EAbort(QString());
     }
+}
+
+void TCustomAdvDBListView::writeItemCell(TAdvDBItem *AItem)
+{
+    BusyScope busy(*this);
+    if (auto *dbCell = qobject_cast<TCustomDBCell *>(AItem->Cell()))
+        dbCell->SetCELLID(AItem->NodeID());
+    m_binding.repository().saveCell(AItem->NodeID(), *AItem->Cell());
+}
+
+bool TCustomAdvDBListView::storeItemDesign(TAdvDBItem *AItem, const QString &what, const QString &ifGivenUp)
+{
+    if (!AItem || !AItem->Cell())
+        return true;
+    const QPointer<TAdvDBItem> item(AItem);
+    const bool stored = qiv::core::DesignStore::write(this, what, ifGivenUp, [&] {
+        if (!item || !item->Cell())
+            throw EAbort(QStringLiteral("节点已不在列表中。"));
+        writeItemCell(item);
+    });
+    // Stored now: a later run must not take the design for a change of its own. A design not
+    // stored keeps its mark, so the next store of the cell writes it.
+    if (stored && item)
+        if (auto *dbCell = qobject_cast<TCustomDBCell *>(item->Cell()))
+            dbCell->SetISDESIGN(false);
+    return stored;
 }
 
 void TCustomAdvDBListView::LoadItemCell(TAdvDBItem *AItem)
@@ -519,13 +544,16 @@ void TCustomAdvDBListView::RunItemModal(bool AReadOnly)
     if (!cell)
         return;
     const QPointer<TAdvCell> guard(cell);
+    const QPointer<TAdvDBItem> run(item);
+    // The form stores its design when it closes, and stays open while that cannot be done.
+    const qiv::core::DesignStore::FormStore store(*cell, [this, run] {
+        return storeItemDesign(run, QStringLiteral("窗体布局"), qiv::core::DesignStore::formStaysOpen());
+    });
     cell->RunForm(item->Caption(), m_skinEngine, true);
     // The run may have started design mode, edited scripts or reset the layout: keep what it did.
     auto *dbCell = qobject_cast<TCustomDBCell *>(guard.data());
-    if (dbCell && dbCell->ISDESIGN()) {
-        SaveItemCell(item);
-        dbCell->SetISDESIGN(false);
-    }
+    if (dbCell && dbCell->ISDESIGN() && run)
+        storeItemDesign(run, QStringLiteral("设计"), qiv::core::DesignStore::keptUntilNextStore());
 }
 
 QWidget *TCustomAdvDBListView::OpenItemForm(TAdvDBItem *AItem, bool AReadOnly)
@@ -568,17 +596,10 @@ bool TCustomAdvDBListView::DesignItem()
                 cell->OnStoreNow = nullptr;
         }
     } storeNowOff{guard};
+    const QPointer<TAdvDBItem> designedItem(item);
     const bool designed = cell->Design(m_skinEngine);
-    if (designed && guard) {
-        try {
-            SaveItemCell(item);
-            // Stored now: a later run must not take the design for a change of its own.
-            if (auto *dbCell = qobject_cast<TCustomDBCell *>(guard.data()))
-                dbCell->SetISDESIGN(false);
-        } catch (const EAbort &) {
-            // The write has shown its failure; the design itself was confirmed.
-        }
-    }
+    if (designed && guard && designedItem)
+        storeItemDesign(designedItem, QStringLiteral("节点的设计"), qiv::core::DesignStore::keptUntilNextStore());
     return designed;
 }
 

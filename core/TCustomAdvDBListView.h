@@ -133,6 +133,11 @@ private:
     // The cell ready to run, read when missing; nil when the item has none.
     TAdvCell *cellToRun(TAdvDBItem *item, bool readOnly, const QString &databaseName);
     QString runDatabaseOf(TAdvCell *cell) const;
+    // Writes the item's cell; raises what the write raised.
+    void writeItemCell(TAdvDBItem *AItem);
+    // Writes the design the item's cell holds, offering 重试 while it cannot (DesignStore), and
+    // clears the cell's changed mark once written; false when the user gave up.
+    bool storeItemDesign(TAdvDBItem *AItem, const QString &what, const QString &ifGivenUp);
     bool confirm(const QString &context, const QString &text);
 
     qiv::core::NodeTableBinding m_binding;

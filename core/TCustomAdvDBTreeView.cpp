@@ -16,6 +16,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/std/EditorItem.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QScopedValueRollback>
@@ -318,6 +319,9 @@ TAdvDBNode *TCustomAdvDBTreeView::InsertNode(TAdvDBNode *ANode, int AKind, const
 TAdvDBNode *TCustomAdvDBTreeView::newNode(TAdvDBNode *parentNode, int index, std::optional<int> beforeId, int kind,
                                           const QString &caption)
 {
+    // A name still being typed is the node's before the tree changes: putting the siblings in
+    // order takes them out of the tree, and with them any editor open on one of them.
+    endOpenEdit();
     TAdvDBNode *made = nullptr;
     qiv::ui::guarded(this, [&] {
         NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
@@ -793,25 +797,39 @@ bool TCustomAdvDBTreeView::edit(const QModelIndex &index, EditTrigger trigger, Q
 {
     const bool editing = QTreeWidget::edit(index, trigger, event);
     if (editing) {
-        m_editedIndex = index;
-        m_editCommitted = false;
+        qiv::controls::EditorItem::tie(*this, index);
+        if (QWidget *editor = indexWidget(index))
+            m_openEditor = editor;
     }
     return editing;
 }
 
+void TCustomAdvDBTreeView::endOpenEdit()
+{
+    QWidget *editor = m_openEditor;
+    if (!editor || indexWidget(qiv::controls::EditorItem::of(editor)) != editor)
+        return;
+    commitData(editor);
+    if (m_openEditor == editor && indexWidget(qiv::controls::EditorItem::of(editor)) == editor)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void TCustomAdvDBTreeView::commitData(QWidget *editor)
 {
-    // One commit per edit: the editor commits again when it loses its focus (to a message, say)
-    // on its way out.
-    if (m_editCommitted)
-        return;
-    m_editCommitted = true;
-    auto *node = asDBNode(m_editedIndex.isValid() ? itemFromIndex(m_editedIndex) : currentItem());
-    const QString text = editor->property("text").toString();
-    if (!node || text == node->Text()) {
+    using qiv::controls::EditorItem;
+    if (!EditorItem::isTied(editor)) {
         QTreeWidget::commitData(editor);
         return;
     }
+    // One commit per editor, to the node it was opened on: the editor commits again when it loses
+    // its focus (to a message, say) on its way out, and by then another node may be current or
+    // have an editor of its own.
+    if (!EditorItem::takeCommit(editor))
+        return;
+    auto *node = asDBNode(itemFromIndex(EditorItem::of(editor)));
+    const QString text = editor->property("text").toString();
+    if (!node || text == node->Text())
+        return;
     // The tree shows what the row holds: a write that fails puts the stored caption back. Its
     // message waits until the editor has closed: a box shown inside the commit would take the
     // editor's focus (which commits again) and close and delete the editor under the commit.

@@ -154,6 +154,8 @@ private:
     const qiv::core::NodeColumns &nodeColumns() const override { return m_binding.columns(); }
     void setNodeColumn(QString qiv::core::NodeColumns::*column, const QString &name) override;
     void reload();
+    // Commits and closes the caption editor still open, if any.
+    void endOpenEdit();
     TAdvDBNode *newNode(TAdvDBNode *parentNode, int index, std::optional<int> beforeId, int kind,
                         const QString &caption);
     int parentIdOf(const TAdvDBNode *node) const;
@@ -190,9 +192,8 @@ private:
     TCompareNodeFunc m_lastFunc;
     QVariant m_lastParam;
     TAdvDBNode *m_dragNode = nullptr;
-    // The row whose caption is being edited: the one a finished edit renames, whichever is current.
-    QPersistentModelIndex m_editedIndex;
-    bool m_editCommitted = false;
+    // The caption editor opened last; each editor knows its own node (EditorItem).
+    QPointer<QWidget> m_openEditor;
     QPoint m_pressPos;
     bool m_dragging = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/FileOpenErrors.h"
+#include "platform/widgets/std/EditorItem.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -691,19 +692,18 @@ bool TCustomAdvTreeView::edit(const QModelIndex &index, EditTrigger trigger, QEv
             return false;
     }
     const bool started = QTreeWidget::edit(index, trigger, e);
-    if (started && state() == EditingState && node && m_editingNode != node) {
-        m_editingNode = node;
-        m_editCommitted = false;
-    }
+    if (started && state() == EditingState && node)
+        qiv::controls::EditorItem::tie(*this, index);
     return started;
 }
 
 void TCustomAdvTreeView::commitData(QWidget *editor)
 {
-    TAdvNode *node = m_editingNode;
-    if (!node)
+    using qiv::controls::EditorItem;
+    // Each editor renames the node it was opened on, once, whichever node is current by now.
+    TAdvNode *node = asTreeNode(itemFromIndex(EditorItem::of(editor)));
+    if (!node || !EditorItem::takeCommit(editor))
         return;
-    m_editCommitted = true;
     QString text = editor->property("text").toString();
     qiv::ui::guarded(this, [&] {
         if (OnEdited)
@@ -714,9 +714,10 @@ void TCustomAdvTreeView::commitData(QWidget *editor)
 
 void TCustomAdvTreeView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    const bool cancelled = m_editingNode && !m_editCommitted;
-    m_editingNode = nullptr;
-    m_editCommitted = false;
+    using qiv::controls::EditorItem;
+    // Told once, for an editor this view still has open that never committed.
+    const QModelIndex edited = EditorItem::of(editor);
+    const bool cancelled = edited.isValid() && indexWidget(edited) == editor && !EditorItem::committed(editor);
     if (cancelled && OnEdited) {
         qiv::ui::guarded(this, [&] {
             QString text;
@@ -837,8 +838,6 @@ void TCustomAdvTreeView::nodeDestroyed(TAdvNode *node)
         m_dragNode = nullptr;
     if (m_dropTarget == node)
         m_dropTarget = nullptr;
-    if (m_editingNode == node)
-        m_editingNode = nullptr;
     if (m_destroying)
         return;
     if (OnDeleteNode)

@@ -229,8 +229,6 @@ private:
     bool m_dragging = false;
     QPoint m_pressPos;
     QPointer<QMenu> m_popupMenu;
-    TAdvNode *m_editingNode = nullptr;
-    bool m_editCommitted = false;
     int m_quietSelection = 0;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/widgets/vcl/ControlAlign.h"
 
 #include "core/CurrentCell.h"
+#include "core/DesignStore.h"
 #include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
 #include "core/RequiredHook.h"
@@ -50,6 +51,7 @@
 #include "platform/vcl/EventBindings.h"
 #include "platform/widgets/vcl/TApplication.h"
 #include "platform/vcl/Component.h"
+#include "platform/vcl/TWriter.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QScopeGuard>
@@ -648,16 +650,27 @@ bool TNodeForm::FormClose()
     runCellEvent(QStringLiteral("OnBeforeFormClose"));
     if (!self)
         return true;
-    Stop(true);
     TCustomDBCell *cell = CELL();
-    if (cell && appUser().IsAdmin && cell->ISDESIGN() && m_layoutChanged) {
-        // A layout that cannot be written keeps the one stored before; the form closes all the same.
-        try {
-            setLayoutStream(m_designedLayout.isEmpty() ? stageLayout() : m_designedLayout);
-        } catch (const std::exception &e) {
-            qiv::ui::showException(this, QStringLiteral("窗体布局没有保存：") + qiv::ui::exceptionMessage(e));
+    if (cell && appUser().IsAdmin && cell->ISDESIGN()) {
+        if (m_layoutChanged) {
+            // A layout that cannot be made keeps the one stored before; the form closes all the same.
+            try {
+                setLayoutStream(m_designedLayout.isEmpty() ? stageLayout() : m_designedLayout);
+            } catch (const std::exception &e) {
+                qiv::ui::showException(this, QStringLiteral("窗体布局没有保存：") + qiv::ui::exceptionMessage(e));
+            }
         }
+        // The design goes into the node row before the form lets go of it: when it cannot be
+        // stored and the user does not try again, the form stays open with the design in it.
+        {
+            // With the form's state, as the form's end writes it into the cell.
+            std::unique_ptr<TWriter> writer = cell->CreateStateWriter();
+            SaveFormState(cell, *writer);
+        }
+        if (!qiv::core::DesignStore::storeFromForm(*cell))
+            return false;
     }
+    Stop(true);
     // Freed only now: the layout just written keeps the title like any label placed on the page.
     delete m_titleLabel.data();
     if (BrowseGrid)

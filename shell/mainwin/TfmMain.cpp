@@ -15,6 +15,8 @@
 
 #include "users/TUserMaintain.h"
 
+#include "core/DesignStore.h"
+#include "platform/text/Exception.h"
 #include "core/GlobalState.h"
 #include "core/RequiredHook.h"
 #include "core/NodeCellRun.h"
@@ -1059,20 +1061,31 @@ bool TfmMain::closeEmbeddedForm()
     releaseForm(m_embeddedForm);
     // Closing put what the administrator designed into the cell; the node keeps it, as it does
     // after a form shown on its own.
-    auto *embeddedCell = embedded ? qobject_cast<TCustomDBCell *>(embedded->Cell()) : nullptr;
-    if (embeddedCell && embeddedCell->ISDESIGN()) {
-        qiv::ui::guarded(this, [&] { AdvDBTreeView1->SaveNodeCell(embedded); });
-        embeddedCell->SetISDESIGN(false);
-    }
+    storeNodeDesign(embedded);
     if (m_treeChange != TreeChangeHandler::ShowEvents)
         return false;
     const QPointer<TAdvDBNode> shown = m_eventNode;
     auto *cell = shown ? qobject_cast<TCustomDBCell *>(shown->Cell()) : nullptr;
     if (!cell || !cell->ISDESIGN())
         return false;
-    AdvDBTreeView1->SaveNodeCell(shown);
-    cell->SetISDESIGN(false);
+    storeNodeDesign(shown);
     return true;
+}
+
+void TfmMain::storeNodeDesign(const QPointer<TAdvDBNode> &node)
+{
+    auto *cell = node ? qobject_cast<TCustomDBCell *>(node->Cell()) : nullptr;
+    if (!cell || !cell->ISDESIGN())
+        return;
+    const bool stored = qiv::core::DesignStore::write(this, QStringLiteral("设计"), qiv::core::DesignStore::keptUntilNextStore(), [&] {
+        if (!node)
+            throw EAbort(QStringLiteral("节点已不在节点树中。"));
+        AdvDBTreeView1->SaveNodeCell(node);
+    });
+    // A design not stored keeps its mark: the node's next store writes it.
+    if (stored && node)
+        if (auto *stillThere = qobject_cast<TCustomDBCell *>(node->Cell()))
+            stillThere->SetISDESIGN(false);
 }
 
 void TfmMain::closeEventEditorKeepingEdits()

@@ -242,6 +242,9 @@ private:
     // closed the editor (another node, the end of the mode, a rebuild of the tree, which reads every
     // cell anew, or the window closing). True when the cell was written.
     bool closeEmbeddedForm();
+    // Writes the design the node's cell holds when its changed mark is set, offering 重试 while it
+    // cannot, and clears the mark once written.
+    void storeNodeDesign(const QPointer<TAdvDBNode> &node);
     // Closes the event editor as above and lets go of its node.
     void closeEventEditorKeepingEdits();
     void closeFolderPage() { releaseForm(m_folderPage); }

@@ -1,9 +1,13 @@
 #include "tests/app/ProgramRun_helper.h"
 #include "tests/TestPaths.h"
+#include "tests/core/ModalDriver_helper.h"
+#include "tests/design-tools/FieldGrid_helper.h"
 #include "tests/designer/editors/Typing_helper.h"
 #include "tests/shell/MainWindow_helper.h"
 
+#include "core/TCustomAdvDBListView.h"
 #include "core/TCustomAdvDBTreeView.h"
+#include "design-tools/TCellDesignDlg.h"
 #include "designer/stage/TDsnStage.h"
 #include "shell/entryform/TCellDataForm.h"
 #include "shell/mainwin/TfmMain.h"
@@ -26,6 +30,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -106,6 +111,21 @@ int makeOpenFolder(TfmMain &w, const QString &caption)
         return -1;
     }
     return folder;
+}
+
+int makeEntryNode(TfmMain &w, const QString &folder, const QString &table)
+{
+    if (makeOpenFolder(w, folder) <= 0)
+        return -1;
+    w.NewMenu->actions().first()->trigger();
+    const int entry = w.AdvDBListView1->ActiveID();
+    QTest::keyClick(visibleEditor(w.AdvDBListView1), Qt::Key_Escape);
+    onModal<TCellDesignDlg>([&](TCellDesignDlg *dialog) {
+        browseForTable(dialog, table);
+        QTest::mouseClick(dialog->OK, Qt::LeftButton);
+    });
+    w.CustomItem23->trigger();
+    return entry;
 }
 
 void endProgramState()

@@ -32,6 +32,10 @@ void logInAsAdministrator(bool firstStart);
 // at once. Its node id (the test fails and -1 comes back when it could not).
 int makeOpenFolder(TfmMain &w, const QString &caption);
 
+// Makes a folder as makeOpenFolder does and in it an entry node on the table, its form laid out
+// and stored as the administrator's 设计 makes it. Its node id (-1 when it could not).
+int makeEntryNode(TfmMain &w, const QString &folder, const QString &table);
+
 // What ends with the program: the process-wide state and the database objects.
 void endProgramState();
 

@@ -1,11 +1,9 @@
 #include "app/Startup.h"
 #include "tests/app/ProgramRun_helper.h"
 #include "tests/core/ModalDriver_helper.h"
-#include "tests/design-tools/FieldGrid_helper.h"
 #include "tests/designer/editors/Typing_helper.h"
 #include "tests/shell/MainWindow_helper.h"
 
-#include "design-tools/TCellDesignDlg.h"
 #include "shell/entryform/TCellDataForm.h"
 #include "platform/widgets/db/TDBEdit.h"
 #include "designer/stage/TDsnStage.h"
@@ -92,8 +90,6 @@ private slots:
 
 private:
     QString exe() const { return m_dir->filePath(QStringLiteral("qiv")); }
-    // An entry node on the customer table, made as the administrator makes one; its id.
-    int makeEntryNode(TfmMain &w);
     // The program started by the administrator, its main window shown, with such a node; the
     // node's id, or -1.
     int startWithEntryNode(Startup &program);
@@ -122,22 +118,6 @@ void tst_EntryNodeScripts::cleanup()
     TRegistry::setStoreFolder(QString());
 }
 
-int tst_EntryNodeScripts::makeEntryNode(TfmMain &w)
-{
-    const int folder = qiv::test::makeOpenFolder(w, QStringLiteral("客户"));
-    if (folder <= 0)
-        return -1;
-    w.NewMenu->actions().first()->trigger();
-    const int entry = w.AdvDBListView1->ActiveID();
-    QTest::keyClick(visibleEditor(w.AdvDBListView1), Qt::Key_Escape);
-    qiv::test::onModal<TCellDesignDlg>([&](TCellDesignDlg *dialog) {
-        qiv::test::browseForTable(dialog, QStringLiteral("customer"));
-        QTest::mouseClick(dialog->OK, Qt::LeftButton);
-    });
-    w.CustomItem23->trigger();
-    return entry;
-}
-
 int tst_EntryNodeScripts::startWithEntryNode(Startup &program)
 {
     logInAsAdministrator(true);
@@ -147,7 +127,7 @@ int tst_EntryNodeScripts::startWithEntryNode(Startup &program)
     w.resize(1100, 700);
     if (!QTest::qWaitForWindowExposed(&w))
         return -1;
-    return makeEntryNode(w);
+    return qiv::test::makeEntryNode(w, QStringLiteral("客户"), QStringLiteral("customer"));
 }
 
 TCustomDBCell *tst_EntryNodeScripts::storeEvents(TfmMain &w, int entry, const QList<QPair<QString, QString>> &events)

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/vcl/ControlAlign.h"
 
+#include "platform/widgets/std/EditorItem.h"
 #include "platform/widgets/std/ImageListViews.h"
 #include "platform/widgets/vcl/TApplication.h"
 #include "platform/widgets/vcl/TCanvas.h"
@@ -192,15 +193,21 @@ bool TTreeView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
         if (!qiv::ui::guarded(this, [&] { OnEditing(this, node, allow); }) || !allow)
             return false;
     }
-    return QTreeWidget::edit(index, trigger, event);
+    const bool editing = QTreeWidget::edit(index, trigger, event);
+    if (editing)
+        qiv::controls::EditorItem::tie(*this, index);
+    return editing;
 }
 
 void TTreeView::commitData(QWidget *editor)
 {
+    using qiv::controls::EditorItem;
     auto *line = qobject_cast<QLineEdit *>(editor);
     if (OnEdited && line) {
         QString text = line->text();
-        if (QTreeWidgetItem *item = currentItem())
+        // The node the editor was opened on, whichever node is current by now.
+        QTreeWidgetItem *edited = EditorItem::isTied(editor) ? itemFromIndex(EditorItem::of(editor)) : currentItem();
+        if (QTreeWidgetItem *item = edited)
             qiv::ui::guarded(this, [&] { OnEdited(this, TTreeNodes::of(this)->nodeOf(item), text); });
         line->setText(text);
     }

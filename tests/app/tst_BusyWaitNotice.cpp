@@ -1,0 +1,87 @@
+// The program's notice of a statement that waits for a database file another program holds, on a
+// real X display (the one the test command starts, QIV_TEST_DISPLAY): what the user does meanwhile
+// waits for the statement, as every other event does.
+
+#include "app/Startup.h"
+#include "tests/data/HeldWriteLock_helper.h"
+#include "tests/data/SqliteShell_helper.h"
+
+#include "platform/data/SqlConnection.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+
+#include <cstdio>
+
+using qiv::data::SqlConnection;
+
+class tst_BusyWaitNotice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void clickWhileAStatementWaitsRunsAfterIt();
+};
+
+void tst_BusyWaitNotice::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("the sqlite3 shell or xdotool is not installed (scripts/deps.sh installs them)");
+    qiv::app::installProgramServices();
+}
+
+// The user clicks a command (新建节点, say) just as a write starts that another program makes
+// wait: the click is not run inside the waiting write, where it would start the next command in
+// the middle of this one, but right after it.
+void tst_BusyWaitNotice::clickWhileAStatementWaitsRunsAfterIt()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("aq.db"));
+    const std::shared_ptr<SqlConnection> sql = SqlConnection::acquire(qiv::test::sqliteTarget(database));
+    sql->execCommand(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    QWidget window;
+    window.setGeometry(100, 100, 240, 120);
+    auto *command = new QPushButton(QStringLiteral("新建节点"), &window);
+    command->setGeometry(20, 20, 200, 80);
+    int clicks = 0;
+    connect(command, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(200);
+
+    qiv::test::HeldWriteLock other(database, 1, 1500);
+    QVERIFY(other.held());
+    // The click is with the display before the write starts; nothing takes events in between.
+    const QPoint at = command->mapToGlobal(command->rect().center());
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                               {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                QStringLiteral("click"), QStringLiteral("1")}),
+             0);
+    QTest::qSleep(300);
+    sql->execCommand(QStringLiteral("INSERT INTO t VALUES (1)"));
+    const int clicksDuringTheWrite = clicks;
+    QTRY_COMPARE(clicks, 1);
+    QCOMPARE(clicksDuringTheWrite, 0);
+    QCOMPARE(qiv::test::sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
+}
+
+int main(int argc, char **argv)
+{
+    const QByteArray display = qgetenv("QIV_TEST_DISPLAY");
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "没有测试用的 X 显示（QIV_TEST_DISPLAY 未设置；scripts/test.sh 会启动 Xvfb）：无法测试。\n");
+        return 1;
+    }
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    tst_BusyWaitNotice test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_BusyWaitNotice.moc"
