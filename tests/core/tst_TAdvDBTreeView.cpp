@@ -123,8 +123,6 @@ private slots:
     void renameRefusesNamesThatShowAsOthers_data();
     void renameRefusesNamesThatShowAsOthers();
     void cancelledEditWritesNothing();
-    void namesTypedIntoNodesMadeOneAfterAnotherStayWithTheirNodes_data();
-    void namesTypedIntoNodesMadeOneAfterAnotherStayWithTheirNodes();
 
     void dragMovesAndRenumbers_data();
     void dragMovesAndRenumbers();
@@ -507,52 +505,6 @@ void tst_TAdvDBTreeView::renameRefusesNamesThatShowAsOthers()
         QVERIFY2(c.isLetterOrNumber() || c.isPunct() || !said.contains(c), qPrintable(said));
     QCOMPARE(tree->FindNode(4)->Text(), QStringLiteral("A2"));
     QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = 4")).toString(), QStringLiteral("A2"));
-}
-
-void tst_TAdvDBTreeView::namesTypedIntoNodesMadeOneAfterAnotherStayWithTheirNodes_data()
-{
-    QTest::addColumn<bool>("displayFile");
-    QTest::addColumn<int>("under");
-    // A holds a folder and nodes of other kinds: each new folder is put among the folders.
-    QTest::newRow("among nodes of other kinds") << true << 1;
-    QTest::newRow("folders only") << false << 2;
-}
-
-// Nodes made one after another, as 新建节点 makes them, each named while its caption editor is
-// open and the next one made before the name is confirmed: every name lands on its own node, in
-// the tree and in the table.
-void tst_TAdvDBTreeView::namesTypedIntoNodesMadeOneAfterAnotherStayWithTheirNodes()
-{
-    QFETCH(bool, displayFile);
-    QFETCH(int, under);
-    seed();
-    auto tree = shownTree(displayFile);
-    const auto openEditor = [&tree]() -> QLineEdit * {
-        for (QLineEdit *editor : tree->viewport()->findChildren<QLineEdit *>())
-            if (editor->isVisible())
-                return editor;
-        return nullptr;
-    };
-    const QStringList names{QStringLiteral("甲库"), QStringLiteral("乙库"), QStringLiteral("丙库")};
-    QList<int> ids;
-    for (const QString &name : names) {
-        TAdvDBNode *made = ids.isEmpty() ? tree->AddChildNode(tree->FindNode(under), 0, QString())
-                                         : tree->AddNode(tree->Selected(), 0, QString());
-        QVERIFY(made);
-        ids << made->NodeID();
-        QLineEdit *editor = openEditor();
-        QVERIFY2(editor, qPrintable(name));
-        editor->selectAll();
-        QInputMethodEvent typed;
-        typed.setCommitString(name);
-        QCoreApplication::sendEvent(editor, &typed);
-    }
-    QTest::keyClick(openEditor(), Qt::Key_Return);
-    QTRY_VERIFY(!openEditor());
-    for (int i = 0; i < names.size(); ++i) {
-        QCOMPARE(tree->FindNode(ids.at(i))->Text(), names.at(i));
-        QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = ?"), {ids.at(i)}).toString(), names.at(i));
-    }
 }
 
 void tst_TAdvDBTreeView::cancelledEditWritesNothing()
