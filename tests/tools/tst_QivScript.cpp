@@ -401,6 +401,28 @@ void tst_QivScript::everyModalLoopEnds_data()
                       "  O.Free;\n"
                       "end.")
         << QByteArray("2\nfreed\n");
+    QTest::newRow("freed while a form it owns runs ShowModal from its OnShow")
+        << QByteArray("var A: TApplication; F, G: TForm; T: TTimer; R, S: Integer;\n"
+                      "procedure Tick(Sender: TObject); begin T.Enabled := False; F.Free; end;\n"
+                      "procedure Shown(Sender: TObject); begin S := G.ShowModal; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); F := TForm.Create(nil); G := TForm.Create(F); F.OnShow := @Shown;\n"
+                      "  T := TTimer.Create(nil); T.Interval := 10; T.OnTimer := @Tick; T.Enabled := True;\n"
+                      "  R := F.ShowModal;\n"
+                      "  WriteLn(S, ' ', R);\n"
+                      "  T.Free;\n"
+                      "end.")
+        << QByteArray("2 2\n");
+    QTest::newRow("an open dialog freed from a timer during Execute")
+        << QByteArray("var A: TApplication; D: TOpenDialog; T: TTimer;\n"
+                      "procedure Tick(Sender: TObject); begin T.Enabled := False; D.Free; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); D := TOpenDialog.Create;\n"
+                      "  T := TTimer.Create(nil); T.Interval := 50; T.OnTimer := @Tick; T.Enabled := True;\n"
+                      "  WriteLn(D.Execute);\n"
+                      "  T.Free;\n"
+                      "end.")
+        << QByteArray("FALSE\n");
     QTest::newRow("Close in its OnShow")
         << QByteArray("var A: TApplication; O, F: TForm; R: Integer;\n"
                       "procedure Shown(Sender: TObject); begin F.Close; end;\n"
