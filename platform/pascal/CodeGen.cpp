@@ -722,8 +722,12 @@ void CodeGen::genCall(const Expr &e, int dst)
         emitBx(Op::CallN, base, uint32_t(e.index));
     else
         put(Op::CallP, base, proc);
-    if (e.type->kind != TypeKind::Void && dst >= 0)
+    if (e.type->kind != TypeKind::Void && dst >= 0 && dst != base) {
         move(dst, base, managedType(e.type));
+        // An object result is held where it went alone (see letGoOfObject).
+        if (e.type->kind == TypeKind::Class)
+            put(Op::Clear, base);
+    }
     for (size_t k = 0; k < classes.size(); ++k)
         freeReg(base + int(k));
     for (int t : temps)
@@ -924,12 +928,14 @@ void CodeGen::store(const Expr &target, const Expr &value)
         temps.push_back(t);
         genExpr(value, t);
         move(regOf(target), t, managed);
+        letGoOfObject(target, t);
         for (int r : temps)
             freeReg(r);
         return;
     }
     std::vector<int> temps;
     const int v = valueReg(value, temps);
+    const bool ownTemp = !temps.empty() && temps.front() == v;
     at(target.row, target.col);
     if (target.kind == EK::Global) {
         emitBx(managed ? Op::SetGM : Op::SetG, v, uint32_t(target.index));
@@ -946,8 +952,19 @@ void CodeGen::store(const Expr &target, const Expr &value)
         at(target.row, target.col);
         put(managed ? Op::StIndM : Op::StInd, addr, v);
     }
+    if (ownTemp)
+        letGoOfObject(target, v);
     for (int t : temps)
         freeReg(t);
+}
+
+// An object stored from a temporary (a constructor's or a function's result) is held by the variable
+// alone: once the variable lets go of it (F := nil), it goes there, and its OnDestroy runs inside
+// that statement rather than wherever the temporary happens to be reused.
+void CodeGen::letGoOfObject(const Expr &target, int temp)
+{
+    if (target.type && target.type->kind == TypeKind::Class)
+        put(Op::Clear, temp);
 }
 
 void CodeGen::condJump(const Expr &e, bool jumpIf, std::vector<int> &list)

@@ -79,6 +79,7 @@ private:
     void genSetLit(const Expr &e, int dst);
     int addrOf(const Expr &e, bool write, std::vector<int> &temps); // register holding the address
     void store(const Expr &target, const Expr &value);
+    void letGoOfObject(const Expr &target, int temp);
     void move(int dst, int src, bool managed);
     void condJump(const Expr &e, bool jumpIf, std::vector<int> &list);
 

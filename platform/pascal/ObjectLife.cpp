@@ -179,6 +179,8 @@ void ObjectLife::free(QObject *object, const QList<QObject *> &goesWith)
     }
     life().waiting.push_back(std::move(w));
     s_pending = int(life().waiting.size());
+    if (s_waitingHook)
+        s_waitingHook(QList<QObject *>{object} + goesWith);
 }
 
 bool ObjectLife::pending(const QObject *object)

@@ -60,6 +60,12 @@ public:
     // waits for native code to return.
     static bool isFreed(const QObject *object) { return s_pending != 0 && object && pending(object); }
 
+    // Told of an object a free leaves waiting, with what it takes down, once scripts take them as
+    // freed: native code that would otherwise run on for ever for them (the modal loop of a form
+    // that is going) ends there.
+    using WaitingHook = void (*)(const QList<QObject *> &going);
+    static void setWaitingHook(WaitingHook hook) { s_waitingHook = hook; }
+
     // The scopes of InUse, for code that cannot hold one (a native call's self).
     static void enter(QObject *object, bool event);
     static void leave();
@@ -69,6 +75,7 @@ private:
     static void settle(bool postOnly);
     static void runPosted(const QPointer<QObject> &object);
     static inline int s_pending = 0; // objects freed and waiting
+    static inline WaitingHook s_waitingHook = nullptr;
 };
 
 } // namespace qiv::pascal

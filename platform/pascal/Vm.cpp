@@ -101,6 +101,15 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
         R(i.a).i = v;                          \
         NEXT();                                \
     } while (0)
+// A store that let go of an object's last reference may have run its OnDestroy: the error that
+// handler raised is this statement's, caught by the try around it.
+#define RELEASED()                                                      \
+    do {                                                                \
+        if (m_pending) [[unlikely]] {                                   \
+            m_calls.back().pc = pc;                                     \
+            raisePending();                                             \
+        }                                                               \
+    } while (0)
 #define TRAP()                                                          \
     do {                                                                \
         if (m_trap) [[unlikely]] {                                      \
@@ -126,6 +135,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             NEXT();
         L_MovM:
             assignRep(R(i.a), R(i.b).r);
+            RELEASED();
             NEXT();
         L_LoadInt:
             R(i.a).i = i.sbx();
@@ -141,6 +151,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             NEXT();
         L_Clear:
             clearRep(R(i.a));
+            RELEASED();
             NEXT();
         L_GetG:
             R(i.a) = globals[i.bx()];
@@ -153,6 +164,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             NEXT();
         L_SetGM:
             assignRep(globals[i.bx()], R(i.a).r);
+            RELEASED();
             NEXT();
         L_AddrR:
             R(i.a).p = &R(i.b);
@@ -171,6 +183,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             NEXT();
         L_StIndM:
             assignRep(*static_cast<Slot *>(R(i.a).p), R(i.b).r);
+            RELEASED();
             NEXT();
         L_FieldW: {
             const Type *t = prog.types[pc->bx()];
@@ -218,6 +231,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
         L_AStoreM: {
             const int64_t x = R(i.b).i;
             assignRep(blockForStore(R(i.a), x)->s[x], R(i.c).r);
+            RELEASED();
             NEXT();
         }
         L_ALoadV: {
@@ -698,6 +712,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             m_handlers.push_back({m_calls.size(), pc + i.sbx(), true, i.a});
             NEXT();
         L_PopTry:
+            RELEASED();
             m_handlers.pop_back();
             NEXT();
         L_EndF:
@@ -752,6 +767,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
 #undef R
 #undef CHECKED_L
 #undef TRAP
+#undef RELEASED
         } catch (const vm::ScriptRaise &e) {
             noteException(e, cur, pc);
         } catch (const vm::ScriptStop &) {

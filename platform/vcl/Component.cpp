@@ -20,6 +20,15 @@ bool isQtClass(const QMetaObject *metaObject)
     return metaObject && metaObject->className()[0] == 'Q';
 }
 
+QString componentLabel(const QObject *component)
+{
+    if (!component->objectName().isEmpty())
+        return component->objectName();
+    // A plain component is a QObject of no class of ours.
+    const QMetaObject *meta = component->metaObject();
+    return isQtClass(meta) ? QStringLiteral("TComponent") : QString::fromLatin1(meta->className());
+}
+
 int componentTag(const QObject *component)
 {
     return component->property(tagName).toInt();
@@ -147,7 +156,7 @@ void setComponentOwner(QObject *component, QObject *owner)
 {
     // An owner that the component holds (inside it, or among what it owns) would free itself.
     if (holds(component, owner))
-        throw EComponentError(QStringLiteral("组件“%1”不能归它自己或它拥有的组件所有").arg(component->objectName()));
+        throw EComponentError(QStringLiteral("组件“%1”不能归它自己或它拥有的组件所有").arg(componentLabel(component)));
     // Names are unique within an owner however a component joins it, as through Name.
     if (owner && owner != componentOwner(component))
         refuseTakenName(owner, component, component->objectName());

@@ -21,6 +21,10 @@ namespace qiv::vcl {
 
 bool isQtClass(const QMetaObject *metaObject);
 
+// How a message names a component: its Name, or its class when it has none (TComponent for a
+// plain one).
+QString componentLabel(const QObject *component);
+
 int componentTag(const QObject *component);
 void setComponentTag(QObject *component, int tag);
 

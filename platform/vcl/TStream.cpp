@@ -50,7 +50,7 @@ void TStream::WriteBuffer(const char *Buffer, qint64 Count)
 qint64 TStream::CopyFrom(TStream *Source, qint64 Count)
 {
     if (!Source)
-        return 0;
+        throw EStreamError(QStringLiteral("Stream is nil"));
     if (Count == 0) {
         Source->SetPosition(0);
         Count = Source->Size();

@@ -580,7 +580,6 @@ void sheetSetPageControl(NativeCall &c)
 {
     auto *sheet = self<TTabSheet>(c);
     auto *pages = take<TPageControl *>(c, c.arg(1));
-    component::refuseParentLoop(sheet, pages);
     sheet->SetPageControl(pages);
 }
 

@@ -7,6 +7,7 @@
 #include "scripting/bindings/TList.h"
 
 #include "platform/widgets/vcl/ControlAlign.h"
+#include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/ControlTabOrder.h"
 #include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/widgets/vcl/TBasicAction.h"
@@ -131,7 +132,7 @@ void controlSetParent(NativeCall &c)
 {
     QWidget *w = widget(c);
     auto *parent = take<QWidget *>(c, c.arg(1));
-    component::refuseParentLoop(w, parent);
+    controls::refuseParentLoop(w, parent);
     if (auto *pages = qobject_cast<TPageControles *>(parent))
         if (auto *sheet = qobject_cast<TTabSheetes *>(w)) {
             pages->addSheet(sheet);
@@ -140,7 +141,7 @@ void controlSetParent(NativeCall &c)
     // A control the script never hid shows on its new parent, as a control made on a form that is
     // already shown does (Qt leaves such a child hidden until it is shown).
     const bool hidden = w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
-    w->setParent(parent);
+    controls::setParentControl(w, parent);
     if (!hidden)
         w->show();
 }
@@ -204,15 +205,14 @@ void winRemoveControl(NativeCall &c)
 {
     auto *child = take<QWidget *>(c, c.arg(1));
     if (child && child->parentWidget() == widget(c))
-        child->setParent(nullptr);
+        controls::setParentControl(child, nullptr);
 }
 void winInsertControl(NativeCall &c)
 {
     auto *child = take<QWidget *>(c, c.arg(1));
     if (!child)
         return;
-    component::refuseParentLoop(child, widget(c));
-    child->setParent(widget(c));
+    controls::setParentControl(child, widget(c));
     child->show();
 }
 // Scales the control and everything inside it by M/D, as a form does for another screen density.
@@ -341,7 +341,7 @@ QWidget *hostDockSite(QWidget *w)
 void dockInto(QWidget *w, QWidget *site, const QRect &r)
 {
     const bool hidden = w->isHidden();
-    w->setParent(site, Qt::Widget);
+    controls::setParentControl(w, site, Qt::Widget);
     w->setProperty(kHostDockSite, QVariant::fromValue(QPointer<QObject>(site)));
     if (r.isValid())
         w->setGeometry(r);
@@ -354,7 +354,6 @@ void controlDock(NativeCall &c)
     QWidget *w = widget(c);
     if (!site)
         throw EInvalidOperation(QStringLiteral("A control cannot dock to itself"));
-    component::refuseParentLoop(w, site);
     dockInto(w, site, toRect(c.arg(2)));
 }
 void controlManualFloat(NativeCall &c)
@@ -362,7 +361,7 @@ void controlManualFloat(NativeCall &c)
     QWidget *w = widget(c);
     const QRect r = toRect(c.arg(1));
     w->setProperty(kHostDockSite, QVariant());
-    w->setParent(nullptr, Qt::Tool);
+    controls::setParentControl(w, nullptr, Qt::Tool);
     w->setProperty("_qiv_floating", true);
     if (r.isValid())
         w->setGeometry(r);
@@ -395,6 +394,9 @@ void controlReplaceDocked(NativeCall &c)
         c.result().i = 0;
         return;
     }
+    // Refused before anything moves: a loop on either side leaves both controls where they were.
+    controls::refuseParentLoop(control, w->parentWidget());
+    controls::refuseParentLoop(w, site);
     const QRect place = w->geometry();
     if (QWidget *parent = w->parentWidget())
         dockInto(control, parent, place);

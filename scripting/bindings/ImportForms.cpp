@@ -11,17 +11,20 @@
 #include "platform/widgets/vcl/TApplication.h"
 #include "platform/widgets/vcl/FormWindow.h"
 #include "platform/widgets/vcl/TBitmap.h"
+#include "platform/widgets/vcl/TDialogs.h"
 #include "platform/widgets/vcl/TForm.h"
 #include "platform/widgets/vcl/TGraphic.h"
 #include "platform/widgets/vcl/TMenus.h"
 #include "platform/widgets/vcl/ControlScroller.h"
 #include "platform/widgets/vcl/TScrollBox.h"
+#include "platform/pascal/ObjectLife.h"
 #include "platform/pascal/ScriptException.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/vcl/EListError.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/PagePrinter.h"
 
+#include <QtCore/QSet>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
@@ -31,6 +34,33 @@
 namespace qiv::scripting {
 
 namespace {
+
+// A form freed while it (or a form inside it) runs ShowModal is dead to scripts and can never be
+// closed by them: its loop ends with mrCancel, and the form goes once ShowModal has returned. A
+// dialog component freed during its Execute ends it as Cancel does.
+void endModalLoopsOf(const QList<QObject *> &going)
+{
+    // Each object once, however many of them lie inside another.
+    QSet<QObject *> seen;
+    QList<QPointer<QObject>> all;
+    for (QObject *root : going) {
+        if (seen.contains(root))
+            continue;
+        seen.insert(root);
+        all << root;
+        for (QObject *o : root->findChildren<QObject *>())
+            if (!seen.contains(o)) {
+                seen.insert(o);
+                all << o;
+            }
+    }
+    for (const QPointer<QObject> &o : all) {
+        if (auto *f = qobject_cast<TForm *>(o.data()))
+            f->CancelModal();
+        else if (auto *dialog = qobject_cast<TCommonDialog *>(o.data()))
+            dialog->CancelExecute();
+    }
+}
 
 using pascal::NativeCall;
 using namespace binding;
@@ -531,4 +561,8 @@ void CompImportForms(qiv::pascal::ApiBuilder &x)
     qiv::scripting::declareArea(x, qiv::scripting::formsTypes(), qiv::scripting::formsDeclarations());
 }
 
-void ExecImportForms(TIFPSRuntimeClassImporter &x) { qiv::scripting::bindArea(x, qiv::scripting::formsBindings()); }
+void ExecImportForms(TIFPSRuntimeClassImporter &x)
+{
+    qiv::pascal::ObjectLife::setWaitingHook(qiv::scripting::endModalLoopsOf);
+    qiv::scripting::bindArea(x, qiv::scripting::formsBindings());
+}

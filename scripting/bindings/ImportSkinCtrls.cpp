@@ -12,6 +12,7 @@
 #include "scripting/rtl/RtlNatives_p.h"
 
 #include "platform/widgets/vcl/ControlAlign.h"
+#include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/widgets/vcl/TSizeConstraints.h"
 #include "platform/widgets/vcl/VclColor.h"
@@ -1369,12 +1370,12 @@ void formMenuBar(NativeCall &c) { putObject(c.result(), self<TSeSkinForm>(c)->pr
 void formSetMenuBar(NativeCall &c)
 {
     auto *bar = take<TSeSkinMenuBar *>(c, c.arg(1));
+    QWidget *form = frameForm(c);
+    if (bar && bar->parentWidget() != form)
+        controls::setParentControl(bar, form);
     self<TSeSkinForm>(c)->setProperty("qivMenuBar", QVariant::fromValue(QPointer<QObject>(bar)));
     if (!bar)
         return;
-    QWidget *form = frameForm(c);
-    if (bar->parentWidget() != form)
-        bar->setParent(form);
     controls::setAlignOf(bar, controls::alTop);
     bar->show();
 }

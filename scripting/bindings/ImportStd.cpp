@@ -3,7 +3,7 @@
 #include "scripting/bindings/NativeBinding.h"
 #include "scripting/bindings/TList.h"
 
-#include "platform/widgets/vcl/EInvalidOperation.h"
+#include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/TBitmapHolder.h"
 #include "designer/stage/TRubberband.h"
 
@@ -171,16 +171,6 @@ void make(NativeCall &c, bool withOwner)
     putObject(c.result(), makeObject(c, ownerObject), ownerObject == nullptr);
 }
 
-void refuseParentLoop(const QObject *child, const QObject *parent)
-{
-    for (const QObject *p = parent; p; p = p->parent())
-        if (p == child)
-            throw EInvalidOperation(QStringLiteral("控件不能以自身或其子控件为父控件：%1")
-                                        .arg(child->objectName().isEmpty()
-                                                 ? QString::fromLatin1(child->metaObject()->className())
-                                                 : child->objectName()));
-}
-
 // TComponent
 void findComponent(NativeCall &c)
 {
@@ -229,10 +219,10 @@ void insertComponent(NativeCall &c)
     if (!child)
         return;
     if (!child->isWidgetType())
-        refuseParentLoop(child, self);
+        controls::refuseParentLoop(child, self);
     vcl::setComponentOwner(child, self);
     if (!child->isWidgetType())
-        child->setParent(self);
+        controls::setParentObject(child, self);
 }
 // The component leaves this owner and belongs to none; a control stays where it is shown, and the
 // script frees what it took out.
@@ -320,8 +310,7 @@ void comObjectWrite(NativeCall &c) { selfOf(c); }
 void namePath(NativeCall &c)
 {
     QObject *self = selfOf(c);
-    putString(c.result(), self->objectName().isEmpty() ? QString::fromLatin1(self->metaObject()->className())
-                                                       : self->objectName());
+    putString(c.result(), vcl::componentLabel(self));
 }
 
 // Nothing here is finalised, notified or released apart from the destructor and the QPointers
@@ -339,9 +328,7 @@ void freeObject(NativeCall &c)
         return;
     if (vcl::holdsFormPart(object))
         throw EComponentError(QStringLiteral("“%1”是窗体自带的部分（或含有窗体自带的部分），脚本不能释放它")
-                                       .arg(object->objectName().isEmpty()
-                                                ? QString::fromLatin1(object->metaObject()->className())
-                                                : object->objectName()));
+                                       .arg(vcl::componentLabel(object)));
     freeComponent(object);
 }
 

@@ -57,9 +57,6 @@ void createControlOr(pascal::NativeCall &c)
 {
     createControlOr(c, [](QWidget *parent) -> QObject * { return new T(parent); });
 }
-// Raises EInvalidOperation when parent is the child or lies inside it: Qt would walk the loop for
-// ever. Every way a script gives an object a parent checks it first.
-void refuseParentLoop(const QObject *child, const QObject *parent);
 void findComponent(pascal::NativeCall &c);
 void destroyComponents(pascal::NativeCall &c);
 void insertComponent(pascal::NativeCall &c);

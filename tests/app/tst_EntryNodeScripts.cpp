@@ -266,6 +266,21 @@ void tst_EntryNodeScripts::storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRun
         << "MainTable.AfterPost"
         << "var P: TPanel;\nbegin P := TPanel.Create(btnFind.Owner); P.Parent := TWinControl(btnFind.Owner); P.Parent := P; end."
         << true << loop;
+    QTest::newRow("OnFormShow: a modal form frees itself from its timer")
+        << "OnFormShow"
+        << "var G: TForm; T: TTimer;\n"
+           "procedure Tick(Sender: TObject); begin T.Enabled := False; G.Free; end;\n"
+           "begin\n"
+           "  G := TForm.Create(nil); T := TTimer.Create(G); T.Interval := 50; T.OnTimer := @Tick; T.Enabled := True;\n"
+           "  if G.ShowModal <> mrCancel then raise Exception.Create('not cancelled');\n"
+           "end."
+        << false << QString();
+    QTest::newRow("OnFormShow: a modal form closed in its OnShow")
+        << "OnFormShow"
+        << "var G: TForm;\n"
+           "procedure Shown(Sender: TObject); begin G.Close; end;\n"
+           "begin G := TForm.Create(nil); G.OnShow := @Shown; G.ShowModal; G.Free; end."
+        << false << QString();
 }
 
 // Stored as a node's events, what runs the program out of stack or into a loop ends in the script

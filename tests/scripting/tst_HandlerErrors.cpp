@@ -26,6 +26,8 @@ private slots:
     void insertComponentRefusesATakenName();
     void freedOrForeignArgumentIsAnError_data();
     void freedOrForeignArgumentIsAnError();
+    void onDestroyOfTheLastReferenceFailsWhereItIsLetGo_data();
+    void onDestroyOfTheLastReferenceFailsWhereItIsLetGo();
     void editKeepsLongTextAndMemoShowsALongLine();
     void givenScrollRangeIsKept();
     void fileStreamNamesTheFileAndWhy();
@@ -195,6 +197,8 @@ void tst_HandlerErrors::freedOrForeignArgumentIsAnError_data()
     QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("message");
     QTest::newRow("freed stream to CopyFrom") << "S.CopyFrom(Gone, 0)" << "参数“SOURCE”的对象已经释放";
+    QTest::newRow("nil stream to CopyFrom") << "S.CopyFrom(nil, 4)" << "Stream is nil";
+    QTest::newRow("nil stream to CopyFrom the whole") << "S.CopyFrom(nil, 0)" << "Stream is nil";
     QTest::newRow("freed stream to LoadFromStream") << "M.LoadFromStream(Gone)" << "参数“STREAM”的对象已经释放";
     QTest::newRow("freed list to Assign") << "L.Assign(GoneList)" << "参数“Source”的对象已经释放";
     QTest::newRow("freed component to InsertComponent") << "F.InsertComponent(GoneButton)"
@@ -233,6 +237,51 @@ void tst_HandlerErrors::freedOrForeignArgumentIsAnError()
                                           .arg(call));
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, message + QStringLiteral("\n1 TRUE 1\n"));
+}
+
+void tst_HandlerErrors::onDestroyOfTheLastReferenceFailsWhereItIsLetGo_data()
+{
+    QTest::addColumn<QString>("script");
+    // Gone frees G (whose OnDestroy writes) and fails; the variable is the form's only reference.
+    const QString handlers = QStringLiteral(
+        "var G: TForm;\n"
+        "procedure GGone(Sender: TObject); begin WriteLn('G 销毁'); end;\n"
+        "procedure Gone(Sender: TObject); begin G.Free; WriteLn('G 已释放'); raise Exception.Create('销毁出错'); end;\n");
+    QTest::newRow("a global set to nil")
+        << handlers + "var F: TForm;\n"
+                      "begin\n"
+                      "  G := TForm.Create(nil); G.OnDestroy := @GGone;\n"
+                      "  F := TForm.Create(nil); F.OnDestroy := @Gone;\n"
+                      "  try F := nil; WriteLn('没有出错'); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn('之后');\n"
+                      "end.";
+    QTest::newRow("a local set to nil")
+        << handlers + "procedure Run;\n"
+                      "var F: TForm;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); F.OnDestroy := @Gone;\n"
+                      "  try F := nil; WriteLn('没有出错'); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn('之后');\n"
+                      "end;\n"
+                      "begin G := TForm.Create(nil); G.OnDestroy := @GGone; Run; end.";
+    QTest::newRow("a global given another form")
+        << handlers + "var F: TForm;\n"
+                      "begin\n"
+                      "  G := TForm.Create(nil); G.OnDestroy := @GGone;\n"
+                      "  F := TForm.Create(nil); F.OnDestroy := @Gone;\n"
+                      "  try F := TForm.Create(nil); WriteLn('没有出错'); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn('之后');\n"
+                      "end.";
+}
+
+// A form whose last reference the script lets go of goes there: what its OnDestroy frees goes at
+// once, and the error it raises is met by the try around that statement, not at a later line.
+void tst_HandlerErrors::onDestroyOfTheLastReferenceFailsWhereItIsLetGo()
+{
+    QFETCH(QString, script);
+    const ScriptOutcome r = runScript(script);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("G 销毁\nG 已释放\n销毁出错\n之后\n"));
 }
 
 // An edit keeps every character a program sets (MaxLength 0 is no limit); a memo holding one very

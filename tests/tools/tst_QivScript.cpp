@@ -12,7 +12,8 @@ struct ToolRun {
 
 // Runs the tool on a script file (UTF-8, as scripts kept in a source tree are) with no terminal
 // on standard input.
-ToolRun runTool(QStringList options, const QByteArray &script)
+// A run that outlasts `timeoutMs` (a loop that never ends) is killed and reported as not ending.
+ToolRun runTool(QStringList options, const QByteArray &script, int timeoutMs = 30000)
 {
     ToolRun run;
     const QString tool = qEnvironmentVariable("QIV_SCRIPT_TOOL");
@@ -31,7 +32,7 @@ ToolRun runTool(QStringList options, const QByteArray &script)
     QProcess p;
     p.setStandardInputFile(QProcess::nullDevice());
     p.start(tool, options << file.fileName());
-    if (!p.waitForFinished() || p.exitStatus() != QProcess::NormalExit) {
+    if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit) {
         run.err = "the tool did not end normally: " + p.readAllStandardError();
         return run;
     }
@@ -55,6 +56,10 @@ private slots:
     void scriptsMeetWhatTheProgramInstalls();
     void handlersThatFreeRecurseOrLoopEndInWords_data();
     void handlersThatFreeRecurseOrLoopEndInWords();
+    void everyRoadToAParentRefusesALoop_data();
+    void everyRoadToAParentRefusesALoop();
+    void everyModalLoopEnds_data();
+    void everyModalLoopEnds();
 };
 
 void tst_QivScript::errorsGoToStandardError_data()
@@ -192,7 +197,8 @@ const EventKind kEventKinds[] = {
      "B.Click;", "B.Click;", true, "B.Caption := 'x'", "B", "F", "Pn"},
     {"form OnResize", "", "F.Show;", "Sender: TObject", "F.OnResize := @H;", "F.Width := F.Width + 10;",
      "F.Width := F.Width + 1;", true, "F.Caption := 'x'", "F", "O", nullptr},
-    {"form OnShow", "", "", "Sender: TObject", "F.OnShow := @H;", "F.Show;", "F.Hide; F.Show;", true,
+    // Hidden and shown again in its OnShow, the form does both once it has shown: nothing nests.
+    {"form OnShow", "", "", "Sender: TObject", "F.OnShow := @H;", "F.Show;", "F.Hide; F.Show;", false,
      "F.Caption := 'x'", "F", "O", nullptr},
     {"form OnHide", "", "F.Show;", "Sender: TObject", "F.OnHide := @H;", "F.Hide;", "F.Show; F.Hide;", true,
      "F.Caption := 'x'", "F", "O", nullptr},
@@ -290,6 +296,210 @@ void tst_QivScript::handlersThatFreeRecurseOrLoopEndInWords()
         QVERIFY2(err.contains(QStringLiteral("控件不能以自身或其子控件为父控件")), qPrintable(err));
         break;
     }
+}
+
+void tst_QivScript::everyRoadToAParentRefusesALoop_data()
+{
+    QTest::addColumn<QByteArray>("road");
+    QTest::addColumn<QString>("error");
+    const QString control = QStringLiteral("控件不能以自身或其子控件为父控件：");
+    QTest::newRow("Parent: a child") << QByteArray("P.Parent := Q;") << control + "P";
+    QTest::newRow("HostDockSite: itself") << QByteArray("P.HostDockSite := P;") << control + "P";
+    QTest::newRow("HostDockSite: a child") << QByteArray("P.HostDockSite := Q;") << control + "P";
+    QTest::newRow("ParentWindow: its own handle") << QByteArray("F.Show; F.ParentWindow := F.Handle;") << control + "F";
+    QTest::newRow("Dock: into a child") << QByteArray("P.Dock(Q, Rc);") << control + "P";
+    QTest::newRow("ReplaceDockedControl: the control into itself")
+        << QByteArray("Q.ReplaceDockedControl(P, nil, nil, alNone);") << control + "P";
+    QTest::newRow("ReplaceDockedControl: docked into a child")
+        << QByteArray("P.ReplaceDockedControl(B, Q, nil, alNone);") << control + "P";
+    QTest::newRow("InsertControl: its parent") << QByteArray("Q.InsertControl(P);") << control + "P";
+    QTest::newRow("TabSheet.PageControl: one inside the sheet")
+        << QByteArray("S := TTabSheet.Create(F); S.Name := 'S'; S.Parent := P; PC := TPageControl.Create(F); PC.Parent := S;\n"
+                      "  S.PageControl := PC;")
+        << control + "S";
+    QTest::newRow("skin form MenuBar: a bar the form lies in")
+        << QByteArray("M := TSeSkinMenuBar.Create(nil); M.Name := 'M'; F.Parent := M; K := TSeSkinForm.Create(F);\n"
+                      "  K.MenuBar := M;")
+        << control + "M";
+    QTest::newRow("InsertComponent: an owner it owns, unnamed")
+        << QByteArray("C := TPanel.Create(nil); D := TPanel.Create(C); D.InsertComponent(C);")
+        << QStringLiteral("组件“TPanel”不能归它自己或它拥有的组件所有");
+}
+
+// Whatever road gives a control or component a parent inside itself (the property, docking, the
+// parent window, a page control, a skin form's menu bar, InsertComponent) ends in the same words
+// naming it; the controls stay where they were and the script goes on.
+void tst_QivScript::everyRoadToAParentRefusesALoop()
+{
+    QFETCH(QByteArray, road);
+    QFETCH(QString, error);
+    const QByteArray script = "var F: TForm; P, Q: TPanel; B: TButton; S: TTabSheet; PC: TPageControl; M: TSeSkinMenuBar;\n"
+                              "  K: TSeSkinForm; C, D: TPanel; Rc: TRect;\n"
+                              "begin\n"
+                              "  F := TForm.Create(nil); F.Name := 'F'; P := TPanel.Create(F); P.Name := 'P'; P.Parent := F;\n"
+                              "  Q := TPanel.Create(F); Q.Name := 'Q'; Q.Parent := P; B := TButton.Create(F); B.Parent := F;\n"
+                              "  try\n  "
+        + road + "\n  except\n    WriteLn(ExceptionParam);\n  end;\n"
+                 "  WriteLn(P.Parent = F, ' ', Q.Parent = P);\n"
+                 "end.";
+    const ToolRun run = runTool({}, script, 20000);
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(QString::fromUtf8(run.out), error + QStringLiteral("\nTRUE TRUE\n"));
+    QCOMPARE(run.exitCode, 0);
+}
+
+void tst_QivScript::everyModalLoopEnds_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QByteArray>("out");
+    // O opens F; a timer on F or F's OnShow does what the row names while F runs ShowModal.
+    QTest::newRow("freed from its own timer")
+        << QByteArray("var A: TApplication; O, F: TForm; T: TTimer; R: Integer;\n"
+                      "procedure Tick(Sender: TObject); begin T.Enabled := False; F.Free; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O);\n"
+                      "  T := TTimer.Create(F); T.Interval := 10; T.OnTimer := @Tick; T.Enabled := True;\n"
+                      "  R := F.ShowModal;\n"
+                      "  WriteLn(R);\n"
+                      "  try F.Caption := 'x'; WriteLn('alive'); except WriteLn('freed'); end;\n"
+                      "  O.Free;\n"
+                      "end.")
+        << QByteArray("2\nfreed\n");
+    QTest::newRow("freed by a button on it")
+        << QByteArray("var A: TApplication; O, F: TForm; T: TTimer; B: TButton; R: Integer;\n"
+                      "procedure Clicked(Sender: TObject); begin F.Free; end;\n"
+                      "procedure Tick(Sender: TObject); begin T.Enabled := False; B.Click; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O);\n"
+                      "  B := TButton.Create(F); B.Parent := F; B.OnClick := @Clicked;\n"
+                      "  T := TTimer.Create(O); T.Interval := 10; T.OnTimer := @Tick; T.Enabled := True;\n"
+                      "  R := F.ShowModal;\n"
+                      "  WriteLn(R);\n"
+                      "  try B.Caption := 'x'; WriteLn('alive'); except WriteLn('freed'); end;\n"
+                      "  O.Free;\n"
+                      "end.")
+        << QByteArray("2\nfreed\n");
+    QTest::newRow("freed with its opener")
+        << QByteArray("var A: TApplication; O, F: TForm; T: TTimer; R: Integer;\n"
+                      "procedure Tick(Sender: TObject); begin T.Enabled := False; O.Free; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O);\n"
+                      "  T := TTimer.Create(F); T.Interval := 10; T.OnTimer := @Tick; T.Enabled := True;\n"
+                      "  R := F.ShowModal;\n"
+                      "  WriteLn(R);\n"
+                      "  try F.Caption := 'x'; WriteLn('alive'); except WriteLn('freed'); end;\n"
+                      "end.")
+        << QByteArray("2\nfreed\n");
+    QTest::newRow("freed in its OnShow")
+        << QByteArray("var A: TApplication; O, F: TForm; R: Integer;\n"
+                      "procedure Shown(Sender: TObject); begin F.Free; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O); F.OnShow := @Shown;\n"
+                      "  R := F.ShowModal;\n"
+                      "  WriteLn(R);\n"
+                      "  try F.Caption := 'x'; WriteLn('alive'); except WriteLn('freed'); end;\n"
+                      "  O.Free;\n"
+                      "end.")
+        << QByteArray("2\nfreed\n");
+    QTest::newRow("freed while a form it owns runs ShowModal from its OnShow")
+        << QByteArray("var A: TApplication; F, G: TForm; T: TTimer; R, S: Integer;\n"
+                      "procedure Tick(Sender: TObject); begin T.Enabled := False; F.Free; end;\n"
+                      "procedure Shown(Sender: TObject); begin S := G.ShowModal; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); F := TForm.Create(nil); G := TForm.Create(F); F.OnShow := @Shown;\n"
+                      "  T := TTimer.Create(nil); T.Interval := 10; T.OnTimer := @Tick; T.Enabled := True;\n"
+                      "  R := F.ShowModal;\n"
+                      "  WriteLn(S, ' ', R);\n"
+                      "  T.Free;\n"
+                      "end.")
+        << QByteArray("2 2\n");
+    QTest::newRow("an open dialog freed from a timer during Execute")
+        << QByteArray("var A: TApplication; D: TOpenDialog; T: TTimer;\n"
+                      "procedure Tick(Sender: TObject); begin T.Enabled := False; D.Free; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); D := TOpenDialog.Create;\n"
+                      "  T := TTimer.Create(nil); T.Interval := 50; T.OnTimer := @Tick; T.Enabled := True;\n"
+                      "  WriteLn(D.Execute);\n"
+                      "  T.Free;\n"
+                      "end.")
+        << QByteArray("FALSE\n");
+    QTest::newRow("Close in its OnShow")
+        << QByteArray("var A: TApplication; O, F: TForm; R: Integer;\n"
+                      "procedure Shown(Sender: TObject); begin F.Close; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O); F.OnShow := @Shown;\n"
+                      "  R := F.ShowModal;\n"
+                      "  WriteLn(R, ' ', F.Visible);\n"
+                      "  O.Free;\n"
+                      "end.")
+        << QByteArray("2 FALSE\n");
+    QTest::newRow("Hide in its OnShow")
+        << QByteArray("var A: TApplication; O, F: TForm; R: Integer;\n"
+                      "procedure Shown(Sender: TObject); begin F.Hide; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O); F.OnShow := @Shown;\n"
+                      "  R := F.ShowModal;\n"
+                      "  WriteLn(R, ' ', F.Visible);\n"
+                      "  O.Free;\n"
+                      "end.")
+        << QByteArray("2 FALSE\n");
+    QTest::newRow("ModalResult in its OnShow")
+        << QByteArray("var A: TApplication; O, F: TForm; R: Integer;\n"
+                      "procedure Shown(Sender: TObject); begin F.ModalResult := mrOk; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O); F.OnShow := @Shown;\n"
+                      "  R := F.ShowModal;\n"
+                      "  WriteLn(R, ' ', F.Visible);\n"
+                      "  O.Free;\n"
+                      "end.")
+        << QByteArray("1 FALSE\n");
+    QTest::newRow("Release in its OnShow")
+        << QByteArray("var A: TApplication; O, F: TForm; R: Integer;\n"
+                      "procedure Shown(Sender: TObject); begin F.Release; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O); F.OnShow := @Shown;\n"
+                      "  R := F.ShowModal;\n"
+                      "  WriteLn(R);\n"
+                      "  O.Free;\n"
+                      "end.")
+        << QByteArray("2\n");
+    QTest::newRow("Terminate from its timer")
+        << QByteArray("var A: TApplication; O, F: TForm; T: TTimer; R: Integer;\n"
+                      "procedure Tick(Sender: TObject); begin T.Enabled := False; A.Terminate; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O);\n"
+                      "  T := TTimer.Create(F); T.Interval := 10; T.OnTimer := @Tick; T.Enabled := True;\n"
+                      "  R := F.ShowModal;\n"
+                      "  WriteLn(R, ' ', F.Visible, ' ', A.Terminated);\n"
+                      "  O.Free;\n"
+                      "end.")
+        << QByteArray("2 FALSE TRUE\n");
+    QTest::newRow("Terminate in a form opened from a modal form's OnShow")
+        << QByteArray("var A: TApplication; O, F, G: TForm; T: TTimer; R, S: Integer;\n"
+                      "procedure Tick(Sender: TObject); begin T.Enabled := False; A.Terminate; end;\n"
+                      "procedure Shown(Sender: TObject); begin S := G.ShowModal; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O); G := TForm.Create(O);\n"
+                      "  F.OnShow := @Shown;\n"
+                      "  T := TTimer.Create(G); T.Interval := 10; T.OnTimer := @Tick; T.Enabled := True;\n"
+                      "  R := F.ShowModal;\n"
+                      "  WriteLn(S, ' ', R, ' ', F.Visible, ' ', G.Visible);\n"
+                      "  O.Free;\n"
+                      "end.")
+        << QByteArray("2 2 FALSE FALSE\n");
+}
+
+// However a modal form is done with while its ShowModal runs (freed from its timer, a button on
+// it or its opener, closed, hidden, given a result or released while it shows, the application
+// terminated), ShowModal returns: the script goes on in its own words, with no hang.
+void tst_QivScript::everyModalLoopEnds()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QByteArray, out);
+    const ToolRun run = runTool({}, script, 20000);
+    QCOMPARE(QString::fromUtf8(run.err), QString());
+    QCOMPARE(QString::fromUtf8(run.out), QString::fromUtf8(out));
+    QCOMPARE(run.exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_QivScript)

@@ -1,6 +1,7 @@
 #include "platform/widgets/std/TComCtrls.h"
 
 #include "platform/widgets/vcl/ControlAlign.h"
+#include "platform/widgets/vcl/ControlParent.h"
 
 #include "platform/widgets/std/EditorItem.h"
 #include "platform/widgets/std/ImageListViews.h"
@@ -520,6 +521,7 @@ void TTabSheet::SetPageControl(TPageControl *value)
 {
     if (value == m_pageControl)
         return;
+    qiv::controls::refuseParentLoop(this, value);
     if (m_pageControl)
         m_pageControl->removePage(this);
     m_pageControl = value;

@@ -174,10 +174,32 @@ void TApplication::Restore()
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
 
+namespace {
+// Whether quit reached the application: it does only while its main loop runs.
+class QuitSeen : public QObject
+{
+public:
+    bool seen = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        seen = seen || event->type() == QEvent::Quit;
+        return false;
+    }
+};
+} // namespace
+
 void TApplication::Terminate()
 {
     m_terminated = true;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QuitSeen quit;
+    app->installEventFilter(&quit);
     QCoreApplication::quit();
+    app->removeEventFilter(&quit);
+    if (!quit.seen)
+        QCoreApplication::exit(0);
 }
 
 void TApplication::CancelHint() { QToolTip::hideText(); }

@@ -43,7 +43,9 @@ public:
     void Minimize();
     void Restore();
     void ProcessMessages();
-    // Ends the event loop once control returns to it.
+    // Ends the event loop once control returns to it, and every modal loop that runs inside it:
+    // as Qt's quit from the main loop (the windows are asked to close), else (a script run without
+    // the main loop) at once.
     void Terminate();
     void CancelHint();
     void HandleMessage();

@@ -78,12 +78,34 @@ QWidget *TCommonDialog::ownerWindow()
 
 bool TCommonDialog::run(QDialog &dialog)
 {
+    if (m_running)
+        return false;
+    m_running = true;
+    m_cancelled = false;
+    const QPointer<TCommonDialog> self(this);
     if (OnShow)
         OnShow(this);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    bool accepted = false;
+    if (self && !m_cancelled) {
+        m_dialog = &dialog;
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (!self)
+        return false;
+    m_dialog = nullptr;
+    m_running = false;
     if (OnClose)
         OnClose(this);
-    return accepted;
+    return accepted && !m_cancelled;
+}
+
+void TCommonDialog::CancelExecute()
+{
+    if (!m_running)
+        return;
+    m_cancelled = true;
+    if (auto *dialog = qobject_cast<QDialog *>(m_dialog.data()))
+        dialog->reject();
 }
 
 // ---- TOpenDialog

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
 #include <functional>
@@ -31,6 +32,9 @@ public:
     void SetHelpContext(int value) { m_helpContext = value; }
 
     virtual bool Execute() = 0;
+    // Ends the Execute that runs, as Cancel would (the dialog component is going); nothing when
+    // none runs.
+    void CancelExecute();
 
     std::function<void(QObject *Sender)> OnShow;
     std::function<void(QObject *Sender)> OnClose;
@@ -43,6 +47,9 @@ protected:
 private:
     int m_helpContext = 0;
     bool m_ctl3D = true;
+    bool m_running = false;
+    bool m_cancelled = false;
+    QPointer<QObject> m_dialog; // the QDialog of the running Execute
 };
 
 // Chooses files to open. Filter holds pairs "description|patterns" separated by "|"

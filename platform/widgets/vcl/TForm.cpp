@@ -3,6 +3,9 @@
 #include "platform/widgets/vcl/ControlScroller.h"
 #include "platform/widgets/vcl/FormWindow.h"
 
+#include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
+
 TForm::TForm(QWidget *parent) : QDialog(parent)
 {
     // A form is its own window even when it has an owner, as VCL forms are.
@@ -33,9 +36,66 @@ void TForm::SetModalResult(int value)
         done(value);
 }
 
+// Qt's exec would wait for ever for a form its OnShow hid (the loop starts after the showing and
+// misses the hide) and gives no way to end it from outside: the form runs a loop of its own that
+// every hide, and CancelModal, ends.
 int TForm::ShowModal()
 {
+    if (InModalLoop())
+        return mrCancel;
     m_modalResult = 0;
-    const int result = exec();
+    setResult(0);
+    const QPointer<TForm> self(this);
+    const bool wasShowModal = testAttribute(Qt::WA_ShowModal);
+    setAttribute(Qt::WA_ShowModal, true);
+    m_showingModal = true;
+    show();
+    if (!self)
+        return mrCancel;
+    m_showingModal = false;
+    if (isVisible()) {
+        QEventLoop loop;
+        m_modalLoop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        if (!self)
+            return mrCancel;
+        m_modalLoop = nullptr;
+        // The loop ended without a hide (the application quit): the form goes off the screen.
+        if (isVisible())
+            QDialog::setVisible(false);
+    }
+    setAttribute(Qt::WA_ShowModal, wasShowModal);
+    const int result = this->result();
     return result == QDialog::Rejected && m_modalResult == 0 ? mrCancel : result;
+}
+
+void TForm::CancelModal()
+{
+    if (!InModalLoop())
+        return;
+    m_modalResult = 0;
+    done(QDialog::Rejected);
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (m_showing) {
+        m_visibleAfterShow = visible;
+        return;
+    }
+    if (!visible || isVisible()) {
+        QDialog::setVisible(visible);
+        if (!visible && m_modalLoop)
+            m_modalLoop->exit();
+        return;
+    }
+    const QPointer<TForm> self(this);
+    m_showing = true;
+    m_visibleAfterShow = true;
+    QDialog::setVisible(true);
+    if (!self)
+        return;
+    m_showing = false;
+    if (!m_visibleAfterShow)
+        setVisible(false);
 }

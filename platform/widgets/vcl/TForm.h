@@ -5,6 +5,8 @@
 
 #include <QtWidgets/QDialog>
 
+class QEventLoop;
+
 namespace qiv::controls {
 class ControlScroller;
 }
@@ -12,6 +14,8 @@ class ControlScroller;
 // A free form that scripts make (TForm.CreateNew) or that a layout holds: a top-level window that
 // is shown modelessly with Show or modally with ShowModal. While it is modal, a ModalResult other
 // than 0 closes it and ShowModal returns that value; closing it otherwise returns mrCancel (2).
+// A form hidden while it is being shown (Close, Hide or a ModalResult in its OnShow) hides once it
+// has shown, and ShowModal then returns without waiting.
 // Controls placed beyond its client area scroll into view with its scroll bars (AutoScroll).
 class TForm : public QDialog, public qiv::controls::VclControl<TForm>
 {
@@ -35,6 +39,11 @@ public:
     bool KeyPreview() const { return m_keyPreview; }
     void SetKeyPreview(bool value) { m_keyPreview = value; }
     int ShowModal();
+    // Ends the ShowModal the form runs, which returns mrCancel (the form is going); nothing when
+    // it runs none.
+    void CancelModal();
+    bool InModalLoop() const { return m_modalLoop != nullptr || m_showingModal; }
+    void setVisible(bool visible) override;
     bool AutoScroll() const;
     void SetAutoScroll(bool value);
     TControlScrollBar *HorzScrollBar() const;
@@ -51,6 +60,10 @@ protected:
 
 private:
     qiv::controls::ControlScroller *m_scroller;
+    QEventLoop *m_modalLoop = nullptr;
+    bool m_showing = false;         // inside show(): a hide waits until it has returned
+    bool m_visibleAfterShow = true; // what the handlers of the showing left
+    bool m_showingModal = false;
     int m_modalResult = 0;
     bool m_keyPreview = false;
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtCore/Qt>
+
+class QObject;
+class QWidget;
+
+// The one way an object is moved under another at a script's or a control's request: a new parent
+// that is the object itself or lies inside it is refused with EInvalidOperation naming the object,
+// since Qt would walk that loop for ever (or take the window down with it).
+namespace qiv::controls {
+
+void refuseParentLoop(const QObject *child, const QObject *parent);
+// A control moves into the parent (nullptr: it becomes a window of its own) with these window flags.
+void setParentControl(QWidget *child, QWidget *parent, Qt::WindowFlags flags);
+void setParentControl(QWidget *child, QWidget *parent);
+// Any other object moves under the parent.
+void setParentObject(QObject *child, QObject *parent);
+
+} // namespace qiv::controls
