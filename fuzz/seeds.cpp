@@ -446,6 +446,8 @@ void writeScriptSeeds(const QString &source)
                 scripts << literal;
         }
     }
+    // The script tool's table of operations whose handlers free, close or fail is written in parts.
+    scripts += qiv::test::operationPrograms(literalsOf(source + QStringLiteral("/tests/tools")));
     writeTextSeeds(qiv::fuzz::scriptTarget, scripts);
 }
 
