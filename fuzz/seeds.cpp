@@ -26,6 +26,7 @@
 #include "tests/mail/NestedMime_helper.h"
 #include "tests/sheet/SheetFixture_helper.h"
 #include "tests/text/HostileXml_helper.h"
+#include "tests/tools/OperationPrograms_helper.h"
 #include "tests/vcl/FilerTest_helper.h"
 #include "users/RightsBlob.h"
 
