@@ -26,6 +26,7 @@
 #include "tests/mail/NestedMime_helper.h"
 #include "tests/sheet/SheetFixture_helper.h"
 #include "tests/text/HostileXml_helper.h"
+#include "tests/tools/OperationPrograms_helper.h"
 #include "tests/vcl/FilerTest_helper.h"
 #include "users/RightsBlob.h"
 
@@ -446,6 +447,8 @@ void writeScriptSeeds(const QString &source)
                 scripts << literal;
         }
     }
+    // The script tool's table of operations whose handlers free, close or fail is written in parts.
+    scripts += qiv::test::operationPrograms(literalsOf(source + QStringLiteral("/tests/tools")));
     writeTextSeeds(qiv::fuzz::scriptTarget, scripts);
 }
 

@@ -80,5 +80,23 @@ inline QString noConnection() { return QStringLiteral("没有指定数据库连�
 inline QString noTransaction() { return QStringLiteral("没有活动的事务"); }
 inline QString noFieldDefs() { return QStringLiteral("没有字段定义，不能创建数据集"); }
 inline QString duplicateFieldName(const QString &name) { return QStringLiteral("字段名“%1”重复").arg(name); }
+// A handler (of the named event, or one the change ran) closed the dataset, or put it in another
+// state, under an operation that was about to work on it.
+inline QString closedInEvent(const QString &event, const QString &operation)
+{
+    return event.isEmpty() ? QStringLiteral("数据集在事件处理程序中被关闭，%1已停止").arg(operation)
+                           : QStringLiteral("数据集在 %1 事件中被关闭，%2已停止").arg(event, operation);
+}
+inline QString stateChangedInEvent(const QString &event, const QString &operation)
+{
+    return event.isEmpty()
+        ? QStringLiteral("数据集的状态在事件处理程序中被改变（例如被取消或重新打开），%1已停止").arg(operation)
+        : QStringLiteral("数据集的状态在 %1 事件中被改变（例如被取消或重新打开），%2已停止").arg(event, operation);
+}
+// What a dataset refuses while it presents a record to a filter or a calculation.
+inline QString busyInEvent(const QString &event)
+{
+    return QStringLiteral("数据集正在 %1 事件中，不能在此时关闭、刷新、移动、编辑或过滤它").arg(event);
+}
 
 } // namespace qiv::data::msg

@@ -16,10 +16,19 @@
 #include "platform/data/TLookupList.h"
 #include "platform/data/Values.h"
 
+#include "platform/text/ObjectHold.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
 
 using namespace qiv::data;
+using qiv::text::ObjectHold;
+
+// Every operation that runs handlers holds the dataset while it works: a handler that frees the
+// dataset (or what owns it) leaves it alive, freed for scripts, until the operation has returned.
+// After a handler, what the operation goes on with is checked: a handler that closed the dataset
+// or changed its state stops the operation in words (checkKept), or, once the operation has done
+// its work, ends it quietly.
 
 // Presents a record for a moment (a filter candidate, a record being calculated, a row a grid
 // paints) in a temporary state, and restores what was presented before, also on exceptions.
@@ -116,10 +125,14 @@ int TDataSet::RecNo() const
 
 void TDataSet::SetRecNo(int value)
 {
+    const ObjectHold hold(this);
+    checkNotPresenting();
     CheckBrowseMode();
     if (value < 1 || value == RecNo())
         return;
+    const Premise p = premise();
     DoBeforeScroll();
+    checkKept(p, QStringLiteral("移动"), DataSetEvent::BeforeScroll);
     const int target = m_store->fetchTo(value - 1) ? value - 1 : m_store->known() - 1;
     if (target >= 0) {
         m_pos = target;
@@ -149,21 +162,34 @@ void TDataSet::SetActive(bool value)
 {
     if (value == Active())
         return;
+    const ObjectHold hold(this);
+    checkNotPresenting();
     if (value) {
         DoBeforeOpen();
+        if (Active()) // the handler opened it
+            return;
         try {
             openCursor();
         } catch (...) {
             closeCursor();
             throw;
         }
+        const Premise opened = premise();
         SetState(dsBrowse);
+        if (!kept({dsBrowse, opened.cursor}))
+            return;
         DoAfterOpen();
         if (!IsEmpty())
             DoAfterScroll();
     } else {
         DoBeforeClose();
+        if (!Active()) // the handler closed it
+            return;
+        const quint64 cursor = m_cursors;
         SetState(dsInactive);
+        // A handler told of the closing opened the dataset again: that cursor stays.
+        if (!kept({dsInactive, cursor}))
+            return;
         closeCursor();
         DoAfterClose();
     }
@@ -177,6 +203,22 @@ void TDataSet::SetState(TDataSetState Value)
     m_modified = false;
     m_rowView.reset();
     DataEvent(deUpdateState, 0);
+}
+
+void TDataSet::checkKept(const Premise &p, const QString &operation, std::optional<DataSetEvent> event) const
+{
+    if (kept(p))
+        return;
+    const QString name = event ? dataSetEventName(*event) : QString();
+    throw EDatabaseError(Active() ? msg::stateChangedInEvent(name, operation) : msg::closedInEvent(name, operation));
+}
+
+void TDataSet::checkNotPresenting() const
+{
+    if (m_state == dsFilter)
+        throw EDatabaseError(msg::busyInEvent(dataSetEventName(DataSetEvent::OnFilterRecord)));
+    if (m_state == dsCalcFields || m_state == dsInternalCalc)
+        throw EDatabaseError(msg::busyInEvent(dataSetEventName(DataSetEvent::OnCalcFields)));
 }
 
 void TDataSet::CheckActive() const
@@ -200,6 +242,7 @@ void TDataSet::CheckCanModify() const
 
 void TDataSet::CheckOperation(const std::function<void()> &Operation, const TDataSetErrorEvent &ErrorEvent)
 {
+    const Premise p = premise();
     for (;;) {
         try {
             Operation();
@@ -208,6 +251,8 @@ void TDataSet::CheckOperation(const std::function<void()> &Operation, const TDat
             TDataAction action = daFail;
             if (ErrorEvent)
                 ErrorEvent(this, e, action);
+            // A handler that closed the dataset or left the state leaves nothing to retry.
+            checkKept(p, QStringLiteral("重试"));
             if (action == daFail)
                 throw;
             if (action == daAbort)
@@ -221,6 +266,7 @@ void TDataSet::CheckOperation(const std::function<void()> &Operation, const TDat
 
 void TDataSet::openCursor()
 {
+    ++m_cursors;
     InternalOpen();
 }
 
@@ -269,6 +315,7 @@ void TDataSet::InternalClose()
 
 void TDataSet::closeCursor()
 {
+    ++m_cursors;
     InternalClose();
     m_store.reset();
     m_rowView.reset();
@@ -665,8 +712,12 @@ void TDataSet::Resync(TResyncMode Mode)
 
 void TDataSet::First()
 {
+    const ObjectHold hold(this);
+    checkNotPresenting();
     CheckBrowseMode();
+    const Premise p = premise();
     DoBeforeScroll();
+    checkKept(p, QStringLiteral("移动"), DataSetEvent::BeforeScroll);
     m_pos = m_store->fetchTo(0) ? 0 : -1;
     m_bof = true;
     m_eof = m_pos < 0;
@@ -677,8 +728,12 @@ void TDataSet::First()
 
 void TDataSet::Last()
 {
+    const ObjectHold hold(this);
+    checkNotPresenting();
     CheckBrowseMode();
+    const Premise p = premise();
     DoBeforeScroll();
+    checkKept(p, QStringLiteral("移动"), DataSetEvent::BeforeScroll);
     // The store reads the last screen, not every record before it.
     m_store->fetchLast();
     m_pos = m_store->known() - 1;
@@ -691,9 +746,13 @@ void TDataSet::Last()
 
 int TDataSet::MoveBy(int Distance)
 {
+    const ObjectHold hold(this);
+    checkNotPresenting();
     CheckBrowseMode();
     int moved = 0;
+    const Premise p = premise();
     DoBeforeScroll();
+    checkKept(p, QStringLiteral("移动"), DataSetEvent::BeforeScroll);
     if ((Distance > 0 && !m_eof) || (Distance < 0 && !m_bof)) {
         m_bof = m_eof = false;
         int target = m_pos + Distance;
@@ -711,7 +770,8 @@ int TDataSet::MoveBy(int Distance)
         if (moved != 0)
             loadCurrent();
         DataEvent(moved != 0 ? deDataSetScroll : deDataSetChange, moved);
-        DoAfterScroll();
+        if (kept(p))
+            DoAfterScroll();
     }
     return moved;
 }
@@ -744,11 +804,13 @@ bool TDataSet::FindPrior()
 
 void TDataSet::scrollTo(int position)
 {
+    const Premise p = premise();
     m_pos = position;
     m_bof = m_eof = false;
     loadCurrent();
     DataEvent(deDataSetChange, 0);
-    DoAfterScroll();
+    if (kept(p))
+        DoAfterScroll();
 }
 
 // ---------------------------------------------------------------- editing
@@ -757,6 +819,8 @@ void TDataSet::Edit()
 {
     if (m_state == dsEdit || m_state == dsInsert)
         return;
+    const ObjectHold hold(this);
+    checkNotPresenting();
     CheckActive();
     if (m_pos < 0) {
         Insert();
@@ -764,22 +828,32 @@ void TDataSet::Edit()
     }
     CheckBrowseMode();
     CheckCanModify();
+    const Premise p = premise();
     DoBeforeEdit();
+    checkKept(p, QStringLiteral("编辑"), DataSetEvent::BeforeEdit);
+    if (m_pos < 0)
+        throw EDatabaseError(msg::dataSetEmpty());
     CheckOperation([this] { InternalEdit(); }, OnEditError);
     m_edit = m_current;
     m_old = m_current;
     m_assigned = QBitArray(columnCount());
     SetState(dsEdit);
+    if (!kept({dsEdit, p.cursor}))
+        return;
     DataEvent(deRecordChange, 0);
-    DoAfterEdit();
+    if (kept({dsEdit, p.cursor}))
+        DoAfterEdit();
 }
 
 void TDataSet::beginInsertAppend()
 {
     CheckBrowseMode();
     CheckCanModify();
+    const Premise p = premise();
     DoBeforeInsert();
+    checkKept(p, QStringLiteral("插入"), DataSetEvent::BeforeInsert);
     DoBeforeScroll();
+    checkKept(p, QStringLiteral("插入"), DataSetEvent::BeforeScroll);
 }
 
 void TDataSet::endInsertAppend()
@@ -790,27 +864,38 @@ void TDataSet::endInsertAppend()
     m_assigned = QBitArray(columnCount());
     m_calc = Record(m_calcCount);
     // A new record that its initialisation or the notifications of its start refuse is no
-    // insert: the dataset goes back to the record it was on.
+    // insert: the dataset goes back to the record it was on, unless a handler closed it or
+    // ended the insert itself.
+    const Premise inserting{dsInsert, m_cursors};
     try {
         SetState(dsInsert);
+        checkKept(inserting, QStringLiteral("插入"));
         assignMasterValues();
         DoOnNewRecord();
+        checkKept(inserting, QStringLiteral("插入"), DataSetEvent::OnNewRecord);
         m_modified = false;
         if (hasCalculatedValues())
             calculateFields(m_edit, m_calc);
         DataEvent(deDataSetChange, 0);
     } catch (...) {
-        SetState(dsBrowse);
-        loadCurrent();
-        DataEvent(deDataSetChange, 0);
+        if (kept(inserting)) {
+            SetState(dsBrowse);
+            loadCurrent();
+            DataEvent(deDataSetChange, 0);
+        }
         throw;
     }
+    if (!kept(inserting))
+        return;
     DoAfterInsert();
-    DoAfterScroll();
+    if (kept(inserting))
+        DoAfterScroll();
 }
 
 void TDataSet::Insert()
 {
+    const ObjectHold hold(this);
+    checkNotPresenting();
     CheckActive();
     beginInsertAppend();
     m_insertAt = qMax(m_pos, 0);
@@ -819,6 +904,8 @@ void TDataSet::Insert()
 
 void TDataSet::Append()
 {
+    const ObjectHold hold(this);
+    checkNotPresenting();
     CheckActive();
     beginInsertAppend();
     // A new record goes after the last one, so the store finds its end first.
@@ -849,19 +936,29 @@ void TDataSet::InternalPost()
 
 void TDataSet::Post()
 {
+    const ObjectHold hold(this);
+    checkNotPresenting();
     UpdateRecord();
     switch (m_state) {
-    case dsEdit: case dsInsert:
+    case dsEdit: case dsInsert: {
+        const Premise p = premise();
         DataEvent(deCheckBrowseMode, 0);
+        checkKept(p, QStringLiteral("提交"));
         DoBeforePost();
+        checkKept(p, QStringLiteral("提交"), DataSetEvent::BeforePost);
         // A failed write leaves the state and every edited value as they were.
         CheckOperation([this] { InternalPost(); }, OnPostError);
-        SetState(dsBrowse);
+        // The written record is read before anyone is told of the state.
         m_bof = m_eof = false;
         loadCurrent();
+        SetState(dsBrowse);
+        if (!kept({dsBrowse, p.cursor}))
+            return;
         DataEvent(deDataSetChange, 0);
-        DoAfterPost();
+        if (kept({dsBrowse, p.cursor}))
+            DoAfterPost();
         break;
+    }
     case dsSetKey:
         leaveKeyMode(true);
         break;
@@ -872,19 +969,31 @@ void TDataSet::Post()
 
 void TDataSet::Cancel()
 {
+    const ObjectHold hold(this);
+    checkNotPresenting();
     switch (m_state) {
     case dsEdit: case dsInsert: {
+        const Premise p = premise();
         DataEvent(deCheckBrowseMode, 0);
+        checkKept(p, QStringLiteral("取消"));
         DoBeforeCancel();
+        checkKept(p, QStringLiteral("取消"), DataSetEvent::BeforeCancel);
         const bool scrolls = m_state == dsInsert;
-        if (scrolls)
+        if (scrolls) {
             DoBeforeScroll();
+            checkKept(p, QStringLiteral("取消"), DataSetEvent::BeforeScroll);
+        }
         InternalCancel();
-        SetState(dsBrowse);
         loadCurrent();
+        SetState(dsBrowse);
+        const Premise browsing{dsBrowse, p.cursor};
+        if (!kept(browsing))
+            return;
         DataEvent(deDataSetChange, 0);
+        if (!kept(browsing))
+            return;
         DoAfterCancel();
-        if (scrolls)
+        if (scrolls && kept(browsing))
             DoAfterScroll();
         break;
     }
@@ -903,6 +1012,8 @@ void TDataSet::InternalDelete()
 
 void TDataSet::Delete()
 {
+    const ObjectHold hold(this);
+    checkNotPresenting();
     CheckActive();
     if (m_state == dsInsert || m_state == dsSetKey) {
         Cancel();
@@ -910,19 +1021,32 @@ void TDataSet::Delete()
     }
     if (m_pos < 0)
         throw EDatabaseError(msg::dataSetEmpty());
+    const Premise p = premise();
     DataEvent(deCheckBrowseMode, 0);
+    checkKept(p, QStringLiteral("删除"));
     CheckCanModify();
     DoBeforeDelete();
+    checkKept(p, QStringLiteral("删除"), DataSetEvent::BeforeDelete);
     DoBeforeScroll();
+    checkKept(p, QStringLiteral("删除"), DataSetEvent::BeforeScroll);
+    // A handler may have moved off every record (a filter, a delete of its own).
+    if (m_pos < 0)
+        throw EDatabaseError(msg::dataSetEmpty());
     CheckOperation([this] { InternalDelete(); }, OnDeleteError);
-    SetState(dsBrowse);
     if (!m_store->fetchTo(m_pos))
         m_pos = m_store->known() - 1;
     m_bof = m_eof = m_pos < 0;
     loadCurrent();
+    SetState(dsBrowse);
+    const Premise browsing{dsBrowse, p.cursor};
+    if (!kept(browsing))
+        return;
     DataEvent(deDataSetChange, 0);
+    if (!kept(browsing))
+        return;
     DoAfterDelete();
-    DoAfterScroll();
+    if (kept(browsing))
+        DoAfterScroll();
 }
 
 void TDataSet::CheckBrowseMode()
@@ -943,6 +1067,9 @@ void TDataSet::CheckBrowseMode()
     default:
         break;
     }
+    // What the caller goes on with needs an open dataset; a handler told of the change may have
+    // closed it.
+    CheckActive();
 }
 
 void TDataSet::UpdateRecord()
@@ -985,14 +1112,20 @@ void TDataSet::InternalRefresh()
 
 void TDataSet::Refresh()
 {
+    const ObjectHold hold(this);
+    checkNotPresenting();
     // The platform's order: a BeforeRefresh handler still sees the pending edit, which is posted
     // only afterwards.
     DoBeforeRefresh();
+    if (!Active())
+        throw EDatabaseError(msg::closedInEvent(dataSetEventName(DataSetEvent::BeforeRefresh), QStringLiteral("刷新")));
     CheckBrowseMode();
+    const Premise browsing = premise();
     InternalRefresh();
     loadCurrent();
     DataEvent(deDataSetChange, 0);
-    DoAfterRefresh();
+    if (kept(browsing))
+        DoAfterRefresh();
 }
 
 void TDataSet::SetFields(const QVariantList &Values)
@@ -1144,10 +1277,14 @@ int TDataSet::findRecord(const QList<TField *> &fields, const QVariantList &valu
 
 bool TDataSet::Locate(const QString &KeyFields, const QVariant &KeyValues, TLocateOptions Options)
 {
+    const ObjectHold hold(this);
+    checkNotPresenting();
     CheckBrowseMode();
     const QList<TField *> fields = GetFieldList(KeyFields);
     const QVariantList values = keyList(fields, KeyValues);
+    const Premise p = premise();
     DoBeforeScroll();
+    checkKept(p, QStringLiteral("查找"), DataSetEvent::BeforeScroll);
     const int found = findRecord(fields, values, Options, 0);
     m_found = found >= 0;
     if (found >= 0)
@@ -1206,12 +1343,16 @@ QVariant identityOf(const TBookmark &bookmark)
 
 void TDataSet::GotoBookmark(const TBookmark &Bookmark)
 {
+    const ObjectHold hold(this);
+    checkNotPresenting();
     CheckBrowseMode();
     const QVariant identity = identityOf(Bookmark);
     const int pos = identity.isValid() ? m_store->indexOf(identity) : -1;
     if (pos < 0)
         throw EDatabaseError(msg::invalidBookmark());
+    const Premise p = premise();
     DoBeforeScroll();
+    checkKept(p, QStringLiteral("移动"), DataSetEvent::BeforeScroll);
     scrollTo(pos);
 }
 
@@ -1260,6 +1401,7 @@ void TDataSet::SetFilter(const QString &Value)
 {
     if (Value == m_filterText && m_filterExpr)
         return;
+    checkNotPresenting();
     std::shared_ptr<FilterExpression> expr = FilterExpression::parse(Value);
     if (Active() && m_filtered)
         expr->bind([this](const QString &name) { return FindField(name); });
@@ -1273,6 +1415,7 @@ void TDataSet::SetFiltered(bool Value)
 {
     if (Value == m_filtered)
         return;
+    checkNotPresenting();
     if (Value && Active()) {
         if (!m_filterExpr)
             m_filterExpr = FilterExpression::parse(m_filterText);
@@ -1287,6 +1430,7 @@ void TDataSet::SetFilterOptions(TFilterOptions Value)
 {
     if (Value == m_filterOptions)
         return;
+    checkNotPresenting();
     m_filterOptions = Value;
     if (Active() && m_filtered)
         refilter();
@@ -1294,6 +1438,7 @@ void TDataSet::SetFilterOptions(TFilterOptions Value)
 
 void TDataSet::SetOnFilterRecord(const TFilterRecordEvent &Value)
 {
+    checkNotPresenting();
     m_onFilterRecord = Value;
     if (Active() && m_filtered)
         refilter();
@@ -1339,8 +1484,20 @@ void TDataSet::refilter()
 {
     CheckBrowseMode();
     installFilter();
-    m_store->reset();
-    First();
+    try {
+        m_store->reset();
+        First();
+    } catch (...) {
+        // A filter that failed on a record (its handler raised) leaves the records it had passed
+        // so far: the dataset stands before them, not on a place among records that went.
+        if (Active()) {
+            m_pos = -1;
+            m_bof = m_eof = true;
+            loadCurrent();
+            DataEvent(deDataSetChange, 0);
+        }
+        throw;
+    }
 }
 
 bool TDataSet::recordPasses(const Record &record)
@@ -1486,6 +1643,7 @@ void TDataSet::MasterDisabled()
 
 void TDataSet::RestrictionChanged()
 {
+    checkNotPresenting();
     CheckBrowseMode();
     std::unique_ptr<RecordStore> store = CreateStore();
     store->open();
@@ -1502,6 +1660,7 @@ QList<TField *> TDataSet::keyFields() const
 
 void TDataSet::setKeyMode(KeyIndex index, bool clear)
 {
+    checkNotPresenting();
     CheckBrowseMode();
     m_keyIndex = index;
     m_keySaved = keyBuffer(index);
@@ -1540,11 +1699,14 @@ QVariantList TDataSet::keyValues(KeyIndex index) const
 
 bool TDataSet::gotoKey(bool nearest)
 {
+    const ObjectHold hold(this);
     CheckBrowseMode();
     const QList<TField *> allFields = keyFields();
     const QVariantList values = keyValues(KeyIndex::Lookup);
     const QList<TField *> fields = allFields.mid(0, values.size());
+    const Premise p = premise();
     DoBeforeScroll();
+    checkKept(p, QStringLiteral("查找"), DataSetEvent::BeforeScroll);
     int found = -1;
     if (!nearest) {
         found = values.isEmpty() ? -1 : findRecord(fields, values, {}, 0);

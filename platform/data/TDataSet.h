@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TDataLink;
 class TDataSetDesigner;
@@ -323,6 +324,23 @@ private:
     };
     class TempState;
 
+    // What an operation relies on across a handler it runs: the dataset's state and its cursor
+    // (a handler that closes the dataset and opens it again leaves another cursor).
+    struct Premise
+    {
+        TDataSetState state;
+        quint64 cursor;
+    };
+    Premise premise() const { return {m_state, m_cursors}; }
+    bool kept(const Premise &p) const { return m_state == p.state && m_cursors == p.cursor; }
+    // Stops the operation in words when a handler (of the event, when one is named) pulled its
+    // premise away.
+    void checkKept(const Premise &p, const QString &operation,
+                   std::optional<qiv::data::DataSetEvent> event = std::nullopt) const;
+    // Refuses what would change the dataset while it presents a record to OnFilterRecord or
+    // OnCalcFields: the record and the walk over the records are still in use under the handler.
+    void checkNotPresenting() const;
+
     // Field access for TField.
     QVariant fieldValue(const TField *field) const;
     // Where the presented record keeps the field's value; nullptr when it keeps none (a null).
@@ -369,6 +387,7 @@ private:
     QList<TDataSource *> m_dataSources;
     TDataSetState m_state = dsInactive;
     int m_pos = -1;
+    quint64 m_cursors = 0; // cursors opened and closed so far
     bool m_bof = true;
     bool m_eof = true;
     bool m_found = false;

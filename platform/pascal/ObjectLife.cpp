@@ -1,5 +1,7 @@
 #include "platform/pascal/ObjectLife.h"
 
+#include "platform/text/ObjectHold.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QObject>
 
@@ -89,6 +91,13 @@ void deleteLeftOvers()
         if (w.object)
             destroyNow(w.object.data());
 }
+
+// The native code below the engine holds what it works on through the same uses.
+const bool kHoldsInstalled = [] {
+    text::ObjectHold::install({&ObjectLife::enter, &ObjectLife::leave,
+                               [](const QObject *object) { return ObjectLife::isFreed(object); }});
+    return true;
+}();
 
 } // namespace
 

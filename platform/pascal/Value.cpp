@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace qiv::pascal {
 
@@ -247,12 +249,21 @@ void setArrayLength(Slot &dst, const Type *arrayType, int len)
     }
     if (b->ref == 1 && len <= b->cap) {
         if (len < b->count) {
-            if (elementsManaged(b->type, 0))
-                for (int i = len; i < b->count; ++i)
-                    clearRep(b->s[i]);
-        } else {
-            std::memset(static_cast<void *>(b->s + b->count), 0, sizeof(Slot) * size_t(len - b->count));
+            // The array takes its new length before the elements cut off are let go: letting go
+            // of an object may run its OnDestroy, which may use or resize this very array.
+            const int count = b->count;
+            b->count = len;
+            if (elementsManaged(b->type, 0)) {
+                std::vector<Rep *> gone;
+                gone.reserve(size_t(count - len));
+                for (int i = len; i < count; ++i)
+                    gone.push_back(std::exchange(b->s[i].r, nullptr));
+                for (Rep *r : gone)
+                    release(r);
+            }
+            return;
         }
+        std::memset(static_cast<void *>(b->s + b->count), 0, sizeof(Slot) * size_t(len - b->count));
         b->count = len;
         return;
     }

@@ -88,12 +88,14 @@ void formShowModal(NativeCall &c)
         throw EConvertError(QStringLiteral("Cannot make a visible window modal"));
     c.result().i = f->ShowModal();
 }
-// Closed now, freed once the script and the event that runs it have returned.
+// Hidden now and freed as Free frees (for scripts at once; deleted once the native code working on
+// it has returned), with Free's refusal of a window's own parts.
 void formRelease(NativeCall &c)
 {
     QWidget *w = form(c);
+    component::refuseFormPart(w);
     w->hide();
-    w->deleteLater();
+    component::freeComponent(w);
 }
 void formCloseQuery(NativeCall &c)
 {

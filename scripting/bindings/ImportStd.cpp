@@ -326,10 +326,15 @@ void freeObject(NativeCall &c)
     QObject *object = o && o->isQObject ? pascal::liveObject(o) : nullptr;
     if (!object)
         return;
+    refuseFormPart(object);
+    freeComponent(object);
+}
+
+void refuseFormPart(const QObject *object)
+{
     if (vcl::holdsFormPart(object))
         throw EComponentError(QStringLiteral("“%1”是窗体自带的部分（或含有窗体自带的部分），脚本不能释放它")
                                        .arg(vcl::componentLabel(object)));
-    freeComponent(object);
 }
 
 } // namespace component

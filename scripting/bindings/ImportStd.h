@@ -42,6 +42,9 @@ void freeObject(pascal::NativeCall &c);
 // Every free of a component by a script goes through here: it and what it takes down (its
 // children and the components given to it) wait for native code that works on any of them.
 void freeComponent(QObject *object);
+// Raises the script error of an object a script may not free: a part a window's own code uses,
+// or something holding one.
+void refuseFormPart(const QObject *object);
 // For a class scripts make that no layout names: the registered class of the name the script
 // used when there is one (a descendant), else an object made by `make` with the owner.
 void createOr(pascal::NativeCall &c, QObject *(*make)(QObject *owner));

@@ -2,6 +2,8 @@
 
 #include "platform/vcl/EListError.h"
 
+#include <utility>
+
 using qiv::pascal::Slot;
 
 namespace {
@@ -19,6 +21,8 @@ Slot nilItem()
 }
 } // namespace
 
+// Letting go of an item may free its object, whose OnDestroy may use this list again: every
+// change leaves the list whole before it lets go of what it removed.
 TList::~TList() { Clear(); }
 
 void TList::check(int index) const
@@ -31,9 +35,12 @@ void TList::SetCount(int Value)
 {
     if (Value < 0 || Value > kMaxListSize)
         throw EListError(QStringLiteral("List count out of bounds (%1)").arg(Value));
-    while (Count() > Value) {
-        drop(m_items.back());
-        m_items.pop_back();
+    if (Count() > Value) {
+        const std::vector<Slot> gone(m_items.begin() + Value, m_items.end());
+        m_items.resize(size_t(Value));
+        for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+            drop(*it);
+        return;
     }
     m_items.resize(size_t(Value), nilItem());
     m_capacity = std::max(m_capacity, Value);
@@ -57,8 +64,7 @@ void TList::SetItems(int Index, Item Value)
 {
     check(Index);
     hold(Value);
-    drop(m_items[size_t(Index)]);
-    m_items[size_t(Index)] = Value;
+    drop(std::exchange(m_items[size_t(Index)], Value));
 }
 
 int TList::Add(Item Value)
@@ -69,17 +75,18 @@ int TList::Add(Item Value)
 
 void TList::Clear()
 {
-    for (Slot s : m_items)
-        drop(s);
-    m_items.clear();
+    const std::vector<Slot> gone = std::exchange(m_items, {});
     m_capacity = 0;
+    for (Slot s : gone)
+        drop(s);
 }
 
 void TList::Delete(int Index)
 {
     check(Index);
-    drop(m_items[size_t(Index)]);
+    const Slot gone = m_items[size_t(Index)];
     m_items.erase(m_items.begin() + Index);
+    drop(gone);
 }
 
 void TList::Exchange(int Index1, int Index2)

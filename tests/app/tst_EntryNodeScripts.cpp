@@ -336,6 +336,12 @@ void tst_EntryNodeScripts::designedButtonWhoseClickFreesRecursesOrLoopsLeavesThe
     QTest::newRow("the form put into the button")
         << "begin TWinControl(btnFind.Owner).Parent := Button1; end." << false
         << QStringLiteral("控件不能以自身或其子控件为父控件");
+    QTest::newRow("frees a part of the form through a cast")
+        << "begin TForm(btnFind).Free; end." << false << QStringLiteral("脚本不能释放它");
+    QTest::newRow("releases a part of the form through a cast")
+        << "begin TForm(btnFind).Release; end." << false << QStringLiteral("脚本不能释放它");
+    QTest::newRow("releases the form")
+        << "begin TForm(btnFind.Owner).Release; end." << false << QStringLiteral("脚本不能释放它");
 }
 
 // A button laid out on the node's form, its OnClick linked and stored with the node: a click whose

@@ -1,6 +1,10 @@
+#include "tests/tools/OperationPrograms_helper.h"
+
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <iterator>
 
 namespace {
 
@@ -60,6 +64,8 @@ private slots:
     void everyRoadToAParentRefusesALoop();
     void everyModalLoopEnds_data();
     void everyModalLoopEnds();
+    void operationsOutliveWhatTheirHandlersDo_data();
+    void operationsOutliveWhatTheirHandlersDo();
 };
 
 void tst_QivScript::errorsGoToStandardError_data()
@@ -500,6 +506,281 @@ void tst_QivScript::everyModalLoopEnds()
     QCOMPARE(QString::fromUtf8(run.err), QString());
     QCOMPARE(QString::fromUtf8(run.out), QString::fromUtf8(out));
     QCOMPARE(run.exitCode, 0);
+}
+
+namespace {
+
+// Native operations that run a handler and go on afterwards, as scripts meet them, written in
+// parts (OperationPrograms_helper.h): the fixtures' handler H acts once, and after the operation
+// the program writes "after" (or "stopped: " and the error it caught) and one line on
+// what the operation worked on ("open" with the dataset's state and record count, "closed",
+// the tree's node count, the list's count, or "freed").
+const char kDataSetFixture[] =
+    "{dataset}var O, F: TForm; D: TClientDataSet; S: TDataSource; Done: Boolean; {vars}\n"
+    "procedure H({params});\nbegin\n  if Done then Exit;\n  Done := True;\n  {action}\nend;\n"
+    "begin\n"
+    "  O := TForm.Create(nil); F := TForm.Create(O);\n"
+    "  D := TClientDataSet.Create(F); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+    "  D.AppendRecord([1]); D.AppendRecord([2]); D.AppendRecord([3]); D.First;\n"
+    "  S := TDataSource.Create(F); S.DataSet := D;\n"
+    "  {setup}\n"
+    "  try\n    {trigger}\n    WriteLn('after');\n  except\n    WriteLn('stopped: ', ExceptionParam);\n  end;\n"
+    "  try\n"
+    "    if D.Active then WriteLn('open ', Ord(D.State), ' ', D.RecordCount) else WriteLn('closed');\n"
+    "  except\n    WriteLn('freed');\n  end;\n"
+    "  O.Free;\nend.";
+const char kTreeFixture[] =
+    "{tree}var O, F: TForm; T: TTreeView; Done: Boolean; N: Integer; {vars}\n"
+    "procedure H({params});\nbegin\n  if Done then Exit;\n  Done := True;\n  {action}\nend;\n"
+    "begin\n"
+    "  O := TForm.Create(nil); F := TForm.Create(O); T := TTreeView.Create(F); T.Parent := F;\n"
+    "  T.Items.AddChild(T.Items.Add(nil, 'a'), 'a1'); T.Items.Add(nil, 'b'); T.Items.Add(nil, 'c');\n"
+    "  {setup}\n"
+    "  try\n    {trigger}\n    WriteLn('after');\n  except\n    WriteLn('stopped: ', ExceptionParam);\n  end;\n"
+    "  try\n    N := T.Items.Count;\n    WriteLn('nodes ', N);\n  except\n    WriteLn('freed');\n  end;\n"
+    "  O.Free;\nend.";
+const char kListFixture[] =
+    "{list}var O, F, G: TForm; L: TList; Done: Boolean; N: Integer; {vars}\n"
+    "procedure H({params});\nbegin\n  if Done then Exit;\n  Done := True;\n  {action}\nend;\n"
+    "begin\n"
+    "  O := TForm.Create(nil); F := TForm.Create(O); L := TList.Create;\n"
+    "  G := TForm.Create(nil); G.OnDestroy := @H; L.Add(G); G := nil;\n"
+    "  L.Add(TForm.Create(nil)); L.Add(TForm.Create(nil));\n"
+    "  {setup}\n"
+    "  try\n    {trigger}\n    WriteLn('after');\n  except\n    WriteLn('stopped: ', ExceptionParam);\n  end;\n"
+    "  try\n    N := L.Count;\n    WriteLn('count ', N);\n  except\n    WriteLn('freed');\n  end;\n"
+    "  O.Free;\nend.";
+
+QByteArray program(const char *operation, const QByteArray &deed)
+{
+    return qiv::test::operationProgram({kDataSetFixture, kTreeFixture, kListFixture}, operation, deed);
+}
+
+// A dataset operation and what the script writes when the handler does nothing (ends), fails
+// (stuck), closes and cancels the dataset (a stop text the error caught holds, none when the
+// operation goes on; then the last line).
+struct Operation {
+    const char *name;
+    const char *parts;
+    const char *ends;
+    const char *stuck;
+    const char *object; // what "frees the object" frees
+    const char *linked; // the dataset or data source the object is linked with
+    const char *closeText;
+    const char *closeEnds;
+    const char *cancelText;
+    const char *cancelEnds;
+};
+
+const Operation kOperations[] = {
+    {"Post in BeforePost",
+     "{dataset}{params}DataSet: TDataSet{setup}D.BeforePost := @H; D.Edit; D.FieldByName('n').AsInteger := 9;{trigger}D.Post;",
+     "open 1 3", "open 2 3", "D", "S", "被关闭", "closed", "状态", "open 1 3"},
+    {"Post in AfterPost",
+     "{dataset}{params}DataSet: TDataSet{setup}D.AfterPost := @H; D.Edit; D.FieldByName('n').AsInteger := 9;{trigger}D.Post;",
+     "open 1 3", "open 1 3", "D", "S", nullptr, "closed", nullptr, "open 1 3"},
+    {"Append in BeforeInsert", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeInsert := @H;{trigger}D.Append;",
+     "open 3 3", "open 1 3", "D", "S", "被关闭", "closed", nullptr, "open 3 3"},
+    {"Insert in OnNewRecord", "{dataset}{params}DataSet: TDataSet{setup}D.OnNewRecord := @H;{trigger}D.Insert;",
+     "open 3 3", "open 1 3", "D", "S", "被关闭", "closed", "状态", "open 1 3"},
+    {"Edit in BeforeEdit", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeEdit := @H;{trigger}D.Edit;",
+     "open 2 3", "open 1 3", "D", "S", "被关闭", "closed", nullptr, "open 2 3"},
+    {"Delete in BeforeDelete", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeDelete := @H; D.Edit;{trigger}D.Delete;",
+     "open 1 2", "open 2 3", "D", "S", "被关闭", "closed", "状态", "open 1 3"},
+    {"Cancel in BeforeCancel", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeCancel := @H; D.Append;{trigger}D.Cancel;",
+     "open 1 3", "open 3 3", "D", "S", "被关闭", "closed", "状态", "open 1 3"},
+    {"Next in BeforeScroll", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeScroll := @H;{trigger}D.Next;",
+     "open 1 3", "open 1 3", "D", "S", "被关闭", "closed", nullptr, "open 1 3"},
+    {"Last in BeforeScroll of an edited record",
+     "{dataset}{params}DataSet: TDataSet{setup}D.BeforeScroll := @H; D.Edit;{trigger}D.Last;",
+     "open 1 3", "open 1 3", "D", "S", "被关闭", "closed", nullptr, "open 1 3"},
+    {"Locate in BeforeScroll", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeScroll := @H;{trigger}D.Locate('n', 3, []);",
+     "open 1 3", "open 1 3", "D", "S", "被关闭", "closed", nullptr, "open 1 3"},
+    {"Refresh in BeforeRefresh", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeRefresh := @H;{trigger}D.Refresh;",
+     "open 1 3", "open 1 3", "D", "S", "被关闭", "closed", nullptr, "open 1 3"},
+    {"Close in BeforeClose", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeClose := @H;{trigger}D.Close;",
+     "closed", "open 1 3", "D", "S", nullptr, "closed", nullptr, "closed"},
+    {"filtering in OnFilterRecord",
+     "{dataset}{params}DataSet: TDataSet; var Accept: Boolean{setup}D.OnFilterRecord := @H;{trigger}D.Filtered := True;",
+     "open 1 3", "open 1 0", "D", "S", "OnFilterRecord", "open 1 0", "OnFilterRecord", "open 1 0"},
+    {"Next in OnCalcFields",
+     "{dataset}{vars}N, C: TField;{params}DataSet: TDataSet"
+     "{setup}D.Free; D := TClientDataSet.Create(F); D.FieldDefs.Add('n', ftInteger, 0, False);"
+     " N := TIntegerField.Create(D); N.FieldName := 'n'; N.DataSet := D;"
+     " C := TIntegerField.Create(D); C.FieldName := 'c'; C.FieldKind := fkCalculated; C.DataSet := D;"
+     " D.CreateDataSet; D.AppendRecord([1]); D.AppendRecord([2]); D.AppendRecord([3]); D.First;"
+     " S.DataSet := D; D.OnCalcFields := @H;{trigger}D.Next;",
+     "open 1 3", "open 1 3", "D", "S", "OnCalcFields", "open 1 3", "OnCalcFields", "open 1 3"},
+    {"Edit through a data source in OnStateChange",
+     "{dataset}{params}Sender: TObject{setup}S.OnStateChange := @H;{trigger}S.Edit;",
+     "open 2 3", "open 2 3", "S", "D", nullptr, "closed", nullptr, "open 1 3"},
+    {"Next in a data source's OnDataChange",
+     "{dataset}{params}Sender: TObject; Field: TField{setup}S.OnDataChange := @H;{trigger}D.Next;",
+     "open 1 3", "open 1 3", "S", "D", nullptr, "closed", nullptr, "open 1 3"},
+    {"navigator's next in OnDataChange",
+     "{dataset}{vars}N: TDBNavigator;{params}Sender: TObject; Field: TField"
+     "{setup}N := TDBNavigator.Create(F); N.Parent := F; N.DataSource := S; S.OnDataChange := @H;"
+     "{trigger}N.BtnClick(nbNext);",
+     "open 1 3", "open 1 3", "N", "D", nullptr, "closed", nullptr, "open 1 3"},
+    {"navigator's delete in BeforeAction",
+     "{dataset}{vars}N: TDBNavigator;{params}Sender: TObject; Button: TNavigateBtn"
+     "{setup}N := TDBNavigator.Create(F); N.Parent := F; N.DataSource := S; N.ConfirmDelete := False; N.BeforeAction := @H;"
+     "{trigger}N.BtnClick(nbDelete);",
+     "open 1 2", "open 1 3", "N", "D", nullptr, "closed", nullptr, "open 1 2"},
+};
+
+// The handler's deeds on a dataset operation; %1 is the operation's object or what it is linked with.
+const char *const kDataSetDeeds[][2] = {
+    {"frees the object", "{action} %1.Free;"},       {"frees its owner", "{action} F.Free;"},
+    {"frees what it is linked with", "{action} %1.Free;"}, {"closes", "{action} D.Close;"},
+    {"cancels", "{action} D.Cancel;"},                {"releases its form", "{action} F.Release;"},
+    {"raises an error", "{action} raise Exception.Create('处理程序出错');"},
+};
+
+// Removals that run handlers: a tree's deletes and clears (OnDeletion runs while the nodes are
+// still there, OnChange once they are gone) and a pointer list's releases of the forms it holds,
+// the first of which runs H as its OnDestroy.
+struct Removal {
+    const char *name;
+    const char *parts;
+    const char *ends;
+};
+
+const Removal kRemovals[] = {
+    {"tree Delete in OnDeletion",
+     "{tree}{params}Sender: TObject; Node: TTreeNode{setup}T.OnDeletion := @H;{trigger}T.Items.Item[0].Delete;", "nodes 2"},
+    {"tree Clear in OnDeletion",
+     "{tree}{params}Sender: TObject; Node: TTreeNode{setup}T.OnDeletion := @H;{trigger}T.Items.Clear;", "nodes 0"},
+    {"tree Delete of the selected node in OnChange",
+     "{tree}{params}Sender: TObject; Node: TTreeNode{setup}T.Items.Item[3].Selected := True; T.OnChange := @H;"
+     "{trigger}T.Items.Item[3].Delete;",
+     "nodes 3"},
+    {"list Clear in an item's OnDestroy", "{list}{params}Sender: TObject{trigger}L.Clear;", "count 0"},
+    {"list Delete in an item's OnDestroy", "{list}{params}Sender: TObject{trigger}L.Delete(0);", "count 2"},
+    {"list Count in an item's OnDestroy", "{list}{params}Sender: TObject{trigger}L.Count := 0;", "count 0"},
+};
+
+// What a removal's handler does: to the tree or the list, to the form the tree lies in, an error;
+// the stop text the error caught holds (none: the removal goes on) and the last line (none: the
+// removal's own).
+struct RemovalDeed {
+    const char *name;
+    const char *fixture; // the mark of the fixture it is for
+    const char *action;
+    const char *stop;
+    const char *ends;
+    bool inDeletion; // only for OnDeletion
+};
+
+const RemovalDeed kRemovalDeeds[] = {
+    {"frees the tree", "{tree}", "{action} T.Free;", nullptr, "freed", false},
+    {"frees its form", "{tree}", "{action} F.Free;", nullptr, "freed", false},
+    {"releases its form", "{tree}", "{action} F.Release;", nullptr, "freed", false},
+    {"clears the tree", "{tree}", "{action} T.Items.Clear;", "OnDeletion", nullptr, true},
+    {"deletes the node", "{tree}", "{action} if Node <> nil then Node.Delete;", "OnDeletion", nullptr, true},
+    {"raises an error", "{tree}", "{action} raise Exception.Create('处理程序出错');", "处理程序出错", nullptr, false},
+    {"clears the list", "{list}", "{action} L.Clear;", nullptr, "count 0", false},
+    {"frees the list", "{list}", "{action} L.Free;", nullptr, "freed", false},
+    {"raises an error", "{list}", "{action} raise Exception.Create('处理程序出错');", "处理程序出错", nullptr, false},
+};
+
+} // namespace
+
+void tst_QivScript::operationsOutliveWhatTheirHandlersDo_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("stopText"); // empty: the operation goes on
+    const auto row = [](const char *operation, const char *deed, const QByteArray &script, const QString &stop,
+                        const QString &last) {
+        const QString out = (stop.isEmpty() ? QStringLiteral("after\n") : QString()) + last + QLatin1Char('\n');
+        QTest::addRow("%s %s", operation, deed) << script << out << stop;
+    };
+    for (const Operation &op : kOperations) {
+        for (qsizetype d = 0; d < qsizetype(std::size(kDataSetDeeds)); ++d) {
+            const QString deed = QString::fromUtf8(kDataSetDeeds[d][1]);
+            const char *freed = d == 0 ? op.object : d == 2 ? op.linked : nullptr;
+            // What is freed takes the dataset with it when it is the dataset or its owner.
+            QString last = QString::fromLatin1(op.ends);
+            QString stop;
+            if (d == 1 || d == 5 || (freed && qstrcmp(freed, "D") == 0))
+                last = QStringLiteral("freed");
+            if (d == 3 || d == 4) {
+                stop = QString::fromUtf8(d == 3 ? op.closeText : op.cancelText);
+                last = QString::fromLatin1(d == 3 ? op.closeEnds : op.cancelEnds);
+            }
+            if (d == 6) {
+                stop = QStringLiteral("处理程序出错");
+                last = QString::fromLatin1(op.stuck);
+            }
+            const QByteArray action = (freed ? deed.arg(QLatin1String(freed)) : deed).toUtf8();
+            row(op.name, kDataSetDeeds[d][0], program(op.parts, action), stop, last);
+        }
+    }
+    for (const Removal &removal : kRemovals) {
+        for (const RemovalDeed &deed : kRemovalDeeds) {
+            const bool inDeletion = QByteArray(removal.name).contains("OnDeletion");
+            if (!QByteArray(removal.parts).startsWith(deed.fixture) || (deed.inDeletion && !inDeletion))
+                continue;
+            row(removal.name, deed.name, program(removal.parts, deed.action), QString::fromUtf8(deed.stop),
+                QString::fromLatin1(deed.ends ? deed.ends : removal.ends));
+        }
+    }
+    // A script's own array is a container too: an element's OnDestroy may empty it while it is
+    // shortened.
+    QTest::newRow("array shortened while an element's OnDestroy empties it")
+        << QByteArray("var A: array of TForm; G: TForm; Done: Boolean;\n"
+                      "procedure H(Sender: TObject);\nbegin\n  if Done then Exit;\n  Done := True;\n  SetLength(A, 0);\nend;\n"
+                      "begin\n"
+                      "  SetLength(A, 4);\n"
+                      "  A[0] := TForm.Create(nil);\n"
+                      "  G := TForm.Create(nil); G.OnDestroy := @H; A[1] := G; G := nil;\n"
+                      "  A[2] := TForm.Create(nil); A[3] := TForm.Create(nil);\n"
+                      "  SetLength(A, 1);\n"
+                      "  WriteLn('length ', Length(A));\n"
+                      "end.")
+        << QStringLiteral("length 0\n") << QString();
+    // Once the nodes are gone, OnChange may delete or clear as it likes; one that deletes every
+    // node it is told of empties the tree instead of nesting.
+    row("tree Delete of the selected node in OnChange", "clears the tree",
+        program(kRemovals[2].parts, "T.Items.Clear;"), {}, QStringLiteral("nodes 0"));
+    QTest::newRow("tree OnChange deleting each node it is told of")
+        << QByteArray("var F: TForm; T: TTreeView;\n"
+                      "procedure Changed(Sender: TObject; Node: TTreeNode);\nbegin\n  if Node <> nil then Node.Delete;\nend;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F;\n"
+                      "  T.Items.AddChild(T.Items.Add(nil, 'a'), 'a1'); T.Items.Add(nil, 'b'); T.Items.Add(nil, 'c');\n"
+                      "  T.OnChange := @Changed;\n"
+                      "  T.Items.Item[0].Selected := True;\n"
+                      "  WriteLn('nodes ', T.Items.Count);\n"
+                      "  F.Free;\n"
+                      "end.")
+        << QStringLiteral("nodes 0\n") << QString();
+}
+
+// Whatever a handler does to what the native operation that runs it works on (frees it, its owner
+// or what it is linked with, closes or cancels the dataset, releases the form, clears or deletes
+// from the tree or the list, fails), the operation ends in the script's own words: it goes on, or
+// it stops with a Chinese error the script catches, and leaves the dataset, the tree or the list
+// whole (open in a state, closed, with its count, or freed).
+void tst_QivScript::operationsOutliveWhatTheirHandlersDo()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, out);
+    QFETCH(QString, stopText);
+    const ToolRun run = runTool({}, script);
+    const QString err = QString::fromUtf8(run.err);
+    const QString got = QString::fromUtf8(run.out);
+    QVERIFY2(run.exitCode == 0, qPrintable(err + got));
+    QCOMPARE(err, QString());
+    if (stopText.isEmpty()) {
+        QCOMPARE(got, out);
+        return;
+    }
+    const QStringList lines = got.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("stopped: ")) && lines.at(0).contains(stopText), qPrintable(got));
+    QCOMPARE(lines.at(1) + QLatin1Char('\n'), out);
 }
 
 QTEST_GUILESS_MAIN(tst_QivScript)

@@ -2,7 +2,9 @@
 
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSet.h"
+#include "platform/data/TDataSource.h"
 #include "platform/ui/MessageService.h"
+#include "platform/text/ObjectHold.h"
 
 #include <QtWidgets/QAbstractButton>
 
@@ -69,9 +71,14 @@ void updateNavButtons(const NavButtons &buttons, const TDataLink &link, bool nav
         buttons[i]->setEnabled(states[i]);
 }
 
-void performNavAction(QWidget *parent, TDataSet *dataSet, int index, bool confirm, const QString &context,
+void performNavAction(QWidget *parent, const TDataLink &link, int index, bool confirm, const QString &context,
                       const QString &question)
 {
+    using text::ObjectHold;
+    TDataSet *dataSet = link.DataSet();
+    if (!link.Active() || !dataSet || ObjectHold::isFreed(dataSet) || ObjectHold::isFreed(link.DataSource()))
+        return;
+    const ObjectHold hold(dataSet);
     switch (index) {
     case 0: dataSet->First(); break;
     case 1: dataSet->Prior(); break;
@@ -80,8 +87,9 @@ void performNavAction(QWidget *parent, TDataSet *dataSet, int index, bool confir
     case 4: dataSet->Insert(); break;
     case 5:
         if (!confirm
-            || ui::messageBox(parent, context, question, QStringLiteral("确认"), ui::Buttons::OkCancel, ui::Icon::Question)
-                   == ui::IDOK)
+            || (ui::messageBox(parent, context, question, QStringLiteral("确认"), ui::Buttons::OkCancel, ui::Icon::Question)
+                    == ui::IDOK
+                && link.Active() && link.DataSet() == dataSet && !ObjectHold::isFreed(dataSet)))
             dataSet->Delete();
         break;
     case 6: dataSet->Edit(); break;

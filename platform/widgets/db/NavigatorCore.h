@@ -50,9 +50,11 @@ void layoutNavButtons(const NavButtons &buttons, DBNav::TButtonSet visible, QSiz
 // Enables each button as the dataset's position and state allow; all off when the navigator is
 // disabled or the link inactive.
 void updateNavButtons(const NavButtons &buttons, const TDataLink &link, bool navigatorEnabled);
-// Performs button `index` on the dataset; a delete asks `question` first (context id
-// `context`) when confirm is set, and a declined question leaves the record.
-void performNavAction(QWidget *parent, TDataSet *dataSet, int index, bool confirm, const QString &context,
+// Performs button `index` on the dataset the link shows now; a delete asks `question` first
+// (context id `context`) when confirm is set, and a declined question leaves the record. Nothing is
+// done when the link has no open dataset, or when a handler freed it: the handlers a navigator
+// runs before the step (BeforeAction, OnClick) and the question's wait may free or unlink it.
+void performNavAction(QWidget *parent, const TDataLink &link, int index, bool confirm, const QString &context,
                       const QString &question);
 
 } // namespace qiv::controls

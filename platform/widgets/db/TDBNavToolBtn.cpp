@@ -149,7 +149,7 @@ void TDBNavToolBtn::Click()
     bool operate = true;
     if (BeforeAction)
         BeforeAction(operate, this);
-    if (operate && m_link.Active())
+    if (operate)
         perform();
     if (AfterAction)
         AfterAction(this);
@@ -157,6 +157,6 @@ void TDBNavToolBtn::Click()
 
 void TDBNavToolBtn::perform()
 {
-    qiv::controls::performNavAction(this, m_link.DataSet(), m_function, m_confirmDelete,
+    qiv::controls::performNavAction(this, m_link, m_function, m_confirmDelete,
                                     QStringLiteral("navtoolbtn.confirmDelete"), QStringLiteral("真要删除这条记录吗?"));
 }

@@ -5,6 +5,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/ui/Guarded.h"
+#include "platform/text/ObjectHold.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QScopedValueRollback>
@@ -170,11 +171,12 @@ void TDBNavigator::changeEvent(QEvent *event)
 void TDBNavigator::BtnClick(TNavigateBtn Index)
 {
     TDataSource *source = m_link.DataSource();
-    TDataSet *dataSet = source ? source->DataSet() : nullptr;
-    if (dataSet && source->State() != dsInactive) {
+    if (source && source->DataSet() && source->State() != dsInactive) {
+        // The handler may free or unlink the source or the dataset: the step takes the link's.
+        const qiv::text::ObjectHold hold(source);
         if (BeforeAction)
             BeforeAction(this, Index);
-        qiv::controls::performNavAction(this, dataSet, Index, m_confirmDelete, QStringLiteral("dbnavigator.confirmDelete"),
+        qiv::controls::performNavAction(this, m_link, Index, m_confirmDelete, QStringLiteral("dbnavigator.confirmDelete"),
                                         QStringLiteral("Delete record?"));
     }
     if (OnClick)

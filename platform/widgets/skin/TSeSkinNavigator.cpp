@@ -5,6 +5,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/ui/Guarded.h"
+#include "platform/text/ObjectHold.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QScopedValueRollback>
@@ -234,11 +235,12 @@ void TSeSkinNavigator::changeEvent(QEvent *event)
 void TSeSkinNavigator::BtnClick(TSeSkinNavigateBtn Index)
 {
     TDataSource *source = m_link.DataSource();
-    TDataSet *dataSet = source ? source->DataSet() : nullptr;
-    if (dataSet && source->State() != dsInactive) {
+    if (source && source->DataSet() && source->State() != dsInactive) {
+        // The handler may free or unlink the source or the dataset: the step takes the link's.
+        const qiv::text::ObjectHold hold(source);
         if (BeforeAction)
             BeforeAction(this, Index);
-        qiv::controls::performNavAction(this, dataSet, Index, m_confirmDelete, QStringLiteral("skinnav.confirmDelete"),
+        qiv::controls::performNavAction(this, m_link, Index, m_confirmDelete, QStringLiteral("skinnav.confirmDelete"),
                                         QStringLiteral("Delete record?"));
     }
     if (OnClick)

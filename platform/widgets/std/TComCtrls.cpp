@@ -11,6 +11,7 @@
 #include "platform/widgets/std/TTreeNodes.h"
 #include "platform/widgets/std/ViewItemsData.h"
 #include "platform/ui/Guarded.h"
+#include "platform/text/ObjectHold.h"
 #include "platform/vcl/EListError.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <QtCore/QScopedValueRollback>
+#include <QtCore/QSet>
 #include <QtGui/QIcon>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
@@ -95,10 +98,39 @@ TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent)
 
 void TTreeView::changed(QTreeWidgetItem *current)
 {
-    if (OnChange)
-        OnChange(this, TTreeNodes::of(this)->nodeOf(current));
-    if (m_autoExpand && current)
-        current->setExpanded(true);
+    if (m_inChange || m_removing > 0) {
+        m_changePending = true;
+        return;
+    }
+    const QScopedValueRollback inChange(m_inChange, true);
+    const qiv::text::ObjectHold hold(this);
+    // Each node is told once: a handler that keeps moving the selection between the same nodes
+    // ends, as one that deletes each node it is told of ends with the tree empty.
+    QSet<QTreeWidgetItem *> told;
+    for (;;) {
+        m_changePending = false;
+        told.insert(current);
+        if (OnChange && !qiv::ui::guarded(this, [&] { OnChange(this, TTreeNodes::of(this)->nodeOf(current)); }))
+            return;
+        if (qiv::text::ObjectHold::isFreed(this))
+            return;
+        if (m_autoExpand && current == currentItem() && current)
+            current->setExpanded(true);
+        if (!m_changePending || told.contains(currentItem()))
+            return;
+        current = currentItem();
+    }
+}
+
+void TTreeView::endRemoval()
+{
+    if (--m_removing > 0 || !m_changePending)
+        return;
+    m_changePending = false;
+    if (m_inChange) // the handler that removed is told when it returns
+        m_changePending = true;
+    else
+        changed(currentItem());
 }
 
 void TTreeView::SetBorderWidth(int value)
@@ -219,6 +251,7 @@ void TTreeView::tellDeletion(QTreeWidgetItem *item)
 {
     if (!OnDeletion || !item)
         return;
+    const QScopedValueRollback telling(m_tellingDeletion, m_tellingDeletion + 1);
     for (int i = 0; i < item->childCount(); ++i)
         tellDeletion(item->child(i));
     TTreeNode *node = TTreeNodes::of(this)->nodeOf(item);

@@ -169,6 +169,13 @@ public:
                    const std::function<int(QTreeWidgetItem *, QTreeWidgetItem *)> &compare = {});
     // Runs OnDeletion for an item about to be freed (its children first).
     void tellDeletion(QTreeWidgetItem *item);
+    // Whether OnDeletion runs now: the nodes being deleted are still in the tree under it, so
+    // nothing may delete, clear or replace nodes meanwhile.
+    bool tellingDeletion() const { return m_tellingDeletion > 0; }
+    // While nodes are removed, the selection's moves wait: OnChange runs once for the node current
+    // when the removal is over, not from inside it.
+    void beginRemoval() { ++m_removing; }
+    void endRemoval();
 
     int Indent() const { return indentation(); }
     void SetIndent(int value) { setIndentation(qMax(0, value)); }
@@ -196,6 +203,8 @@ private:
     // Whether the selection may move to the item (OnChanging).
     bool allowsChangeTo(QTreeWidgetItem *item);
     void watchImages(QPointer<TChangeLink> &link, TImageList *list);
+    // Runs OnChange; a change made while it runs (a handler that deletes or selects a node) is
+    // told after it returns, once per node, instead of from inside it.
     void changed(QTreeWidgetItem *current);
     QPointer<TImageList> m_images;
     QPointer<TImageList> m_stateImages;
@@ -205,6 +214,10 @@ private:
     int m_borderWidth = 0;
     int m_changeDelay = 0;
     bool m_recollapsing = false;
+    int m_tellingDeletion = 0;
+    int m_removing = 0;
+    bool m_inChange = false;
+    bool m_changePending = false;
     TSortType m_sortType = stNone;
     bool m_hideSelection = true;
     bool m_autoExpand = false;

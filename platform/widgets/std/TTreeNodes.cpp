@@ -3,11 +3,14 @@
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/widgets/std/ViewItemsData.h"
 #include "platform/vcl/EListError.h"
+#include "platform/text/ObjectHold.h"
 
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
+
+#include <utility>
 
 namespace {
 
@@ -32,6 +35,32 @@ void collectItems(QTreeWidgetItem *item, QList<QTreeWidgetItem *> &out)
 }
 
 } // namespace
+
+// A removal of nodes: refused while OnDeletion runs (the nodes it is told of are still in the
+// tree, and the removal that runs it deletes them next), and the tree view's selection changes
+// wait for its end. The tree is held meanwhile, whatever the handlers free.
+class TTreeNodes::Removal
+{
+public:
+    explicit Removal(QTreeWidget *tree) : m_view(qobject_cast<TTreeView *>(tree)), m_hold(tree)
+    {
+        if (m_view && m_view->tellingDeletion())
+            throw EListError(QStringLiteral("不能在 OnDeletion 事件中删除、清除或替换树节点：要删除的节点还在删除中"));
+        if (m_view)
+            m_view->beginRemoval();
+    }
+    ~Removal()
+    {
+        if (m_view)
+            m_view->endRemoval();
+    }
+    Removal(const Removal &) = delete;
+    Removal &operator=(const Removal &) = delete;
+
+private:
+    TTreeView *m_view;
+    qiv::text::ObjectHold m_hold;
+};
 
 namespace qiv::controls {
 
@@ -119,10 +148,13 @@ void TTreeNode::SetItem(TTreeNode *value, int index)
     TTreeNode *target = Item(index);
     if (!value || value == target)
         return;
+    const TTreeNodes::Removal removal(TreeView());
     QTreeWidgetItem *copy = value->item()->clone();
-    m_owner->forget(target->item());
-    delete item()->takeChild(index);
-    item()->insertChild(index, copy);
+    QTreeWidgetItem *replaced = target->item();
+    m_owner->forget(replaced);
+    // The handlers told of the going node may have moved nodes about.
+    delete replaced;
+    item()->insertChild(qMin(index, item()->childCount()), copy);
 }
 int TTreeNode::Level() const
 {
@@ -172,7 +204,8 @@ void TTreeNode::Expand(bool recurse)
 void TTreeNode::Delete() { m_owner->Delete(this); }
 void TTreeNode::DeleteChildren()
 {
-    while (item()->childCount() > 0) {
+    const TTreeNodes::Removal removal(TreeView());
+    while (m_item && item()->childCount() > 0) {
         QTreeWidgetItem *child = item()->child(0);
         m_owner->forget(child);
         delete child;
@@ -389,15 +422,28 @@ void TTreeNodes::EndUpdate()
 }
 void TTreeNodes::Clear()
 {
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
-        forget(m_tree->topLevelItem(i));
+    const Removal removal(m_tree);
+    if (auto *view = qobject_cast<TTreeView *>(m_tree))
+        for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+            view->tellDeletion(m_tree->topLevelItem(i));
+    forgetAll();
     m_tree->clear();
+}
+void TTreeNodes::forgetAll()
+{
+    const QHash<QTreeWidgetItem *, TTreeNode *> nodes = std::exchange(m_nodes, {});
+    for (TTreeNode *node : nodes) {
+        node->m_deleting = true;
+        node->m_item = nullptr;
+        node->deleteLater();
+    }
 }
 void TTreeNodes::Delete(TTreeNode *node)
 {
     if (!node)
         return;
     QTreeWidgetItem *item = node->item();
+    const Removal removal(m_tree);
     forget(item);
     delete item;
 }

@@ -158,7 +158,11 @@ public:
     void forget(QTreeWidgetItem *item);
 
 private:
+    friend class TTreeNode;
+    class Removal;
     TTreeNode *place(QTreeWidgetItem *parent, int index, const QString &text);
+    // Drops every node of the tree (what handlers added while the tree was cleared included).
+    void forgetAll();
 
     QTreeWidget *m_tree;
     QHash<QTreeWidgetItem *, TTreeNode *> m_nodes;

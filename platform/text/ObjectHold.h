@@ -1,0 +1,47 @@
+#pragma once
+
+class QObject;
+
+namespace qiv::text {
+
+// Native code below the script engine (the datasets, the controls) that works on an object across
+// a call-out that may run a script (an event handler) holds the object for the scope: whatever the
+// call-out frees, the object, what lies inside it and what takes it down are deleted only once
+// the scope has ended, from the event loop (Qt may still be delivering an event further up). A
+// freed object reads as freed at once (isFreed), so the code stops working on it.
+// Nothing is held in a process without the script engine, where nothing frees that way.
+class ObjectHold
+{
+public:
+    explicit ObjectHold(QObject *object)
+    {
+        if (object && s_hooks.enter) {
+            s_hooks.enter(object, true);
+            m_held = true;
+        }
+    }
+    ~ObjectHold()
+    {
+        if (m_held)
+            s_hooks.leave();
+    }
+    ObjectHold(const ObjectHold &) = delete;
+    ObjectHold &operator=(const ObjectHold &) = delete;
+
+    // Whether the object was freed while held and only waits for the holds on it.
+    static bool isFreed(const QObject *object) { return s_hooks.isFreed && s_hooks.isFreed(object); }
+
+    // What the script engine holds and frees with; installed once as it loads.
+    struct Hooks {
+        void (*enter)(QObject *object, bool event) = nullptr;
+        void (*leave)() = nullptr;
+        bool (*isFreed)(const QObject *object) = nullptr;
+    };
+    static void install(const Hooks &hooks) { s_hooks = hooks; }
+
+private:
+    static Hooks s_hooks;
+    bool m_held = false;
+};
+
+} // namespace qiv::text
