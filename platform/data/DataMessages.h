@@ -59,7 +59,10 @@ inline QString changedByOthers() { return QStringLiteral("记录已被其他用�
 inline QString invalidBookmark() { return QStringLiteral("书签无效"); }
 inline QString filterSyntax(const QString &text, const QString &detail)
 {
-    return QStringLiteral("过滤条件“%1”有错误：%2").arg(text, detail);
+    // A text too long to read in a message shows its beginning; the detail says where it fails.
+    constexpr qsizetype shown = 200;
+    const QString head = text.size() > shown ? text.left(shown) + QStringLiteral("…") : text;
+    return QStringLiteral("过滤条件“%1”有错误：%2").arg(head, detail);
 }
 inline QString missingDataPacket() { return QStringLiteral("缺少数据提供者或数据包"); }
 inline QString noKeyForUpdate(const QString &table)

@@ -6,6 +6,7 @@
 #include "platform/data/TField.h"
 #include "platform/data/Values.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace qiv::data {
@@ -42,6 +43,7 @@ struct FilterExpression::Node
     Operand a;
     Operand b;
     bool negate = false;
+    int height = 1; // nodes on the longest path down from here, this one included
 };
 
 namespace {
@@ -180,31 +182,85 @@ private:
     std::unique_ptr<Node> parseOr() { return parseChain("or", Node::Or, &Parser::parseAnd); }
     std::unique_ptr<Node> parseAnd() { return parseChain("and", Node::And, &Parser::parseNot); }
 
-    // Operands of the next tighter level joined by keyword, grouped from the left.
+    // The parser, the evaluation and the SQL writer recurse once per level of the tree: a text
+    // nested deeper than this is refused before it could exhaust the stack.
+    static constexpr int kMaxDepth = 1000;
+
+    // One level of "not" or "(" for the life of the scope.
+    class Nesting
+    {
+    public:
+        explicit Nesting(Parser &p) : m_p(p)
+        {
+            if (++m_p.m_nesting > kMaxDepth)
+                m_p.tooDeep();
+        }
+        ~Nesting() { --m_p.m_nesting; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+
+    private:
+        Parser &m_p;
+    };
+
+    [[noreturn]] void tooDeep() const
+    {
+        fail(QStringLiteral("位置 %1 处嵌套太深（最多 %2 层）").arg(peek().pos + 1).arg(kMaxDepth));
+    }
+
+    std::unique_ptr<Node> checked(std::unique_ptr<Node> node) const
+    {
+        if (node->height > kMaxDepth)
+            tooDeep();
+        return node;
+    }
+
+    std::unique_ptr<Node> joined(Node::Kind kind, std::unique_ptr<Node> left, std::unique_ptr<Node> right) const
+    {
+        auto node = std::make_unique<Node>();
+        node->kind = kind;
+        node->height = 1 + std::max(left->height, right->height);
+        node->left = std::move(left);
+        node->right = std::move(right);
+        return checked(std::move(node));
+    }
+
+    // operands[from, to) joined as a balanced tree (AND and OR are associative, and the
+    // operands keep their order): a long list of alternatives stays shallow. Up to three
+    // operands group from the left.
+    std::unique_ptr<Node> balanced(Node::Kind kind, std::vector<std::unique_ptr<Node>> &operands, size_t from, size_t to) const
+    {
+        if (to - from == 1)
+            return std::move(operands[from]);
+        const size_t middle = from + (to - from + 1) / 2;
+        return joined(kind, balanced(kind, operands, from, middle), balanced(kind, operands, middle, to));
+    }
+
+    // Operands of the next tighter level joined by keyword.
     std::unique_ptr<Node> parseChain(const char *keyword, Node::Kind kind, std::unique_ptr<Node> (Parser::*operand)())
     {
-        auto left = (this->*operand)();
+        std::vector<std::unique_ptr<Node>> operands;
+        operands.push_back((this->*operand)());
         while (isKeyword(peek(), keyword)) {
             take();
-            auto node = std::make_unique<Node>();
-            node->kind = kind;
-            node->left = std::move(left);
-            node->right = (this->*operand)();
-            left = std::move(node);
+            operands.push_back((this->*operand)());
         }
-        return left;
+        return balanced(kind, operands, 0, operands.size());
     }
 
     std::unique_ptr<Node> parseNot()
     {
         if (isKeyword(peek(), "not")) {
+            const Nesting level(*this);
             take();
             auto node = std::make_unique<Node>();
             node->kind = Node::Not;
             node->left = parseNot();
-            return node;
+            node->height = 1 + node->left->height;
+            return checked(std::move(node));
         }
         if (peek().kind == Token::Symbol && peek().text == QLatin1String("(")) {
+            const Nesting level(*this);
             take();
             auto inner = parseOr();
             if (!(peek().kind == Token::Symbol && peek().text == QLatin1String(")")))
@@ -299,6 +355,7 @@ private:
     const QString &m_text;
     std::vector<Token> m_tokens;
     std::size_t m_at = 0;
+    int m_nesting = 0; // levels of "not" and "(" being read
 };
 
 Op mirror(Op op)

@@ -245,6 +245,13 @@ void CodeGen::genRoutine(int index, const std::vector<const Type *> &regTypes, c
     }
     if (m_r->resultManaged)
         m_r->zeroOnEntry.push_back(0);
+    m_r->localSlots = 0;
+    if (!isMain) {
+        constexpr int64_t cap = int64_t(1) << 40;
+        for (size_t r = size_t(argSlots) + 1; r < regTypes.size(); ++r)
+            if (!regByRef[r] && regTypes[r])
+                m_r->localSlots = std::min(cap, m_r->localSlots + regTypes[r]->fixedBlockSlots(cap));
+    }
     Q_ASSERT_X(Disassembler::check(*m_r).isEmpty(), "CodeGen::genRoutine", qPrintable(Disassembler::check(*m_r)));
 }
 

@@ -12,7 +12,7 @@ QObject *NativeCall::selfObject()
         vm::nilObject(arg(0));
     if (!selfHeld) {
         selfHeld = true;
-        ObjectLife::enter(self, false);
+        ObjectLife::enter(selfUse, self, false);
     }
     return self;
 }

@@ -25,7 +25,7 @@ struct NativeCall {
     {
         if (selfHeld) {
             selfHeld = false;
-            ObjectLife::leave();
+            ObjectLife::leave(selfUse);
         }
     }
 
@@ -44,6 +44,7 @@ struct NativeCall {
     void setMethodResult(const ScriptMethod &m);
 
     bool selfHeld = false; // selfObject entered self's use
+    ObjectLife::Use selfUse;
 };
 
 using NativeFnPtr = void (*)(NativeCall &);

@@ -11,12 +11,15 @@
 
 namespace qiv::pascal {
 
-namespace {
-
-struct Use {
-    QPointer<QObject> object;
-    bool event;
+// The uses on the stack, for the walks below.
+struct LifeAccess {
+    static const ObjectLife::Use *innermost() { return ObjectLife::s_innermost; }
+    static const ObjectLife::Use *outer(const ObjectLife::Use &u) { return u.m_outer; }
+    static const QObject *object(const ObjectLife::Use &u) { return u.m_guard->object.data(); }
+    static bool event(const ObjectLife::Use &u) { return u.m_event; }
 };
+
+namespace {
 
 struct Waiting {
     QPointer<QObject> object;
@@ -26,7 +29,6 @@ struct Waiting {
 
 // The process's native uses and waiting frees; the scripts run on the GUI thread only.
 struct LifeState {
-    std::vector<Use> uses; // innermost last
     std::vector<Waiting> waiting;
     std::vector<const QObject *> destroying;
     bool exitHooked = false;
@@ -52,8 +54,8 @@ bool lineage(const QObject *a, const QObject *b)
 // part down itself: deleting the whole now would delete that part twice).
 bool inUse(const QObject *o)
 {
-    for (const Use &u : life().uses)
-        if (const QObject *x = u.object.data(); x && (lineage(o, x) || lineage(x, o)))
+    for (const ObjectLife::Use *u = LifeAccess::innermost(); u; u = LifeAccess::outer(*u))
+        if (const QObject *x = LifeAccess::object(*u); x && (lineage(o, x) || lineage(x, o)))
             return true;
     for (const QObject *d : life().destroying)
         if (lineage(o, d))
@@ -69,17 +71,49 @@ bool inUse(const Waiting &w)
                        [](const QPointer<QObject> &g) { return g && inUse(g.data()); });
 }
 
+// Whether a use on the stack delivers an event.
+bool anyEvent()
+{
+    for (const ObjectLife::Use *u = LifeAccess::innermost(); u; u = LifeAccess::outer(*u))
+        if (LifeAccess::event(*u))
+            return true;
+    return false;
+}
+
 bool isDestroying(const QObject *o)
 {
     const std::vector<const QObject *> &d = life().destroying;
     return std::any_of(d.begin(), d.end(), [o](const QObject *x) { return lineage(x, o); });
 }
 
-void destroyNow(QObject *o)
+void deleteAnnounced(QObject *o)
 {
     life().destroying.push_back(o);
     delete o;
     life().destroying.pop_back();
+}
+
+// Qt deletes an object's children inside its destructor, a few native frames per level: a chain
+// of objects thousands deep would exhaust the stack. Its deeper parts go first, from the bottom
+// up, in pieces shallow enough; a tree no deeper than a piece goes as Qt deletes it.
+void destroyNow(QObject *o)
+{
+    constexpr int kPiece = 256;
+    std::vector<std::pair<int, QPointer<QObject>>> pieces; // (depth, the piece's top)
+    std::vector<std::pair<const QObject *, int>> walk{{o, 0}};
+    while (!walk.empty()) {
+        const auto [at, depth] = walk.back();
+        walk.pop_back();
+        if (depth > 0 && depth % kPiece == 0)
+            pieces.emplace_back(depth, const_cast<QObject *>(at));
+        for (const QObject *child : at->children())
+            walk.emplace_back(child, depth + 1);
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &piece : pieces)
+        if (piece.second) // a piece's destructor may have taken another down
+            deleteAnnounced(piece.second.data());
+    deleteAnnounced(o);
 }
 
 void deleteLeftOvers()
@@ -94,7 +128,8 @@ void deleteLeftOvers()
 
 // The native code below the engine holds what it works on through the same uses.
 const bool kHoldsInstalled = [] {
-    text::ObjectHold::install({&ObjectLife::enter, &ObjectLife::leave,
+    text::ObjectHold::install({[](QObject *object, bool event) -> void * { return new ObjectLife::InUse(object, event); },
+                               [](void *use) { delete static_cast<ObjectLife::InUse *>(use); },
                                [](const QObject *object) { return ObjectLife::isFreed(object); }});
     return true;
 }();
@@ -126,7 +161,7 @@ void ObjectLife::settle(bool postOnly)
         s.waiting.erase(std::remove_if(s.waiting.begin(), s.waiting.end(), [](const Waiting &w) { return !w.object; }),
                         s.waiting.end());
         const bool underQt = postOnly || !s.destroying.empty()
-            || std::any_of(s.uses.begin(), s.uses.end(), [](const Use &u) { return u.event; })
+            || anyEvent()
             || std::uncaught_exceptions() > 0;
         // Outside every event, what was queued need not wait for the event loop (a script that
         // runs on without one, as the command-line runner's).
@@ -161,16 +196,26 @@ ObjectLife::Destroying::~Destroying()
         settle(true);
 }
 
-void ObjectLife::enter(QObject *object, bool event) { life().uses.push_back({object, event}); }
-
-void ObjectLife::leave()
+// The table's guard for the object's address is another object's (or a dead one's): it becomes
+// this object's when no use holds it, else the use gets a guard of its own.
+void ObjectLife::enterAnew(Use &use, QObject *object, bool event)
 {
-    LifeState &s = life();
-    // Qt goes on with the event whose delivery ends here.
-    const bool event = s.uses.back().event;
-    s.uses.pop_back();
-    if (!s.waiting.empty())
-        settle(event);
+    Guard &g = s_guards[(quintptr(object) >> 4) % kGuards];
+    if (g.uses > 0) {
+        link(use, new Guard{object, 1}, event);
+        use.m_ownGuard = true;
+        return;
+    }
+    g.object = object;
+    ++g.uses;
+    link(use, &g, event);
+}
+
+void ObjectLife::dropOwnGuard(Use &use)
+{
+    delete use.m_guard;
+    use.m_guard = nullptr;
+    use.m_ownGuard = false;
 }
 
 void ObjectLife::free(QObject *object, const QList<QObject *> &goesWith)

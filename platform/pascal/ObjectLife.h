@@ -3,6 +3,8 @@
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 
+#include <array>
+
 class QObject;
 
 namespace qiv::pascal {
@@ -18,7 +20,27 @@ namespace qiv::pascal {
 // event loop when Qt was delivering an event. GUI thread only, as the scripts.
 class ObjectLife
 {
+    struct Guard;
+
 public:
+    // One native use of an object, from enter to leave; the uses are linked on the stack, innermost
+    // first, and end in the reverse order of their start.
+    class Use
+    {
+    public:
+        Use() = default;
+        Use(const Use &) = delete;
+        Use &operator=(const Use &) = delete;
+
+    private:
+        friend class ObjectLife;
+        friend struct LifeAccess;
+        Guard *m_guard = nullptr;
+        Use *m_outer = nullptr;
+        bool m_event = false;
+        bool m_ownGuard = false; // m_guard is this use's alone
+    };
+
     // Native code works on the object for the life of the scope; `event` when the scope delivers an
     // event of the object (Qt may be working on it further up).
     class InUse
@@ -27,17 +49,18 @@ public:
         InUse(QObject *object, bool event) : m_entered(object != nullptr)
         {
             if (m_entered)
-                enter(object, event);
+                enter(m_use, object, event);
         }
         ~InUse()
         {
             if (m_entered)
-                leave();
+                leave(m_use);
         }
         InUse(const InUse &) = delete;
         InUse &operator=(const InUse &) = delete;
 
     private:
+        Use m_use;
         bool m_entered;
     };
 
@@ -66,16 +89,60 @@ public:
     using WaitingHook = void (*)(const QList<QObject *> &going);
     static void setWaitingHook(WaitingHook hook) { s_waitingHook = hook; }
 
-    // The scopes of InUse, for code that cannot hold one (a native call's self).
-    static void enter(QObject *object, bool event);
-    static void leave();
+    // The scope of InUse, for code that cannot hold one (a native call's self): every native call
+    // passes here, so the path of an object met before is a few instructions and no call.
+    static void enter(Use &use, QObject *object, bool event)
+    {
+        Guard &g = s_guards[(quintptr(object) >> 4) % kGuards];
+        // A guard whose object lives is that object's: two live objects never share an address.
+        if (g.object.data() != object) [[unlikely]] {
+            enterAnew(use, object, event);
+            return;
+        }
+        ++g.uses;
+        link(use, &g, event);
+    }
+    static void leave(Use &use)
+    {
+        s_innermost = use.m_outer;
+        if (use.m_ownGuard) [[unlikely]]
+            dropOwnGuard(use);
+        else
+            --use.m_guard->uses;
+        // Qt goes on with the event whose delivery ends here.
+        if (s_pending != 0) [[unlikely]]
+            settle(use.m_event);
+    }
 
 private:
+    // A weak reference to an object native code works on. Making one costs two atomic operations
+    // on the object's counter: the guards live in a small table keyed by the object's address and
+    // are reused while their object lives, so a call on an object met before makes none.
+    struct Guard {
+        QPointer<QObject> object;
+        int uses = 0; // uses on the stack holding this guard
+    };
+    static constexpr size_t kGuards = 64;
+
+    static void link(Use &use, Guard *guard, bool event)
+    {
+        use.m_guard = guard;
+        use.m_event = event;
+        use.m_outer = s_innermost;
+        s_innermost = &use;
+    }
+    friend struct LifeAccess;
+    static void enterAnew(Use &use, QObject *object, bool event);
+    static void dropOwnGuard(Use &use);
     static bool pending(const QObject *object);
     static void settle(bool postOnly);
     static void runPosted(const QPointer<QObject> &object);
     static inline int s_pending = 0; // objects freed and waiting
     static inline WaitingHook s_waitingHook = nullptr;
+    static inline Use *s_innermost = nullptr;
+    static std::array<Guard, kGuards> s_guards;
 };
+
+inline std::array<ObjectLife::Guard, ObjectLife::kGuards> ObjectLife::s_guards{};
 
 } // namespace qiv::pascal

@@ -31,6 +31,9 @@ struct Routine {
     std::vector<uint16_t> managed;    // registers released when the frame ends (result excluded)
     std::vector<uint16_t> zeroOnEntry; // managed registers that are not parameters
     bool resultManaged = false;
+    // Slots of the blocks its locals of fixed size hold (static arrays, records): they live as
+    // long as the frame, so the stack's bound counts them with it.
+    int64_t localSlots = 0;
 };
 
 // What the script uses of the declared classes, resolved against the run-time classes when the

@@ -20,11 +20,12 @@ namespace {
 // stack is reserved once; untouched pages cost no memory.
 constexpr size_t kStackSlots = 1 << 20;
 // Every event runs its handler nested in the native code that raised it, on the C stack: a handler
-// that raises its own event again (an OnChange setting its own Text) would exhaust that stack long
-// before the script's own. The count spans every executor, since one engine's handler may raise
-// another's events.
+// that raises its own event again (an OnChange setting its own Text, a cell's event running a new
+// cell's) would exhaust that stack long before the script's own. The count spans every executor,
+// since one engine's handler may raise another's events, and every run, whichever road native
+// code took into the engine; the outermost run is no event.
 constexpr int kMaxEventNesting = 64;
-int g_eventNesting = 0;
+int g_runs = 0; // runs on the stack, over every executor
 } // namespace
 
 
@@ -260,9 +261,18 @@ bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
         if (OnAfterExecute)
             OnAfterExecute();
     };
-    if (base + r.frameSize > m_stackEnd) {
+    const int64_t held = (m_calls.empty() ? 0 : m_calls.back().held) + r.localSlots;
+    if (base + r.frameSize > m_stackEnd || m_stackEnd - (base + r.frameSize) < held) {
         const vm::ScriptRaise overflow{TIFError::erOutOfStackRange, {}};
         finish(&overflow);
+        return false;
+    }
+    if (g_runs > kMaxEventNesting) {
+        const vm::ScriptRaise tooDeep{
+            TIFError::erCustomError,
+            QStringLiteral("事件嵌套超过 %1 层，已停止：事件处理程序又引发了同一事件（或几个事件互相引发）")
+                .arg(kMaxEventNesting)};
+        finish(&tooDeep);
         return false;
     }
     std::memcpy(static_cast<void *>(base + 1), args + 1, sizeof(Slot) * size_t(argSlots));
@@ -277,13 +287,14 @@ bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
     }
     const size_t entryDepth = m_calls.size();
     const size_t entryHandlers = m_handlers.size();
-    m_calls.push_back({&r, base, r.code.data()});
+    m_calls.push_back({&r, base, r.code.data(), -1, held});
     m_state = State::Running;
     std::optional<vm::ScriptRaise> error;
     bool ran = false;
     {
         // This run counts as nested until it ends, however it ends.
         const QScopedValueRollback depth(m_depth, m_depth + 1);
+        const QScopedValueRollback runs(g_runs, g_runs + 1);
         try {
             execute(entryDepth, entryHandlers);
             if (r.resultManaged || routine != 0)
@@ -363,18 +374,6 @@ bool TIFPSExec::RunProc(int routine, QVariantList &args, QVariant *result)
     QObject *sender = args.isEmpty() ? nullptr : args.first().value<QObject *>();
     if (sender && ObjectLife::isFreed(sender))
         return true;
-    if (g_eventNesting >= kMaxEventNesting) {
-        const vm::ScriptRaise tooDeep{
-            TIFError::erCustomError,
-            QStringLiteral("事件嵌套超过 %1 层，已停止：事件处理程序又引发了同一事件（或几个事件互相引发）")
-                .arg(kMaxEventNesting)};
-        if (m_depth > 0)
-            m_pending = std::make_unique<vm::ScriptRaise>(tooDeep);
-        else
-            setError(tooDeep.code, tooDeep.param, -1, -1);
-        return false;
-    }
-    const QScopedValueRollback nesting(g_eventNesting, g_eventNesting + 1);
     const ObjectLife::InUse senderInUse(sender, true);
     if (m_depth == 0) {
         m_errCode = TIFError::erNoError;

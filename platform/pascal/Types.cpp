@@ -1,5 +1,7 @@
 #include "platform/pascal/Types.h"
 
+#include <algorithm>
+
 namespace qiv::pascal {
 
 bool Type::isManaged() const
@@ -56,6 +58,22 @@ int Type::slotCount() const
         return int(fields.size());
     if (kind == TypeKind::StaticArray)
         return int(high - low + 1);
+    return 0;
+}
+
+int64_t Type::fixedBlockSlots(int64_t cap) const
+{
+    if (kind == TypeKind::StaticArray) {
+        const int64_t n = slotCount();
+        const int64_t each = 1 + (elem ? elem->fixedBlockSlots(cap) : 0);
+        return n > 0 && each > cap / n ? cap : std::min(cap, n * each);
+    }
+    if (kind == TypeKind::Record) {
+        int64_t sum = 0;
+        for (const Field &f : fields)
+            sum = std::min(cap, sum + 1 + (f.type ? f.type->fixedBlockSlots(cap) : 0));
+        return sum;
+    }
     return 0;
 }
 

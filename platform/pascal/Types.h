@@ -81,6 +81,9 @@ struct Type {
     }
     int fieldIndex(const QByteArray &key) const;
     int slotCount() const; // elements of a static array, fields of a record
+    // Slots a value of the type holds in blocks, nested ones included (0 for a type held in
+    // its slot or in a block of changing size); at most `cap`.
+    int64_t fixedBlockSlots(int64_t cap) const;
 };
 
 // The built-in types, shared by every compile.

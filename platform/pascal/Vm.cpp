@@ -645,7 +645,8 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             // The callee's frame starts above the caller's; the arguments move into it.
             const Routine &r = *callee;
             Slot *nb = base + cur->frameSize;
-            if (nb + r.frameSize > m_stackEnd) [[unlikely]]
+            const int64_t held = m_calls.back().held + r.localSlots;
+            if (nb + r.frameSize > m_stackEnd || m_stackEnd - (nb + r.frameSize) < held) [[unlikely]]
                 TIFPSExec::raise(TIFError::erOutOfStackRange);
             const size_t argBytes = sizeof(Slot) * size_t(r.argSlots);
             std::memcpy(static_cast<void *>(nb + 1), base + i.a + 1, argBytes);
@@ -654,7 +655,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             for (uint16_t z : r.zeroOnEntry)
                 nb[z].r = nullptr;
             m_calls.back().pc = pc;
-            m_calls.push_back({&r, nb, nullptr});
+            m_calls.push_back({&r, nb, nullptr, -1, held});
             cur = &r;
             base = nb;
             pc = r.code.data();

@@ -12,6 +12,7 @@ struct TIFPSExec::CallInfo {
     qiv::pascal::Slot *base;
     const qiv::pascal::Instr *pc; // saved while a callee or a native runs
     int lastRow = -1;             // the line the debugger saw last in this frame
+    int64_t held = 0;             // localSlots of this frame and every frame below it
 };
 
 struct TIFPSExec::Handler {

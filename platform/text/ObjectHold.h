@@ -15,15 +15,13 @@ class ObjectHold
 public:
     explicit ObjectHold(QObject *object)
     {
-        if (object && s_hooks.enter) {
-            s_hooks.enter(object, true);
-            m_held = true;
-        }
+        if (object && s_hooks.enter)
+            m_use = s_hooks.enter(object, true);
     }
     ~ObjectHold()
     {
-        if (m_held)
-            s_hooks.leave();
+        if (m_use)
+            s_hooks.leave(m_use);
     }
     ObjectHold(const ObjectHold &) = delete;
     ObjectHold &operator=(const ObjectHold &) = delete;
@@ -31,17 +29,18 @@ public:
     // Whether the object was freed while held and only waits for the holds on it.
     static bool isFreed(const QObject *object) { return s_hooks.isFreed && s_hooks.isFreed(object); }
 
-    // What the script engine holds and frees with; installed once as it loads.
+    // What the script engine holds and frees with; installed once as it loads. enter gives the use
+    // that leave ends; holds end in the reverse order of their start.
     struct Hooks {
-        void (*enter)(QObject *object, bool event) = nullptr;
-        void (*leave)() = nullptr;
+        void *(*enter)(QObject *object, bool event) = nullptr;
+        void (*leave)(void *use) = nullptr;
         bool (*isFreed)(const QObject *object) = nullptr;
     };
     static void install(const Hooks &hooks) { s_hooks = hooks; }
 
 private:
     static Hooks s_hooks;
-    bool m_held = false;
+    void *m_use = nullptr;
 };
 
 } // namespace qiv::text

@@ -128,6 +128,12 @@ void freeGiven(QObject *owner)
 // the owners stops after a fixed number of steps, as a chain broken by later moves might loop.
 bool holds(const QObject *outer, const QObject *inner)
 {
+    // Nothing lies inside or belongs to a component with no children and nothing given to it (one
+    // just made): the walk up the owners, a property read per step, would make a chain of
+    // components, each made by the last, cost the square of its length.
+    const GivenList given = givenList(outer);
+    if (outer->children().isEmpty() && std::none_of(given.begin(), given.end(), [](const QPointer<QObject> &g) { return !g.isNull(); }))
+        return outer == inner;
     for (const QObject *up = inner; up; up = up->parent())
         if (up == outer)
             return true;

@@ -20,6 +20,7 @@
 #include "platform/vcl/TStrings.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtWidgets/QWidget>
 
 #include <cstring>
@@ -180,15 +181,26 @@ void findComponent(NativeCall &c)
 // anything inside it, and theirs.
 QList<QObject *> takenDown(QObject *object)
 {
+    // Each object is walked once: a component given to something already taken down that lies
+    // inside it goes as its child, so a deep chain of owners costs its length, not its square.
     QList<QObject *> result;
-    QList<QObject *> holders{object};
-    holders += object->findChildren<QObject *>();
+    QList<QObject *> holders;
+    QSet<const QObject *> seen;
+    const auto hold = [&](QObject *root) {
+        seen.insert(root);
+        holders << root;
+        for (QObject *o : root->findChildren<QObject *>())
+            if (!seen.contains(o)) {
+                seen.insert(o);
+                holders << o;
+            }
+    };
+    hold(object);
     for (qsizetype i = 0; i < holders.size(); ++i)
         for (QObject *given : vcl::givenComponents(holders.at(i)))
-            if (!result.contains(given)) {
+            if (!seen.contains(given)) {
                 result << given;
-                holders << given;
-                holders += given->findChildren<QObject *>();
+                hold(given);
             }
     return result;
 }

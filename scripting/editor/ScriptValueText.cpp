@@ -67,7 +67,11 @@ std::optional<QString> formatScriptOnlyProperty(QObject *object, const QString &
         const Type *type = member->propType;
         Slot args[2] = {};
         args[1].r = pascal::newObj(object);
-        pascal::NativeCall call{exec, args, 1, read.data};
+        pascal::NativeCall call;
+        call.exec = exec;
+        call.args = args;
+        call.count = 1;
+        call.data = read.data;
         QString text;
         try {
             read.fn(call);

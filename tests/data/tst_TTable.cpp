@@ -514,6 +514,9 @@ void tst_TTable::filterSelectsRecords_data()
     QTest::newRow("bracketed name") << "[name] = 'Smith'" << 0 << QList<int>{4};
     QTest::newRow("quote inside literal") << "name = 'O''Brien'" << 0 << QList<int>{};
     QTest::newRow("blank filter") << "   " << 0 << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("parentheses nested as deep as allowed")
+        << QString(QStringLiteral("(").repeated(1000) + QStringLiteral("age = 25") + QStringLiteral(")").repeated(1000))
+        << 0 << QList<int>{2, 5};
 }
 
 void tst_TTable::filterSelectsRecords()
@@ -546,6 +549,10 @@ void tst_TTable::badFilterIsRefused_data()
     QTest::newRow("unbalanced parenthesis") << "(age = 1";
     QTest::newRow("number field, text value") << "age = 'abc'";
     QTest::newRow("parameter left in") << "name = :name";
+    QTest::newRow("parentheses one level too deep")
+        << QString(QStringLiteral("(").repeated(1001) + QStringLiteral("age = 25") + QStringLiteral(")").repeated(1001));
+    QTest::newRow("a quarter million nots") << QString(QStringLiteral("not ").repeated(262144) + QStringLiteral("age = 25"));
+    QTest::newRow("a quarter million open parentheses") << QStringLiteral("(").repeated(262144);
 }
 
 void tst_TTable::badFilterIsRefused()

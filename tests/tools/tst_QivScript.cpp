@@ -66,6 +66,8 @@ private slots:
     void everyModalLoopEnds();
     void operationsOutliveWhatTheirHandlersDo_data();
     void operationsOutliveWhatTheirHandlersDo();
+    void runawayScriptsStopInWords_data();
+    void runawayScriptsStopInWords();
 };
 
 void tst_QivScript::errorsGoToStandardError_data()
@@ -781,6 +783,90 @@ void tst_QivScript::operationsOutliveWhatTheirHandlersDo()
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines.at(0).startsWith(QStringLiteral("stopped: ")) && lines.at(0).contains(stopText), qPrintable(got));
     QCOMPARE(lines.at(1) + QLatin1Char('\n'), out);
+}
+
+void tst_QivScript::runawayScriptsStopInWords_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("out"); // what standard output holds
+    QTest::addColumn<QString>("err"); // what standard error holds; empty: nothing
+    // Each event makes a new node cell whose event makes the next: a road into the engine that
+    // is no script's call of a handler. The event's text writes itself into the next cell's.
+    QTest::newRow("node cell events that each run a new cell's event")
+        << QByteArray("var C: TTableCell; E: TEvent; K, T: String;\n"
+                      "begin\n"
+                      "  K := 'var C: TTableCell; E: TEvent; K, T: String; N: Integer; begin K := ''@''; N := #; C := T"
+                      "TableCell.Create; E := TEvent.Create(Chr(69) + IntToStr(N)); T := StringReplace(K, Chr(35), IntT"
+                      "oStr(N + 1), []); E.Text := StringReplace(T, Chr(64), StringReplace(K, Chr(39), Chr(39) + Chr(39"
+                      "), [rfReplaceAll]), []); C.UpdateEvent(E); C.ExecuteEvent(Chr(69) + IntToStr(N)); end.';\n"
+                      "  C := TTableCell.Create; E := TEvent.Create('E0');\n"
+                      "  T := StringReplace(K, Chr(35), '1', []);\n"
+                      "  E.Text := StringReplace(T, Chr(64), StringReplace(K, Chr(39), Chr(39) + Chr(39), [rfReplaceAll]), []);\n"
+                      "  C.UpdateEvent(E); C.ExecuteEvent('E0');\n"
+                      "  WriteLn('after');\n"
+                      "end.")
+        << QStringLiteral("after\n") << QStringLiteral("事件嵌套超过 64 层");
+    QTest::newRow("endless recursion with a large local array")
+        << QByteArray("var N: Integer;\n"
+                      "procedure R;\n"
+                      "var A: array[0..9999] of Integer;\n"
+                      "begin\n"
+                      "  N := N + 1; A[N mod 10000] := N;\n"
+                      "  R;\n"
+                      "end;\n"
+                      "begin\n"
+                      "  try R; except WriteLn('stopped: ', ExceptionToString(ExceptionType, ExceptionParam)); end;\n"
+                      "  WriteLn(N < 1000);\n"
+                      "end.")
+        << QStringLiteral("stopped: Out Of Stack Range\nTRUE\n") << QString();
+    QTest::newRow("an owner chain twenty thousand deep")
+        << QByteArray("var T, C: TComponent; I: Integer;\n"
+                      "begin\n"
+                      "  T := TComponent.Create(nil); C := T;\n"
+                      "  for I := 1 to 20000 do C := TComponent.Create(C);\n"
+                      "  T.Free;\n"
+                      "  WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("freed\n") << QString();
+    QTest::newRow("a parent chain five thousand deep")
+        << QByteArray("var F: TForm; P, Q: TPanel; I: Integer;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); P := TPanel.Create(F); P.Parent := F;\n"
+                      "  for I := 1 to 5000 do begin Q := TPanel.Create(F); Q.Parent := P; P := Q; end;\n"
+                      "  WriteLn('built');\n"
+                      "  F.Free;\n"
+                      "  WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("built\nfreed\n") << QString();
+    QTest::newRow("a dataset filter a quarter million parentheses deep")
+        << QByteArray("var D: TClientDataSet; S: String; I: Integer;\n"
+                      "begin\n"
+                      "  D := TClientDataSet.Create(nil); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+                      "  S := '';\n"
+                      "  for I := 1 to 262144 do S := S + '(';\n"
+                      "  try D.Filter := S + 'n = 1'; D.Filtered := True; WriteLn('filtered'); except WriteLn(ExceptionParam); end;\n"
+                      "  D.Free;\n"
+                      "end.")
+        << QStringLiteral("嵌套太深（最多 1000 层）") << QString();
+}
+
+// A script that runs away (events that nest on a road of their own, endless recursion, chains of
+// objects too deep for the native stack, a filter nested past its bound) stops in words or
+// completes, and the runner ends normally.
+void tst_QivScript::runawayScriptsStopInWords()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const ToolRun run = runTool({}, script);
+    const QString runErr = QString::fromUtf8(run.err);
+    const QString runOut = QString::fromUtf8(run.out);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(runOut.contains(out), qPrintable(runOut + runErr));
+    if (err.isEmpty())
+        QCOMPARE(runErr, QString());
+    else
+        QVERIFY2(runErr.contains(err), qPrintable(runErr));
 }
 
 QTEST_GUILESS_MAIN(tst_QivScript)

@@ -163,6 +163,7 @@ private slots:
     void checkBoxFieldsAreDrawnAsCheckMarks();
     void enterMovesTheFocusOnTheFormPage();
     void filterIsExpandedAndApplied();
+    void filterNestedTooDeepOpensNoForm();
     void cancelledFilterParametersOpenNoForm();
     void printingShowsTheCellsReportOverTheFormsData();
     void designModeRefusesClosingAndStoresTheLayout();
@@ -583,6 +584,22 @@ void tst_TCellDataForm::filterIsExpandedAndApplied()
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
     QCOMPARE(filter, QStringLiteral("qty > 15"));
     QCOMPARE(records, 2);
+}
+
+// A node's filter nested past the filter's bound stops the form from opening in words, instead of
+// exhausting the stack while it is read.
+void tst_TCellDataForm::filterNestedTooDeepOpensNoForm()
+{
+    TRecordingCell *cell = newCell();
+    cell->SetFILTER(QStringLiteral("(").repeated(262144) + QStringLiteral("qty > 1") + QStringLiteral(")").repeated(262144));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(answers.asked().size(), 1);
+    QVERIFY2(answers.asked().first().text.contains(QStringLiteral("嵌套太深（最多 1000 层）")),
+             qPrintable(answers.asked().first().text.right(200)));
+    QVERIFY(!formEventsOf(cell->events).contains(QStringLiteral("OnFormShow")));
 }
 
 void tst_TCellDataForm::cancelledFilterParametersOpenNoForm()
