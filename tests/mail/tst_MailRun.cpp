@@ -4,15 +4,11 @@
 #include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 #include "tests/mail/NestedMime_helper.h"
+#include "tests/mail/SilentServer_helper.h"
 
 #include "platform/mail/PasswordBox.h"
 #include "platform/mail/SessionPasswords.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -119,17 +115,9 @@ void tst_MailRun::anAccountWithoutItsPasswordIsNotTried()
     QFETCH(QString, why);
     QFETCH(QString, what);
     // A server that only listens: whatever connects waits in its queue, to be counted at the end.
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    QVERIFY(listener >= 0);
-    const auto closeListener = qScopeGuard([&] { ::close(listener); });
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof at;
-    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&at), length) == 0);
-    QVERIFY(::listen(listener, 8) == 0);
-    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&at), &length) == 0);
-    const QString address = QStringLiteral("127.0.0.1:%1").arg(ntohs(at.sin_port));
+    qiv::test::SilentServer silent;
+    QVERIFY(silent.listening());
+    const QString address = silent.address();
     qiv::test::MailFixture f;
     MailAccountSettings settings;
     settings.DisplayName = QStringLiteral("张三");
@@ -167,11 +155,7 @@ void tst_MailRun::anAccountWithoutItsPasswordIsNotTried()
     QVERIFY(finished.wait(30000));
     QVERIFY(run.wait(5000));
     QCoreApplication::processEvents();
-    ::fcntl(listener, F_SETFL, O_NONBLOCK);
-    int connections = 0;
-    for (int c; (c = ::accept(listener, nullptr, nullptr)) >= 0; ++connections)
-        ::close(c);
-    QCOMPARE(connections, 0);
+    QCOMPARE(silent.count(), 0);
     QCOMPARE(finished.at(0).at(0).toInt(), 2);
     QCOMPARE(sent, QList<bool>{false});
     why = why.arg(mark);

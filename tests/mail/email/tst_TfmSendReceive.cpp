@@ -1,7 +1,5 @@
 #include "mail/email/TfmSendReceive.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 #include "tests/mail/ScriptedMailServer_helper.h"
+#include "tests/mail/SilentServer_helper.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QScopeGuard>
@@ -254,25 +253,21 @@ void tst_TfmSendReceive::anAccountsRunSendsOnlyItsOwnMail()
 // the server soon after rather than at the end of its minute of patience.
 void tst_TfmSendReceive::closingDuringARunNeverWaitsForIt()
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    QVERIFY(listener >= 0);
-    const auto closeListener = qScopeGuard([&] { ::close(listener); });
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof at;
-    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&at), length) == 0);
-    QVERIFY(::listen(listener, 8) == 0);
-    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&at), &length) == 0);
+    qiv::test::SilentServer server;
+    QVERIFY(server.listening());
     TAccountMsg silent = accountOf(QStringLiteral("alice"));
-    silent.ReceiveServ = QStringLiteral("127.0.0.1:%1").arg(ntohs(at.sin_port));
+    silent.ReceiveServ = server.address();
     MailFixture f;
     MailStore store = f.store(1);
     TfmSendReceive dialog(MailRun::mrReceive, {}, {silent}, &store);
     dialog.show();
     // The run has connected and waits for the greeting.
     int connection = -1;
-    QTRY_VERIFY_WITH_TIMEOUT((connection = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0, 10000);
+    for (int wait = 0; wait < 200 && connection < 0; ++wait) {
+        QTest::qWait(50);
+        connection = server.next();
+    }
+    QVERIFY(connection >= 0);
     const auto closeConnection = qScopeGuard([&] { ::close(connection); });
     QVERIFY(!dialog.isFinished());
     QTest::mouseClick(dialog.BtnClose, Qt::LeftButton);
