@@ -66,9 +66,10 @@ private slots:
 
 private:
     TAccountMsg accountOf(const QString &user) const;
-    // Puts the message into Alice's mailbox as the server keeps it; it is taken out again (and the
-    // server told) when the returned guard goes.
-    [[nodiscard]] std::unique_ptr<DroppedMail> dropForAlice(const QString &tag, const QByteArray &mime) const;
+    // Puts the message into Alice's mailbox as the server keeps it, its "@TAG@" replaced by a tag
+    // of its own that begins with prefix; it is taken out again (and the server told) when the
+    // returned guard goes.
+    [[nodiscard]] std::unique_ptr<DroppedMail> dropForAlice(const QString &prefix, QByteArray mime) const;
     // A receive run of Alice's account over POP3 or IMAP into the store; its error lines, and the
     // messages whose subject begins with tag (the run's caller owns them).
     QStringList receiveForAlice(MailStore &store, bool imap, const QString &tag, std::vector<std::unique_ptr<TSakMsg>> &found);
@@ -187,10 +188,9 @@ void tst_MailRun::aMessageNestedTooDeeplyIsKeptAsItCame()
     QFETCH(QByteArray, mime);
     QFETCH(bool, imap);
     QFETCH(QString, reason);
-    const QString tag = QStringLiteral("nested") + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    mime.replace("@TAG@", tag.toLatin1());
-    const auto dropped = dropForAlice(tag, mime);
+    const auto dropped = dropForAlice(QStringLiteral("nested"), mime);
     QVERIFY(dropped);
+    const QString tag = dropped->tag;
     qiv::test::MailFixture f;
     MailStore store = f.store(1);
     TAccountMsg alice = accountOf(QStringLiteral("alice"));
@@ -340,12 +340,13 @@ void tst_MailRun::sendRunCountsDownAndReportsEachMessage()
     QCOMPARE(outcomes, (QList<QPair<int, bool>>{{2, true}, {1, false}, {0, true}}));
 }
 
-std::unique_ptr<DroppedMail> tst_MailRun::dropForAlice(const QString &tag, const QByteArray &mime) const
+std::unique_ptr<DroppedMail> tst_MailRun::dropForAlice(const QString &prefix, QByteArray mime) const
 {
     auto dropped = std::make_unique<DroppedMail>();
     dropped->maildir = qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/Maildir/alice/");
-    dropped->tag = tag;
-    QFile file(dropped->maildir + QStringLiteral("new/") + tag + QStringLiteral(".qiv"));
+    dropped->tag = prefix + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    mime.replace("@TAG@", dropped->tag.toLatin1());
+    QFile file(dropped->maildir + QStringLiteral("new/") + dropped->tag + QStringLiteral(".qiv"));
     if (!file.open(QIODevice::WriteOnly) || file.write(mime) != mime.size())
         return nullptr;
     return dropped;
@@ -440,10 +441,9 @@ void tst_MailRun::mailShapesArriveAsTheyWereWritten()
     QFETCH(QString, field);
     QFETCH(QString, expected);
     QFETCH(bool, refused);
-    const QString tag = QStringLiteral("shape") + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    mime.replace("@TAG@", tag.toLatin1());
-    const auto dropped = dropForAlice(tag, mime);
+    const auto dropped = dropForAlice(QStringLiteral("shape"), mime);
     QVERIFY(dropped);
+    const QString tag = dropped->tag;
     qiv::test::MailFixture f;
     MailStore store = f.store(1);
     std::vector<std::unique_ptr<TSakMsg>> found;
