@@ -599,7 +599,8 @@ void VMimeMailEngine::send(TSakMsg &msg, const TAccountMsg &account, const Trans
         vmime::utility::url url(implicitTls ? "smtps" : "smtp", std8(server.host), vmime::port_t(server.port));
         // The first try asks for TLS and logs in; what the server offers decides a second try.
         bool startTls = !implicitTls;
-        bool login = !account.AccountName.isEmpty();
+        // A login goes only to the account's own server: none to a server only the message names.
+        bool login = !account.AccountName.isEmpty() && !account.SmtpServ.trimmed().isEmpty();
         if (login)
             refuseEmptyPassword(account, server.host);
         std::shared_ptr<vmime::net::transport> transport;

@@ -40,6 +40,7 @@ private slots:
     void aMovedAccountAsksAndSendsItsPasswordNowhere_data();
     void aMovedAccountAsksAndSendsItsPasswordNowhere();
     void aPasswordTypedAgainServesTheAccountFromThenOn();
+    void aMessagesOwnServerNeverHearsTheLogin();
     void closingDuringARunNeverWaitsForIt();
     void stopEndsAReceiveInTheMiddleOfAMessage();
 
@@ -246,6 +247,32 @@ void tst_TfmSendReceive::anAccountsRunSendsOnlyItsOwnMail()
     QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Type = 1 AND Subject = ?"),
                                    {QStringLiteral("bob ") + tag}).toInt(),
              1);
+}
+
+// An account that names no SMTP server of its own: its waiting message names one (the message's
+// blob, which any member of the database may change). The message may go there, but the
+// account's login never does.
+void tst_TfmSendReceive::aMessagesOwnServerNeverHearsTheLogin()
+{
+    qiv::test::ScriptedMailServer smtpSpy(qiv::test::ScriptedMailServer::Protocol::Smtp, false);
+    MailFixture f;
+    MailAccountSettings settings = tlsSettings();
+    settings.SmtpServ = QStringLiteral("");
+    settings.Security = msPlainAllowed;
+    const TAccountMsg account = f.store(1).addAccount(settings);
+    TSakMsg draft;
+    draft.From = account.UEmail;
+    draft.SendTo = account.UEmail;
+    draft.Subject = QStringLiteral("没有发信服务器");
+    draft.AccountName = account.MailMark;
+    draft.SendServ = smtpSpy.address();
+    f.store(1).insertDraft(draft);
+    MailStore store = f.store(1);
+    TfmSendReceive dialog(MailRun::mrSend, store.outgoing(), store.accounts(), &store);
+    dialog.show();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), 60000);
+    QVERIFY2(smtpSpy.received().contains(QStringLiteral("DATA")), qPrintable(smtpSpy.received().join(QLatin1Char('|'))));
+    QCOMPARE(smtpSpy.credentials(), QStringList());
 }
 
 // "关闭(&C)" while the run waits for a server that never answers: the window closes at once, without
