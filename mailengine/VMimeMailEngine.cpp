@@ -88,15 +88,27 @@ private:
     bool m_asked = false;
 };
 
-// A server that says nothing for a minute is given up, and so is every transfer once the run is
-// stopped: the stop reaches the connection at its next read or write, not after the message.
+// How long a transfer may go on once the run is stopped: the message under way may still come
+// in whole, but a server that takes longer (a message that trickles in without end, a server that
+// never answers) is left.
+constexpr int kStopGraceMs = 3000;
+
+// A server that says nothing for a minute is given up, and so is a transfer that goes on longer
+// than kStopGraceMs after the run was stopped: the stop reaches the connection at its next read or
+// write, never only after a message that does not end.
 class DeadlineHandler : public vmime::net::timeoutHandler
 {
 public:
     explicit DeadlineHandler(const std::atomic<bool> *cancel) : m_cancel(cancel) { m_timer.start(); }
     bool isTimeOut() override
     {
-        return (m_cancel && m_cancel->load()) || m_timer.elapsed() > kTimeoutSeconds * 1000;
+        if (m_cancel && m_cancel->load()) {
+            if (!m_stopped.isValid())
+                m_stopped.start();
+            if (m_stopped.elapsed() > kStopGraceMs)
+                return true;
+        }
+        return m_timer.elapsed() > kTimeoutSeconds * 1000;
     }
     void resetTimeOut() override { m_timer.restart(); }
     bool handleTimeOut() override { return false; }
@@ -104,6 +116,7 @@ public:
 private:
     const std::atomic<bool> *m_cancel;
     QElapsedTimer m_timer;
+    QElapsedTimer m_stopped;
 };
 
 class DeadlineFactory : public vmime::net::timeoutHandlerFactory
@@ -586,7 +599,8 @@ void VMimeMailEngine::send(TSakMsg &msg, const TAccountMsg &account, const Trans
         vmime::utility::url url(implicitTls ? "smtps" : "smtp", std8(server.host), vmime::port_t(server.port));
         // The first try asks for TLS and logs in; what the server offers decides a second try.
         bool startTls = !implicitTls;
-        bool login = !account.AccountName.isEmpty();
+        // A login goes only to the account's own server: none to a server only the message names.
+        bool login = !account.AccountName.isEmpty() && !account.SmtpServ.trimmed().isEmpty();
         if (login)
             refuseEmptyPassword(account, server.host);
         std::shared_ptr<vmime::net::transport> transport;
@@ -731,10 +745,13 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
                 received.push_back(std::move(msg));
             }
         }
-        // A stopped run leaves without a word to the server: every wait would end at once.
-        if (!(cancel && cancel->load())) {
+        try {
             folder->close(false);
             store->disconnect();
+        } catch (const vmime::exception &) {
+            // A stopped run may find the server gone quiet: it leaves without the last word.
+            if (!(cancel && cancel->load()))
+                throw;
         }
     } catch (const vmime::exception &e) {
         raiseFrom(e, server.host);

@@ -157,14 +157,15 @@ void MailRun::sendAll()
         emit taskStarted(++m_handled, total());
         emit progressChanged(0);
         TSakMsg &msg = *m_outgoing[size_t(i)];
+        // A message of no account of the person goes out through the server it names, without a
+        // login; an account's message only through the account's own server (the one its password
+        // was given for, never one the stored message names).
         TAccountMsg account;
         account.SmtpServ = msg.SendServ;
         for (const TAccountMsg &a : m_accounts) {
             if (a.MailMark == msg.AccountName)
                 account = a;
         }
-        if (account.SmtpServ.isEmpty())
-            account.SmtpServ = msg.SendServ;
         // An empty password would be offered in its place, and a server may lock the account.
         if (const QStringList why = withoutPasswordLines(QStringLiteral("邮件“%1”没有发出：").arg(shownLine(msg.Subject)), account);
             !why.isEmpty()) {

@@ -61,7 +61,9 @@ struct TransferEvents
 // gives it) against the system's authorities and what the account trusts (CaFile, TrustedCerts);
 // a refused one ends the connection before any login. SMTP logs in whenever the server asks for a
 // login (and the account names a user). Every call blocks;
-// the cancel flag is read while waiting for a server, so a stop ends a transfer promptly. Safe to
+// the cancel flag is read at every wait for a server and every read and write: a transfer under way
+// when it is set may end within a few seconds, else it is left, so a stop never waits for a server
+// that does not answer or a message that does not end. Safe to
 // call from any thread, one transfer per thread at a time.
 class MailTransport
 {
@@ -76,7 +78,7 @@ public:
 
     // Reads the messages the account's server holds (POP3, or IMAP for ReceiveType 1), skipping those
     // whose UIDL is in known, and leaves them on the server. Stops after the current message when the
-    // cancel flag is set. events.beforeMessage names each message, events.progress follows the
+    // cancel flag is set (a message left unfinished is not returned and comes again next time). events.beforeMessage names each message, events.progress follows the
     // transfer of each one fetched in percent. The caller owns the messages.
     std::vector<std::unique_ptr<TSakMsg>> receive(const TAccountMsg &account, const QSet<QString> &known,
                                                   const TransferEvents &events = {});

@@ -4,15 +4,11 @@
 #include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 #include "tests/mail/NestedMime_helper.h"
+#include "tests/mail/SilentServer_helper.h"
 
 #include "platform/mail/PasswordBox.h"
 #include "platform/mail/SessionPasswords.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -70,9 +66,10 @@ private slots:
 
 private:
     TAccountMsg accountOf(const QString &user) const;
-    // Puts the message into Alice's mailbox as the server keeps it; it is taken out again (and the
-    // server told) when the returned guard goes.
-    [[nodiscard]] std::unique_ptr<DroppedMail> dropForAlice(const QString &tag, const QByteArray &mime) const;
+    // Puts the message into Alice's mailbox as the server keeps it, its "@TAG@" replaced by a tag
+    // of its own that begins with prefix; it is taken out again (and the server told) when the
+    // returned guard goes.
+    [[nodiscard]] std::unique_ptr<DroppedMail> dropForAlice(const QString &prefix, QByteArray mime) const;
     // A receive run of Alice's account over POP3 or IMAP into the store; its error lines, and the
     // messages whose subject begins with tag (the run's caller owns them).
     QStringList receiveForAlice(MailStore &store, bool imap, const QString &tag, std::vector<std::unique_ptr<TSakMsg>> &found);
@@ -119,17 +116,9 @@ void tst_MailRun::anAccountWithoutItsPasswordIsNotTried()
     QFETCH(QString, why);
     QFETCH(QString, what);
     // A server that only listens: whatever connects waits in its queue, to be counted at the end.
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    QVERIFY(listener >= 0);
-    const auto closeListener = qScopeGuard([&] { ::close(listener); });
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof at;
-    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&at), length) == 0);
-    QVERIFY(::listen(listener, 8) == 0);
-    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&at), &length) == 0);
-    const QString address = QStringLiteral("127.0.0.1:%1").arg(ntohs(at.sin_port));
+    qiv::test::SilentServer silent;
+    QVERIFY(silent.listening());
+    const QString address = silent.address();
     qiv::test::MailFixture f;
     MailAccountSettings settings;
     settings.DisplayName = QStringLiteral("张三");
@@ -167,11 +156,7 @@ void tst_MailRun::anAccountWithoutItsPasswordIsNotTried()
     QVERIFY(finished.wait(30000));
     QVERIFY(run.wait(5000));
     QCoreApplication::processEvents();
-    ::fcntl(listener, F_SETFL, O_NONBLOCK);
-    int connections = 0;
-    for (int c; (c = ::accept(listener, nullptr, nullptr)) >= 0; ++connections)
-        ::close(c);
-    QCOMPARE(connections, 0);
+    QCOMPARE(silent.count(), 0);
     QCOMPARE(finished.at(0).at(0).toInt(), 2);
     QCOMPARE(sent, QList<bool>{false});
     why = why.arg(mark);
@@ -203,10 +188,9 @@ void tst_MailRun::aMessageNestedTooDeeplyIsKeptAsItCame()
     QFETCH(QByteArray, mime);
     QFETCH(bool, imap);
     QFETCH(QString, reason);
-    const QString tag = QStringLiteral("nested") + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    mime.replace("@TAG@", tag.toLatin1());
-    const auto dropped = dropForAlice(tag, mime);
+    const auto dropped = dropForAlice(QStringLiteral("nested"), mime);
     QVERIFY(dropped);
+    const QString tag = dropped->tag;
     qiv::test::MailFixture f;
     MailStore store = f.store(1);
     TAccountMsg alice = accountOf(QStringLiteral("alice"));
@@ -356,12 +340,13 @@ void tst_MailRun::sendRunCountsDownAndReportsEachMessage()
     QCOMPARE(outcomes, (QList<QPair<int, bool>>{{2, true}, {1, false}, {0, true}}));
 }
 
-std::unique_ptr<DroppedMail> tst_MailRun::dropForAlice(const QString &tag, const QByteArray &mime) const
+std::unique_ptr<DroppedMail> tst_MailRun::dropForAlice(const QString &prefix, QByteArray mime) const
 {
     auto dropped = std::make_unique<DroppedMail>();
     dropped->maildir = qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/Maildir/alice/");
-    dropped->tag = tag;
-    QFile file(dropped->maildir + QStringLiteral("new/") + tag + QStringLiteral(".qiv"));
+    dropped->tag = prefix + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    mime.replace("@TAG@", dropped->tag.toLatin1());
+    QFile file(dropped->maildir + QStringLiteral("new/") + dropped->tag + QStringLiteral(".qiv"));
     if (!file.open(QIODevice::WriteOnly) || file.write(mime) != mime.size())
         return nullptr;
     return dropped;
@@ -456,10 +441,9 @@ void tst_MailRun::mailShapesArriveAsTheyWereWritten()
     QFETCH(QString, field);
     QFETCH(QString, expected);
     QFETCH(bool, refused);
-    const QString tag = QStringLiteral("shape") + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    mime.replace("@TAG@", tag.toLatin1());
-    const auto dropped = dropForAlice(tag, mime);
+    const auto dropped = dropForAlice(QStringLiteral("shape"), mime);
     QVERIFY(dropped);
+    const QString tag = dropped->tag;
     qiv::test::MailFixture f;
     MailStore store = f.store(1);
     std::vector<std::unique_ptr<TSakMsg>> found;

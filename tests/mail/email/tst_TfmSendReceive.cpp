@@ -1,7 +1,5 @@
 #include "mail/email/TfmSendReceive.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include "tests/mail/MailEngineModule_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 #include "tests/mail/ScriptedMailServer_helper.h"
+#include "tests/mail/SilentServer_helper.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QScopeGuard>
@@ -41,6 +40,7 @@ private slots:
     void aMovedAccountAsksAndSendsItsPasswordNowhere_data();
     void aMovedAccountAsksAndSendsItsPasswordNowhere();
     void aPasswordTypedAgainServesTheAccountFromThenOn();
+    void aMessagesOwnServerNeverHearsTheLogin();
     void closingDuringARunNeverWaitsForIt();
     void stopEndsAReceiveInTheMiddleOfAMessage();
 
@@ -249,30 +249,52 @@ void tst_TfmSendReceive::anAccountsRunSendsOnlyItsOwnMail()
              1);
 }
 
+// An account that names no SMTP server of its own: its waiting message names one (the message's
+// blob, which any member of the database may change). The message may go there, but the
+// account's login never does.
+void tst_TfmSendReceive::aMessagesOwnServerNeverHearsTheLogin()
+{
+    qiv::test::ScriptedMailServer smtpSpy(qiv::test::ScriptedMailServer::Protocol::Smtp, false);
+    MailFixture f;
+    MailAccountSettings settings = tlsSettings();
+    settings.SmtpServ = QStringLiteral("");
+    settings.Security = msPlainAllowed;
+    const TAccountMsg account = f.store(1).addAccount(settings);
+    TSakMsg draft;
+    draft.From = account.UEmail;
+    draft.SendTo = account.UEmail;
+    draft.Subject = QStringLiteral("没有发信服务器");
+    draft.AccountName = account.MailMark;
+    draft.SendServ = smtpSpy.address();
+    f.store(1).insertDraft(draft);
+    MailStore store = f.store(1);
+    TfmSendReceive dialog(MailRun::mrSend, store.outgoing(), store.accounts(), &store);
+    dialog.show();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), 60000);
+    QVERIFY2(smtpSpy.received().contains(QStringLiteral("DATA")), qPrintable(smtpSpy.received().join(QLatin1Char('|'))));
+    QCOMPARE(smtpSpy.credentials(), QStringList());
+}
+
 // "关闭(&C)" while the run waits for a server that never answers: the window closes at once, without
 // waiting for the run (which has not ended when the click returns), and the run, stopped, leaves
 // the server soon after rather than at the end of its minute of patience.
 void tst_TfmSendReceive::closingDuringARunNeverWaitsForIt()
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    QVERIFY(listener >= 0);
-    const auto closeListener = qScopeGuard([&] { ::close(listener); });
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof at;
-    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&at), length) == 0);
-    QVERIFY(::listen(listener, 8) == 0);
-    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&at), &length) == 0);
+    qiv::test::SilentServer server;
+    QVERIFY(server.listening());
     TAccountMsg silent = accountOf(QStringLiteral("alice"));
-    silent.ReceiveServ = QStringLiteral("127.0.0.1:%1").arg(ntohs(at.sin_port));
+    silent.ReceiveServ = server.address();
     MailFixture f;
     MailStore store = f.store(1);
     TfmSendReceive dialog(MailRun::mrReceive, {}, {silent}, &store);
     dialog.show();
     // The run has connected and waits for the greeting.
     int connection = -1;
-    QTRY_VERIFY_WITH_TIMEOUT((connection = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0, 10000);
+    for (int wait = 0; wait < 200 && connection < 0; ++wait) {
+        QTest::qWait(50);
+        connection = server.next();
+    }
+    QVERIFY(connection >= 0);
     const auto closeConnection = qScopeGuard([&] { ::close(connection); });
     QVERIFY(!dialog.isFinished());
     QTest::mouseClick(dialog.BtnClose, Qt::LeftButton);
