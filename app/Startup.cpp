@@ -33,6 +33,7 @@
 #include "platform/data/TDatabase.h"
 #include "platform/mail/MailEngine.h"
 #include "platform/pascal/PublishedProperty.h"
+#include "platform/text/AccountName.h"
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
 #include "platform/ui/GuardedApplication.h"
@@ -193,6 +194,8 @@ void Startup::readSettings(TIniFile &ini)
 bool Startup::start()
 {
     appPaths().ExePath = AddPathDelimiter(QFileInfo(m_exeFilePath).absolutePath());
+    // Whose files are trusted as the program's: the owner of the folder the program is in.
+    qiv::text::setProgramFolder(appPaths().ExePath);
     if (!findIniFile())
         return false;
     makeTempFolder();

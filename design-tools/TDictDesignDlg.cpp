@@ -14,6 +14,8 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
+#include "platform/text/Exception.h"
+#include "platform/text/LookAlikeNames.h"
 #include "platform/ui/Guarded.h"
 #include "platform/widgets/db/TAdvDBCheckBox.h"
 #include "platform/widgets/db/TAdvDBText.h"
@@ -237,6 +239,7 @@ QDialog::DialogCode TDictDesignDlg::EditDictionary(TDataSet *Dict, TSeSkinEngine
         Dict->Open();
     TField *itype = Dict->FindField(QStringLiteral("ITYPE"));
     TField *type = Dict->FindField(QStringLiteral("TYPE"));
+    const TDataSetNotifyEvent beforePost = Dict->BeforePost;
     const TDataSetNotifyEvent afterPost = Dict->AfterPost;
     const TDataSetNotifyEvent afterDelete = Dict->AfterDelete;
     const auto restore = qScopeGuard([&] {
@@ -246,6 +249,7 @@ QDialog::DialogCode TDictDesignDlg::EditDictionary(TDataSet *Dict, TSeSkinEngine
         }
         if (type)
             type->OnGetText = nullptr;
+        Dict->BeforePost = beforePost;
         Dict->AfterPost = afterPost;
         Dict->AfterDelete = afterDelete;
         m_source->SetDataSet(nullptr);
@@ -256,6 +260,16 @@ QDialog::DialogCode TDictDesignDlg::EditDictionary(TDataSet *Dict, TSeSkinEngine
     }
     if (type)
         type->OnGetText = showTypeName;
+    // A field's name is what the entry forms, grids and query lists show for it: one that would
+    // show as another's or break over lines is not stored.
+    Dict->BeforePost = [beforePost](TDataSet *DataSet) {
+        if (TField *name = DataSet->FindField(QStringLiteral("NAME")))
+            if (const QString problem = qiv::text::invisibleCharacterProblem(QStringLiteral("字段名称"), name->AsString());
+                !problem.isEmpty())
+                throw Exception(problem);
+        if (beforePost)
+            beforePost(DataSet);
+    };
     // Rows are written as they are posted or deleted: either is a change the caller must see.
     Dict->AfterPost = [this, afterPost](TDataSet *DataSet) {
         m_changed = true;

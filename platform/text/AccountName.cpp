@@ -20,11 +20,28 @@ QString accountName(uint id)
     return QString::number(id);
 }
 
+namespace {
+
+QString &programFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void setProgramFolder(const QString &folder)
+{
+    programFolder() = folder;
+}
+
 uint programFolderOwner()
 {
+    QString folder = programFolder();
+    if (folder.isEmpty() && QCoreApplication::instance())
+        folder = QCoreApplication::applicationDirPath();
     struct stat info = {};
-    if (QCoreApplication::instance()
-        && ::stat(QFile::encodeName(QCoreApplication::applicationDirPath()).constData(), &info) == 0)
+    if (!folder.isEmpty() && ::stat(QFile::encodeName(folder).constData(), &info) == 0)
         return info.st_uid;
     return ::geteuid();
 }

@@ -12,5 +12,7 @@ QString accountName(uint id);
 // when there is no application object or the folder cannot be read. What that account put there
 // is trusted as the program itself is.
 uint programFolderOwner();
+// The folder the start-up found the program in; the application's folder until it is set.
+void setProgramFolder(const QString &folder);
 
 } // namespace qiv::text

@@ -70,6 +70,8 @@ private slots:
     void flagsReadByTheirFirstLetter();
     void closeReportsWhetherRowsWereWritten_data();
     void closeReportsWhetherRowsWereWritten();
+    void fieldNamesThatShowAsOthersAreNotStored_data();
+    void fieldNamesThatShowAsOthersAreNotStored();
     void emptyDictionaryShowsBlankEditors();
     void opensFixedInTheMiddleOfTheScreen();
 
@@ -258,6 +260,38 @@ void tst_TDictDesignDlg::closeReportsWhetherRowsWereWritten()
     QCOMPARE(dictValue(QStringLiteral("id"), QStringLiteral("Name")).toString(), title);
     QCOMPARE(qiv::core::connectionOf(QStringLiteral("aq"))->scalar(QStringLiteral("SELECT count(*) FROM aq_Columns")).toInt(), rows);
     QCOMPARE(answers.pending(), 0);
+}
+
+void tst_TDictDesignDlg::fieldNamesThatShowAsOthersAreNotStored_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("direction override") << QStringLiteral("编号\u202E价单") << QStringLiteral("U+202E");
+    QTest::newRow("zero-width space") << QStringLiteral("编\u200B号") << QStringLiteral("U+200B");
+}
+
+// The name a field shows under in the forms and lists is refused with its character's code point,
+// and the stored name stays.
+void tst_TDictDesignDlg::fieldNamesThatShowAsOthersAreNotStored()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, told);
+    const QString before = dictValue(QStringLiteral("id"), QStringLiteral("Name")).toString();
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    TDictDesignDlg editor;
+    qiv::test::onModal<TDictDesignDlg>([&](TDictDesignDlg *dialog) {
+        dialog->NameEdit->setFocus();
+        dialog->NameEdit->selectAll();
+        qiv::test::imeType(dialog->NameEdit, typed);
+        QTest::mouseClick(dialog->NavButtons[7], Qt::LeftButton);
+        QTest::mouseClick(dialog->NavButtons[8], Qt::LeftButton);
+        QTest::mouseClick(dialog->Close, Qt::LeftButton);
+    });
+    editor.EditDictionary(m_dict.get(), nullptr);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
+    QVERIFY2(answers.asked().front().text.contains(told), qPrintable(answers.asked().front().text));
+    QCOMPARE(dictValue(QStringLiteral("id"), QStringLiteral("Name")).toString(), before);
 }
 
 void tst_TDictDesignDlg::emptyDictionaryShowsBlankEditors()
