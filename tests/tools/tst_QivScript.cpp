@@ -838,6 +838,33 @@ void tst_QivScript::runawayScriptsStopInWords_data()
                       "  WriteLn('freed');\n"
                       "end.")
         << QStringLiteral("built\nfreed\n") << QString();
+    // Deeper than a thousand, a control is refused where its parent is set, whichever way the
+    // chain is built: a new control under the deepest, or a whole chain under a new control.
+    QTest::newRow("a parent chain twenty thousand deep stops at the bound")
+        << QByteArray("var F: TForm; P, Q: TPanel; I: Integer;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); P := TPanel.Create(F); P.Parent := F;\n"
+                      "  try\n"
+                      "    for I := 1 to 20000 do begin Q := TPanel.Create(F); Q.Parent := P; P := Q; end;\n"
+                      "  except WriteLn('stopped'); end;\n"
+                      "  WriteLn(I < 1001);\n"
+                      "  F.Free;\n"
+                      "  WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("stopped\nTRUE\nfreed\n") << QString();
+    QTest::newRow("chains put under a new control stop at the bound")
+        << QByteArray("var F: TForm; P, Q: TPanel; I: Integer;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); P := TPanel.Create(F);\n"
+                      "  try\n"
+                      "    for I := 1 to 20000 do begin Q := TPanel.Create(F); P.Parent := Q; P := Q; end;\n"
+                      "    P.Parent := F;\n"
+                      "  except WriteLn('stopped'); end;\n"
+                      "  WriteLn(I < 1001);\n"
+                      "  F.Free;\n"
+                      "  WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("stopped\nTRUE\nfreed\n") << QString();
     QTest::newRow("a dataset filter a quarter million parentheses deep")
         << QByteArray("var D: TClientDataSet; S: String; I: Integer;\n"
                       "begin\n"

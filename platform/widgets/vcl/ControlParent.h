@@ -7,7 +7,8 @@ class QWidget;
 
 // The one way an object is moved under another at a script's or a control's request: a new parent
 // that is the object itself or lies inside it is refused with EInvalidOperation naming the object,
-// since Qt would walk that loop for ever (or take the window down with it).
+// since Qt would walk that loop for ever (or take the window down with it); so is a move that
+// would nest controls more than a thousand deep, which Qt's walks up the parents make crawl.
 namespace qiv::controls {
 
 void refuseParentLoop(const QObject *child, const QObject *parent);
