@@ -828,16 +828,6 @@ void tst_QivScript::runawayScriptsStopInWords_data()
                       "  WriteLn('freed');\n"
                       "end.")
         << QStringLiteral("freed\n") << QString();
-    QTest::newRow("a parent chain five thousand deep")
-        << QByteArray("var F: TForm; P, Q: TPanel; I: Integer;\n"
-                      "begin\n"
-                      "  F := TForm.Create(nil); P := TPanel.Create(F); P.Parent := F;\n"
-                      "  for I := 1 to 5000 do begin Q := TPanel.Create(F); Q.Parent := P; P := Q; end;\n"
-                      "  WriteLn('built');\n"
-                      "  F.Free;\n"
-                      "  WriteLn('freed');\n"
-                      "end.")
-        << QStringLiteral("built\nfreed\n") << QString();
     // Deeper than a thousand, a control is refused where its parent is set, whichever way the
     // chain is built: a new control under the deepest, or a whole chain under a new control.
     QTest::newRow("a parent chain twenty thousand deep stops at the bound")
