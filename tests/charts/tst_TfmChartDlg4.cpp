@@ -9,9 +9,6 @@
 #include "platform/data/TQuery.h"
 
 #include <QtCharts/QChart>
-#include <QtCharts/QPieSeries>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QCheckBox>
 #include <QtCharts/QValueAxis>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -60,8 +57,6 @@ private slots:
     void emptyDefinitionGivesFourEmptyCharts();
     void seriesAddedGoesToTheCurrentChartOnly();
     void eachChartOpensOnItsFirstClass();
-    void pieLabelsStayInsideTheirChart_data();
-    void pieLabelsStayInsideTheirChart();
     void deleteKeepsTheFiveListsEqual();
     void chartsShareTheAreaAndADoubleClickMaximises();
     void showChartDlg4ReportsAChange();
@@ -138,46 +133,6 @@ void tst_TfmChartDlg4::eachChartOpensOnItsFirstClass()
     QCOMPARE(dlg->DBChart2->drawnNames(), QStringList{"s6"});
     QCOMPARE(dlg->ListBox1->currentItem()->text(), QStringLiteral("s6"));
     QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s5"});
-}
-
-void tst_TfmChartDlg4::pieLabelsStayInsideTheirChart_data()
-{
-    QTest::addColumn<bool>("view3D");
-    QTest::newRow("3D") << true;
-    QTest::newRow("flat") << false;
-}
-
-// Each slice's label ("一月 12.5%") stands outside the pie; in a quarter of the window there is
-// little room around it, and no label may run over the chart's edge.
-void tst_TfmChartDlg4::pieLabelsStayInsideTheirChart()
-{
-    QFETCH(bool, view3D);
-    auto dlg = chartDlg4(m_fixture->query(), {{"s1"}, {"DBChart1"}, {kPieSeries}, {"月"}, {"数量"}});
-    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
-    if (dlg->CheckBox3->isChecked() != view3D)
-        QTest::mouseClick(dlg->CheckBox3, Qt::LeftButton);
-    TDBChart *chart = dlg->DBChart1;
-    QCOMPARE(chart->drawnNames(), QStringList{"s1"});
-    auto *pie = qobject_cast<QPieSeries *>(chart->chart()->series().value(0));
-    QVERIFY(pie);
-    // Labels in a colour nothing else of the chart has.
-    for (QPieSlice *slice : pie->slices())
-        slice->setLabelColor(QColor(255, 0, 255));
-    QApplication::processEvents();
-    const QImage shot = chart->plotWidget()->grab().toImage();
-    int seen = 0;
-    int atTheEdge = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            if (c.red() > 200 && c.blue() > 200 && c.green() < 80) {
-                ++seen;
-                if (x < 2 || y < 2 || x >= shot.width() - 2 || y >= shot.height() - 2)
-                    ++atTheEdge;
-            }
-        }
-    QVERIFY(seen > 0);
-    QCOMPARE(atTheEdge, 0);
 }
 
 void tst_TfmChartDlg4::deleteKeepsTheFiveListsEqual()

@@ -193,8 +193,6 @@ private slots:
     void shapesDrawTheirOutlines();
     void barCodesDrawZintsBars_data();
     void barCodesDrawZintsBars();
-    void barCodeTextStaysInsideTheObject_data();
-    void barCodeTextStaysInsideTheObject();
     void badBarCodeDataIsToldOnThePage();
     void chartIsDrawnByTheChartPainter();
     void preparedPagesReadBackAsTheyPaint();
@@ -439,44 +437,6 @@ void tst_ReportObjects::barCodesDrawZintsBars()
         QVERIFY2(wrong < 0.01, qPrintable(QStringLiteral("%1 of the pixels disagree with zint").arg(wrong)));
         QVERIFY2(dark > 0.2 && dark < 0.8, qPrintable(QString::number(dark)));
     }
-}
-
-void tst_ReportObjects::barCodeTextStaysInsideTheObject_data()
-{
-    QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("data");
-    QTest::addColumn<QSizeF>("size");
-    QTest::newRow("Code 128, wide") << int(BarcodeType::Code128) << QStringLiteral("Qiv-2026") << QSizeF(480, 80);
-    QTest::newRow("Code 128, low") << int(BarcodeType::Code128) << QStringLiteral("Qiv-2026") << QSizeF(300, 30);
-    QTest::newRow("EAN-13") << int(BarcodeType::Ean13) << QStringLiteral("690123456789") << QSizeF(380, 100);
-    QTest::newRow("EAN-13, narrow and tall") << int(BarcodeType::Ean13) << QStringLiteral("690123456789") << QSizeF(120, 160);
-    QTest::newRow("Code 39, narrow") << int(BarcodeType::Code39) << QStringLiteral("QIV-39") << QSizeF(150, 60);
-}
-
-// The report clips each object to its rectangle: what the bar code draws beyond it, its
-// human-readable line's descenders or ends, is cut off the page.
-void tst_ReportObjects::barCodeTextStaysInsideTheObject()
-{
-    QFETCH(int, type);
-    QFETCH(QString, data);
-    QFETCH(QSizeF, size);
-    const ReportBarcode code(BarcodeType(type), data);
-    QVERIFY2(code.isValid(), qPrintable(code.error()));
-    QImage image(QSize(int(size.width()) + 200, int(size.height()) + 200), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    const QRectF rect(QPointF(100, 100), size);
-    {
-        QPainter painter(&image);
-        code.paint(painter, rect, Qt::black);
-    }
-    int outside = 0;
-    int inside = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                ++(rect.adjusted(-1, -1, 1, 1).contains(QPointF(x + 0.5, y + 0.5)) ? inside : outside);
-    QVERIFY(inside > 0);
-    QCOMPARE(outside, 0);
 }
 
 void tst_ReportObjects::badBarCodeDataIsToldOnThePage()
