@@ -21,6 +21,7 @@
 #include "design-tools/schema/TDBManageFrm.h"
 #include "design-tools/sheet/SheetTools.h"
 #include "designer/palette/DesignClasses.h"
+#include "designer/stage/UndoFolder.h"
 #include "designer/inspector/InspectorEditorEntries.h"
 #include "designer/inspector/InspectorEditors.h"
 #include "designer/inspector/PropertyEditorTable.h"
@@ -121,6 +122,8 @@ void Startup::makeTempFolder()
     appPaths().TempPath = AddPathDelimiter(GetWinDir()) + QStringLiteral("temp/!temp");
     if (!QDir().mkpath(appPaths().TempPath))
         throw Exception(QStringLiteral("Cannot create") + appPaths().TempPath);
+    // The undo steps of a design that a killed run left behind.
+    qiv::designer::UndoFolder::removeAbandoned();
 }
 
 void Startup::showSplash(TIniFile &ini)

@@ -10,7 +10,10 @@
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/widgets/skin/TSeSkinControls.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtGui/QFontInfo>
 #include <QtPrintSupport/QPrintDialog>
@@ -595,38 +598,75 @@ void ChartDialogBase::BLastPageClick()
 
 void ChartDialogBase::printClick()
 {
+    // Without a printer and without a file chosen, the setup offers printing to a PDF file first.
+    if (qiv::ui::PagePrinter::pdfFile().isEmpty() && qiv::ui::PagePrinter::printerName().isEmpty()
+        && !qiv::ui::PagePrinter::hasPrinter() && !printerSetup())
+        return;
     TDBChart *chart = currentChart();
     // Paper takes no background gradient.
     chart->setGradientVisible(false);
     const QImage picture = chart->picture();
     chart->setGradientVisible(true);
     const QString error = qiv::ui::PagePrinter::printImage(picture, qiv::ui::PagePrinter::FitToPage, logicalDpiX(),
-                                                           m_title.isEmpty() ? windowTitle() : m_title);
+                                                           jobName());
     if (!error.isEmpty())
         qiv::ui::messageBox(this, QStringLiteral("chartDlg.printFailed"), error, windowTitle(), qiv::ui::Buttons::Ok,
                             qiv::ui::Icon::Warning);
 }
 
+QString ChartDialogBase::jobName() const
+{
+    return m_title.isEmpty() ? windowTitle() : m_title;
+}
+
 void ChartDialogBase::printerSetupClick()
 {
+    printerSetup();
+}
+
+bool ChartDialogBase::printerSetup()
+{
     QPrinter printer;
+    printer.setDocName(jobName());
     const QString chosen = qiv::ui::PagePrinter::printerName();
     if (!qiv::ui::PagePrinter::pdfFile().isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(qiv::ui::PagePrinter::pdfFile());
     } else if (!chosen.isEmpty()) {
         printer.setPrinterName(chosen);
+    } else if (printer.outputFormat() == QPrinter::PdfFormat) {
+        // No printer: the file offered is named after the chart, in the user's documents.
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const bool there = !folder.isEmpty() && QFileInfo(folder).isDir();
+        printer.setOutputFileName(QDir(there ? folder : QDir::homePath()).filePath(pdfName(jobName())));
     }
     QPrintDialog setup(&printer, this);
     setup.setWindowTitle(QStringLiteral("打印设置"));
     if (setup.exec() != QDialog::Accepted)
-        return;
+        return false;
     if (printer.outputFormat() == QPrinter::PdfFormat) {
-        qiv::ui::PagePrinter::setPdfFile(printer.outputFileName());
+        // A folder, or a name without one, gets a file of the chart's name in it.
+        QString file = printer.outputFileName();
+        const QFileInfo info(file);
+        if (file.isEmpty() || file.endsWith(QLatin1Char('/')) || info.isDir())
+            file = QDir(file.isEmpty() ? QDir::homePath() : file).filePath(pdfName(jobName()));
+        qiv::ui::PagePrinter::setPdfFile(file);
     } else {
         qiv::ui::PagePrinter::setPdfFile(QString());
         qiv::ui::PagePrinter::setPrinterName(printer.printerName());
     }
+    return true;
+}
+
+QString ChartDialogBase::pdfName(const QString &title)
+{
+    QString name = title.trimmed();
+    // Characters a file name cannot hold.
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    for (QChar &c : name)
+        if (forbidden.contains(c) || c.unicode() < 32)
+            c = QLatin1Char('_');
+    return (name.isEmpty() ? QStringLiteral("图表") : name) + QStringLiteral(".pdf");
 }
 
 void ChartDialogBase::copyClick()

@@ -70,6 +70,10 @@ public:
     void BLastPageClick();
     void printClick();
     void printerSetupClick();
+    // The printer setup; false when it was cancelled.
+    bool printerSetup();
+    QString jobName() const;
+    static QString pdfName(const QString &title);
     void copyClick();
     void Button3Click();
 

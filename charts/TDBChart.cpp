@@ -15,6 +15,7 @@
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
+#include <QtGui/QFontMetricsF>
 #include <QtCharts/QPieSlice>
 #include <QtCharts/QValueAxis>
 #include <QtGui/QLinearGradient>
@@ -75,6 +76,7 @@ TDBChart::TDBChart(QWidget *parent) : QFrame(parent)
     c->setTitleBrush(m_titleColor);
     m_margins = c->margins();
     m_depthLayer = new Chart3DLayer(c);
+    connect(c, &QChart::plotAreaChanged, this, [this] { fitPieLabels(); });
     applyBackground();
     applyDepth();
     setCurrentMark(false);
@@ -534,8 +536,34 @@ void TDBChart::render()
     }
     c->legend()->setVisible(!m_series.empty());
     applyColours();
+    fitPieLabels();
     applyDepth();
     emit PageChange();
+}
+
+void TDBChart::fitPieLabels()
+{
+    QPieSeries *pie = drawnPie();
+    const QRectF plot = chart()->plotArea();
+    if (!pie || plot.isEmpty())
+        return;
+    double widest = 0;
+    double tallest = 0;
+    double arm = 0;
+    for (const QPieSlice *slice : pie->slices()) {
+        if (!slice->isLabelVisible())
+            continue;
+        const QFontMetricsF metrics(slice->labelFont());
+        widest = std::max(widest, metrics.horizontalAdvance(slice->label()));
+        tallest = std::max(tallest, metrics.height());
+        arm = std::max(arm, slice->labelArmLengthFactor());
+    }
+    // The labels stand outside the pie, at the end of their arms: the pie is made small enough
+    // that the widest of them stays inside the plot, also in the small charts of four.
+    const double side = std::min(plot.width(), plot.height());
+    const double radius = std::min(plot.width() / 2 - widest, plot.height() / 2 - tallest) / (1 + arm);
+    pie->setPieSize(std::clamp(2 * radius / side, 0.2, 0.7));
+    m_depthLayer->update();
 }
 
 void TDBChart::applyColours()

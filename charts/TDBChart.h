@@ -135,6 +135,8 @@ private:
     // Hands the 3D settings to the depth layer and makes room for the depth beside the axes.
     void applyDepth();
     QPieSeries *drawnPie() const;
+    // Sizes the pie so that its labels fit the plot.
+    void fitPieLabels();
 
     QChartView *m_view = nullptr;
     Chart3DLayer *m_depthLayer = nullptr;

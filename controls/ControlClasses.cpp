@@ -9,6 +9,7 @@
 #include "controls/grid/TQivDBGrid.h"
 #include "platform/widgets/db/DbClassTable.h"
 #include "platform/widgets/skin/SkinClassTable.h"
+#include "platform/widgets/vcl/ControlTabOrder.h"
 #include "platform/widgets/std/StdClassTable.h"
 #include "platform/widgets/vcl/VclClassTable.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -130,6 +131,7 @@ void registerControlClasses(qiv::vcl::ClassRegistry &registry)
 {
     // The grid's Options are a set class: the inspector lists and edits its members.
     qiv::vcl::registerEnumSet<TDBGridOptions, TDBGridOption>();
+    installControlTabOrder();
     qiv::vcl::registerRunTimeClasses(registry, controlClassTable());
 }
 

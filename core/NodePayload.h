@@ -43,6 +43,8 @@ public:
     // Makes the cell this payload's own: its Parent becomes the payload and it is marked linked.
     // A cell owned before is freed; attaching the held cell again changes nothing.
     void attachCell(TAdvCell *cell);
+    // The caption the node or item shows.
+    virtual QString nodeCaption() const { return QString(); }
 
 protected:
     // The four fields of another payload; the cell is shared by reference and stays its owner's.

@@ -1,5 +1,7 @@
 #include "core/TAdvCell.h"
 
+#include "core/NodePayload.h"
+
 #include "platform/text/Exception.h"
 
 #include <QtCore/QMetaClassInfo>
@@ -33,6 +35,14 @@ QString TCellClass::CellLabel() const
 }
 
 TAdvCell::TAdvCell(QObject *parent) : QObject(parent) {}
+
+QString TAdvCell::NodeCaption() const
+{
+    if (!m_caption.isEmpty())
+        return m_caption;
+    const auto *node = qobject_cast<const qiv::core::NodePayload *>(m_parent.data());
+    return node ? node->nodeCaption() : QString();
+}
 
 TAdvCell::~TAdvCell() = default;
 

@@ -62,6 +62,9 @@ public:
 
     QString Caption() const { return m_caption; }
     void SetCaption(const QString &Value) { m_caption = Value; }
+    // What the user calls the node: the Caption, or where the cell has none the caption of the
+    // node or list item holding it; windows and reports made for the node are titled with it.
+    QString NodeCaption() const;
     // The tree node holding the cell; it frees the cell when it is the cell's Parent. Guarded:
     // a node that is gone reads as nullptr.
     QObject *Parent() const { return m_parent; }

@@ -24,6 +24,7 @@ public:
     void Assign(const TAdvDBItem &Source);
 
     QVariant data(int column, int role) const override;
+    QString nodeCaption() const override { return text(0); }
 
 private:
     int m_imageIndex = -1;

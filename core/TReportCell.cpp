@@ -36,7 +36,7 @@ bool TReportCell::Design(TSeSkinEngine *ASkinEngine)
         return result;
     // A new report: the designer starts without a name, so its first save asks for one rather than
     // writing over the name of a file that is gone.
-    const QString saved = design(Caption(), DATASET(), QString());
+    const QString saved = design(NodeCaption(), DATASET(), QString());
     if (!saved.isEmpty() && QFileInfo::exists(saved) && saved != REPORTFILE()) {
         SetREPORTFILE(saved);
         return true;
@@ -54,6 +54,6 @@ QWidget *TReportCell::RunForm(const QString &, TSeSkinEngine *, bool AShowForm)
         return nullptr;
     }
     const auto &show = qiv::core::reportHost().showReport;
-    QWidget *window = show ? show(Caption(), DATASET(), REPORTFILE()) : nullptr;
+    QWidget *window = show ? show(NodeCaption(), DATASET(), REPORTFILE()) : nullptr;
     return qiv::core::showOrHandOver(window, AShowForm);
 }

@@ -31,7 +31,9 @@ bool TUserDefinedCell::runDesignForm(const QString &ADefaultTemplate)
         if (OnStoreNow)
             OnStoreNow(this);
     }
-    RunForm(QStringLiteral("设计"), appLook().AppSkinEngine, true);
+    // The form is the node's: it is captioned as the node is called.
+    const QString caption = NodeCaption();
+    RunForm(caption.isEmpty() ? QStringLiteral("设计") : caption, appLook().AppSkinEngine, true);
     // The form marks the cell when its layout or events were changed; a template given here is a
     // change too. Either way the caller must store the cell, or a restart loses it.
     return ISDESIGN() || TEMPLATE() != before;

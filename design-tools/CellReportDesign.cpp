@@ -83,7 +83,7 @@ bool designCellReport(const std::function<QString(const QString &, TDataSet *, c
     NodeDataScope data(cell);
     if (data.cancelled())
         return false;
-    const QString saved = design(cell.Caption(), cell.DATASET(), cell.REPORTFILE());
+    const QString saved = design(cell.NodeCaption(), cell.DATASET(), cell.REPORTFILE());
     if (saved.isEmpty() || !QFileInfo::exists(saved) || saved == cell.REPORTFILE())
         return false;
     cell.SetREPORTFILE(saved);

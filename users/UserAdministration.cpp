@@ -255,7 +255,7 @@ QString fullRightsQuestion(const QStringList &groupNames)
         }
         text += groupNames.at(i) + QStringLiteral("\r\n");
     }
-    text += rule + QStringLiteral("\r\n继续设置上述用户的权限吗？\r\n设置请点击OK否则请点击Cancel");
+    text += rule + QStringLiteral("\r\n继续设置上述用户的权限吗？\r\n设置请点击“确定”，否则请点击“取消”");
     return text;
 }
 

@@ -112,6 +112,12 @@ WebEngineEditView::WebEngineEditView(QWidget *parent) : HtmlEditView(parent)
     page->scripts().insert(script);
 
     connect(page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
+    // A link followed while browsing: the document is the page it led to.
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+        if (m_browse && url.isValid() && (url.isLocalFile() || url.scheme().startsWith(QLatin1String("http"))
+                                          || url.scheme() == QLatin1String("ftp")))
+            m_path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    });
     connect(page, &QWebEnginePage::loadFinished, this, &WebEngineEditView::loadFinished);
 }
 
@@ -413,7 +419,7 @@ void WebEngineEditView::insertTable(int rows, int columns, const QString &tableA
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</tbody></table>");
-    pasteHtml(html);
+    run(call("insertTable", {html}));
 }
 
 void WebEngineEditView::pasteHtml(const QString &html)

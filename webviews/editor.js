@@ -330,6 +330,25 @@
       document.execCommand('insertHTML', false, html);
       changed();
     },
+    // A new table, the caret in its first cell, where its first entry goes.
+    insertTable: function (html) {
+      var mark = 'data-qiv-new-table';
+      document.execCommand('insertHTML', false, html.replace(/^<table/i, '<table ' + mark + '=""'));
+      var table = document.querySelector('table[' + mark + ']');
+      if (table) {
+        table.removeAttribute(mark);
+        var cell = table.querySelector('td, th');
+        var sel = window.getSelection();
+        if (cell && sel) {
+          var range = document.createRange();
+          range.selectNodeContents(cell);
+          range.collapse(true);
+          sel.removeAllRanges();
+          sel.addRange(range);
+        }
+      }
+      changed();
+    },
     setDesign: function (on) {
       document.designMode = on ? 'on' : 'off';
       report();

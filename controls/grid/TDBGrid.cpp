@@ -77,6 +77,7 @@ TDBGrid::TDBGrid(QWidget *parent)
     m_titleFontObject->takeQFont(m_titleFont);
     m_titleFontObject->OnChange = [this] { SetTitleFont(m_titleFontObject->toQFont(m_titleFont)); };
     m_defaultRowHeight = QFontMetrics(font()).height() + 4;
+    m_fontRowHeight = m_defaultRowHeight;
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setMouseTracking(true);
@@ -899,8 +900,17 @@ void TDBGrid::startEditingWith(const QString &text)
 
 void TDBGrid::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         m_fontObject->takeQFont(font());
+        // Rows hold a line of the grid's font: a height that followed the old font follows the
+        // new one, and none is left lower than the font's line, which would cut the text.
+        const int fitting = QFontMetrics(font()).height() + 4;
+        if (m_defaultRowHeight == m_fontRowHeight || m_defaultRowHeight < fitting) {
+            m_defaultRowHeight = fitting;
+            LayoutChanged();
+        }
+        m_fontRowHeight = fitting;
+    }
     QAbstractScrollArea::changeEvent(event);
 }
 

@@ -330,6 +330,7 @@ private:
     int m_fixedColor;
     int m_borderStyle = bsSingle;
     int m_defaultRowHeight = 0;
+    int m_fontRowHeight = 0; // a row that holds one line of the font
     int m_gridLineWidth = 1;
     int m_frozenCols = 0;
     int m_leftCol = 0;

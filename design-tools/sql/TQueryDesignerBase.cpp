@@ -1021,7 +1021,7 @@ void TQueryDesignerBase::btnSetChartClick()
     if (!m_cell)
         return;
     const auto &design = qiv::core::required(qiv::core::chartHost().designChart, "ChartHost::designChart");
-    if (design(m_cell->Caption(), m_cell->DATASET(), m_cell->SERIESNAME, m_cell->SERIESTYPE, m_cell->SERIESXVALUE,
+    if (design(m_cell->NodeCaption(), m_cell->DATASET(), m_cell->SERIESNAME, m_cell->SERIESTYPE, m_cell->SERIESXVALUE,
                m_cell->SERIESYVALUE, m_skinEngine))
         m_changed = true;
 }

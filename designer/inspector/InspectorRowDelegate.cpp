@@ -1,6 +1,7 @@
 #include "designer/inspector/InspectorRowDelegate.h"
 
 #include "designer/inspector/InspectorRowModel.h"
+#include "designer/inspector/TObjInfo.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPersistentModelIndex>
@@ -74,8 +75,12 @@ QWidget *InspectorRowDelegate::createEditor(QWidget *parent, const QStyleOptionV
         return nullptr;
     switch (m_model->editorKind(index)) {
     case InspectorRowModel::PickEditor: {
-        // The value with a drop-down button; the button opens the list's pick list.
-        auto *box = buttonBox(parent, "inspectorPick", "inspectorDropDown", true);
+        // The value with a drop-down button; the button opens the list's pick list. A field's name
+        // (a text) may be typed as well; an enumeration or an object is only chosen.
+        const TInspectorRow *row = m_model->rowAt(index);
+        const quint8 kind = row ? TObjInfo::typeKind(row->property) : tkUnknown;
+        const bool typed = kind == tkString || kind == tkLString || kind == tkWString;
+        auto *box = buttonBox(parent, "inspectorPick", "inspectorDropDown", !typed);
         auto *button = box->findChild<QToolButton *>();
         button->setArrowType(Qt::DownArrow);
         relayDoubleClicks(box, index);

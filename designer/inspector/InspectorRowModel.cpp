@@ -296,9 +296,9 @@ QList<QPair<QString, QObject *>> InspectorRowModel::pickList(const QModelIndex &
     } else if (isObjectRow(*row) && (type == QLatin1String("TCustomImageList") || type == QLatin1String("TImageList"))) {
         collectOwned<TImageList>(m_designedForm, items);
     } else if (name == QLatin1String("DataField") || name == QLatin1String("FieldName")) {
-        const std::optional<PublishedProperty> source =
-            qiv::vcl::findPublishedProperty(row->instance.data(), u"DataSource", true);
-        auto *dataSource = source ? qobject_cast<TDataSource *>(source->read(row->instance).value<QObject *>()) : nullptr;
+        QObject *holder = m_treeComponent ? m_treeComponent.data() : row->instance.data();
+        const std::optional<PublishedProperty> source = qiv::vcl::findPublishedProperty(holder, u"DataSource", true);
+        auto *dataSource = source ? qobject_cast<TDataSource *>(source->read(holder).value<QObject *>()) : nullptr;
         if (dataSource && dataSource->DataSet()) {
             QStringList fields;
             dataSource->DataSet()->GetFieldNames(fields);

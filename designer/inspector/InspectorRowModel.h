@@ -60,6 +60,9 @@ public:
     // The form whose data sources, datasets and image lists the pick lists offer.
     void setDesignedForm(QObject *form) { m_designedForm = form; }
     QObject *designedForm() const { return m_designedForm; }
+    // The component the tree has selected, whose data source gives the field names that DataField
+    // and FieldName offer: a grid's column has none of its own. Unset: the shown object's.
+    void setTreeComponent(QObject *component) { m_treeComponent = component; }
     std::function<bool(QObject *object, const QString &propName)> filterProperty;
     // Whether a row's object value has an editor of its own (a "..." button).
     std::function<bool(QObject *value)> hasPropertyEditor;
@@ -133,5 +136,6 @@ private:
 
     QPointer<QObject> m_object;
     QPointer<QObject> m_designedForm;
+    QPointer<QObject> m_treeComponent;
     std::vector<std::unique_ptr<TInspectorRow>> m_rows;
 };

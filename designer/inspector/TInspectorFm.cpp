@@ -722,6 +722,7 @@ void TInspectorFm::ShowObject(QObject *component)
     showPages(false);
     m_shown = component;
     ListBox1->rowModel()->setDesignedForm(m_inspector->DesignedForm());
+    ListBox1->rowModel()->setTreeComponent(component);
     if (!component) {
         ListBox1->rowModel()->setObject(nullptr);
         ListBox2->clear();
@@ -753,6 +754,7 @@ void TInspectorFm::ShowCollectionItem(QObject *item)
         return;
     setWindowTitle((m_shown ? m_shown->objectName() : QString()) + QStringLiteral(": ") + TObjInfo(item).ClassName());
     ListBox3->rowModel()->setDesignedForm(m_inspector->DesignedForm());
+    ListBox3->rowModel()->setTreeComponent(m_shown);
     ListBox3->rowModel()->setObject(item);
     fillEvents(ListBox4, item, true);
 }

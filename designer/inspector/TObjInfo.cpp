@@ -117,7 +117,9 @@ int TObjInfo::IndexOf(const QString &Name) const
 quint8 TObjInfo::typeKind(const PublishedProperty &property)
 {
     switch (property.kind) {
-    case PublishedProperty::Kind::Tag: return tkInteger;
+    case PublishedProperty::Kind::Tag:
+    case PublishedProperty::Kind::TabOrder: return tkInteger;
+    case PublishedProperty::Kind::TabStop: return tkEnumeration;
     case PublishedProperty::Kind::Enum: return tkEnumeration;
     case PublishedProperty::Kind::Flags: return tkSet;
     case PublishedProperty::Kind::SubObject:

@@ -1,5 +1,7 @@
 #include "designer/stage/TDsnCtrl.h"
 
+#include "platform/vcl/ControlTabProperties.h"
+
 #include "designer/stage/CursorClip.h"
 #include "designer/stage/DesignedControls.h"
 #include "designer/stage/TDsnRegister.h"
@@ -32,8 +34,11 @@ void TDsnCtrl::release()
     for (int i = 0; i < m_watched.size(); ++i) {
         if (QWidget *widget = m_watched.at(i)) {
             widget->removeEventFilter(this);
+            // The control's own policy may have been changed meanwhile (its TabStop set).
+            const int policy = widget == m_control ? qiv::vcl::releaseFocusPolicy(widget, m_focusPolicies.at(i))
+                                                   : int(m_focusPolicies.at(i));
             if (!Dead || widget != m_control)
-                widget->setFocusPolicy(m_focusPolicies.at(i));
+                widget->setFocusPolicy(Qt::FocusPolicy(policy));
         }
     }
     m_watched.clear();
@@ -51,7 +56,9 @@ void TDsnCtrl::attach(QWidget *widget)
 {
     widget->installEventFilter(this);
     m_watched << widget;
-    m_focusPolicies << widget->focusPolicy();
+    // A control covered again (its agent made anew) is held already: its own policy is the held one.
+    m_focusPolicies << (widget == m_control ? Qt::FocusPolicy(qiv::vcl::holdFocusPolicy(widget, widget->focusPolicy()))
+                                            : widget->focusPolicy());
     // A click must not give a designed control the focus (and its caret): keys belong to the stage.
     if (widget != m_controller->DsnStage())
         widget->setFocusPolicy(Qt::NoFocus);

@@ -30,7 +30,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QScopedValueRollback>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtWidgets/QMenu>
 
@@ -1048,15 +1047,10 @@ void TDsnRegister::PastedControl(QWidget *Control)
 
 // ---- undo
 
-QTemporaryDir *TDsnRegister::undoDir()
+qiv::designer::UndoFolder *TDsnRegister::undoDir()
 {
-    if (!m_undoDir) {
-        const QString base = !appPaths().TempPath.isEmpty() && QDir(appPaths().TempPath).exists() ? appPaths().TempPath : QDir::tempPath();
-        auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/qiv-undo-XXXXXX"));
-        if (!dir->isValid())
-            throw EFCreateError(QStringLiteral("无法创建撤销步骤的临时文件夹：%1").arg(dir->errorString()));
-        m_undoDir = std::move(dir);
-    }
+    if (!m_undoDir)
+        m_undoDir = std::make_unique<qiv::designer::UndoFolder>();
     return m_undoDir.get();
 }
 

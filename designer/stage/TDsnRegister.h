@@ -4,6 +4,7 @@
 #include "designer/palette/TCustomCmpPlt.h"
 #include "designer/inspector/TCustomInspector.h"
 #include "designer/stage/TDsnStage.h"
+#include "designer/stage/UndoFolder.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -17,7 +18,6 @@
 #include <optional>
 
 class QMenu;
-class QTemporaryDir;
 class TDsnCtrl;
 class TDsnMenuItem;
 class TDsnOverlay;
@@ -205,7 +205,7 @@ private:
     void componentRemoved(QObject *component);
     void freeSelection();
     void freeDesignMenu();
-    QTemporaryDir *undoDir();
+    qiv::designer::UndoFolder *undoDir();
 
     QPointer<TDsnStage> m_stage;
     // The stage as a plain object, for telling it apart while it is destroyed (no cast then).
@@ -232,6 +232,6 @@ private:
     int m_outlineColor = 0x808080;
     int m_penWidth = 2;
     QStringList m_undoCaptions;
-    std::unique_ptr<QTemporaryDir> m_undoDir;
+    std::unique_ptr<qiv::designer::UndoFolder> m_undoDir;
     UndoPicker m_undoPicker;
 };

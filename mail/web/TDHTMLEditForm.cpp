@@ -530,6 +530,7 @@ void TDHTMLEditForm::actBrowseExecute(QAction *Sender)
     }
     Sender->setChecked(!browsing);
     DHTMLEdit->setBrowseMode(!browsing);
+    UpdateControls();
 }
 
 void TDHTMLEditForm::actViewFileExecute(QAction *Sender)
@@ -655,6 +656,11 @@ void TDHTMLEditForm::documentComplete()
         cbFont->addItems(FontList());
     }
     ReadFormatNames();
+    // Browsing, a followed link brings another page: the title names it.
+    if (DHTMLEdit->browseMode() && !DHTMLEdit->documentPath().isEmpty() && DHTMLEdit->documentPath() != m_fileName) {
+        m_fileName = DHTMLEdit->documentPath();
+        updateTitle();
+    }
     UpdateControls();
 }
 
@@ -696,6 +702,10 @@ void TDHTMLEditForm::ReadFormatNames()
 
 void TDHTMLEditForm::UpdateControls()
 {
+    // A page being browsed takes nothing inserted.
+    const bool browsing = DHTMLEdit->browseMode();
+    tbTools->setEnabled(!browsing);
+    tbTable->setEnabled(!browsing);
     if (DHTMLEdit->isBusy())
         return;
     // The states are only shown: a control that cannot answer leaves them as they are.

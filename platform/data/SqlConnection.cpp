@@ -6,6 +6,7 @@
 #include "platform/data/DatabaseFileCheck.h"
 #include "platform/data/OwnerOnlyDatabaseFile.h"
 #include "platform/data/PgCursor.h"
+#include "platform/data/DuplicateKeyText.h"
 #include "platform/data/SqliteErrorText.h"
 #include "platform/data/SqliteFileLocks.h"
 #include "platform/data/SqlText.h"
@@ -162,14 +163,20 @@ void SqlConnection::setBusyWaitNotice(std::function<void(const QString &file)> n
     busyWaitNotice() = std::move(notice);
 }
 
-void SqlConnection::raise(const QSqlDatabase &db, const QString &text)
+void SqlConnection::raise(const QSqlDatabase &db, const QString &text, const QString &nativeCode)
 {
     if (db.driverName() == QLatin1String("QSQLITE")) {
         if (isBusy(sqliteErrorCode(db)))
             throw EDatabaseBusy(msg::databaseBusy(db.databaseName(), text));
-        if (sqlite3 *handle = sqliteHandle(db))
-            throw EDatabaseError(sqliteErrorText(sqlite3_extended_errcode(handle), sqlite3_system_errno(handle), text));
+        if (sqlite3 *handle = sqliteHandle(db)) {
+            const int code = sqlite3_extended_errcode(handle);
+            if (const std::optional<QString> taken = duplicateKeyText(SqlDriver::SQLite, QString::number(code), text))
+                throw EDatabaseError(*taken);
+            throw EDatabaseError(sqliteErrorText(code, sqlite3_system_errno(handle), text));
+        }
     }
+    if (const std::optional<QString> taken = duplicateKeyText(SqlDriver::PostgreSQL, nativeCode, text))
+        throw EDatabaseError(*taken);
     throw EDatabaseError(text);
 }
 
@@ -401,9 +408,10 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values, bo
     }
     if (!ok) {
         const QString text = errorText(query.lastError());
+        const QString code = query.lastError().nativeErrorCode();
         if (m_depth > 0)
             m_failed = std::move(query);
-        raise(database(), text);
+        raise(database(), text, code);
     }
     if (changesSchema(sql))
         m_tables.clear();

@@ -134,7 +134,9 @@ public:
     // Raises the failure of a statement on the database: EDatabaseBusy, with a text that names the
     // SQLite file and what to do, where another program held the file longer than the connection
     // waits for it; else EDatabaseError with the database's own text.
-    [[noreturn]] static void raise(const QSqlDatabase &db, const QString &text);
+    // A key value another record holds is said in the user's words (nativeCode: the database's
+    // own code of the failure, where the driver gives one).
+    [[noreturn]] static void raise(const QSqlDatabase &db, const QString &text, const QString &nativeCode = QString());
     // Called on the program's main thread when a statement there starts to wait for a SQLite file
     // that another program holds (with the file), so that the user sees the program wait.
     static void setBusyWaitNotice(std::function<void(const QString &file)> notice);

@@ -5,6 +5,7 @@
 
 #include <zint.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace qiv::report {
@@ -85,10 +86,22 @@ void ReportBarcode::paint(QPainter &painter, const QRectF &rect, const QColor &c
     for (const Text &text : m_texts) {
         QFont font(QStringLiteral("sans-serif"));
         font.setPixelSize(std::max(1, int(text.size * std::min(sx, sy))));
+        // The human-readable text stays whole inside the object: a font whose line is taller than
+        // the size the symbol allows for it, or text wider than the object, is made smaller.
+        QFontMetricsF metrics(font);
+        const double room = rect.height() - (text.at.y() * sy - text.size * std::min(sx, sy));
+        while (font.pixelSize() > 1 && (metrics.height() > room || metrics.horizontalAdvance(text.text) > rect.width())) {
+            font.setPixelSize(font.pixelSize() - 1);
+            metrics = QFontMetricsF(font);
+        }
         painter.setFont(font);
-        const double width = QFontMetricsF(font).horizontalAdvance(text.text);
-        const double shift = text.align == Qt::AlignLeft ? 0 : text.align == Qt::AlignRight ? width : width / 2;
-        painter.drawText(QPointF(origin.x() + text.at.x() * sx - shift, origin.y() + text.at.y() * sy), text.text);
+        const double width = metrics.horizontalAdvance(text.text);
+        double x = origin.x() + text.at.x() * sx
+                   - (text.align == Qt::AlignLeft ? 0 : text.align == Qt::AlignRight ? width : width / 2);
+        x = std::clamp(x, rect.left(), std::max(rect.left(), rect.right() - width));
+        // The descenders end at the object's bottom at the lowest.
+        const double baseline = std::min(origin.y() + text.at.y() * sy, rect.bottom() - metrics.descent());
+        painter.drawText(QPointF(x, baseline), text.text);
     }
     painter.restore();
 }

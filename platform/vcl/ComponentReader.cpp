@@ -2,6 +2,7 @@
 
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
+#include "platform/vcl/ControlTabProperties.h"
 #include "platform/vcl/DefinedProperties.h"
 #include "platform/vcl/EFilerError.h"
 #include "platform/vcl/EventBindings.h"
@@ -13,6 +14,7 @@
 #include <QtCore/QMetaEnum>
 #include <QtCore/QObject>
 
+#include <algorithm>
 #include <memory>
 
 namespace qiv::vcl {
@@ -351,6 +353,13 @@ void ComponentReader::readValueInto(QObject *object, const PublishedProperty &pr
     case Kind::Tag:
         value = m_reader.ReadInteger();
         break;
+    case Kind::TabOrder:
+        // A place among controls that are not read yet: given once the whole form is there.
+        m_reader.m_tabOrders.push_back({object, m_reader.ReadInteger()});
+        return;
+    case Kind::TabStop:
+        value = m_reader.ReadBoolean();
+        break;
     case Kind::Enum: {
         if (isIntegerTag(m_reader.NextValue())) {
             const int number = m_reader.ReadInteger();
@@ -399,6 +408,7 @@ void ComponentReader::readValueInto(QObject *object, const PublishedProperty &pr
 
 void ComponentReader::fixupReferences()
 {
+    placeTabOrders();
     QObject *root = m_reader.Root();
     std::vector<TReader::Fixup> fixups;
     fixups.swap(m_reader.m_fixups);
@@ -418,6 +428,17 @@ void ComponentReader::fixupReferences()
             continue;
         fixup.property.write(fixup.instance, QVariant(type, &target));
     }
+}
+
+void ComponentReader::placeTabOrders()
+{
+    std::vector<TReader::TabPlace> places;
+    places.swap(m_reader.m_tabOrders);
+    // Lowest first: each control then moves to a place that the ones placed later leave alone.
+    std::stable_sort(places.begin(), places.end(), [](const auto &a, const auto &b) { return a.place < b.place; });
+    for (const TReader::TabPlace &p : places)
+        if (p.control)
+            setControlTabOrder(p.control, p.place);
 }
 
 } // namespace qiv::vcl

@@ -30,6 +30,7 @@ public:
     // The vaCollection marker first unless the caller has read it (as the VCL's ReadCollection expects).
     void readCollection(const std::function<QObject *()> &addItem, bool withMarker = true);
     void fixupReferences();
+    void placeTabOrders();
 
 private:
     struct Header

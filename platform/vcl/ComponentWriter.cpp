@@ -1,6 +1,7 @@
 #include "platform/vcl/ComponentWriter.h"
 
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/ControlTabProperties.h"
 #include "platform/vcl/DefinedProperties.h"
 #include "platform/vcl/EventBindings.h"
 #include "platform/vcl/GlobalComponents.h"
@@ -96,6 +97,9 @@ void ComponentWriter::writeProperties(const QObject *object, bool component, con
             }
             continue;
         }
+        // Controls nobody placed keep their creation order, which reading the form gives again.
+        if (p.kind == PublishedProperty::Kind::TabOrder && !controlTabOrderGiven(object))
+            continue;
         const QVariant value = p.read(object);
         const auto def = defaults.constFind(path);
         if (def != defaults.constEnd() && *def == value)
@@ -114,8 +118,13 @@ void ComponentWriter::writeProperty(const PublishedProperty &property, const QBy
         property.codec->write(m_writer, value);
         return;
     case Kind::Tag:
+    case Kind::TabOrder:
         m_writer.WriteStr(QString::fromLatin1(path));
         m_writer.WriteInteger(value.toInt());
+        return;
+    case Kind::TabStop:
+        m_writer.WriteStr(QString::fromLatin1(path));
+        m_writer.WriteBoolean(value.toBool());
         return;
     case Kind::Enum: {
         m_writer.WriteStr(QString::fromLatin1(path));

@@ -1,6 +1,7 @@
 #include "platform/vcl/PublishedProperties.h"
 
 #include "platform/vcl/Component.h"
+#include "platform/vcl/ControlTabProperties.h"
 #include "platform/vcl/PersistentAssign.h"
 #include "platform/vcl/PropertyCodec.h"
 #include "platform/vcl/TStrings.h"
@@ -50,11 +51,11 @@ std::optional<PublishedProperty> describe(const QMetaProperty &meta)
     return p;
 }
 
-PublishedProperty tagProperty()
+PublishedProperty dynamicProperty(PublishedProperty::Kind kind, const char *name)
 {
     PublishedProperty p;
-    p.kind = PublishedProperty::Kind::Tag;
-    p.name = tagName;
+    p.kind = kind;
+    p.name = name;
     return p;
 }
 
@@ -79,15 +80,26 @@ void collectValues(const QObject *object, bool component, const QByteArray &pref
 
 QVariant PublishedProperty::read(const QObject *object) const
 {
-    if (kind == Kind::Tag)
-        return QVariant(componentTag(object));
-    return meta.read(object);
+    switch (kind) {
+    case Kind::Tag: return QVariant(componentTag(object));
+    case Kind::TabOrder: return QVariant(controlTabOrder(object));
+    case Kind::TabStop: return QVariant(controlTabStop(object));
+    default: return meta.read(object);
+    }
 }
 
 bool PublishedProperty::write(QObject *object, const QVariant &value) const
 {
     if (kind == Kind::Tag) {
         setComponentTag(object, value.toInt());
+        return true;
+    }
+    if (kind == Kind::TabOrder) {
+        setControlTabOrder(object, value.toInt());
+        return true;
+    }
+    if (kind == Kind::TabStop) {
+        setControlTabStop(object, value.toBool());
         return true;
     }
     // The object a control owns stays its own: what is given is copied in.
@@ -133,10 +145,16 @@ QList<PublishedProperty> publishedProperties(const QMetaObject *metaObject, bool
 {
     QList<PublishedProperty> result;
     if (component && metaObject->indexOfProperty(tagName) < 0)
-        result << tagProperty();
+        result << dynamicProperty(PublishedProperty::Kind::Tag, tagName);
     for (int i = firstPublishedIndex(metaObject), n = metaObject->propertyCount(); i < n; ++i) {
         if (auto p = describe(metaObject->property(i)))
             result << *p;
+    }
+    if (component && hasControlTabProperties(metaObject)) {
+        if (metaObject->indexOfProperty("TabOrder") < 0)
+            result << dynamicProperty(PublishedProperty::Kind::TabOrder, "TabOrder");
+        if (metaObject->indexOfProperty("TabStop") < 0)
+            result << dynamicProperty(PublishedProperty::Kind::TabStop, "TabStop");
     }
     return result;
 }

@@ -29,12 +29,14 @@ struct PublishedProperty
         SubObject,
         Reference,
         Tag,        // the dynamic Tag of a class that declares none
+        TabOrder,   // a windowed control's place in its parent's tab order (ControlTabProperties.h)
+        TabStop,    // whether Tab visits a windowed control (ControlTabProperties.h)
         Unsupported // a type no codec handles yet: never written, an error when read
     };
 
     Kind kind = Kind::Unsupported;
     QByteArray name;
-    QMetaProperty meta; // invalid for Tag
+    QMetaProperty meta; // invalid for Tag, TabOrder and TabStop
     const PropertyCodec *codec = nullptr;
     bool stored = true;
 

@@ -527,6 +527,7 @@ void TReader::ReadCollection(const std::function<QObject *()> &AddItem)
 void TReader::BeginReferences()
 {
     m_fixups.clear();
+    m_tabOrders.clear();
 }
 
 void TReader::FixupReferences()
@@ -537,6 +538,7 @@ void TReader::FixupReferences()
 void TReader::EndReferences()
 {
     m_fixups.clear();
+    m_tabOrders.clear();
 }
 
 const qiv::vcl::ClassRegistry &TReader::registry() const

@@ -163,5 +163,11 @@ private:
     const qiv::vcl::ClassRegistry *m_registry = nullptr;
     QStringList m_path;
     std::vector<Fixup> m_fixups;
+    struct TabPlace
+    {
+        QPointer<QObject> control;
+        int place = 0;
+    };
+    std::vector<TabPlace> m_tabOrders;
     int m_componentDepth = 0;
 };

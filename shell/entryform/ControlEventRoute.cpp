@@ -2,10 +2,16 @@
 
 #include "controls/grid/TDBGrid.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QItemSelectionModel>
 #include <QtCore/QMetaMethod>
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QWidget>
 
 namespace {
@@ -90,6 +96,47 @@ bool ControlEventRoute::connectChange()
     return false;
 }
 
+void ControlEventRoute::connectClick()
+{
+    if (m_clickConnected)
+        return;
+    m_clickConnected = true;
+    // Controls whose click is the user's choice report it themselves: a button pressed, an item
+    // picked from a combo box's list (by mouse or keys; opening the list is no click), a radio
+    // group's button chosen, a self-drawn check box toggled.
+    if (auto *button = qobject_cast<QAbstractButton *>(m_control)) {
+        connect(button, &QAbstractButton::clicked, this, &ControlEventRoute::clicked);
+        return;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(m_control)) {
+        connect(combo, &QComboBox::activated, this, &ControlEventRoute::clicked);
+        return;
+    }
+    if (auto *group = m_control->findChild<QButtonGroup *>(QString(), Qt::FindDirectChildrenOnly)) {
+        connect(group, &QButtonGroup::idClicked, this, &ControlEventRoute::clicked);
+        return;
+    }
+    const QMetaObject *meta = m_control->metaObject();
+    if (const int index = meta->indexOfSignal("clicked()"); index >= 0) {
+        connect(m_control, meta->method(index), this, metaObject()->method(metaObject()->indexOfSlot("clicked()")));
+        return;
+    }
+    // Any other control is clicked by a left button released over it; a list or grid gets the
+    // mouse through its viewport, and a list's current item moved by a key is a click too.
+    m_clickConnected = false;
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(m_control); area && !m_viewport) {
+        m_viewport = area->viewport();
+        m_viewport->installEventFilter(this);
+    }
+    if (auto *view = qobject_cast<QAbstractItemView *>(m_control); view && view->selectionModel() && !m_keyMoves) {
+        m_keyMoves = true;
+        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+            if (m_keyDown)
+                clicked();
+        });
+    }
+}
+
 bool ControlEventRoute::setHandler(const QString &event, const Handler &handler)
 {
     const QString e = event.toUpper();
@@ -97,10 +144,7 @@ bool ControlEventRoute::setHandler(const QString &event, const Handler &handler)
         if (!connectChange())
             return false;
     } else if (e == kOnClick) {
-        if (auto *button = qobject_cast<QAbstractButton *>(m_control); button && !m_clickConnected) {
-            connect(button, &QAbstractButton::clicked, this, &ControlEventRoute::clicked);
-            m_clickConnected = true;
-        }
+        connectClick();
     } else if (e == kOnCellClick) {
         auto *grid = qobject_cast<TDBGrid *>(m_control);
         if (!grid)
@@ -188,19 +232,32 @@ bool ControlEventRoute::deliverKey(QKeyEvent *event)
 
 bool ControlEventRoute::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_viewport && m_viewport && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && m_viewport->rect().contains(mouse->position().toPoint()))
+            clicked();
+        return false;
+    }
     if (watched != m_control)
         return false;
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return deliverKey(static_cast<QKeyEvent *>(event));
+    case QEvent::KeyPress: {
+        if (deliverKey(static_cast<QKeyEvent *>(event)))
+            return true;
+        if (!m_keyMoves)
+            return false;
+        // The list moves its current item as it takes the key, which is delivered here and now.
+        const QScopedValueRollback<bool> keyDown(m_keyDown, true);
+        m_control->removeEventFilter(this);
+        QCoreApplication::sendEvent(m_control, event);
+        m_control->installEventFilter(this);
+        return true;
+    }
     case QEvent::MouseButtonRelease:
-        // Buttons report their clicks themselves.
-        if (!m_clickConnected && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
-            && m_control->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
-            const Handler h = m_handlers.value(kOnClick);
-            if (h.notify)
-                h.notify(m_control);
-        }
+        // Buttons report their clicks themselves; a scrolling control's clicks come by its viewport.
+        if (!m_clickConnected && !m_viewport && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+            && m_control->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            clicked();
         return false;
     case QEvent::MouseMove: {
         const Handler h = m_handlers.value(kOnMouseMove);

@@ -3,6 +3,7 @@
 #include <QtCore/QChar>
 #include <QtCore/QHash>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
@@ -65,9 +66,13 @@ private slots:
 private:
     explicit ControlEventRoute(QWidget *control);
     bool connectChange();
+    void connectClick();
 
     QWidget *m_control;
     QHash<QString, Handler> m_handlers; // by the event's upper-case name
     bool m_changeConnected = false;
     bool m_clickConnected = false;
+    QPointer<QWidget> m_viewport;
+    bool m_keyMoves = false; // a list's current item moved by a key is a click
+    bool m_keyDown = false;
 };

@@ -1048,11 +1048,21 @@ void TfmMain::SwitchEventEditMode()
         }
         return;
     }
+    // The list comes back on the folder of the node whose events were shown, that node chosen.
+    const QPointer<TAdvDBNode> shown = m_eventNode ? m_eventNode.data() : AdvDBTreeView1->Selected();
     m_embeddedMode = false;
     closeEventEditorKeepingEdits();
     m_treeChange = TreeChangeHandler::None;
     m_clientArea->setCurrentWidget(Panel1);
     appRuntime().EventEditMode = false;
+    if (TAdvDBNode *folder = shown ? (shown->isFolder() ? shown.data() : shown->Parent()) : nullptr) {
+        closeFolderPage();
+        AdvDBListView1->SetRootID(folder->NodeID());
+        if (shown != folder && AdvDBListView1->SelectItem(shown->NodeID())) {
+            showNodeInfo(shown->NodeID(), shown->ImageIndex(), shown->Text(), shown->Info());
+            setStatusPanel(1, QStringLiteral(" 当前位置[") + shown->Text() + QStringLiteral("]"));
+        }
+    }
 }
 
 bool TfmMain::closeEmbeddedForm()

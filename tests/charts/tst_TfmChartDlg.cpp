@@ -26,12 +26,16 @@
 #include <QtCharts/QPieSlice>
 #include <QtCharts/QValueAxis>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QFontInfo>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtPrintSupport/QPrintDialog>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
@@ -153,6 +157,8 @@ private slots:
     void greyPaintsEverySeriesUntilColourRebuilds();
     void copyPutsThePictureOnTheClipboard();
     void printWritesThePictureWithoutGradient();
+    void withoutAPrinterPrintGoesToThePdfFileChosen_data();
+    void withoutAPrinterPrintGoesToThePdfFileChosen();
     void closeButtonHiddenWhenFormsAreEmbedded();
     void titlePanelRollsUp();
     void mouseNeitherZoomsNorPans();
@@ -500,6 +506,68 @@ void tst_TfmChartDlg::printWritesThePictureWithoutGradient()
     qiv::ui::PagePrinter::setPdfFile(QString());
     QVERIFY(QFileInfo(pdf).size() > 0);
     QVERIFY(dlg->DBChart1->gradientVisible());
+}
+
+void tst_TfmChartDlg::withoutAPrinterPrintGoesToThePdfFileChosen_data()
+{
+    QTest::addColumn<bool>("setupFirst");
+    QTest::newRow("chosen in 打印设置, then 打印") << true;
+    QTest::newRow("打印 asks for it") << false;
+}
+
+void tst_TfmChartDlg::withoutAPrinterPrintGoesToThePdfFileChosen()
+{
+    QFETCH(bool, setupFirst);
+    if (qiv::ui::PagePrinter::hasPrinter())
+        QSKIP("this computer has a printer");
+    qiv::ui::PagePrinter::setPdfFile(QString());
+    qiv::ui::PagePrinter::setPrinterName(QString());
+    const auto reset = qScopeGuard([] { qiv::ui::PagePrinter::setPdfFile(QString()); });
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sales-chart.pdf"));
+    auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    // The setup offers printing to a file; the file's name is typed, and "打印" takes it.
+    int asked = 0;
+    onModal<QPrintDialog>([&](QPrintDialog *setup) {
+        ++asked;
+        auto *file = setup->findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY(file && file->isVisible() && file->isEnabled());
+        // A name is offered, not a bare folder.
+        QVERIFY2(file->text().endsWith(QLatin1String(".pdf")), qPrintable(file->text()));
+        file->selectAll();
+        QTest::keyClicks(file, pdf);
+        setup->accept();
+    });
+    if (setupFirst) {
+        QTest::mouseClick(dlg->SpeedButton2, Qt::LeftButton);
+        QCOMPARE(asked, 1);
+        QVERIFY(!QFileInfo::exists(pdf));
+    }
+    QTest::mouseClick(dlg->SpeedButton3, Qt::LeftButton);
+    QCOMPARE(asked, 1);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    // The page as a PDF reader shows it: the chart's picture, bars and all.
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                                              QStringLiteral("-singlefile"), pdf, pdf + QStringLiteral(".page")});
+    QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+    const QImage page(pdf + QStringLiteral(".page.png"));
+    QVERIFY(!page.isNull());
+    int coloured = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.saturation() > 80 && c.value() > 60)
+                ++coloured;
+        }
+    QVERIFY2(coloured > page.width() * page.height() / 50, qPrintable(QString::number(coloured)));
+    // And a second print goes to the same file without asking.
+    QFile::remove(pdf);
+    QTest::mouseClick(dlg->SpeedButton3, Qt::LeftButton);
+    QCOMPARE(asked, 1);
+    QVERIFY(QFileInfo(pdf).size() > 0);
 }
 
 void tst_TfmChartDlg::closeButtonHiddenWhenFormsAreEmbedded()

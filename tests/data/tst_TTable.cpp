@@ -58,6 +58,8 @@ private slots:
     void failedPostKeepsEditState_data();
     void failedPostKeepsEditState();
     void postErrorHandlerCanAbortOrRetry();
+    void postRefusedForATakenKeySaysSo_data();
+    void postRefusedForATakenKeySaysSo();
     void unmodifiedInsertIsDroppedOnScroll();
     void requiredFieldIsChecked();
     void locateFindsRecord_data();
@@ -334,6 +336,46 @@ void tst_TTable::failedPostKeepsEditState()
     QCOMPARE(t->State(), dsBrowse);
     QCOMPARE(m_db.scalar(QStringLiteral("SELECT city FROM people WHERE id = ?"), {inserting ? 9 : 1}).toString(),
              QStringLiteral("深圳"));
+}
+
+void tst_TTable::postRefusedForATakenKeySaysSo_data()
+{
+    QTest::addColumn<bool>("inserting");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("taken");
+    QTest::newRow("insert, primary key") << true << "id" << QVariant(1);
+    QTest::newRow("insert, unique") << true << "code" << QVariant(QStringLiteral("A01"));
+    QTest::newRow("edit, unique") << false << "code" << QVariant(QStringLiteral("B01"));
+}
+
+void tst_TTable::postRefusedForATakenKeySaysSo()
+{
+    QFETCH(bool, inserting);
+    QFETCH(QString, column);
+    QFETCH(QVariant, taken);
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    if (inserting) {
+        t->Append();
+        t->FieldByName(QStringLiteral("id"))->SetAsInteger(9);
+        t->FieldByName(QStringLiteral("code"))->SetAsString(QStringLiteral("N09"));
+        t->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("新人"));
+    } else {
+        t->Edit();
+    }
+    t->FieldByName(column)->SetValue(taken);
+    QString message;
+    try {
+        t->Post();
+    } catch (const EDatabaseError &e) {
+        message = e.Message;
+    }
+    // The user's words: which field holds a value another record has, never the database's English.
+    QVERIFY2(message.contains(QStringLiteral("“%1”").arg(column)), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("不能重复")), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("constraint"), Qt::CaseInsensitive), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("duplicate"), Qt::CaseInsensitive), qPrintable(message));
+    QCOMPARE(t->State(), inserting ? dsInsert : dsEdit);
 }
 
 void tst_TTable::postErrorHandlerCanAbortOrRetry()

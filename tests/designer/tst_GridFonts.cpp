@@ -61,6 +61,8 @@ private slots:
     void fontChosenForSeveralGridsIsDrawnStoredAndReopens_data();
     void fontChosenForSeveralGridsIsDrawnStoredAndReopens();
     void fontDialogOfTheInspectorRowSetsTheTitleFont();
+    void dataRowsHoldALineOfTheGridsFontAlsoReopened_data();
+    void dataRowsHoldALineOfTheGridsFontAlsoReopened();
     void cancelledDialogChangesNothing();
     void prototypeTitleFontIsSongTi();
 
@@ -136,6 +138,40 @@ void tst_GridFonts::fontChosenForSeveralGridsIsDrawnStoredAndReopens()
         QVERIFY(drawn.italic());
     }
     QCOMPARE(reopened.save(), layout);
+}
+
+void tst_GridFonts::dataRowsHoldALineOfTheGridsFontAlsoReopened_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("size");
+    QTest::newRow("browse grid, 14 pt") << QStringLiteral("TDBGridEh") << 14;
+    QTest::newRow("designed grid, 14 pt") << QStringLiteral("TQivDBGrid") << 14;
+    QTest::newRow("designed grid, 24 pt") << QStringLiteral("TQivDBGrid") << 24;
+}
+
+void tst_GridFonts::dataRowsHoldALineOfTheGridsFontAlsoReopened()
+{
+    QFETCH(QString, className);
+    QFETCH(int, size);
+    GridForm designed(m_registry);
+    auto *grid = className == QLatin1String("TDBGridEh") ? designed.addGrid<TDBGridEh>(QStringLiteral("Grid1"))
+                                                        : designed.addGrid<TQivDBGrid>(QStringLiteral("Grid1"));
+    const int before = grid->RowHeights(grid->TitleOffset());
+    grid->vclFont()->SetSize(size);
+    const auto fits = [](TQivDBGrid *g) {
+        return g->RowHeights(g->TitleOffset()) >= QFontMetrics(g->font()).height();
+    };
+    QVERIFY(grid->RowHeights(grid->TitleOffset()) > before);
+    QVERIFY(fits(grid));
+    GridForm reopened(m_registry);
+    reopened.load(designed.save());
+    auto *again = reopened.find<TQivDBGrid>(QStringLiteral("Grid1"));
+    QVERIFY(again);
+    QCOMPARE(QFontInfo(again->font()).pointSize(), size);
+    QVERIFY(fits(again));
+    // Back to a small font, the rows follow it down again.
+    again->vclFont()->SetSize(9);
+    QVERIFY(again->RowHeights(again->TitleOffset()) < QFontMetrics(QFont(again->font().family(), size)).height());
 }
 
 void tst_GridFonts::fontDialogOfTheInspectorRowSetsTheTitleFont()

@@ -10,10 +10,12 @@
 #include "designer/stage/TMultiShape.h"
 #include "designer/stage/TTargetList.h"
 #include "designer/stage/TgetundoForm.h"
+#include "designer/stage/UndoFolder.h"
 
 #include "tests/designer/TestInspector_helper.h"
 
 #include "controls/ControlClasses.h"
+#include "core/GlobalState.h"
 #include "platform/widgets/std/TPageControles.h"
 #include "platform/widgets/std/TStdCtrls.h"
 #include "platform/widgets/vcl/CaptionBar.h"
@@ -30,6 +32,10 @@
 #include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWindow>
+#include <QtCore/QLockFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -135,6 +141,7 @@ private slots:
     void pastedControlIsPulledInAndRenamed();
     void undoListsStepsAndRestoresFirst();
     void undoStepsGoWithFormFreedInDesignMode();
+    void undoStepsOfAKilledRunGoAtTheNextStart();
     void unreadableUndoStepIsNeverOffered_data();
     void unreadableUndoStepIsNeverOffered();
     void noReadableUndoStepSaysSo();
@@ -576,6 +583,52 @@ void tst_TDsnRegister::undoStepsGoWithFormFreedInDesignMode()
     delete m_form;
     m_form = nullptr;
     QVERIFY(!QDir(folder).exists());
+}
+
+void tst_TDsnRegister::undoStepsOfAKilledRunGoAtTheNextStart()
+{
+    // The program's own temporary folder, which no other program shares.
+    QTemporaryDir temp;
+    const QString before = appPaths().TempPath;
+    appPaths().TempPath = temp.path();
+    const auto restore = qScopeGuard([&] { appPaths().TempPath = before; });
+    m_controller->SaveUndoStep(QStringLiteral("开始设计状态"));
+    QCOMPARE(QFileInfo(QFileInfo(m_controller->undoStepPath(0)).absolutePath()).absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+    const QString live = QFileInfo(m_controller->undoStepPath(0)).absolutePath();
+    // What a run killed while designing leaves: its folder with a step, and its lock naming a
+    // process that is gone.
+    QProcess gone;
+    gone.start(QStringLiteral("true"), QStringList());
+    QVERIFY(gone.waitForFinished());
+    const qint64 deadPid = gone.processId() > 0 ? gone.processId() : 999999;
+    QTemporaryDir killed(qiv::designer::UndoFolder::base() + QStringLiteral("/qiv-undo-XXXXXX"));
+    killed.setAutoRemove(false);
+    const auto cleanup = qScopeGuard([&] { QDir(killed.path()).removeRecursively(); });
+    QFile step(killed.filePath(QStringLiteral("0.stream")));
+    QVERIFY(step.open(QIODevice::WriteOnly));
+    step.write("TPF0");
+    step.close();
+    const QString lockPath = killed.filePath(QStringLiteral("owner.lock"));
+    QByteArray owner;
+    {
+        QLockFile lock(lockPath);
+        QVERIFY(lock.tryLock(0));
+        QFile held(lockPath);
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        owner = held.readAll();
+    }
+    owner = QByteArray::number(deadPid) + owner.mid(owner.indexOf('\n'));
+    QFile forged(lockPath);
+    QVERIFY(forged.open(QIODevice::WriteOnly));
+    forged.write(owner);
+    forged.close();
+
+    QCOMPARE(qiv::designer::UndoFolder::removeAbandoned(), 1);
+    QVERIFY(!QDir(killed.path()).exists());
+    // The steps of the design still open stay, and still undo.
+    QVERIFY(QFileInfo::exists(m_controller->undoStepPath(0)));
+    QVERIFY(QDir(live).exists());
+    QCOMPARE(qiv::designer::UndoFolder::removeAbandoned(), 0);
 }
 
 void tst_TDsnRegister::unreadableUndoStepIsNeverOffered_data()

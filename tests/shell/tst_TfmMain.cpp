@@ -168,6 +168,7 @@ private slots:
     void eventEditModeShowsTheEventsOfEveryDataNode_data();
     void eventEditModeShowsTheEventsOfEveryDataNode();
     void leavingEventEditModeKeepsTheEdits();
+    void leavingEventEditModeListsTheShownNodesFolder();
     void eventEditModeShowsTheSelectedNodeAndKeepsItsEdits_data();
     void eventEditModeShowsTheSelectedNodeAndKeepsItsEdits();
     void treeCommandsBuildFolders();
@@ -653,6 +654,25 @@ void tst_TfmMain::leavingEventEditModeKeepsTheEdits()
     w.CustomItem61->trigger();
     QTRY_VERIFY(!windows.at(0));
     QVERIFY(m_table->value(5, QStringLiteral("CellData")).toByteArray() != stored5);
+}
+
+void tst_TfmMain::leavingEventEditModeListsTheShownNodesFolder()
+{
+    QList<QPointer<TEventWindow>> windows;
+    installEventWindows(windows);
+    TfmMain &w = *showWindow();
+    QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("事件编辑模式")), Qt::LeftButton);
+    clickNode(w, 5);
+    QCOMPARE(windows.size(), 1);
+    QTest::mouseClick(toolButton(w.SeSkinToolBar1, QStringLiteral("事件编辑模式")), Qt::LeftButton);
+    QCOMPARE(w.Presentation(), TMainPresentation::List);
+    QVERIFY(shownListView(w)->isVisible());
+    // The list holds the nodes of folder 订单, the node whose events were shown chosen among them.
+    QCOMPARE(w.AdvDBListView1->RootID(), 4);
+    QVERIFY(w.AdvDBListView1->FindItem(5));
+    QVERIFY(w.AdvDBListView1->Selected());
+    QCOMPARE(w.AdvDBListView1->Selected()->NodeID(), 5);
+    QVERIFY(w.AdvDBListView1->Selected()->isSelected());
 }
 
 void tst_TfmMain::eventEditModeShowsTheSelectedNodeAndKeepsItsEdits_data()

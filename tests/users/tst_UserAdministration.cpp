@@ -7,6 +7,7 @@
 #include "core/GlobalState.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/text/Exception.h"
+#include "platform/ui/DialogMessageService.h"
 
 #include <QtCore/QSet>
 
@@ -359,7 +360,11 @@ void tst_UserAdministration::fullRightsQuestionListsAtMostEighteenGroups()
         many << QStringLiteral("组%1").arg(i);
     const QString text = fullRightsQuestion(many);
     QVERIFY(text.startsWith(QStringLiteral("提示：\r\n下列用户具有最高权限！\r\n----------------------\r\n组1\r\n")));
-    QVERIFY(text.contains(QStringLiteral("组18\r\n...\r\n----------------------\r\n继续设置上述用户的权限吗？\r\n设置请点击OK否则请点击Cancel")));
+    QVERIFY(text.contains(QStringLiteral("组18\r\n...\r\n----------------------\r\n继续设置上述用户的权限吗？\r\n")));
+    // The question names the buttons of the box it is asked in.
+    QVERIFY(text.endsWith(QStringLiteral("设置请点击“%1”，否则请点击“%2”")
+                              .arg(qiv::ui::DialogMessageService::buttonText(qiv::ui::IDOK),
+                                   qiv::ui::DialogMessageService::buttonText(qiv::ui::IDCANCEL))));
     QVERIFY(!text.contains(QStringLiteral("组19")));
     QVERIFY(!fullRightsQuestion(many.mid(0, 18)).contains(QStringLiteral("...")));
 }

@@ -34,6 +34,7 @@ private slots:
     void closeButtonAndSystemMenuCloseTheWindow_data();
     void closeButtonAndSystemMenuCloseTheWindow();
     void untitledInputBoxDrawsAnEmptyCaption();
+    void closeGlyphStandsOutFromTheBar();
 };
 
 void tst_CaptionBar::windowKeepsItsClientAreaAndAsksForNoFrame_data()
@@ -272,4 +273,26 @@ void tst_CaptionBar::untitledInputBoxDrawsAnEmptyCaption()
 }
 
 QTEST_MAIN(tst_CaptionBar)
+void tst_CaptionBar::closeGlyphStandsOutFromTheBar()
+{
+    QDialog dialog;
+    dialog.setFixedSize(304, 186);
+    CaptionBar *bar = CaptionBar::install(&dialog, CaptionBar::CloseAndSystemMenu);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *close = dialog.findChild<QToolButton *>(QStringLiteral("closeButton"));
+    QVERIFY(close);
+    // The glyph's strokes are drawn as the title is, in the bar's text colour: far lighter than
+    // the bar (a dark glyph is lost on it).
+    const QImage shot = bar->grab(close->geometry()).toImage();
+    const int barLightness = bar->palette().color(QPalette::Active, QPalette::Highlight).lightness();
+    QVERIFY(bar->palette().color(QPalette::Active, QPalette::HighlightedText).lightness() > barLightness + 80);
+    int strokes = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y).lightness() > barLightness + 80)
+                ++strokes;
+    QVERIFY2(strokes >= shot.width() / 2, qPrintable(QString::number(strokes)));
+}
+
 #include "tst_CaptionBar.moc"

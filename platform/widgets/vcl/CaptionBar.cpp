@@ -6,7 +6,11 @@
 #include <QtGui/QAction>
 #include <QtGui/QKeySequence>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QIcon>
 #include <QtGui/QPainter>
+#include <QtGui/QPen>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
 #include <QtGui/QWindow>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
@@ -74,6 +78,23 @@ private:
     QPoint m_pressAt;
     QSize m_startSize;
 };
+
+// A cross in the given colour, a quarter of the side in from each edge.
+QIcon closeGlyph(const QColor &color, int side)
+{
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, qMax(1.5, side / 10.0), Qt::SolidLine, Qt::RoundCap));
+    const qreal in = side / 4.0;
+    painter.drawLine(QPointF(in, in), QPointF(side - in, side - in));
+    painter.drawLine(QPointF(side - in, in), QPointF(in, side - in));
+    painter.end();
+    return QIcon(pixmap);
+}
 
 } // namespace
 
@@ -182,7 +203,9 @@ void CaptionBar::addControls()
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::NoFocus);
     m_close->setToolTip(QStringLiteral("关闭"));
-    m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    // Drawn in the bar's text colour: the style's glyph is dark, and the bar is the highlight colour.
+    m_close->setIcon(closeGlyph(palette().color(QPalette::Active, QPalette::HighlightedText), side));
+    m_close->setIconSize(QSize(side, side));
     m_close->setFixedSize(side, side);
     connect(m_close, &QToolButton::clicked, m_window, &QWidget::close);
 }

@@ -1,8 +1,11 @@
 #include "platform/widgets/vcl/ControlTabOrder.h"
 
 #include "platform/vcl/Component.h"
+#include "platform/vcl/ControlTabProperties.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -47,6 +50,19 @@ void setTabOrderOf(QWidget *control, int place)
     QList<QWidget *> order = tabOrderList(parent);
     order.removeOne(control);
     order.insert(std::clamp(place, 0, int(order.size())), control);
+    // Qt leaves a control that takes no focus where it is in the chain; so that the place holds
+    // for such controls too (a label, or any control while a designer covers it), each takes
+    // the focus for the move.
+    QList<QPair<QWidget *, Qt::FocusPolicy>> unfocused;
+    for (QWidget *w : order)
+        if (w->focusPolicy() == Qt::NoFocus) {
+            unfocused.append({w, Qt::NoFocus});
+            w->setFocusPolicy(Qt::TabFocus);
+        }
+    const auto restore = qScopeGuard([&] {
+        for (const auto &[w, policy] : unfocused)
+            w->setFocusPolicy(policy);
+    });
     for (qsizetype i = 1; i < order.size(); ++i) {
         QWidget *before = order.at(i - 1);
         QWidget *next = order.at(i);
@@ -60,6 +76,20 @@ void setTabOrderOf(QWidget *control, int place)
             QWidget::setTabOrder(before, next);
         }
     }
+}
+
+void installControlTabOrder()
+{
+    qiv::vcl::ControlTabOrderAccess access;
+    access.read = [](const QObject *control) {
+        auto *widget = qobject_cast<QWidget *>(const_cast<QObject *>(control));
+        return widget ? tabOrderOf(widget) : -1;
+    };
+    access.write = [](QObject *control, int place) {
+        if (auto *widget = qobject_cast<QWidget *>(control))
+            setTabOrderOf(widget, place);
+    };
+    qiv::vcl::setControlTabOrderAccess(access);
 }
 
 } // namespace qiv::controls

@@ -12,4 +12,8 @@ namespace qiv::controls {
 int tabOrderOf(QWidget *control);
 void setTabOrderOf(QWidget *control, int place);
 
+// Gives the component model these two, so that every windowed control publishes TabOrder and
+// TabStop to streams, the inspector and scripts. Called once at start-up.
+void installControlTabOrder();
+
 } // namespace qiv::controls

@@ -29,6 +29,7 @@
 #include "core/TQueryTableCell.h"
 #include "core/TReportCell.h"
 #include "core/ReportHost.h"
+#include "core/TAdvDBNode.h"
 #include "core/TextUtils.h"
 #include "core/SqlDesignHost.h"
 
@@ -273,6 +274,7 @@ private slots:
     void entryResultPageOpensWithoutScriptsAndRestoresTheMode_data();
     void entryResultPageOpensWithoutScriptsAndRestoresTheMode();
     void reportButtonKeepsTheFileTheDesignerSaved();
+    void reportAndChartOfANodeAreTitledWithItsCaption();
     void viewsShowAsViews();
     void resultGridDrawsBooleansAsCheckMarks();
     void savedDesignIsStoredWithTheNode_data();
@@ -829,6 +831,42 @@ void tst_SqlDesigners::reportButtonKeepsTheFileTheDesignerSaved()
     QCOMPARE(designed, QStringList{QStringLiteral("销售查询|")});
     QCOMPARE(cell->REPORTFILE(), saved);
     QVERIFY(designer.changed());
+}
+
+// A node's cell keeps no caption of its own: the report and the chart made from its designer are
+// titled with the caption the node shows.
+void tst_SqlDesigners::reportAndChartOfANodeAreTitledWithItsCaption()
+{
+    Fixture fixture;
+    QStringList titles;
+    qiv::core::ReportHost reports;
+    reports.designReport = [&titles](const QString &caption, TDataSet *, const QString &) {
+        titles << caption;
+        return QString();
+    };
+    qiv::core::setReportHost(std::move(reports));
+    qiv::core::ChartHost charts;
+    charts.designChart = [&titles](const QString &caption, TDataSet *, QStringList &, QStringList &, QStringList &,
+                                   QStringList &, TSeSkinEngine *) {
+        titles << caption;
+        return false;
+    };
+    qiv::core::setChartHost(std::move(charts));
+    const auto restore = qScopeGuard([] {
+        qiv::core::setReportHost({});
+        qiv::core::setChartHost({});
+    });
+    auto made = designedCell<TQueryCell>(ordersDesign().toBytes());
+    made->SetCaption(QString());
+    TAdvDBNode node(QStringLiteral("月度销量"));
+    TQueryCell *cell = made.release();
+    node.attachCell(cell);
+    TQueryDesignForm designer(nullptr, cell);
+    designer.btnSetReport->setEnabled(true);
+    designer.btnSetChart->setEnabled(true);
+    QTest::mouseClick(designer.btnSetReport, Qt::LeftButton, {}, designer.btnSetReport->rect().center());
+    QTest::mouseClick(designer.btnSetChart, Qt::LeftButton, {}, designer.btnSetChart->rect().center());
+    QCOMPARE(titles, (QStringList{QStringLiteral("月度销量"), QStringLiteral("月度销量")}));
 }
 
 void tst_SqlDesigners::viewsShowAsViews()

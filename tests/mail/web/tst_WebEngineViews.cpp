@@ -23,6 +23,7 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QMimeData>
@@ -47,6 +48,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolBar>
 
 #include <cstdio>
 #include <memory>
@@ -101,6 +103,8 @@ private:
 private slots:
     void theWebViewsLoadWhenTheFirstOneOpens();
     void theEditorMakesAWordBoldAndInsertsATable();
+    void aNewTableTakesTheCaretInItsFirstCell();
+    void browsingTakesNoInsertsAndTheTitleFollowsALink();
     void theEditorOpensTheLocalPageTheBrowserShows_data();
     void theEditorOpensTheLocalPageTheBrowserShows();
     void everyCommandChangesThePage_data();
@@ -235,6 +239,83 @@ void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
     QCOMPARE(html.count(QStringLiteral("<td")), 4);
     QVERIFY2(html.contains(QStringLiteral("width=\"75%\"")), qPrintable(html));
     QVERIFY2(html.contains(QStringLiteral("<meta charset=\"utf-8\">")), qPrintable(html));
+    QVERIFY(editor.close());
+}
+
+void tst_WebEngineViews::aNewTableTakesTheCaretInItsFirstCell()
+{
+    QTemporaryDir dir;
+    const QString page = writePage(dir, QStringLiteral("表格.htm"), QStringLiteral("<p id=\"p\">前面</p>"));
+    TDHTMLEditForm editor;
+    HtmlEditView *view = editor.DHTMLEdit;
+    QSignalSpy complete(view, &HtmlEditView::documentComplete);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.OpenDocument(page);
+    QVERIFY(complete.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_INSERTTABLE), int(StatusEnabled), 20000);
+    view->widget()->setFocus();
+    evaluate(view, QStringLiteral(
+        "(function () { var p = document.getElementById('p'); var r = document.createRange(); r.selectNodeContents(p);"
+        " r.collapse(false); var s = getSelection(); s.removeAllRanges(); s.addRange(r); return true; })()"));
+    onModal<TTablePropertyForm>([](TTablePropertyForm *dialog) {
+        dialog->edtNumRows->setValue(2);
+        dialog->edtNumCols->setValue(3);
+        QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+    });
+    editor.action(QStringLiteral("actInsertTable"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("document.querySelectorAll('table td').length")).toInt(), 6, 10000);
+    // The caret stands in the first cell, where the next typing goes.
+    QCOMPARE(evaluate(view, QStringLiteral(
+                                "(function () { var s = getSelection(); if (!s || s.rangeCount === 0) return 'none';"
+                                " var n = s.anchorNode; var cell = n && (n.nodeType === 1 ? n : n.parentElement).closest('td');"
+                                " return cell === document.querySelector('table td') && s.isCollapsed ? 'first cell' : 'elsewhere'; })()"))
+                 .toString(),
+             QStringLiteral("first cell"));
+    QCOMPARE(evaluate(view, QStringLiteral("document.getElementById('p').textContent")).toString(), QStringLiteral("前面"));
+    editor.action(QStringLiteral("actFileSave"))->trigger();
+    QFile saved(page);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(!QString::fromUtf8(saved.readAll()).contains(QStringLiteral("data-qiv")));
+    QVERIFY(editor.close());
+}
+
+void tst_WebEngineViews::browsingTakesNoInsertsAndTheTitleFollowsALink()
+{
+    QTemporaryDir dir;
+    const QString second = writePage(dir, QStringLiteral("second.htm"), QStringLiteral("<p>第二页</p>"));
+    const QString first = writePage(dir, QStringLiteral("first.htm"),
+                                    QStringLiteral("<p><a id=\"l\" href=\"second.htm\" style=\"font-size:40px\">下一页</a></p>"));
+    TDHTMLEditForm editor;
+    HtmlEditView *view = editor.DHTMLEdit;
+    QSignalSpy complete(view, &HtmlEditView::documentComplete);
+    editor.resize(800, 600);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.OpenDocument(first);
+    QVERIFY(complete.wait(30000));
+    QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_INSERTTABLE), int(StatusEnabled), 20000);
+    QVERIFY(editor.tbTools->isEnabled());
+    editor.action(QStringLiteral("actBrowse"))->trigger();
+    QVERIFY(view->browseMode());
+    QVERIFY(!editor.tbTools->isEnabled());
+    QVERIFY(!editor.tbTable->isEnabled());
+    // A real click on the link.
+    const QVariantList box = evaluate(view, QStringLiteral(
+        "(function () { var r = document.getElementById('l').getBoundingClientRect();"
+        " return [r.left + r.width / 2, r.top + r.height / 2]; })()")).toList();
+    QCOMPARE(box.size(), 2);
+    QWidget *input = view->widget()->focusProxy() ? view->widget()->focusProxy() : view->widget();
+    complete.clear();
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(box.at(0).toInt(), box.at(1).toInt()));
+    QVERIFY(complete.wait(30000));
+    QCOMPARE(editor.fileName(), QFileInfo(second).absoluteFilePath());
+    QVERIFY2(editor.windowTitle().endsWith(QFileInfo(second).absoluteFilePath()), qPrintable(editor.windowTitle()));
+    QVERIFY(!editor.tbTools->isEnabled());
+    // Back to writing, inserting comes back.
+    editor.action(QStringLiteral("actBrowse"))->trigger();
+    QVERIFY(!view->browseMode());
+    QVERIFY(editor.tbTools->isEnabled());
     QVERIFY(editor.close());
 }
 

@@ -187,6 +187,8 @@ private slots:
     void recordActionChosenForAButtonRunsAfterARestart();
     void statusPanelsEditedInTheCollectionEditorComeBack();
     void gridColumnsEditedInTheCollectionEditorComeBack();
+    void fieldsOfColumnsAddedInTheCollectionEditorComeBack();
+    void tabOrderAndTabStopSetInTheInspectorHoldAfterARestart();
     void lookupComboOfADesignedFormChoosesAfterARestart();
 
 private:
@@ -804,6 +806,180 @@ void tst_FormDesignEndToEnd::gridColumnsEditedInTheCollectionEditorComeBack()
     QCOMPARE(fields, (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("qty"), QString()}));
     QCOMPARE(footerType, cfoStatic);
     QCOMPARE(footer, QStringLiteral("合计行"));
+}
+
+void tst_FormDesignEndToEnd::fieldsOfColumnsAddedInTheCollectionEditorComeBack()
+{
+    const auto clickRow = [](QTreeWidget *rows, int row) {
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->topLevelItem(row)).center());
+    };
+    const auto visibleChild = [](QWidget *parent, const QString &name) -> QWidget * {
+        for (QWidget *w : parent->findChildren<QWidget *>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    };
+    QStringList fields;
+    QStringList titles;
+    designThenRestart(
+        [&](TCellDataForm *form, TInspectorFm *window) {
+            auto *grid = qobject_cast<TQivDBGrid *>(place(qiv::designer::formPalette(form), qiv::designer::formController(form),
+                                                          form->DsnStage1, QStringLiteral("Dpst_TQivDBGrid"),
+                                                          QRect(40, 320, 480, 160)));
+            QVERIFY(grid);
+            grid->SetDataSource(form->BrowseGrid->DataSource());
+            InspectorPropertyView *list = window->ListBox1;
+            const QModelIndex row = list->rowModel()->indexOfProperty(QStringLiteral("Columns"));
+            list->scrollTo(row);
+            const QModelIndex name = list->model()->index(row.row(), InspectorRowModel::NameColumn, row.parent());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(name).center());
+            TCollEditor *editor = TCollEditor::openEditors().value(0);
+            QVERIFY(editor);
+            QVERIFY(QTest::qWaitForWindowExposed(editor));
+            for (int i = 0; i < 2; ++i)
+                QTest::mouseClick(editor->ToolBar1->widgetForAction(editor->AddCmd), Qt::LeftButton);
+            QCOMPARE(grid->Columns()->Count(), 5);
+            InspectorPropertyView *item = window->ListBox3;
+            // The first new column's field chosen from the drop-down, which offers the grid's fields.
+            clickRow(editor->ListView1, 3);
+            QCOMPARE(item->rowModel()->object(), grid->Columns()->Items(3));
+            const QModelIndex field = item->rowModel()->indexOfProperty(QStringLiteral("FieldName"));
+            QVERIFY(field.isValid());
+            item->scrollTo(field);
+            QTest::mouseClick(item->viewport(), Qt::LeftButton, {}, item->visualRect(field).center());
+            auto *dropDown = qobject_cast<QToolButton *>(visibleChild(item, QStringLiteral("inspectorDropDown")));
+            QVERIFY(dropDown);
+            QTest::mouseClick(dropDown, Qt::LeftButton);
+            TListScreen *pick = item->pickList();
+            QVERIFY(pick->isVisible());
+            QStringList offered;
+            for (int i = 0; i < pick->ListBox1->count(); ++i)
+                offered << pick->ListBox1->item(i)->text();
+            QVERIFY2(offered.contains(QStringLiteral("qty")), qPrintable(offered.join(QLatin1Char(','))));
+            const QList<QListWidgetItem *> choice = pick->ListBox1->findItems(QStringLiteral("qty"), Qt::MatchExactly);
+            QTest::mouseClick(pick->ListBox1->viewport(), Qt::LeftButton, {}, pick->ListBox1->visualItemRect(choice.first()).center());
+            QCOMPARE(grid->Columns()->Items(3)->FieldName(), QStringLiteral("qty"));
+            // The second one's field typed.
+            clickRow(editor->ListView1, 4);
+            QCOMPARE(item->rowModel()->object(), grid->Columns()->Items(4));
+            const QModelIndex typedField = item->rowModel()->indexOfProperty(QStringLiteral("FieldName"));
+            item->scrollTo(typedField);
+            QTest::mouseClick(item->viewport(), Qt::LeftButton, {}, item->visualRect(typedField).center());
+            QLineEdit *typed = nullptr;
+            for (QLineEdit *edit : item->findChildren<QLineEdit *>())
+                if (edit->isVisible())
+                    typed = edit;
+            QVERIFY(typed);
+            QTest::keyClicks(typed, QStringLiteral("name"));
+            QTest::keyClick(typed, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QCOMPARE(grid->Columns()->Items(4)->FieldName(), QStringLiteral("name"));
+            // The editor lists each by its field.
+            QCOMPARE(editor->ListView1->topLevelItem(3)->text(0), QStringLiteral("3 - qty"));
+            QCOMPARE(editor->ListView1->topLevelItem(4)->text(0), QStringLiteral("4 - name"));
+            editor->close();
+        },
+        [&](TCellDataForm *form) {
+            auto *grid = form->DsnStage1->findChild<TQivDBGrid *>();
+            QVERIFY(grid);
+            for (int i = 0; i < grid->Columns()->Count(); ++i) {
+                fields << grid->Columns()->Items(i)->FieldName();
+                titles << grid->Columns()->Items(i)->Title()->Caption();
+            }
+        });
+    QCOMPARE(fields, (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("qty"), QStringLiteral("qty"),
+                                  QStringLiteral("name")}));
+    // Shown under the titles of their fields.
+    QCOMPARE(titles.value(3), titles.value(2));
+    QCOMPARE(titles.value(4), titles.value(1));
+}
+
+void tst_FormDesignEndToEnd::tabOrderAndTabStopSetInTheInspectorHoldAfterARestart()
+{
+    // Types a value into a row of the properties page.
+    const auto type = [](TInspectorFm *window, const QString &property, const QString &text) {
+        InspectorPropertyView *list = window->ListBox1;
+        const QModelIndex value = list->rowModel()->indexOfProperty(property);
+        QVERIFY2(value.isValid(), qPrintable(property));
+        list->scrollTo(value);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(value).center());
+        QLineEdit *typed = nullptr;
+        for (QLineEdit *edit : list->findChildren<QLineEdit *>())
+            if (edit->isVisible() && !edit->isReadOnly())
+                typed = edit;
+        QVERIFY(typed);
+        typed->selectAll();
+        QTest::keyClicks(typed, text);
+        QTest::keyClick(typed, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    // Chooses a value from the drop-down of a row of the properties page.
+    const auto pick = [](TInspectorFm *window, const QString &property, const QString &choice) {
+        InspectorPropertyView *list = window->ListBox1;
+        const QModelIndex value = list->rowModel()->indexOfProperty(property);
+        QVERIFY2(value.isValid(), qPrintable(property));
+        list->scrollTo(value);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(value).center());
+        QToolButton *dropDown = nullptr;
+        for (auto *b : list->findChildren<QToolButton *>(QStringLiteral("inspectorDropDown")))
+            if (b->isVisible())
+                dropDown = b;
+        QVERIFY(dropDown);
+        QTest::mouseClick(dropDown, Qt::LeftButton);
+        TListScreen *screen = list->pickList();
+        QVERIFY(screen->isVisible());
+        const QList<QListWidgetItem *> found = screen->ListBox1->findItems(choice, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QTest::mouseClick(screen->ListBox1->viewport(), Qt::LeftButton, {},
+                          screen->ListBox1->visualItemRect(found.first()).center());
+    };
+    // Where Tab goes from the named edit.
+    const auto tabFrom = [](QWidget *stage, const QString &name) {
+        auto *from = stage->findChild<TEdit *>(name);
+        if (!from)
+            return QStringLiteral("no %1").arg(name);
+        QWidget *window = from->window();
+        QApplication::setActiveWindow(window);
+        if (!QTest::qWaitForWindowActive(window))
+            return QStringLiteral("the form is not active");
+        from->setFocus(Qt::OtherFocusReason);
+        if (QApplication::focusWidget() != from)
+            return QStringLiteral("%1 takes no focus").arg(name);
+        QTest::keyClick(from, Qt::Key_Tab);
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+    QStringList names;
+    QString firstPlace;
+    QString atRunTime;
+    QString afterRestart;
+    designThenRestart(
+        [&](TCellDataForm *form, TInspectorFm *window) {
+            for (int i = 0; i < 3; ++i) {
+                QWidget *edit = place(qiv::designer::formPalette(form), qiv::designer::formController(form), form->DsnStage1,
+                                      QStringLiteral("Dpst_TEdit"), QRect(480, 96 + 40 * i, 96, 24));
+                QVERIFY(edit);
+                QCOMPARE(window->shownObject(), edit);
+                names << edit->objectName();
+                // The first is left out of the tab order, the last takes the first's place in it,
+                // as the inspector shows that place.
+                if (i == 0) {
+                    pick(window, QStringLiteral("TabStop"), QStringLiteral("False"));
+                    firstPlace = window->ListBox1->rowModel()->indexOfProperty(QStringLiteral("TabOrder")).data().toString();
+                }
+                if (i == 2)
+                    type(window, QStringLiteral("TabOrder"), firstPlace);
+            }
+            auto *first = form->DsnStage1->findChild<TEdit *>(names.value(0));
+            QVERIFY(first);
+            QVERIFY(!(first->focusPolicy() & Qt::TabFocus));
+            QTest::mouseClick(form->captionButton(TNodeForm::DesignButton), Qt::LeftButton);
+            atRunTime = tabFrom(form->DsnStage1, names.value(2));
+            QTest::mouseClick(form->captionButton(TNodeForm::DesignButton), Qt::LeftButton);
+        },
+        [&](TCellDataForm *form) { afterRestart = tabFrom(form->DsnStage1, names.value(2)); });
+    QCOMPARE(names.size(), 3);
+    QCOMPARE(atRunTime, names.value(1));
+    QCOMPARE(afterRestart, names.value(1));
 }
 
 #include "tst_FormDesignEndToEnd.moc"

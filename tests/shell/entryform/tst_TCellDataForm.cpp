@@ -62,6 +62,10 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtSql/QSqlDatabase>
 #include <QtTest/QTest>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -172,6 +176,8 @@ private slots:
     void routingHandlersRunTheControlsEvents_data();
     void routingHandlersRunTheControlsEvents();
     void routedEnterRunsKeyDownBeforeTheFocusMoves();
+    void designedControlsRunTheirLinkedEventsOnTheUsersActions_data();
+    void designedControlsRunTheirLinkedEventsOnTheUsersActions();
     void storedLayoutRoutesItsEventsAndRoundTrips();
     void gridEventsLinkedInTheInspectorRunOnTheDesignedGrid();
     void aLinkThatFailsSaysSo();
@@ -793,6 +799,107 @@ void tst_TCellDataForm::routingHandlersRunTheControlsEvents()
         routed = cell->events.filter(QStringLiteral("Edit9."));
     }
     QCOMPARE(routed, expected.isEmpty() ? QStringList() : QStringList{expected});
+}
+
+void tst_TCellDataForm::designedControlsRunTheirLinkedEventsOnTheUsersActions_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("action");
+    const QString click = QStringLiteral("OnClick");
+    const QString change = QStringLiteral("OnChange");
+    for (const char *combo : {"TComboBox", "TSeSkinComboBox", "TSeSkinDBComboBox"}) {
+        QTest::addRow("%s picked from its list", combo) << combo << click << "pick from the list";
+        QTest::addRow("%s picked by key", combo) << combo << click << "Down key";
+        QTest::addRow("%s changed by a pick", combo) << combo << change << "pick from the list";
+    }
+    for (const char *list : {"TListBox", "TCheckListBox"}) {
+        QTest::addRow("%s item clicked", list) << list << click << "click the second item";
+        QTest::addRow("%s moved by key", list) << list << click << "Down key";
+    }
+    QTest::newRow("radio group button chosen") << "TRadioGroup" << click << "click the second item";
+    QTest::newRow("radio group moved by key") << "TRadioGroup" << click << "Down key";
+    for (const char *box : {"TCheckBox", "TSeSkinCheckBox", "TDBCheckBox", "TAdvDBCheckBox", "TRadioButton"})
+        QTest::addRow("%s clicked", box) << box << click << "click";
+    for (const char *edit : {"TEdit", "TSeSkinEdit", "TMemo"})
+        QTest::addRow("%s typed into", edit) << edit << change << "type";
+    QTest::newRow("memo clicked") << "TMemo" << click << "click";
+    QTest::newRow("grid clicked") << "TQivDBGrid" << click << "click";
+    QTest::newRow("date edit typed into") << "TAdvDateTimeEdit" << change << "type";
+}
+
+void tst_TCellDataForm::designedControlsRunTheirLinkedEventsOnTheUsersActions()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, event);
+    QFETCH(QString, action);
+    TRecordingCell *cell = newCell();
+    auto *form = new TCellDataForm(nullptr, cell);
+    std::unique_ptr<TCellDataForm> owned(form);
+    const qiv::vcl::ClassRegistry::Entry *entry = qiv::vcl::ClassRegistry::global().FindClass(className);
+    QVERIFY(entry);
+    auto *control = qobject_cast<QWidget *>(entry->factory(form->DsnStage1));
+    QVERIFY(control);
+    control->setObjectName(QStringLiteral("Control1"));
+    control->setGeometry(10, 10, 160, 120);
+    const QStringList items{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")};
+    if (const std::optional<qiv::vcl::PublishedProperty> p = qiv::vcl::findPublishedProperty(control, u"Items", true))
+        p->write(control, items);
+    if (auto *combo = qobject_cast<QComboBox *>(control); combo && combo->count() == 0)
+        combo->addItems(items);
+    if (auto *list = qobject_cast<QListWidget *>(control); list && list->count() == 0)
+        list->addItems(items);
+    if (auto *radios = control->findChild<QButtonGroup *>(); radios && radios->buttons().size() > 1)
+        radios->buttons().constFirst()->setChecked(true);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QString handler = QLatin1Char('A') + event;
+    QVERIFY(form->routeControlEvent(control, event, handler));
+    cell->events.clear();
+    form->activateWindow();
+    control->setFocus();
+    if (action == QLatin1String("pick from the list")) {
+        auto *combo = qobject_cast<QComboBox *>(control);
+        QVERIFY(combo);
+        // On the arrow: an editable box takes a click on its text as a place for the caret.
+        QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2));
+        QAbstractItemView *view = combo->view();
+        QTRY_VERIFY(view->isVisible());
+        // The second entry chosen in the open list with the arrow key and Enter.
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(combo->currentIndex(), 1);
+    } else if (action == QLatin1String("Down key")) {
+        QTRY_VERIFY(control->hasFocus() || control->focusWidget());
+        QWidget *target = control->focusWidget() ? control->focusWidget() : control;
+        if (auto *radios = control->findChild<QButtonGroup *>()) {
+            target = radios->buttons().constFirst();
+            target->setFocus();
+        }
+        QTest::keyClick(target, Qt::Key_Down);
+    } else if (action == QLatin1String("click the second item")) {
+        if (auto *list = qobject_cast<QListWidget *>(control)) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        } else {
+            auto *radios = control->findChild<QButtonGroup *>();
+            QVERIFY(radios);
+            // On its round box: a radio button answers a click on its box or its text only.
+            QAbstractButton *second = radios->buttons().at(1);
+            QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(6, second->height() / 2));
+        }
+    } else if (action == QLatin1String("click")) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(control);
+        QWidget *target = area ? area->viewport() : control;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
+    } else {
+        QWidget *target = control->focusProxy() ? control->focusProxy() : control;
+        QTest::keyClicks(target, QStringLiteral("12"));
+    }
+    QStringList routed = cell->events.filter(QStringLiteral("Control1."));
+    QVERIFY2(!routed.isEmpty(), qPrintable(className + QLatin1Char(' ') + event));
+    routed.removeDuplicates();
+    QCOMPARE(routed, QStringList{QStringLiteral("Control1.") + event});
 }
 
 void tst_TCellDataForm::routedEnterRunsKeyDownBeforeTheFocusMoves()
