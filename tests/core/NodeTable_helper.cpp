@@ -48,12 +48,15 @@ void NodeTable::add(int id, int parent, const QString &display, int type, int in
     core::NodeRow row;
     row.id = id;
     row.parentId = parent;
-    row.display = display;
+    // The program stores no blank caption; a row without one is what an older program left.
+    row.display = display.isEmpty() ? QStringLiteral("无名") : display;
     row.type = type;
     row.index = index;
     row.info = info;
     core::NodeRepository repo = repository();
     repo.saveRow(row);
+    if (display.isEmpty())
+        core::connectionOf(kSys)->execCommand(QStringLiteral("UPDATE aq_Cells SET Display = '' WHERE NodeID = ?"), {id});
     if (cell)
         repo.saveCell(id, *cell);
 }

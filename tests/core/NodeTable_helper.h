@@ -27,7 +27,7 @@ public:
 
     TDatabase *database() const { return m_database; }
     core::NodeRepository repository() const;
-    // Writes a row; with a cell, also its blob.
+    // Writes a row; with a cell, also its blob. An empty caption is stored as an older program left one.
     void add(int id, int parent, const QString &display, int type, int index = 0, TAdvCell *cell = nullptr,
              const QString &info = QString());
     // Writes a blob as it stands into the row's cell column.

@@ -70,7 +70,7 @@ void tst_TAPNavigatorForm::registeredForItsTemplate()
 void tst_TAPNavigatorForm::freshNavigationNodeShowsOneButton()
 {
     // A navigation node as it is made: no template, no layout, no scripts. Designing it opens its
-    // page with the caption "设计".
+    // page captioned with the node's caption.
     TRecordingUserCell *cell = newCell();
     ScriptedAnswers answers;
     QString caption;
@@ -88,7 +88,7 @@ void tst_TAPNavigatorForm::freshNavigationNodeShowsOneButton()
     });
     cell->Design(nullptr);
     QCOMPARE(cell->TEMPLATE(), QStringLiteral("导航编辑"));
-    QCOMPARE(caption, QStringLiteral("设计"));
+    QCOMPARE(caption, QStringLiteral("导航"));
     QCOMPARE(buttons, QStringList{QStringLiteral("导航按钮")});
     QCOMPARE(answers.askedContexts(), QStringList());
     QVERIFY(!cell->events.contains(QStringLiteral("btn1.OnClick")));
