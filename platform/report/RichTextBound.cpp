@@ -169,7 +169,8 @@ QString RichTextBound::setHtml(QTextDocument &document, const QString &html)
     QTextDocument parsed;
     parsed.setHtml(html);
     if (tableCost(parsed) > kTableBudget) {
-        document.setPlainText(parsed.toPlainText());
+        // Each nested table begins a line: the text would stand below as many empty ones.
+        document.setPlainText(parsed.toPlainText().trimmed());
         return tableRefusal();
     }
     document.setHtml(html);

@@ -610,7 +610,7 @@ void tst_ReportDesigner::deepRichTextShowsAsPlainTextAndSaysSo()
         auto *text = dialog->findChild<QTextEdit *>(QStringLiteral("richText"));
         auto *said = dialog->findChild<QLabel *>(QStringLiteral("richTextNotice"));
         QVERIFY(said->isVisible());
-        QCOMPARE(text->toPlainText().trimmed(), QStringLiteral("表格深处"));
+        QCOMPARE(text->toPlainText(), QStringLiteral("表格深处"));
         text->clear();
         auto *mime = new QMimeData;
         mime->setHtml(QStringLiteral("<div>").repeated(5000) + QStringLiteral("粘贴的"));
