@@ -400,8 +400,12 @@ bool TIFPSExec::RunProc(int routine, QVariantList &args, QVariant *result)
     for (size_t k = 0; k < sig.params.size(); ++k) {
         if (ok && sig.params[k].mode == ParamMode::Var)
             args[qsizetype(k)] = toVariant(byRefValues[k], sig.params[k].type);
-        if (sig.params[k].type->isManaged())
+        if (sig.params[k].type->isManaged()) {
             clearRep(byRefValues[k]);
+            // A run refused before it started (the stack or nesting bound) left its arguments here.
+            if (sig.params[k].mode != ParamMode::Var)
+                clearRep(frame[k + 1]);
+        }
     }
     return ok;
 }
