@@ -4,8 +4,10 @@
 # and sets what the sanitizers read at run time. Sets $asan_build.
 asan_build="${QIV_ASAN_BUILD_DIR:-$root/build-asan}"
 
-# Stop at the first finding of any kind; a program that stops so fails its test.
-export ASAN_OPTIONS="halt_on_error=1:handle_abort=1:detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1:strict_string_checks=1"
+# Stop at the first finding of any kind; a program that stops so fails its test. Strict string
+# checks stay off: they take every strndup of a buffer without a terminating zero for an overflow,
+# and the X keyboard library does that, correctly, as each program connects to an X display.
+export ASAN_OPTIONS="halt_on_error=1:handle_abort=1:detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:report_error_type=1"
 # Leaks are findings. What Qt keeps for the whole process mostly stays reachable from its globals,
 # which LeakSanitizer does not count; the exceptions are named, with their reasons, in lsan.supp.

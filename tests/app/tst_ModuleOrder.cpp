@@ -12,7 +12,22 @@
 
 #include <unistd.h>
 
+class WebViewFactory;
+namespace qiv::mail {
+class MailEngine;
+}
+namespace qiv::designtools {
+struct ChartModule;
+}
+
 namespace {
+
+// Calls an entry that hands over the module's object, through the entry's own type.
+template<typename Object>
+bool handsOver(QFunctionPointer entry)
+{
+    return reinterpret_cast<Object *(*)()>(entry)() != nullptr;
+}
 
 // Set in the child: the modules to load, in order, by their entries.
 const char *const kChildOrder = "QIV_MODULE_ORDER";
@@ -21,15 +36,15 @@ struct Module
 {
     const char *file;
     const char *entry;
-    bool handsOverObject; // the entry takes nothing and hands over the module's object
+    bool (*handsOverObject)(QFunctionPointer); // set when the entry takes nothing and hands over the module's object
 };
 
 const Module kModules[] = {
-    {QIV_WEBVIEWS_MODULE, "qivWebViewFactory", true},
-    {QIV_MAILENGINE_MODULE, "qivMailEngine", true},
-    {QIV_CHARTS_MODULE, "qivChartModule", true},
-    {QIV_PDFPAGES_MODULE, "qivRenderPdfPages", false},
-    {QIV_MEDIAPLAYBACK_MODULE, "qivCreateMediaPlayback", false},
+    {QIV_WEBVIEWS_MODULE, "qivWebViewFactory", handsOver<WebViewFactory>},
+    {QIV_MAILENGINE_MODULE, "qivMailEngine", handsOver<qiv::mail::MailEngine>},
+    {QIV_CHARTS_MODULE, "qivChartModule", handsOver<const qiv::designtools::ChartModule>},
+    {QIV_PDFPAGES_MODULE, "qivRenderPdfPages", nullptr},
+    {QIV_MEDIAPLAYBACK_MODULE, "qivCreateMediaPlayback", nullptr},
 };
 
 // The file the loaded code at address lies in, as the system maps it.
@@ -67,7 +82,7 @@ void loadInOrder(const QString &order)
             line += error;
         else if (fileOf(reinterpret_cast<const void *>(function)) != QFileInfo(QString::fromUtf8(module.file)).canonicalFilePath())
             line += QStringLiteral("entry of another file ") + fileOf(reinterpret_cast<const void *>(function));
-        else if (module.handsOverObject && !reinterpret_cast<void *(*)()>(function)())
+        else if (module.handsOverObject && !module.handsOverObject(function))
             line += QStringLiteral("handed over nothing");
         else
             line += QStringLiteral("ok");
