@@ -454,7 +454,8 @@ void tst_ReportObjects::barCodeTextStaysInsideItsFrame_data()
     QTest::newRow("EAN-13, low band") << int(BarcodeType::Ean13) << QStringLiteral("690123456789") << QSizeF(160, 40) << 1.0;
     QTest::newRow("EAN-13, narrow and tall") << int(BarcodeType::Ean13) << QStringLiteral("690123456789") << QSizeF(110, 150) << 2.0;
     QTest::newRow("Code 128, order number") << int(BarcodeType::Code128) << QStringLiteral("SO-20261216-0042") << QSizeF(260, 36) << 2.0;
-    QTest::newRow("Code 128, descenders") << int(BarcodeType::Code128) << QStringLiteral("Pkg-2026-jpy") << QSizeF(240, 50) << 2.0;
+    QTest::newRow("Code 128, descenders, long and low") << int(BarcodeType::Code128) << QStringLiteral("Pkg-2026-jpy") << QSizeF(400, 40) << 2.0;
+    QTest::newRow("Code 128, descenders, small") << int(BarcodeType::Code128) << QStringLiteral("Pkg-2026-jpy") << QSizeF(100, 40) << 1.0;
     QTest::newRow("Code 39") << int(BarcodeType::Code39) << QStringLiteral("QIV-39") << QSizeF(240, 40) << 1.5;
     QTest::newRow("ITF") << int(BarcodeType::Itf) << QStringLiteral("12345678") << QSizeF(200, 40) << 2.0;
 }
