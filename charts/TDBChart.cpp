@@ -15,12 +15,12 @@
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
-#include <QtGui/QFontMetricsF>
 #include <QtCharts/QPieSlice>
 #include <QtCharts/QValueAxis>
 #include <QtGui/QLinearGradient>
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QGraphicsTextItem>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
@@ -547,22 +547,31 @@ void TDBChart::fitPieLabels()
     const QRectF plot = chart()->plotArea();
     if (!pie || plot.isEmpty())
         return;
+    // The plot elides a label that would cross its sides and hides one that would cross its top or
+    // bottom. Each label stands at the end of its arm, which sets out a few dots outside the rim;
+    // it is measured as the plot lays it out, as rich text (Chinese in its own, taller font).
+    constexpr double kArmGap = 5;
+    constexpr double kSpare = 2;
     double widest = 0;
     double tallest = 0;
     double arm = 0;
+    QTextDocument measure;
+    measure.setDocumentMargin(0.5);
     for (const QPieSlice *slice : pie->slices()) {
         if (!slice->isLabelVisible())
             continue;
-        const QFontMetricsF metrics(slice->labelFont());
-        widest = std::max(widest, metrics.horizontalAdvance(slice->label()));
-        tallest = std::max(tallest, metrics.height());
+        measure.setDefaultFont(slice->labelFont());
+        measure.setHtml(slice->label());
+        widest = std::max(widest, measure.size().width());
+        tallest = std::max(tallest, measure.size().height());
         arm = std::max(arm, slice->labelArmLengthFactor());
     }
-    // The labels stand outside the pie, at the end of their arms: the pie is made small enough
-    // that the widest of them stays inside the plot, also in the small charts of four.
+    // Wherever a label turns as the pie rotates, the widest beside the pie and the tallest above it
+    // stay inside the plot.
     const double side = std::min(plot.width(), plot.height());
-    const double radius = std::min(plot.width() / 2 - widest, plot.height() / 2 - tallest) / (1 + arm);
-    pie->setPieSize(std::clamp(2 * radius / side, 0.2, 0.7));
+    // From the centre to the end of the longest arm: the radius and the arm that grows with it.
+    const double reach = std::min(plot.width() / 2 - widest, plot.height() / 2 - tallest) - kArmGap - kSpare;
+    pie->setPieSize(std::clamp(2 * reach / (1 + arm) / side, 0.2, 0.7));
     m_depthLayer->update();
 }
 

@@ -61,7 +61,7 @@ ReportBarcode::ReportBarcode(BarcodeType type, const QString &data) : m_square(t
                         s->fsize, QString::fromUtf8(reinterpret_cast<const char *>(s->text), s->length)});
 }
 
-void ReportBarcode::paint(QPainter &painter, const QRectF &rect, const QColor &color) const
+void ReportBarcode::paint(QPainter &painter, const QRectF &rect, const QColor &color, double textInset) const
 {
     painter.save();
     if (!isValid() || m_size.isEmpty()) {
@@ -83,14 +83,16 @@ void ReportBarcode::paint(QPainter &painter, const QRectF &rect, const QColor &c
     for (const QRectF &bar : m_bars)
         painter.drawRect(QRectF(origin.x() + bar.x() * sx, origin.y() + bar.y() * sy, bar.width() * sx, bar.height() * sy));
     painter.setPen(color);
+    const QRectF box = rect.adjusted(textInset, textInset, -textInset, -textInset);
     for (const Text &text : m_texts) {
         QFont font(QStringLiteral("sans-serif"));
         font.setPixelSize(std::max(1, int(text.size * std::min(sx, sy))));
-        // The human-readable text stays whole inside the object: a font whose line is taller than
-        // the size the symbol allows for it, or text wider than the object, is made smaller.
+        // The human-readable text stays whole inside the object, clear of a frame on its edges: a
+        // font whose line is taller than the size the symbol allows for it, or text wider than the
+        // object, is made smaller.
         QFontMetricsF metrics(font);
-        const double room = rect.height() - (text.at.y() * sy - text.size * std::min(sx, sy));
-        while (font.pixelSize() > 1 && (metrics.height() > room || metrics.horizontalAdvance(text.text) > rect.width())) {
+        const double room = box.bottom() - (origin.y() + text.at.y() * sy - text.size * std::min(sx, sy));
+        while (font.pixelSize() > 1 && (metrics.height() > room || metrics.horizontalAdvance(text.text) > box.width())) {
             font.setPixelSize(font.pixelSize() - 1);
             metrics = QFontMetricsF(font);
         }
@@ -98,9 +100,9 @@ void ReportBarcode::paint(QPainter &painter, const QRectF &rect, const QColor &c
         const double width = metrics.horizontalAdvance(text.text);
         double x = origin.x() + text.at.x() * sx
                    - (text.align == Qt::AlignLeft ? 0 : text.align == Qt::AlignRight ? width : width / 2);
-        x = std::clamp(x, rect.left(), std::max(rect.left(), rect.right() - width));
-        // The descenders end at the object's bottom at the lowest.
-        const double baseline = std::min(origin.y() + text.at.y() * sy, rect.bottom() - metrics.descent());
+        x = std::clamp(x, box.left(), std::max(box.left(), box.right() - width));
+        // The descenders end above the frame's bottom line at the lowest.
+        const double baseline = std::min(origin.y() + text.at.y() * sy, box.bottom() - metrics.descent());
         painter.drawText(QPointF(x, baseline), text.text);
     }
     painter.restore();

@@ -33,8 +33,9 @@ public:
     const QList<Text> &texts() const { return m_texts; }
 
     // Draws the code into the rectangle: a linear code stretched to fill it, a QR code square and
-    // centred; an invalid one as its reason in red.
-    void paint(QPainter &painter, const QRectF &rect, const QColor &color) const;
+    // centred; an invalid one as its reason in red. The human-readable text keeps textInset inside
+    // the rectangle, clear of the frame drawn on its edges.
+    void paint(QPainter &painter, const QRectF &rect, const QColor &color, double textInset = 0) const;
 
 private:
     QString m_error;

@@ -189,7 +189,9 @@ void ReportPainter::paintItem(QPainter &painter, const PreparedItem &item)
     case PreparedItem::Shape: drawShape(painter, item); break;
     case PreparedItem::BarCode:
         drawFrame(painter, item);
-        ReportBarcode(item.barcode, item.text).paint(painter, item.rect, item.color);
+        // The frame's line lies half inside the object; the text keeps a whole line's width clear.
+        ReportBarcode(item.barcode, item.text)
+            .paint(painter, item.rect, item.color, item.frame && item.frameWidth > 0 ? item.frameWidth : 0);
         break;
     case PreparedItem::Chart:
         drawFrame(painter, item);

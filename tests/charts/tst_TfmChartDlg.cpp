@@ -733,7 +733,8 @@ void tst_TfmChartDlg::pieTiltsByTheElevation()
     auto column = [&] {
         const QImage image = shot(chart);
         const QRectF area = chart->chart()->plotArea();
-        const double radius = std::min(area.width(), area.height()) * 0.35;
+        auto *pie = qobject_cast<QPieSeries *>(chart->chart()->series().value(0));
+        const double radius = std::min(area.width(), area.height()) * (pie ? pie->pieSize() / 2 : 0.35);
         const QPoint start = (area.center() + QPointF(0, radius * 0.2)).toPoint();
         const QColor face = image.pixelColor(start);
         const int top = runOf(image, start, QPoint(0, 1), face);

@@ -9,9 +9,16 @@
 #include "platform/data/TQuery.h"
 
 #include <QtCharts/QChart>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
 #include <QtCharts/QValueAxis>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsTextItem>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -57,6 +64,8 @@ private slots:
     void emptyDefinitionGivesFourEmptyCharts();
     void seriesAddedGoesToTheCurrentChartOnly();
     void eachChartOpensOnItsFirstClass();
+    void pieLabelsAreShownWhole_data();
+    void pieLabelsAreShownWhole();
     void deleteKeepsTheFiveListsEqual();
     void chartsShareTheAreaAndADoubleClickMaximises();
     void showChartDlg4ReportsAChange();
@@ -133,6 +142,59 @@ void tst_TfmChartDlg4::eachChartOpensOnItsFirstClass()
     QCOMPARE(dlg->DBChart2->drawnNames(), QStringList{"s6"});
     QCOMPARE(dlg->ListBox1->currentItem()->text(), QStringLiteral("s6"));
     QCOMPARE(dlg->DBChart1->drawnNames(), QStringList{"s5"});
+}
+
+void tst_TfmChartDlg4::pieLabelsAreShownWhole_data()
+{
+    QTest::addColumn<int>("months");
+    QTest::addColumn<bool>("view3D");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("as the window opens, 3D") << 5 << true << QSize();
+    QTest::newRow("as the window opens, flat") << 5 << false << QSize();
+    QTest::newRow("three months, 3D") << 3 << true << QSize();
+    QTest::newRow("a larger window, flat") << 5 << false << QSize(1100, 760);
+}
+
+// Each slice's label ("一月 6.7%") stands outside the pie, at the end of its arm; in a quarter of
+// the window there is little room around it. Whichever way the pie has turned, every label shows
+// its whole text inside the chart: none is elided, hidden or beyond the chart's edge.
+void tst_TfmChartDlg4::pieLabelsAreShownWhole()
+{
+    QFETCH(int, months);
+    QFETCH(bool, view3D);
+    QFETCH(QSize, size);
+    std::unique_ptr<TfmChartDlg4> dlg(CreateChartDlg4(QStringLiteral("销售分析"), m_fixture->query(months), {"s1"}, nullptr, true,
+                                                      {"DBChart1"}, {"金额"}, {"月"}, {kPieSeries}));
+    if (size.isValid())
+        dlg->resize(size);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    if (dlg->CheckBox3->isChecked() != view3D)
+        QTest::mouseClick(dlg->CheckBox3, Qt::LeftButton);
+    QCOMPARE(dlg->CheckBox3->isChecked(), view3D);
+    TDBChart *chart = dlg->DBChart1;
+    auto *pie = qobject_cast<QPieSeries *>(chart->chart()->series().value(0));
+    QVERIFY(pie);
+    QCOMPARE(pie->count(), months);
+    auto *view = qobject_cast<QGraphicsView *>(chart->plotWidget()->parentWidget());
+    QVERIFY(view);
+    // The dialog turns the pie as it shows it; here it is turned a step at a time, once round.
+    for (int turned = 0; turned < 360; turned += 30) {
+        chart->rotatePie(30);
+        QApplication::processEvents();
+        const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+        QStringList whole;
+        for (QGraphicsItem *item : view->scene()->items())
+            if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible() && shown.contains(text->sceneBoundingRect()))
+                whole.append(text->toPlainText());
+        QStringList cut;
+        for (const QPieSlice *slice : pie->slices())
+            if (!whole.contains(slice->label()))
+                cut.append(slice->label());
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("turned %1°, not shown whole: %2 (shown: %3)")
+                                               .arg(turned)
+                                               .arg(cut.join(QStringLiteral("、")), whole.join(QStringLiteral("、")))));
+    }
 }
 
 void tst_TfmChartDlg4::deleteKeepsTheFiveListsEqual()

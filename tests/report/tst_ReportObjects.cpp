@@ -15,6 +15,7 @@
 #include <QtCore/QThread>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 #include <QtTest/QtTest>
 
 #include <atomic>
@@ -193,6 +194,8 @@ private slots:
     void shapesDrawTheirOutlines();
     void barCodesDrawZintsBars_data();
     void barCodesDrawZintsBars();
+    void barCodeTextStaysInsideItsFrame_data();
+    void barCodeTextStaysInsideItsFrame();
     void badBarCodeDataIsToldOnThePage();
     void chartIsDrawnByTheChartPainter();
     void preparedPagesReadBackAsTheyPaint();
@@ -437,6 +440,85 @@ void tst_ReportObjects::barCodesDrawZintsBars()
         QVERIFY2(wrong < 0.01, qPrintable(QStringLiteral("%1 of the pixels disagree with zint").arg(wrong)));
         QVERIFY2(dark > 0.2 && dark < 0.8, qPrintable(QString::number(dark)));
     }
+}
+
+void tst_ReportObjects::barCodeTextStaysInsideItsFrame_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<double>("zoom");
+    // The sizes the designer gives a new bar code and those of low detail bands, at the
+    // preview's zooms.
+    QTest::newRow("EAN-13, a new object") << int(BarcodeType::Ean13) << QStringLiteral("690123456789") << QSizeF(200, 60) << 2.0;
+    QTest::newRow("EAN-13, low band") << int(BarcodeType::Ean13) << QStringLiteral("690123456789") << QSizeF(160, 40) << 1.0;
+    QTest::newRow("EAN-13, narrow and tall") << int(BarcodeType::Ean13) << QStringLiteral("690123456789") << QSizeF(110, 150) << 2.0;
+    QTest::newRow("Code 128, order number") << int(BarcodeType::Code128) << QStringLiteral("SO-20261216-0042") << QSizeF(260, 36) << 2.0;
+    QTest::newRow("Code 128, descenders, long and low") << int(BarcodeType::Code128) << QStringLiteral("Pkg-2026-jpy") << QSizeF(400, 40) << 2.0;
+    QTest::newRow("Code 128, descenders, small") << int(BarcodeType::Code128) << QStringLiteral("Pkg-2026-jpy") << QSizeF(100, 40) << 1.0;
+    QTest::newRow("Code 39") << int(BarcodeType::Code39) << QStringLiteral("QIV-39") << QSizeF(240, 40) << 1.5;
+    QTest::newRow("ITF") << int(BarcodeType::Itf) << QStringLiteral("12345678") << QSizeF(200, 40) << 2.0;
+}
+
+// A framed bar code as the preview shows it, drawn in blue inside a black frame: its
+// human-readable line stands whole above the frame's bottom line, clear of its side lines,
+// and keeps a readable height.
+void tst_ReportObjects::barCodeTextStaysInsideItsFrame()
+{
+    QFETCH(int, type);
+    QFETCH(QString, data);
+    QFETCH(QSizeF, size);
+    QFETCH(double, zoom);
+    const ReportBarcode code(BarcodeType(type), data);
+    QVERIFY2(code.isValid(), qPrintable(code.error()));
+    PreparedItem item;
+    item.kind = PreparedItem::BarCode;
+    item.barcode = BarcodeType(type);
+    item.text = data;
+    item.rect = QRectF(QPointF(20, 20), size);
+    item.color = Qt::blue;
+    item.frame = FrameAll;
+    const QImage page = ReportPainter::pageImage({size + QSizeF(40, 40), false, {item}}, zoom);
+    auto blue = [&](int x, int y) {
+        const QRgb p = page.pixel(x, y);
+        return qBlue(p) > qRed(p) + 60;
+    };
+    // The text is the blue that no bar covers.
+    const double sx = size.width() / code.size().width();
+    const double sy = size.height() / code.size().height();
+    QRegion bars;
+    for (const QRectF &bar : code.bars())
+        bars += QRectF((item.rect.left() + bar.x() * sx) * zoom, (item.rect.top() + bar.y() * sy) * zoom, bar.width() * sx * zoom,
+                       bar.height() * sy * zoom)
+                    .toAlignedRect()
+                    .adjusted(-1, -1, 1, 1);
+    // The rows and columns the frame's line covers.
+    const QRect frame((item.rect.topLeft() * zoom).toPoint(), (item.rect.bottomRight() * zoom).toPoint());
+    const int line = std::max(1, int(std::lround(item.frameWidth * zoom / 2)));
+    QList<QPoint> onTheFrame;
+    for (int x = frame.left() - line; x < frame.right() + line; ++x)
+        for (int y = frame.bottom() - line; y < frame.bottom() + line; ++y)
+            if (blue(x, y) && !bars.contains(QPoint(x, y)))
+                onTheFrame.append({x, y});
+    for (int y = frame.top(); y < frame.bottom(); ++y)
+        for (int x : {frame.left() - line, frame.left() + line - 1, frame.right() - line, frame.right() + line - 1})
+            if (blue(x, y) && !bars.contains(QPoint(x, y)))
+                onTheFrame.append({x, y});
+    QVERIFY2(onTheFrame.isEmpty(), qPrintable(QStringLiteral("the frame's line runs through the code at %1, %2")
+                                                   .arg(onTheFrame.value(0).x()).arg(onTheFrame.value(0).y())));
+    int top = page.height();
+    int bottom = -1;
+    for (int y = frame.top(); y <= frame.bottom(); ++y)
+        for (int x = frame.left(); x <= frame.right(); ++x)
+            if (blue(x, y) && !bars.contains(QPoint(x, y))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    QVERIFY2(bottom >= 0, "no human-readable text");
+    // Its glyphs keep most of the height zint gives them: a digit stands some seven tenths of the
+    // font's size.
+    const double digit = 0.7 * code.texts().first().size * std::min(sx, sy) * zoom;
+    QVERIFY2(bottom - top + 1 >= 0.6 * digit, qPrintable(QStringLiteral("the text is %1 dots high, not %2").arg(bottom - top + 1).arg(digit)));
 }
 
 void tst_ReportObjects::badBarCodeDataIsToldOnThePage()
