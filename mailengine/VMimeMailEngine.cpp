@@ -5,9 +5,9 @@
 #include "mailengine/TlsOffer.h"
 #include "mailengine/VMimeSocket.h"
 #include "platform/mail/MailTransport.h"
-#include "platform/mail/HtmlText.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/text/Codec.h"
+#include "platform/text/HtmlText.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -557,7 +557,7 @@ void VMimeMailEngine::fromMime(const QByteArray &mime, TSakMsg &msg)
             // A body only in HTML is kept as the text it shows: its markup is never shown, and
             // nothing of it (scripts, remote pictures) is run or loaded.
             if (body->getType().getSubType() == vmime::mediaTypes::TEXT_HTML)
-                text = htmlToPlainText(text);
+                text = qiv::text::htmlToPlainText(text);
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             msg.Text = text.split(QLatin1Char('\n'));
             if (!msg.Text.isEmpty() && msg.Text.last().isEmpty())

@@ -1,5 +1,7 @@
 #include "platform/report/RichTextBound.h"
 
+#include "platform/text/HtmlText.h"
+
 #include <QtCore/QList>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextFrame>
@@ -194,37 +196,8 @@ QString RichTextBound::plainText(const QString &html)
         document.setHtml(html);
         return document.toPlainText();
     }
-    // Too deep for Qt's parser: the text between the tags, with lines where blocks end.
-    QString text;
-    text.reserve(html.size());
-    const qsizetype n = html.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const qsizetype lt = html.indexOf(QLatin1Char('<'), i);
-        const qsizetype end = lt < 0 ? n : lt;
-        text += QStringView(html).mid(i, end - i);
-        if (lt < 0)
-            break;
-        const qsizetype gt = html.indexOf(QLatin1Char('>'), lt);
-        if (gt < 0)
-            break;
-        const QStringView tag = QStringView(html).mid(lt + 1, gt - lt - 1);
-        static const char *const kBreaks[] = {"br", "/p", "/div", "/tr", "/li", "p", "div", "tr", "li"};
-        for (const char *b : kBreaks)
-            if (tag.startsWith(QLatin1String(b), Qt::CaseInsensitive)
-                && (tag.size() == qsizetype(qstrlen(b)) || !isNameChar(tag[qstrlen(b)]))) {
-                if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
-                    text += QLatin1Char('\n');
-                break;
-            }
-        i = gt + 1;
-    }
-    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
-    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return text;
+    // Too deep for Qt's parser: read in one pass, as a mail body is.
+    return qiv::text::htmlToPlainText(html);
 }
 
 } // namespace qiv::report

@@ -31,6 +31,8 @@ class tst_RichTextBound : public QObject
 private slots:
     void tooDeepShowsAsPlainText_data();
     void tooDeepShowsAsPlainText();
+    void tooDeepShowsWhatAReaderSees_data();
+    void tooDeepShowsWhatAReaderSees();
     void ordinaryRichTextStays_data();
     void ordinaryRichTextStays();
     void pagesAndExportsOfDeepRichTextComeOut();
@@ -73,6 +75,29 @@ void tst_RichTextBound::tooDeepShowsAsPlainText()
     document.setTextWidth(400);
     QVERIFY(document.size().height() > 0);
     QVERIFY(RichTextBound::plainText(html).contains(QStringLiteral("深处")));
+}
+
+void tst_RichTextBound::tooDeepShowsWhatAReaderSees_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a style's rules") << QStringLiteral("<style>td{color:red}</style>深处") << QStringLiteral("深处");
+    QTest::newRow("a '>' in a quoted value") << QStringLiteral("<a title=\"1>2\">深处</a>") << QStringLiteral("深处");
+    QTest::newRow("character references and white space")
+        << QStringLiteral("深&#22788;  \n\t&lt;&#x6DF1;&gt;") << QStringLiteral("深处 <深>");
+    QTest::newRow("blocks") << QStringLiteral("<div>甲</div><div>乙<br>丙</div>") << QStringLiteral("甲\n乙\n丙");
+}
+
+// Mark-up too deep for Qt's parser is read as a mail body is: the text it shows, and no line after it.
+void tst_RichTextBound::tooDeepShowsWhatAReaderSees()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    const QString deep = repeated(QStringLiteral("<div>"), RichTextBound::kMaxNesting + 1, html, QStringLiteral("</div>"));
+    QCOMPARE(RichTextBound::plainText(deep), text);
+    QTextDocument document;
+    QVERIFY(!RichTextBound::setHtml(document, deep).isEmpty());
+    QCOMPARE(document.toPlainText(), text);
 }
 
 void tst_RichTextBound::ordinaryRichTextStays_data()

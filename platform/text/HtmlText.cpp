@@ -1,9 +1,9 @@
-#include "platform/mail/HtmlText.h"
+#include "platform/text/HtmlText.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 
-namespace qiv::mail {
+namespace qiv::text {
 
 namespace {
 
@@ -127,7 +127,7 @@ public:
             m_lines.removeLast();
         while (!m_lines.isEmpty() && m_lines.first().isEmpty())
             m_lines.removeFirst();
-        return m_lines.isEmpty() ? QString() : m_lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        return m_lines.join(QLatin1Char('\n'));
     }
 
 private:
@@ -231,4 +231,4 @@ QString htmlToPlainText(const QString &html)
     return sink.result();
 }
 
-} // namespace qiv::mail
+} // namespace qiv::text
