@@ -191,8 +191,12 @@ TCollEditor::TCollEditor(QWidget *inspectorWindow, std::unique_ptr<EditedCollect
     connect(MoveDownCmd, &QAction::triggered, this, [this] { qiv::ui::guarded(this, [this] { MoveDownClick(); }); });
     connect(SelectAllCmd, &QAction::triggered, this, [this] { SelectAll1Click(); });
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (m_lock == 0)
+        if (m_lock == 0) {
             StoreSelection();
+            // The inspector edits the row the list selects, however it came to be selected (a
+            // new item, the arrow keys): a value typed there never lands on the row left before.
+            ShowSelectedItem();
+        }
         SelectionUpdate();
     });
     connect(ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1Click(); });
@@ -448,6 +452,25 @@ void TCollEditor::SelectAll1Click()
     StoreSelection();
 }
 
+void TCollEditor::ShowSelectedItem()
+{
+    if (!m_collection || !m_collectionObject)
+        return;
+    QTreeWidgetItem *current = ListView1->currentItem();
+    int row = current && current->isSelected() ? ListView1->indexOfTopLevelItem(current) : -1;
+    if (row < 0) {
+        const QList<int> rows = selectedRows();
+        if (rows.isEmpty())
+            return;
+        row = rows.constFirst();
+    }
+    QObject *item = m_collection->item(row);
+    if (item && m_inspector.showItem) {
+        m_shownBySelection = item;
+        m_inspector.showItem(item);
+    }
+}
+
 void TCollEditor::ListView1Click()
 {
     StoreSelection();
@@ -455,9 +478,12 @@ void TCollEditor::ListView1Click()
         return;
     const QList<int> rows = selectedRows();
     const int row = rows.isEmpty() ? 0 : rows.constFirst();
-    if (m_inspector.showItem)
-        if (QObject *item = m_collection->item(row))
-            m_inspector.showItem(item);
+    QObject *item = m_collection->item(row);
+    // The press that made this row the selected one has shown it already.
+    const bool shown = item && item == m_shownBySelection;
+    m_shownBySelection = nullptr;
+    if (item && !shown && m_inspector.showItem)
+        m_inspector.showItem(item);
 }
 
 int TCollEditor::dropRow(const QDropEvent *event) const
@@ -514,6 +540,8 @@ bool TCollEditor::eventFilter(QObject *watched, QEvent *event)
             qiv::ui::guarded(this, [this, row] { ListView1DragDrop(row); });
         return true;
     }
+    if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_shownBySelection = nullptr;
     if (watched == ListView1 && event->type() == QEvent::KeyPress) {
         // Typing in the list does nothing: no search among the rows.
         const QString text = static_cast<QKeyEvent *>(event)->text();

@@ -106,6 +106,8 @@ private:
     void MoveDownClick();
     void SelectAll1Click();
     void ListView1Click();
+    // Shows the current row in the inspector, or the first selected one; nothing when none is.
+    void ShowSelectedItem();
     // The row a drop lands on: an existing row that is not itself dragged, and only rows of this
     // list; -1 otherwise.
     int dropRow(const QDropEvent *event) const;
@@ -121,6 +123,8 @@ private:
     QList<QPointer<QObject>> m_selection;
     int m_options = 0;
     int m_lock = 0;
+    // The item a selection made by the mouse press of the running click showed.
+    QPointer<QObject> m_shownBySelection;
 };
 
 // The open editor of that component, collection and name (any case), brought to the front, or a

@@ -238,7 +238,9 @@ void InspectorButtonActions::linkEventOf(const Call &call) const
         else if (event == QLatin1String("OnChange"))
             kind = std::any_of(m_profile.changeClasses.cbegin(), m_profile.changeClasses.cend(),
                                [target](const QString &c) { return target->inherits(c.toLatin1().constData()); });
-        if (kind && !linkEvent(target, event, handler))
+        // A control of a kind the form does not link this event for is told as a failed link:
+        // the event editor opens either way, and a script written there would never run.
+        if (!kind || !linkEvent(target, event, handler))
             failed.append(target->objectName());
     }
     // The event editor opens next either way: a script written for a link that failed never runs.

@@ -961,12 +961,22 @@ void tst_TDsnInspector::eventLinksGoToTheRightControls()
     qiv::designer::InspectorButtonActions::Call call;
     call.targets = {m_button, grid};
     call.value = &value;
+    // A target of a kind the event is not linked for is named in the box of failed links.
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("inspector.linkFailed"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("inspector.linkFailed"), qiv::ui::IDOK);
     call.propName = QStringLiteral("OnClick");
     m_actions.run(call);
+    QCOMPARE(answers.askedContexts(), QStringList());
     call.propName = QStringLiteral("OnCellClick");
     m_actions.run(call);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("inspector.linkFailed")});
+    QVERIFY(answers.asked().constLast().text.contains(m_button->objectName()));
+    QVERIFY(!answers.asked().constLast().text.contains(QStringLiteral("Grid1")));
     call.propName = QStringLiteral("OnChange");
     m_actions.run(call);
+    QCOMPARE(answers.askedContexts().size(), 2);
+    QVERIFY(answers.asked().constLast().text.contains(QStringLiteral("Grid1")));
     QCOMPARE(m_host->links.value({m_button, QStringLiteral("OnClick")}), QStringLiteral("AOnClick"));
     QCOMPARE(m_host->links.value({grid, QStringLiteral("OnClick")}), QStringLiteral("AOnClick"));
     QVERIFY(!m_host->links.contains({m_button, QStringLiteral("OnCellClick")}));

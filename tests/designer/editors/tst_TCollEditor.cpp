@@ -52,6 +52,7 @@ private slots:
     void draggedRowsMoveToTheRowTheyAreDroppedOn_data();
     void draggedRowsMoveToTheRowTheyAreDroppedOn();
     void clickShowsTheItemAndClosingShowsTheComponent();
+    void theInspectorShowsTheRowTheListSelects();
     void typingDoesNothingAndColumnsShowHeaders();
     void statusBarPanelsChangeOnTheBarAtOnce();
 
@@ -223,6 +224,26 @@ void tst_TCollEditor::clickShowsTheItemAndClosingShowsTheComponent()
     QCOMPARE(m_shown, QList<QObject *>{m_grid->Columns()->Items(2)});
     editor->close();
     QCOMPARE(m_shown.constLast(), m_grid);
+}
+
+void tst_TCollEditor::theInspectorShowsTheRowTheListSelects()
+{
+    TCollEditor *editor = open();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QTreeWidget *list = editor->ListView1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    QCOMPARE(m_shown.constLast(), m_grid->Columns()->Items(1));
+    // A new column is the one the inspector edits next, not the row clicked before.
+    QTest::mouseClick(editor->ToolBar1->widgetForAction(editor->AddCmd), Qt::LeftButton);
+    QCOMPARE(m_grid->Columns()->Count(), 5);
+    QCOMPARE(m_shown.constLast(), m_grid->Columns()->Items(4));
+    // The arrow keys move the inspector with the selection.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(editor->selectedRows(), QList<int>{3});
+    QCOMPARE(m_shown.constLast(), m_grid->Columns()->Items(3));
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(m_shown.constLast(), m_grid->Columns()->Items(0));
 }
 
 void tst_TCollEditor::typingDoesNothingAndColumnsShowHeaders()

@@ -181,6 +181,8 @@ private slots:
     void storedLayoutRoutesItsEventsAndRoundTrips();
     void gridEventsLinkedInTheInspectorRunOnTheDesignedGrid();
     void aLinkThatFailsSaysSo();
+    void anEventTheFormLinksNotForTheControlSaysSo_data();
+    void anEventTheFormLinksNotForTheControlSaysSo();
     void skinEngineOfTheFormGoesToTheTargets();
     void scriptsSeeTheFormsObjects();
     void scriptsReachTheToolbarAndTheRecordActions();
@@ -1051,6 +1053,46 @@ void tst_TCellDataForm::aLinkThatFailsSaysSo()
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("inspector.linkFailed")});
     QVERIFY(answers.asked().first().text.contains(QStringLiteral("DBGridEh1")));
     QVERIFY(answers.asked().first().text.contains(QStringLiteral("不会运行")));
+}
+
+void tst_TCellDataForm::anEventTheFormLinksNotForTheControlSaysSo_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("edit OnChange") << "TEdit" << "OnChange" << false;
+    QTest::newRow("field edit OnChange") << "TNewDBEdit" << "OnChange" << false;
+    QTest::newRow("button OnDblClick") << "TButton" << "OnDblClick" << false;
+    QTest::newRow("combo box OnChange") << "TComboBox" << "OnChange" << true;
+    QTest::newRow("edit OnClick") << "TEdit" << "OnClick" << true;
+}
+
+// The events page offers every control the same events, but the form links some of them only for
+// some kinds of control: a control of another kind is told about, as a failed link is.
+void tst_TCellDataForm::anEventTheFormLinksNotForTheControlSaysSo()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, event);
+    QFETCH(bool, linked);
+    TRecordingCell *cell = newCell();
+    TCellDataForm form(nullptr, cell);
+    const qiv::vcl::ClassRegistry::Entry *entry = qiv::vcl::ClassRegistry::global().FindClass(className);
+    QVERIFY(entry);
+    auto *control = qobject_cast<QWidget *>(entry->factory(form.DsnStage1));
+    QVERIFY(control);
+    control->setObjectName(QStringLiteral("Control1"));
+    const auto actions = qiv::shell::inspectorActionsFor(form, qiv::designer::InspectorFormProfile::dataEntry());
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("inspector.linkFailed"), qiv::ui::IDOK);
+    linkInInspector(actions, control, event);
+    if (linked) {
+        QCOMPARE(answers.askedContexts(), QStringList());
+    } else {
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("inspector.linkFailed")});
+        QVERIFY(answers.asked().first().text.contains(QStringLiteral("Control1")));
+        QVERIFY(answers.asked().first().text.contains(event));
+        QVERIFY(answers.asked().first().text.contains(QStringLiteral("不会运行")));
+    }
 }
 
 // "..." on SkinEngine hands the selected controls the engine the form runs with, on the forms
