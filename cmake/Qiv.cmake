@@ -107,14 +107,46 @@ function(qiv_module target)
   set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
 
-# qiv_tests(<folder> [PROGRAM_LOOK] DEPS <targets...>)
+# The test functions a Qt Test program's class declares under "private slots:" (not the _data
+# functions, nor initTestCase, cleanupTestCase, init and cleanup); the build configures again
+# when the file changes.
+function(_qiv_test_functions file out)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(STRINGS ${file} _lines)
+  set(_in_slots FALSE)
+  set(_functions)
+  foreach(_line IN LISTS _lines)
+    if(_line MATCHES "^(private|public|protected)( slots)?:")
+      set(_in_slots FALSE)
+      if(_line MATCHES "^private slots:")
+        set(_in_slots TRUE)
+      endif()
+    elseif(_line MATCHES "^};")
+      set(_in_slots FALSE)
+    elseif(_in_slots AND _line MATCHES "^ +void ([A-Za-z0-9_]+)\\(\\);")
+      set(_f ${CMAKE_MATCH_1})
+      if(NOT _f MATCHES "_data$" AND NOT _f MATCHES "^(initTestCase|cleanupTestCase|init|cleanup)$")
+        list(APPEND _functions ${_f})
+      endif()
+    endif()
+  endforeach()
+  if(NOT _functions)
+    message(FATAL_ERROR "${file}: no test functions found under \"private slots:\"")
+  endif()
+  set(${out} ${_functions} PARENT_SCOPE)
+endfunction()
+
+# qiv_tests(<folder> [PROGRAM_LOOK] [SPLIT <names...>] DEPS <targets...>)
 # Each tst_<Subject>.cpp of tests/<folder> is one Qt Test program and one ctest test. The test
 # helpers (tests/**/*_helper.cpp) are compiled once, into qiv_test_support, which every test links;
 # a program takes from it only the helpers it uses, and the linker drops the libraries it does not
 # need (--as-needed), so a test of a low library does not load the whole chain.
 # PROGRAM_LOOK: the programs start with the program's font and locale (tests/TestStartup.cpp).
+# SPLIT <names>: each test function of these programs (as their class declares them under
+# "private slots:") is a ctest test of its own, "<folder>/<name>:<function>", so that ctest runs
+# the functions of a long table side by side, each within the time a test has.
 function(qiv_tests folder)
-  cmake_parse_arguments(ARG "PROGRAM_LOOK" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAM_LOOK" "" "DEPS;SPLIT" ${ARGN})
   set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   file(GLOB _tests CONFIGURE_DEPENDS ${_dir}/tst_*.cpp)
   # A folder below a test folder ("shell/entryform") names its targets with "_" for "/".
@@ -129,8 +161,18 @@ function(qiv_tests folder)
     if(ARG_PROGRAM_LOOK)
       target_link_libraries(${_target} PRIVATE qiv_test_startup)
     endif()
-    add_test(NAME ${folder}/${_name} COMMAND ${_target})
-    set_tests_properties(${folder}/${_name} PROPERTIES
+    if(_name IN_LIST ARG_SPLIT)
+      _qiv_test_functions(${_t} _functions)
+      set(_names)
+      foreach(_f ${_functions})
+        list(APPEND _names ${folder}/${_name}:${_f})
+        add_test(NAME ${folder}/${_name}:${_f} COMMAND ${_target} ${_f})
+      endforeach()
+    else()
+      set(_names ${folder}/${_name})
+      add_test(NAME ${folder}/${_name} COMMAND ${_target})
+    endif()
+    set_tests_properties(${_names} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QIV_TEST_DATA=${_dir}/data;QIV_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       TIMEOUT ${QIV_TEST_TIMEOUT} LABELS ${folder})
   endforeach()
