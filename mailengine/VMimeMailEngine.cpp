@@ -129,6 +129,32 @@ private:
     const std::atomic<bool> *m_cancel;
 };
 
+// Leaves a store's server before any folder of it is let go, whichever way the receive ends.
+// VMime 0.9.2 lets a folder go without taking it off its store's list when the folder's own close
+// fails on the way (a server gone quiet, a stopped run): the store, disconnected later or as it
+// goes, then resets the freed folder's reference to itself a second time and frees itself under its
+// last owner. Disconnected first, the store takes its folders off its list while they still exist,
+// and they are let go without a word to the server.
+class StoreLeaver
+{
+public:
+    explicit StoreLeaver(std::shared_ptr<vmime::net::store> store) : m_store(std::move(store)) {}
+    ~StoreLeaver()
+    {
+        try {
+            if (m_store->isConnected())
+                m_store->disconnect();
+        } catch (const std::exception &) {
+            // The run ends either way; the folders are off the list before the farewell is sent.
+        }
+    }
+    StoreLeaver(const StoreLeaver &) = delete;
+    StoreLeaver &operator=(const StoreLeaver &) = delete;
+
+private:
+    std::shared_ptr<vmime::net::store> m_store;
+};
+
 struct Server
 {
     QString host;
@@ -704,6 +730,8 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
             }
         }
         auto folder = store->getDefaultFolder();
+        // Declared after the folder, so that it goes first.
+        const StoreLeaver leaver(store);
         folder->open(vmime::net::folder::MODE_READ_ONLY);
         const size_t count = folder->getMessageCount();
         if (count > 0) {

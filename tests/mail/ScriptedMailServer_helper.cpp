@@ -126,18 +126,23 @@ void ScriptedMailServer::serve(int fd)
             }
             if (inData) {
                 inData = line != ".";
-                if (!inData)
+                if (!inData && !m_endless)
                     sendAll(fd, "250 2.0.0 queued\r\n");
                 continue;
             }
             const std::string reply = answer(line, close);
             inData = reply.rfind("354", 0) == 0;
-            retrieving = m_endless && reply == "+OK message follows\r\n";
+            retrieving = retrieving || beginsEndlessMessage(reply);
             sendAll(fd, reply);
         }
     }
     ::close(fd);
     --m_open;
+}
+
+bool ScriptedMailServer::beginsEndlessMessage(const std::string &reply) const
+{
+    return m_endless && (reply == "+OK message follows\r\n" || reply.find("BODY[] {") != std::string::npos);
 }
 
 std::string ScriptedMailServer::greeting() const
@@ -174,7 +179,7 @@ std::string ScriptedMailServer::answer(const std::string &line, bool &close) con
         if (command == "STARTTLS")
             return "454 4.7.0 TLS not available now\r\n";
         if (command == "AUTH")
-            return "535 5.7.8 authentication failed\r\n";
+            return m_endless ? "235 2.7.0 logged in\r\n" : "535 5.7.8 authentication failed\r\n";
         // Mail without a login is taken (and thrown away).
         if (command == "MAIL" || command == "RCPT")
             return "250 2.1.0 ok\r\n";
@@ -225,6 +230,22 @@ std::string ScriptedMailServer::answer(const std::string &line, bool &close) con
                 + tag + " OK done\r\n";
         if (command == "STARTTLS")
             return tag + " NO TLS not available now\r\n";
+        if (m_endless) {
+            if (command == "LOGIN")
+                return tag + " OK logged in\r\n";
+            if (command == "SELECT" || command == "EXAMINE")
+                return "* 1 EXISTS\r\n* 0 RECENT\r\n* OK [UIDVALIDITY 1] ok\r\n* FLAGS (\\Seen)\r\n" + tag
+                    + " OK [READ-ONLY] done\r\n";
+            if (command == "FETCH" || (command == "UID" && upperWord(in) == "FETCH")) {
+                if (line.find("BODY") != std::string::npos)
+                    return "* 1 FETCH (UID 1 BODY[] {1000000}\r\n";
+                return "* 1 FETCH (UID 1 RFC822.SIZE 1000000)\r\n" + tag + " OK done\r\n";
+            }
+            if (command == "LIST")
+                return "* LIST (\\Noselect) \"/\" \"\"\r\n" + tag + " OK done\r\n";
+            if (command == "NOOP" || command == "CLOSE")
+                return tag + " OK done\r\n";
+        }
         if (command == "LOGIN" || command == "AUTHENTICATE")
             return tag + " NO [AUTHENTICATIONFAILED] authentication failed\r\n";
         if (command == "LOGOUT") {

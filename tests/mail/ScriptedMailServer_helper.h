@@ -22,8 +22,9 @@ class ScriptedMailServer
 public:
     enum class Protocol { Smtp, Pop3, Imap };
 
-    // endless (POP3 only): the login is taken and the box holds one message whose retrieval never
-    // ends: a line of it every tenth of a second, for as long as the client reads.
+    // endless: the login is taken. POP3 and IMAP: the box holds one message whose retrieval never
+    // ends: a line of it every tenth of a second, for as long as the client reads. SMTP: a message
+    // is taken in, and the answer to its end never comes.
     ScriptedMailServer(Protocol protocol, bool offersTls, bool lowerCase = false, bool endless = false);
     ~ScriptedMailServer();
     ScriptedMailServer(const ScriptedMailServer &) = delete;
@@ -43,6 +44,8 @@ private:
     std::string greeting() const;
     // The answer to one line; close is set when the server hangs up after it.
     std::string answer(const std::string &line, bool &close) const;
+    // Whether reply begins the endless retrieval of a message.
+    bool beginsEndlessMessage(const std::string &reply) const;
     // The capability text as this server writes it.
     std::string spelled(std::string capabilities) const;
 

@@ -15,6 +15,7 @@
 #include "tests/mail/SilentServer_helper.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 #include <QtCore/QUuid>
@@ -42,7 +43,8 @@ private slots:
     void aPasswordTypedAgainServesTheAccountFromThenOn();
     void aMessagesOwnServerNeverHearsTheLogin();
     void closingDuringARunNeverWaitsForIt();
-    void stopEndsAReceiveInTheMiddleOfAMessage();
+    void stopEndsATransferInTheMiddleOfAMessage_data();
+    void stopEndsATransferInTheMiddleOfAMessage();
 
 private:
     TAccountMsg accountOf(const QString &user) const;
@@ -307,25 +309,63 @@ void tst_TfmSendReceive::closingDuringARunNeverWaitsForIt()
     QCOMPARE(dialog.errors(), 0);
 }
 
-// "停止(&S)" while a message comes in line by line without end: the run leaves the server in the
-// middle of the message and ends; nothing half-received is stored, and nothing counts as received.
-void tst_TfmSendReceive::stopEndsAReceiveInTheMiddleOfAMessage()
+// "停止(&S)" while a message comes in line by line without end (POP3, IMAP), "关闭(&C)" while one sent
+// is never answered (SMTP; a send has no stop of its own). The run leaves the server in the middle
+// of the message and ends without an error; nothing half-received is stored or counts as received,
+// and a message not sent waits for the next run.
+void tst_TfmSendReceive::stopEndsATransferInTheMiddleOfAMessage_data()
 {
-    qiv::test::ScriptedMailServer endless(qiv::test::ScriptedMailServer::Protocol::Pop3, false, false, true);
+    using Server = qiv::test::ScriptedMailServer;
+    QTest::addColumn<Server::Protocol>("protocol");
+    // A line the client sends once the message is under way.
+    QTest::addColumn<QString>("underway");
+    QTest::newRow("POP3 receive") << Server::Protocol::Pop3 << QStringLiteral("^RETR 1$");
+    QTest::newRow("IMAP receive") << Server::Protocol::Imap << QStringLiteral("FETCH.*BODY");
+    QTest::newRow("SMTP send") << Server::Protocol::Smtp << QStringLiteral("^\\.$");
+}
+
+void tst_TfmSendReceive::stopEndsATransferInTheMiddleOfAMessage()
+{
+    QFETCH(qiv::test::ScriptedMailServer::Protocol, protocol);
+    QFETCH(QString, underway);
+    const bool sending = protocol == qiv::test::ScriptedMailServer::Protocol::Smtp;
+    qiv::test::ScriptedMailServer endless(protocol, false, false, true);
     TAccountMsg account = accountOf(QStringLiteral("alice"));
-    account.ReceiveServ = endless.address();
+    account.ReceiveType = protocol == qiv::test::ScriptedMailServer::Protocol::Imap ? 1 : 0;
+    (sending ? account.SmtpServ : account.ReceiveServ) = endless.address();
     MailFixture f;
     MailStore store = f.store(1);
-    TfmSendReceive dialog(MailRun::mrReceive, {}, {account}, &store);
+    const QString subject = QStringLiteral("停止时未发出");
+    if (sending) {
+        TSakMsg draft;
+        draft.From = account.UEmail;
+        draft.SendTo = account.UEmail;
+        draft.Subject = subject;
+        draft.AccountName = account.MailMark;
+        store.insertDraft(draft);
+    }
+    TfmSendReceive dialog(sending ? MailRun::mrSend : MailRun::mrReceive, sending ? store.outgoing() : std::vector<StoredMail>{},
+                          {account}, &store);
     dialog.show();
-    QTRY_VERIFY_WITH_TIMEOUT(endless.received().contains(QStringLiteral("RETR 1")), 20000);
-    QTRY_VERIFY(dialog.BtnStop->isEnabled());
-    QTest::mouseClick(dialog.BtnStop, Qt::LeftButton);
+    const QRegularExpression line(underway);
+    QTRY_VERIFY2_WITH_TIMEOUT(!endless.received().filter(line).isEmpty(), qPrintable(endless.received().join(QLatin1Char('|'))),
+                              20000);
+    if (sending) {
+        QTest::mouseClick(dialog.BtnClose, Qt::LeftButton);
+    } else {
+        QTRY_VERIFY(dialog.BtnStop->isEnabled());
+        QTest::mouseClick(dialog.BtnStop, Qt::LeftButton);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(dialog.isFinished(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(endless.openConnections(), 0, 5000);
     QCOMPARE(dialog.errors(), 0);
-    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData")).toInt(), 0);
+    // The message not sent is the only row; it still waits in the outbox.
+    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData")).toInt(), sending ? 1 : 0);
     QCOMPARE(store.knownUidls(account.MailMark), QSet<QString>());
+    int waiting = 0;
+    for (const StoredMail &m : store.outgoing())
+        waiting += m.Msg->Subject == subject ? 1 : 0;
+    QCOMPARE(waiting, sending ? 1 : 0);
 }
 
 MailAccountSettings tst_TfmSendReceive::tlsSettings() const
