@@ -163,6 +163,30 @@ int CodeGen::allocBlock(const std::vector<int8_t> &classes)
     }
 }
 
+// A call's frame (result, then arguments): at its destination when that is a temporary of the
+// result's class with room above it, so that the result lands where it is wanted with no move (and
+// an object result is held there alone from the start). The destination stays its owner's.
+int CodeGen::allocCallBlock(int dst, const std::vector<int8_t> &classes)
+{
+    if (!isTemp(dst) || size_t(dst) >= m_busy.size() || !m_busy[size_t(dst)] || m_class[size_t(dst)] != classes[0])
+        return allocBlock(classes);
+    for (size_t k = 1; k < classes.size(); ++k) {
+        const size_t r = size_t(dst) + k;
+        if (r < m_busy.size() && (m_busy[r] || (m_class[r] != -1 && m_class[r] != classes[k])))
+            return allocBlock(classes);
+    }
+    for (size_t k = 1; k < classes.size(); ++k) {
+        const size_t r = size_t(dst) + k;
+        if (r >= m_busy.size()) {
+            m_busy.push_back(0);
+            m_class.push_back(-1);
+        }
+        m_busy[r] = 1;
+        m_class[r] = classes[k];
+    }
+    return dst;
+}
+
 void CodeGen::freeReg(int r)
 {
     if (r >= m_nfixed && size_t(r) < m_busy.size())
@@ -709,7 +733,8 @@ void CodeGen::genCall(const Expr &e, int dst)
     int proc = -1;
     if (indirect)
         proc = valueReg(*e.kids[0], temps);
-    const int base = allocBlock(classes);
+    const bool voidResult = e.type->kind == TypeKind::Void || dst < 0;
+    const int base = voidResult ? allocBlock(classes) : allocCallBlock(dst, classes);
     for (size_t i = first; i < e.kids.size(); ++i) {
         const int slot = base + 1 + int(i - first);
         if (e.byRef[i]) {
@@ -729,13 +754,14 @@ void CodeGen::genCall(const Expr &e, int dst)
         emitBx(Op::CallN, base, uint32_t(e.index));
     else
         put(Op::CallP, base, proc);
-    if (e.type->kind != TypeKind::Void && dst >= 0 && dst != base) {
-        move(dst, base, managedType(e.type));
-        // An object result is held where it went alone (see letGoOfObject).
+    if (!voidResult && dst != base) {
+        // An object result is held where it went alone (see letGoOfObject): it moves there.
         if (e.type->kind == TypeKind::Class)
-            put(Op::Clear, base);
+            put(Op::Take, dst, base);
+        else
+            move(dst, base, managedType(e.type));
     }
-    for (size_t k = 0; k < classes.size(); ++k)
+    for (size_t k = base == dst ? 1 : 0; k < classes.size(); ++k)
         freeReg(base + int(k));
     for (int t : temps)
         freeReg(t);

@@ -34,6 +34,7 @@ namespace qiv::pascal {
     X(Extra, ABx, None, "data word of the instruction before")                                   \
     X(Mov, ABC, None, "R[a] = R[b]")                                                             \
     X(MovM, ABC, None, "R[a] = R[b], managed")                                                   \
+    X(Take, ABC, None, "R[a] = R[b], managed, and R[b] = empty: the reference moves")            \
     X(LoadInt, AsBx, None, "R[a] = sbx")                                                         \
     X(LoadK, ABx, None, "R[a] = K[bx]")                                                          \
     X(LoadF, ABx, None, "R[a] = F[bx]")                                                          \
