@@ -735,8 +735,17 @@ void CodeGen::genCall(const Expr &e, int dst)
         proc = valueReg(*e.kids[0], temps);
     const bool voidResult = e.type->kind == TypeKind::Void || dst < 0;
     const int base = voidResult ? allocBlock(classes) : allocCallBlock(dst, classes);
+    // A native's first argument that is a managed variable (a method's Self) is copied by the call
+    // itself, when reading it there reads what reading it first would: nothing the later arguments
+    // run can assign it.
+    bool selfFromReg = e.kind == EK::CallNative && !e.kids.empty() && e.index <= 0xFFFF && !e.byRef[0]
+        && classes[1] == 1 && isRegVar(*e.kids[0]);
+    for (size_t i = 1; selfFromReg && i < e.kids.size(); ++i)
+        selfFromReg = runsNoCode(*e.kids[i]);
     for (size_t i = first; i < e.kids.size(); ++i) {
         const int slot = base + 1 + int(i - first);
+        if (i == 0 && selfFromReg)
+            continue;
         if (e.byRef[i]) {
             std::vector<int> inner;
             const int a = addrOf(*e.kids[i], true, inner);
@@ -750,6 +759,8 @@ void CodeGen::genCall(const Expr &e, int dst)
     at(e.row, e.col);
     if (e.kind == EK::Call)
         emitBx(Op::Call, base, uint32_t(e.index));
+    else if (selfFromReg)
+        put(Op::CallNS, base, e.index, regOf(*e.kids[0]));
     else if (e.kind == EK::CallNative)
         emitBx(Op::CallN, base, uint32_t(e.index));
     else
@@ -994,6 +1005,21 @@ void CodeGen::store(const Expr &target, const Expr &value)
 // An object stored from a temporary (a constructor's or a function's result) is held by the variable
 // alone: once the variable lets go of it (F := nil), it goes there, and its OnDestroy runs inside
 // that statement rather than wherever the temporary happens to be reused.
+// Whether evaluating the expression runs no code of the script or of a native (no call, property
+// read or intrinsic), so that it assigns no variable.
+bool CodeGen::runsNoCode(const Expr &e)
+{
+    switch (e.kind) {
+    case EK::Call:
+    case EK::CallNative:
+    case EK::CallInd:
+    case EK::Intrinsic:
+        return false;
+    default:
+        return std::all_of(e.kids.begin(), e.kids.end(), [](const ExprP &k) { return !k || runsNoCode(*k); });
+    }
+}
+
 void CodeGen::letGoOfObject(const Expr &target, int temp)
 {
     if (target.type && target.type->kind == TypeKind::Class)

@@ -101,6 +101,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             const void *const *disp = m_lineHooks ? kHooked : kNormal;
             Instr i;
             const Routine *callee = nullptr;
+            uint32_t native = 0;
 #define NEXT()                                 \
     do {                                       \
         i = *pc++;                             \
@@ -689,12 +690,24 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             TRAP();
             NEXT();
         }
-        L_CallN: {
-            const BoundNative &bn = m_natives[i.bx()];
+        L_CallNS: {
+            // Argument 1 is a free register: it holds nothing yet.
+            Slot &first = base[i.a + 1];
+            Rep *held = R(i.c).r;
+            addRef(held);
+            release(first.r);
+            first.r = held;
+            native = i.b;
+            goto callNative;
+        }
+        L_CallN:
+            native = i.bx();
+        callNative: {
+            const BoundNative &bn = m_natives[native];
             Slot *args = base + i.a;
             m_calls.back().pc = pc;
             if (bn.prepare) [[unlikely]] {
-                const NativeSlot &n = prog.natives[i.bx()];
+                const NativeSlot &n = prog.natives[native];
                 if (n.resultManaged)
                     clearRep(args[0]);
                 if (!n.objectArgs.empty())
@@ -713,7 +726,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             for (uint64_t m = bn.release; m != 0; m &= m - 1)
                 clearRep(args[1 + std::countr_zero(m)]);
             if (bn.wide) [[unlikely]] {
-                const NativeSlot &n = prog.natives[i.bx()];
+                const NativeSlot &n = prog.natives[native];
                 for (int k = 64; k < n.argSlots; ++k)
                     if (n.releaseArg[size_t(k)])
                         clearRep(args[k + 1]);
