@@ -35,9 +35,11 @@ struct Program
     double bound;
 };
 // Measured in four runs (the spread is the processor each run landed on): fib 0.89-0.93, loop
-// 0.55-0.66, mandel 0.83-1.14, strcat 0.05, qsort 0.62-0.72, native 0.59-0.62.
+// 0.55-0.66, mandel 0.83-1.14, strcat 0.05, qsort 0.62-0.72; native 0.45-0.54 in five runs on a
+// busy machine with every call holding its Self for the call. Native calls are held to what they
+// cost before that hold existed (0.59-0.69).
 constexpr Program kPrograms[] = {{"fib", 1.16}, {"loop", 0.83}, {"mandel", 1.43},
-                                 {"strcat", 0.07}, {"qsort", 0.9}, {"native", 0.78}};
+                                 {"strcat", 0.07}, {"qsort", 0.9}, {"native", 0.69}};
 constexpr int kRounds = 9;
 
 class TCounter : public QObject

@@ -163,6 +163,30 @@ int CodeGen::allocBlock(const std::vector<int8_t> &classes)
     }
 }
 
+// A call's frame (result, then arguments): at its destination when that is a temporary of the
+// result's class with room above it, so that the result lands where it is wanted with no move (and
+// an object result is held there alone from the start). The destination stays its owner's.
+int CodeGen::allocCallBlock(int dst, const std::vector<int8_t> &classes)
+{
+    if (!isTemp(dst) || size_t(dst) >= m_busy.size() || !m_busy[size_t(dst)] || m_class[size_t(dst)] != classes[0])
+        return allocBlock(classes);
+    for (size_t k = 1; k < classes.size(); ++k) {
+        const size_t r = size_t(dst) + k;
+        if (r < m_busy.size() && (m_busy[r] || (m_class[r] != -1 && m_class[r] != classes[k])))
+            return allocBlock(classes);
+    }
+    for (size_t k = 1; k < classes.size(); ++k) {
+        const size_t r = size_t(dst) + k;
+        if (r >= m_busy.size()) {
+            m_busy.push_back(0);
+            m_class.push_back(-1);
+        }
+        m_busy[r] = 1;
+        m_class[r] = classes[k];
+    }
+    return dst;
+}
+
 void CodeGen::freeReg(int r)
 {
     if (r >= m_nfixed && size_t(r) < m_busy.size())
@@ -709,9 +733,19 @@ void CodeGen::genCall(const Expr &e, int dst)
     int proc = -1;
     if (indirect)
         proc = valueReg(*e.kids[0], temps);
-    const int base = allocBlock(classes);
+    const bool voidResult = e.type->kind == TypeKind::Void || dst < 0;
+    const int base = voidResult ? allocBlock(classes) : allocCallBlock(dst, classes);
+    // A native's first argument that is a managed variable (a method's Self) is copied by the call
+    // itself, when reading it there reads what reading it first would: nothing the later arguments
+    // run can assign it.
+    bool selfFromReg = e.kind == EK::CallNative && !e.kids.empty() && e.index <= 0xFFFF && !e.byRef[0]
+        && classes[1] == 1 && isRegVar(*e.kids[0]);
+    for (size_t i = 1; selfFromReg && i < e.kids.size(); ++i)
+        selfFromReg = runsNoCode(*e.kids[i]);
     for (size_t i = first; i < e.kids.size(); ++i) {
         const int slot = base + 1 + int(i - first);
+        if (i == 0 && selfFromReg)
+            continue;
         if (e.byRef[i]) {
             std::vector<int> inner;
             const int a = addrOf(*e.kids[i], true, inner);
@@ -725,17 +759,20 @@ void CodeGen::genCall(const Expr &e, int dst)
     at(e.row, e.col);
     if (e.kind == EK::Call)
         emitBx(Op::Call, base, uint32_t(e.index));
+    else if (selfFromReg)
+        put(Op::CallNS, base, e.index, regOf(*e.kids[0]));
     else if (e.kind == EK::CallNative)
         emitBx(Op::CallN, base, uint32_t(e.index));
     else
         put(Op::CallP, base, proc);
-    if (e.type->kind != TypeKind::Void && dst >= 0 && dst != base) {
-        move(dst, base, managedType(e.type));
-        // An object result is held where it went alone (see letGoOfObject).
+    if (!voidResult && dst != base) {
+        // An object result is held where it went alone (see letGoOfObject): it moves there.
         if (e.type->kind == TypeKind::Class)
-            put(Op::Clear, base);
+            put(Op::Take, dst, base);
+        else
+            move(dst, base, managedType(e.type));
     }
-    for (size_t k = 0; k < classes.size(); ++k)
+    for (size_t k = base == dst ? 1 : 0; k < classes.size(); ++k)
         freeReg(base + int(k));
     for (int t : temps)
         freeReg(t);
@@ -968,6 +1005,21 @@ void CodeGen::store(const Expr &target, const Expr &value)
 // An object stored from a temporary (a constructor's or a function's result) is held by the variable
 // alone: once the variable lets go of it (F := nil), it goes there, and its OnDestroy runs inside
 // that statement rather than wherever the temporary happens to be reused.
+// Whether evaluating the expression runs no code of the script or of a native (no call, property
+// read or intrinsic), so that it assigns no variable.
+bool CodeGen::runsNoCode(const Expr &e)
+{
+    switch (e.kind) {
+    case EK::Call:
+    case EK::CallNative:
+    case EK::CallInd:
+    case EK::Intrinsic:
+        return false;
+    default:
+        return std::all_of(e.kids.begin(), e.kids.end(), [](const ExprP &k) { return !k || runsNoCode(*k); });
+    }
+}
+
 void CodeGen::letGoOfObject(const Expr &target, int temp)
 {
     if (target.type && target.type->kind == TypeKind::Class)

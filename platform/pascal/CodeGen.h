@@ -55,6 +55,8 @@ private:
     // Registers.
     int allocTemp(bool managed);
     int allocBlock(const std::vector<int8_t> &classes);
+    int allocCallBlock(int dst, const std::vector<int8_t> &classes);
+    static bool runsNoCode(const Expr &e);
     void freeReg(int r);
     bool isTemp(int r) const { return r >= m_nfixed; }
     bool managedReg(int r) const { return m_class[size_t(r)] == 1; }

@@ -4,19 +4,7 @@
 
 namespace qiv::pascal {
 
-QObject *NativeCall::selfObject()
-{
-    auto *o = static_cast<ObjRep *>(arg(0).r);
-    QObject *self = o && o->isQObject ? liveObject(o) : nullptr;
-    if (!self)
-        vm::nilObject(arg(0));
-    if (!selfHeld) {
-        selfHeld = true;
-        ObjectLife::enter(selfUse, self, false);
-    }
-    return self;
-}
-
+void NativeCall::selfMissing() { vm::nilObject(arg(0)); }
 
 void *NativeCall::selfNative()
 {

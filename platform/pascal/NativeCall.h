@@ -25,7 +25,7 @@ struct NativeCall {
     {
         if (selfHeld) {
             selfHeld = false;
-            ObjectLife::leave(selfUse);
+            ObjectLife::leaveLent(selfUse);
         }
     }
 
@@ -35,7 +35,20 @@ struct NativeCall {
 
     // Self of a method or property helper (argument 0); a nil or freed object raises a script
     // error instead of reaching native code.
-    QObject *selfObject();
+    QObject *selfObject()
+    {
+        auto *o = static_cast<ObjRep *>(arg(0).r);
+        QObject *self = o && o->isQObject ? liveObject(o) : nullptr;
+        if (!self) [[unlikely]]
+            selfMissing();
+        // The handle in argument 0 is the caller's for the whole call: its weak reference
+        // serves the use.
+        if (!selfHeld) {
+            selfHeld = true;
+            ObjectLife::enterLent(selfUse, o->qobj);
+        }
+        return self;
+    }
     void *selfNative();
 
     // Event properties: the script procedure passed to a write helper, and the value a read
@@ -45,6 +58,9 @@ struct NativeCall {
 
     bool selfHeld = false; // selfObject entered self's use
     ObjectLife::Use selfUse;
+
+private:
+    [[noreturn]] void selfMissing();
 };
 
 using NativeFnPtr = void (*)(NativeCall &);

@@ -15,7 +15,7 @@ namespace qiv::pascal {
 struct LifeAccess {
     static const ObjectLife::Use *innermost() { return ObjectLife::s_innermost; }
     static const ObjectLife::Use *outer(const ObjectLife::Use &u) { return u.m_outer; }
-    static const QObject *object(const ObjectLife::Use &u) { return u.m_guard->object.data(); }
+    static const QObject *object(const ObjectLife::Use &u) { return u.m_object->data(); }
     static bool event(const ObjectLife::Use &u) { return u.m_event; }
 };
 
@@ -215,6 +215,7 @@ void ObjectLife::dropOwnGuard(Use &use)
 {
     delete use.m_guard;
     use.m_guard = nullptr;
+    use.m_object = nullptr;
     use.m_ownGuard = false;
 }
 

@@ -35,7 +35,8 @@ public:
     private:
         friend class ObjectLife;
         friend struct LifeAccess;
-        Guard *m_guard = nullptr;
+        const QPointer<QObject> *m_object = nullptr; // the weak reference the use finds its object by
+        Guard *m_guard = nullptr; // the guard m_object lies in; null when the caller lends the reference
         Use *m_outer = nullptr;
         bool m_event = false;
         bool m_ownGuard = false; // m_guard is this use's alone
@@ -89,8 +90,8 @@ public:
     using WaitingHook = void (*)(const QList<QObject *> &going);
     static void setWaitingHook(WaitingHook hook) { s_waitingHook = hook; }
 
-    // The scope of InUse, for code that cannot hold one (a native call's self): every native call
-    // passes here, so the path of an object met before is a few instructions and no call.
+    // The scope of InUse, for code that cannot hold one: the path of an object met before is a few
+    // instructions and no call.
     static void enter(Use &use, QObject *object, bool event)
     {
         Guard &g = s_guards[(quintptr(object) >> 4) % kGuards];
@@ -101,6 +102,24 @@ public:
         }
         ++g.uses;
         link(use, &g, event);
+    }
+    // The same for an object the caller already holds a weak reference to, one that outlives the
+    // use (the handle of a native call's self, which the calling script holds for the call): the
+    // use reads the object through that reference and needs no guard. Every native call on an
+    // object passes here, so it costs a link on the stack and no more.
+    static void enterLent(Use &use, const QPointer<QObject> &object)
+    {
+        use.m_object = &object;
+        use.m_event = false;
+        use.m_outer = s_innermost;
+        s_innermost = &use;
+    }
+    // The end of a use enterLent began.
+    static void leaveLent(Use &use)
+    {
+        s_innermost = use.m_outer;
+        if (s_pending != 0) [[unlikely]]
+            settle(false);
     }
     static void leave(Use &use)
     {
@@ -127,6 +146,7 @@ private:
     static void link(Use &use, Guard *guard, bool event)
     {
         use.m_guard = guard;
+        use.m_object = &guard->object;
         use.m_event = event;
         use.m_outer = s_innermost;
         s_innermost = &use;

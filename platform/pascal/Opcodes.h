@@ -34,6 +34,7 @@ namespace qiv::pascal {
     X(Extra, ABx, None, "data word of the instruction before")                                   \
     X(Mov, ABC, None, "R[a] = R[b]")                                                             \
     X(MovM, ABC, None, "R[a] = R[b], managed")                                                   \
+    X(Take, ABC, None, "R[a] = R[b], managed, and R[b] = empty: the reference moves")            \
     X(LoadInt, AsBx, None, "R[a] = sbx")                                                         \
     X(LoadK, ABx, None, "R[a] = K[bx]")                                                          \
     X(LoadF, ABx, None, "R[a] = F[bx]")                                                          \
@@ -151,6 +152,7 @@ namespace qiv::pascal {
     X(ForD, ABC, Trap, "R[a] -= 1; if R[a] >= R[b] then pc -= c")                                \
     X(Call, ABx, Trap, "call routine bx with the frame at R[a] (result R[a], arguments after)")  \
     X(CallN, ABx, None, "call native routine bx with the frame at R[a]")                         \
+    X(CallNS, ABC, None, "call native routine b with the frame at R[a], argument 1 a copy of R[c]") \
     X(CallP, ABC, Trap, "call the procedural value R[b] with the frame at R[a]")                 \
     X(Ret, ABC, None, "return from the routine")                                                 \
     X(TryE, AsBx, Jump, "enter a try-except block whose handler is at pc + sbx")                 \

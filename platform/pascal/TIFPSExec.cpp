@@ -90,7 +90,7 @@ bool TIFPSExec::LoadProgram(std::shared_ptr<const Program> program,
     m_natives.reserve(program->natives.size());
     for (const NativeSlot &n : program->natives) {
         if (n.import < 0) {
-            m_natives.push_back(n.fn);
+            m_natives.push_back(bindNative(n, n.fn));
             continue;
         }
         const MemberImport &imp = program->imports[size_t(n.import)];
@@ -102,7 +102,7 @@ bool TIFPSExec::LoadProgram(std::shared_ptr<const Program> program,
             m_natives.clear();
             return false;
         }
-        m_natives.push_back(fn);
+        m_natives.push_back(bindNative(n, fn));
     }
     m_program = std::move(program);
     m_importer = std::move(importer);
@@ -508,6 +508,20 @@ void TIFPSExec::lineHook(const Instr *pc)
     }
     if (m_stopRequested)
         throw vm::ScriptStop{};
+}
+
+TIFPSExec::BoundNative TIFPSExec::bindNative(const NativeSlot &n, NativeFn fn) const
+{
+    BoundNative b;
+    b.fn = fn.fn;
+    b.data = fn.data;
+    b.argSlots = n.argSlots;
+    b.prepare = n.resultManaged || !n.objectArgs.empty();
+    b.wide = n.argSlots > 64;
+    for (int k = 0; k < n.argSlots && k < 64; ++k)
+        if (n.releaseArg[size_t(k)])
+            b.release |= uint64_t(1) << k;
+    return b;
 }
 
 bool TIFPSExec::CallPropertyReader(NativeFn read, const Type *type, QObject *self, QVariant *value)

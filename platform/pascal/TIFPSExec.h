@@ -172,7 +172,19 @@ private:
 
     std::shared_ptr<const qiv::pascal::Program> m_program;
     std::shared_ptr<const TIFPSRuntimeClassImporter> m_importer;
-    std::vector<qiv::pascal::NativeFn> m_natives; // resolved per native slot
+    // A native slot as the dispatch calls it: its entry point resolved, and what the call leaves
+    // to be released after it as a mask (bit k: argument slot k + 1), so that the common call
+    // tests one flag and walks no table.
+    struct BoundNative {
+        qiv::pascal::NativeFnPtr fn = nullptr;
+        const void *data = nullptr;
+        uint64_t release = 0;
+        int argSlots = 0;
+        bool prepare = false; // the result is cleared or object arguments are checked first
+        bool wide = false; // more argument slots than the mask holds
+    };
+    BoundNative bindNative(const qiv::pascal::NativeSlot &n, qiv::pascal::NativeFn fn) const;
+    std::vector<BoundNative> m_natives; // resolved per native slot
     qiv::pascal::Slot *m_stack = nullptr;
     qiv::pascal::Slot *m_stackEnd = nullptr;
     std::vector<CallInfo> m_calls;

@@ -4,6 +4,7 @@
 #include "platform/pascal/VmHelpers.h"
 #include "platform/text/Exception.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -42,6 +43,20 @@ inline BlockRep *blockForStore(Slot &array, int64_t x)
     if (b->ref != 1) [[unlikely]]
         b = uniqueBlock(array, b->type, b->count);
     return b;
+}
+
+// assignRep, telling whether the old value was destroyed (its last reference dropped): only then
+// can the store have run a destructor, and with it an object's OnDestroy.
+inline bool storeRep(Slot &dst, Rep *src)
+{
+    addRef(src);
+    Rep *old = dst.r;
+    dst.r = src;
+    if (old && --old->ref == 0) {
+        destroyRep(old);
+        return true;
+    }
+    return false;
 }
 
 inline int64_t wrapTo(int64_t v, int kind)
@@ -86,6 +101,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             const void *const *disp = m_lineHooks ? kHooked : kNormal;
             Instr i;
             const Routine *callee = nullptr;
+            uint32_t native = 0;
 #define NEXT()                                 \
     do {                                       \
         i = *pc++;                             \
@@ -109,6 +125,12 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             m_calls.back().pc = pc;                                     \
             raisePending();                                             \
         }                                                               \
+    } while (0)
+// A managed store or clear; only one that destroyed the old value can have run a handler.
+#define STORE(dst, src)                                                 \
+    do {                                                                \
+        if (storeRep(dst, src)) [[unlikely]]                            \
+            RELEASED();                                                 \
     } while (0)
 #define TRAP()                                                          \
     do {                                                                \
@@ -134,9 +156,19 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             R(i.a) = R(i.b);
             NEXT();
         L_MovM:
-            assignRep(R(i.a), R(i.b).r);
-            RELEASED();
+            STORE(R(i.a), R(i.b).r);
             NEXT();
+        L_Take: {
+            Rep *moved = R(i.b).r;
+            R(i.b).r = nullptr;
+            Rep *old = R(i.a).r;
+            R(i.a).r = moved;
+            if (old && --old->ref == 0) {
+                destroyRep(old);
+                RELEASED();
+            }
+            NEXT();
+        }
         L_LoadInt:
             R(i.a).i = i.sbx();
             NEXT();
@@ -150,8 +182,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             assignRep(R(i.a), kstrs[i.bx()]);
             NEXT();
         L_Clear:
-            clearRep(R(i.a));
-            RELEASED();
+            STORE(R(i.a), nullptr);
             NEXT();
         L_GetG:
             R(i.a) = globals[i.bx()];
@@ -163,8 +194,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             globals[i.bx()] = R(i.a);
             NEXT();
         L_SetGM:
-            assignRep(globals[i.bx()], R(i.a).r);
-            RELEASED();
+            STORE(globals[i.bx()], R(i.a).r);
             NEXT();
         L_AddrR:
             R(i.a).p = &R(i.b);
@@ -182,8 +212,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             *static_cast<Slot *>(R(i.a).p) = R(i.b);
             NEXT();
         L_StIndM:
-            assignRep(*static_cast<Slot *>(R(i.a).p), R(i.b).r);
-            RELEASED();
+            STORE(*static_cast<Slot *>(R(i.a).p), R(i.b).r);
             NEXT();
         L_FieldW: {
             const Type *t = prog.types[pc->bx()];
@@ -230,8 +259,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
         }
         L_AStoreM: {
             const int64_t x = R(i.b).i;
-            assignRep(blockForStore(R(i.a), x)->s[x], R(i.c).r);
-            RELEASED();
+            STORE(blockForStore(R(i.a), x)->s[x], R(i.c).r);
             NEXT();
         }
         L_ALoadV: {
@@ -662,27 +690,47 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             TRAP();
             NEXT();
         }
-        L_CallN: {
-            const NativeSlot &n = prog.natives[i.bx()];
+        L_CallNS: {
+            // Argument 1 is a free register: it holds nothing yet.
+            Slot &first = base[i.a + 1];
+            Rep *held = R(i.c).r;
+            addRef(held);
+            release(first.r);
+            first.r = held;
+            native = i.b;
+            goto callNative;
+        }
+        L_CallN:
+            native = i.bx();
+        callNative: {
+            const BoundNative &bn = m_natives[native];
             Slot *args = base + i.a;
-            if (n.resultManaged)
-                clearRep(args[0]);
             m_calls.back().pc = pc;
-            if (!n.objectArgs.empty()) [[unlikely]]
-                vm::checkObjectArgs(prog, n, args);
+            if (bn.prepare) [[unlikely]] {
+                const NativeSlot &n = prog.natives[native];
+                if (n.resultManaged)
+                    clearRep(args[0]);
+                if (!n.objectArgs.empty())
+                    vm::checkObjectArgs(prog, n, args);
+            }
             {
                 // Its own block: the dispatch's jumps may not leave the scope of its destructor,
                 // which ends the call (and lets go of its self) here or when the native throws.
                 NativeCall call;
                 call.exec = this;
                 call.args = args;
-                call.count = n.argSlots;
-                call.data = m_natives[i.bx()].data;
-                m_natives[i.bx()].fn(call);
+                call.count = bn.argSlots;
+                call.data = bn.data;
+                bn.fn(call);
             }
-            for (int k = 0; k < n.argSlots; ++k)
-                if (n.releaseArg[size_t(k)])
-                    clearRep(args[k + 1]);
+            for (uint64_t m = bn.release; m != 0; m &= m - 1)
+                clearRep(args[1 + std::countr_zero(m)]);
+            if (bn.wide) [[unlikely]] {
+                const NativeSlot &n = prog.natives[native];
+                for (int k = 64; k < n.argSlots; ++k)
+                    if (n.releaseArg[size_t(k)])
+                        clearRep(args[k + 1]);
+            }
             if (m_pending) [[unlikely]]
                 raisePending();
             NEXT();
@@ -769,6 +817,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
 #undef CHECKED_L
 #undef TRAP
 #undef RELEASED
+#undef STORE
         } catch (const vm::ScriptRaise &e) {
             noteException(e, cur, pc);
         } catch (const vm::ScriptStop &) {

@@ -150,6 +150,42 @@ private slots:
         QCOMPARE(m_table->RecordCount(), 2);
     }
 
+    // FilterTable reads its condition with the dataset's filter parser: a condition nested past
+    // that parser's bound is the expression's error in words, not the end of the program, and the
+    // dataset keeps all its records.
+    void filterTableRefusesNestingPastTheBound_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("error"); // empty: the filter applies
+        QTest::addColumn<int>("records");
+        const QString deep = QStringLiteral("嵌套太深（最多 1000 层）");
+        QTest::newRow("parentheses as deep as allowed")
+            << QStringLiteral("(").repeated(1000) + QStringLiteral("ID > 1") + QStringLiteral(")").repeated(1000)
+            << QString() << 2;
+        QTest::newRow("parentheses one level too deep")
+            << QStringLiteral("(").repeated(1001) + QStringLiteral("ID > 1") + QStringLiteral(")").repeated(1001) << deep
+            << 3;
+        QTest::newRow("a quarter million nots") << QStringLiteral("not ").repeated(262144) + QStringLiteral("ID > 1")
+                                                << deep << 3;
+        QTest::newRow("a quarter million open parentheses") << QStringLiteral("(").repeated(262144) << deep << 3;
+    }
+    void filterTableRefusesNestingPastTheBound()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, error);
+        QFETCH(int, records);
+        m_vars.FindVariable("s")->SetAsString(filter.toLatin1());
+        const QString result = eval(QStringLiteral("FilterTable(ID, s)"));
+        if (error.isEmpty()) {
+            QVERIFY2(!result.contains(QStringLiteral("错误")), qPrintable(result.left(200)));
+            QVERIFY(m_table->Filtered());
+        } else {
+            QVERIFY2(result.contains(error), qPrintable(result.left(200)));
+            QVERIFY(!m_table->Filtered());
+        }
+        QCOMPARE(m_table->RecordCount(), records);
+    }
+
     void fieldPropertiesAreSet()
     {
         run(QStringLiteral("SetMask(Code, '999')"));
