@@ -271,8 +271,14 @@ void Workbook::saveToFile(const QString &fileName) const
     const ZipPackage package = changedPackage();
     // Whole or not at all, never through a link nor into a file with a second name; packed straight
     // into the new file, never held whole beside its parts.
-    const auto write = [&package](QIODevice &file, QString &) {
-        package.write(file);
+    const auto write = [&package](QIODevice &file, QString &why) {
+        try {
+            package.write(file);
+        } catch (const ESheetError &e) {
+            // Said with the reason when the disk took no more.
+            why = e.Message;
+            return false;
+        }
         return true;
     };
     QString reason;

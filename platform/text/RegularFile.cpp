@@ -472,7 +472,8 @@ NewFile saveWholeFile(const QString &fileName, const FileWriter &write, bool rep
     temporary.fd = -1;
     if (::close(fd) != 0 && error == 0 && why.isEmpty())
         error = errno;
-    if (!why.isEmpty())
+    // A write the device refused is what made the writer give up, whatever the writer says.
+    if (error == 0 && !why.isEmpty())
         return failed(why);
     if (error == 0) {
         // Renaming replaces the name itself, never what a link put there meanwhile points at; a
