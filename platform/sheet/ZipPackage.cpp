@@ -28,7 +28,8 @@ struct MemoryFile
     qint64 size() const { return in->size(); }
 };
 
-voidpf openMemory(voidpf opaque, const void *, int)
+// The archive, in memory or in a device, is the zip library's "file" itself.
+voidpf openOpaque(voidpf opaque, const void *, int)
 {
     return opaque;
 }
@@ -75,27 +76,23 @@ int errorMemory(voidpf, voidpf)
     return 0;
 }
 
-zlib_filefunc64_def memoryFunctions(MemoryFile *file)
+zlib_filefunc64_def zipFunctions(voidpf opaque, read_file_func reading, write_file_func writing, tell64_file_func telling,
+                                 seek64_file_func seeking)
 {
     zlib_filefunc64_def functions{};
-    functions.zopen64_file = openMemory;
-    functions.zread_file = readMemory;
-    functions.zwrite_file = writeNothing;
-    functions.ztell64_file = tellMemory;
-    functions.zseek64_file = seekMemory;
+    functions.zopen64_file = openOpaque;
+    functions.zread_file = reading;
+    functions.zwrite_file = writing;
+    functions.ztell64_file = telling;
+    functions.zseek64_file = seeking;
     functions.zclose_file = closeMemory;
     functions.zerror_file = errorMemory;
-    functions.opaque = file;
+    functions.opaque = opaque;
     return functions;
 }
 
 // The archive being written, as the zip library's file functions see it: written into a device,
 // which the library goes back into to fill in a part's sizes.
-voidpf openDevice(voidpf opaque, const void *, int)
-{
-    return opaque;
-}
-
 uLong readNothing(voidpf, voidpf, void *, uLong)
 {
     return 0;
@@ -117,20 +114,6 @@ long seekDevice(voidpf, voidpf stream, ZPOS64_T offset, int origin)
     auto *device = static_cast<QIODevice *>(stream);
     const qint64 base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? device->pos() : device->size();
     return device->seek(base + qint64(offset)) ? 0 : -1;
-}
-
-zlib_filefunc64_def deviceFunctions(QIODevice *device)
-{
-    zlib_filefunc64_def functions{};
-    functions.zopen64_file = openDevice;
-    functions.zread_file = readNothing;
-    functions.zwrite_file = writeDevice;
-    functions.ztell64_file = tellDevice;
-    functions.zseek64_file = seekDevice;
-    functions.zclose_file = closeMemory;
-    functions.zerror_file = errorMemory;
-    functions.opaque = device;
-    return functions;
 }
 
 // Reads one part in pieces, stopping at the limit whatever the archive declares.
@@ -186,7 +169,7 @@ struct ZipCloser
 ZipPackage ZipPackage::read(const QByteArray &bytes)
 {
     MemoryFile file{&bytes, 0};
-    zlib_filefunc64_def functions = memoryFunctions(&file);
+    zlib_filefunc64_def functions = zipFunctions(&file, readMemory, writeNothing, tellMemory, seekMemory);
     unzFile zip = unzOpen2_64(nullptr, &functions);
     if (!zip)
         damaged(QStringLiteral("不是 zip 压缩包"));
@@ -234,7 +217,7 @@ QByteArray ZipPackage::write() const
 
 void ZipPackage::write(QIODevice &out) const
 {
-    zlib_filefunc64_def functions = deviceFunctions(&out);
+    zlib_filefunc64_def functions = zipFunctions(&out, readNothing, writeDevice, tellDevice, seekDevice);
     ZipCloser closer{zipOpen2_64(nullptr, APPEND_STATUS_CREATE, nullptr, &functions)};
     if (!closer.zip)
         throw ESheetError(QStringLiteral("无法写出电子表格文件。"));

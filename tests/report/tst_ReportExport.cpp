@@ -150,18 +150,11 @@ void tst_ReportExport::exportsReplaceOnlyTheirOwnFileWhole()
     QTemporaryDir elsewhere;
     const QString other = elsewhere.filePath(QStringLiteral("私人文件"));
     QString file = dir.filePath(QStringLiteral("导出的报表"));
-    std::unique_ptr<qiv::test::FifoPartner> partner;
-    if (there == QLatin1String("file") || there == QLatin1String("disk full")) {
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("旧的");
-        old.close();
+    bool made = false;
+    const auto partner = qiv::test::plantInTheWay(file, there == QLatin1String("disk full") ? QStringLiteral("file") : there, other, made);
+    QVERIFY(made);
+    if (there == QLatin1String("file"))
         QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0640), 0);
-    } else {
-        bool made = false;
-        partner = qiv::test::plantInTheWay(file, there, other, made);
-        QVERIFY(made);
-    }
     QString said;
     {
         std::unique_ptr<qiv::test::FileSizeCap> cap;

@@ -375,13 +375,9 @@ void tst_Workbook::savedWorkbookReplacesOnlyItsOwnFile()
     const QString other = elsewhere.filePath(QStringLiteral("私人文件"));
     QString file = dir.filePath(QStringLiteral("报表.xlsx"));
     std::unique_ptr<qiv::test::FifoPartner> partner;
-    if (there == QLatin1String("file") || there == QLatin1String("disk full")) {
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("旧的");
-    } else if (there != QLatin1String("nothing")) {
+    if (there != QLatin1String("nothing")) {
         bool made = false;
-        partner = qiv::test::plantInTheWay(file, there, other, made);
+        partner = qiv::test::plantInTheWay(file, there == QLatin1String("disk full") ? QStringLiteral("file") : there, other, made);
         QVERIFY(made);
     }
     Workbook book = Workbook::fromBytes(sample());

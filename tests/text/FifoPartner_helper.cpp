@@ -76,6 +76,11 @@ std::unique_ptr<FifoPartner> plantInTheWay(QString &name, const QString &kind, c
         made = partner->made();
         return partner;
     }
+    if (kind == QLatin1String("file")) {
+        QFile own(name);
+        made = own.open(QIODevice::WriteOnly) && own.write("旧的") == qint64(sizeof "旧的" - 1);
+        return nullptr;
+    }
     const QByteArray target = QFile::encodeName(other);
     const QByteArray at = QFile::encodeName(name);
     if (kind != QLatin1String("link to nowhere")) {

@@ -44,7 +44,8 @@ private:
 // link there to such a FIFO beside it) or "/dev/zero" (name becomes that device; no partner).
 std::unique_ptr<FifoPartner> plantUnreadable(QString &name, const QString &kind);
 
-// Puts at name what a save must never write through, as kind says: "link" and "hard link" (to the
+// Puts at name what a save meets there, as kind says: "file" (a plain file of its own holding "旧的",
+// which a save may replace), or what it must never write through: "link" and "hard link" (to the
 // file other, made with "私人的" in it), "link to nowhere" (a link to other, which is not made),
 // "FIFO" (a FIFO there, with a reading partner that counts what arrives) or "/dev/zero" (name
 // becomes that device). The partner when there is one; made tells whether all went right.

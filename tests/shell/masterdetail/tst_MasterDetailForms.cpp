@@ -243,8 +243,6 @@ private slots:
 
     void detailListRenamesOnlyWhenConfirmed_data();
     void detailListRenamesOnlyWhenConfirmed();
-    void aliasesThatShowAsOthersAreAskedAgain_data();
-    void aliasesThatShowAsOthersAreAskedAgain();
     void detailListRemovesOnlyWhenConfirmed_data();
     void detailListRemovesOnlyWhenConfirmed();
     void detailListHandsTheRowToTheDesignDialog();
@@ -1544,22 +1542,55 @@ void tst_MasterDetailForms::queryDetailSavedInTheDesignerIsStored()
 void tst_MasterDetailForms::detailListRenamesOnlyWhenConfirmed_data()
 {
     QTest::addColumn<std::optional<QString>>("answer");
-    QTest::addColumn<QString>("alias");
-    QTest::newRow("OK stores") << std::optional<QString>(QStringLiteral("送货备注")) << QStringLiteral("送货备注");
-    QTest::newRow("Cancel changes nothing") << std::optional<QString>() << QStringLiteral("备注");
+    // An alias is its detail's tab and menu item in the master's form: one that is blank or shows
+    // as another's is said (reason) and asked again, showing what was typed without what shows
+    // nothing, and answered with second.
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("askedAgainWith");
+    QTest::addColumn<std::optional<QString>>("second");
+    QTest::addColumn<QString>("alias"); // stored at the end
+    const std::optional<QString> cancelled;
+    const std::optional<QString> good(QStringLiteral("送货备注"));
+    QTest::newRow("OK stores") << good << QString() << QString() << cancelled << QStringLiteral("送货备注");
+    QTest::newRow("Cancel changes nothing") << cancelled << QString() << QString() << cancelled << QStringLiteral("备注");
+    const auto refused = [&](const char *name, const QString &typed) -> QTestData & {
+        return QTest::newRow(name) << std::optional<QString>(typed);
+    };
+    refused("direction override, then a good one", QStringLiteral("备注\u202E单订"))
+        << QStringLiteral("U+202E") << QStringLiteral("备注单订") << good << QStringLiteral("送货备注");
+    refused("zero-width space, then cancelled", QStringLiteral("订单\u200B明细"))
+        << QStringLiteral("U+200B") << QStringLiteral("订单明细") << cancelled << QStringLiteral("备注");
+    refused("Hangul filler", QStringLiteral("\u3164")) << QStringLiteral("U+3164") << QString() << good << QStringLiteral("送货备注");
+    refused("line break", QStringLiteral("送货\n备注")) << QStringLiteral("U+000A") << QStringLiteral("送货备注") << good
+                                                  << QStringLiteral("送货备注");
+    refused("empty", QString()) << QStringLiteral("不能为空") << QString() << cancelled << QStringLiteral("备注");
+    refused("only spaces", QStringLiteral("   ")) << QStringLiteral("不能为空") << QStringLiteral("   ") << good
+                                              << QStringLiteral("送货备注");
 }
 
 void tst_MasterDetailForms::detailListRenamesOnlyWhenConfirmed()
 {
     QFETCH(std::optional<QString>, answer);
+    QFETCH(QString, reason);
+    QFETCH(QString, askedAgainWith);
+    QFETCH(std::optional<QString>, second);
     QFETCH(QString, alias);
     auto items = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
     items->SetMASTERNAME(QStringLiteral("orders"));
     addLink(QStringLiteral("orders"), 7, *items, QStringLiteral("订单明细"));
     auto notes = detailCell(QStringLiteral("notes"));
     const int row = addLink(QStringLiteral("orders"), 7, *notes, QStringLiteral("备注"));
+    // The link table refuses what the box refuses, whatever road brings it.
+    if (!reason.isEmpty())
+        QVERIFY_THROWS_EXCEPTION(Exception, MasterDetailLinks::platform().setAlias(row, *answer));
     ScriptedAnswers answers;
     answers.answerInput(QStringLiteral("masterDetail.alias"), answer);
+    QStringList asked{QStringLiteral("masterDetail.alias")};
+    if (!reason.isEmpty()) {
+        answers.answer(QStringLiteral("masterDetail.badAlias"), qiv::ui::IDOK);
+        answers.answerInput(QStringLiteral("masterDetail.alias"), second);
+        asked << QStringLiteral("masterDetail.badAlias") << QStringLiteral("masterDetail.alias");
+    }
     qiv::test::onModal<TfrmDesignMasterDetail>([&](TfrmDesignMasterDetail *list) {
         QCOMPARE(list->windowTitle(), QStringLiteral("查看已存在的副表"));
         QCOMPARE(list->DBGrid1->topLevelItemCount(), 2);
@@ -1576,66 +1607,12 @@ void tst_MasterDetailForms::detailListRenamesOnlyWhenConfirmed()
         QTest::mouseClick(list->SpeedButton1, Qt::LeftButton);
     });
     ShowMasterDetailDesigner(items.get(), 7, true, nullptr);
-    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("masterDetail.alias")});
+    QCOMPARE(answers.askedContexts(), asked);
     QCOMPARE(answers.asked().first().text, QStringLiteral("请为子表输入一个别名"));
-    QCOMPARE(MasterDetailLinks::platform().row(row).alias, alias);
-}
-
-void tst_MasterDetailForms::aliasesThatShowAsOthersAreAskedAgain_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("reason");
-    QTest::addColumn<QString>("askedAgainWith");
-    QTest::addColumn<std::optional<QString>>("second"); // the answer to the second box
-    QTest::addColumn<QString>("alias");                 // stored at the end
-    const std::optional<QString> cancelled;
-    const std::optional<QString> good(QStringLiteral("送货备注"));
-    QTest::newRow("direction override, then a good one") << QStringLiteral("备注\u202E单订") << QStringLiteral("U+202E")
-                                                         << QStringLiteral("备注单订") << good << QStringLiteral("送货备注");
-    QTest::newRow("zero-width space, then cancelled") << QStringLiteral("订单\u200B明细") << QStringLiteral("U+200B")
-                                                      << QStringLiteral("订单明细") << cancelled << QStringLiteral("备注");
-    QTest::newRow("Hangul filler") << QStringLiteral("\u3164") << QStringLiteral("U+3164") << QString() << good
-                                   << QStringLiteral("送货备注");
-    QTest::newRow("line break") << QStringLiteral("送货\n备注") << QStringLiteral("U+000A") << QStringLiteral("送货备注") << good
-                                << QStringLiteral("送货备注");
-    QTest::newRow("empty") << QString() << QStringLiteral("不能为空") << QString() << cancelled << QStringLiteral("备注");
-    QTest::newRow("only spaces") << QStringLiteral("   ") << QStringLiteral("不能为空") << QStringLiteral("   ") << good
-                                 << QStringLiteral("送货备注");
-}
-
-// A detail's alias is its tab and its menu item in the master's form: one that is blank or shows
-// as another's is said and asked again, and the link table refuses it whatever road brings it.
-void tst_MasterDetailForms::aliasesThatShowAsOthersAreAskedAgain()
-{
-    QFETCH(QString, typed);
-    QFETCH(QString, reason);
-    QFETCH(QString, askedAgainWith);
-    QFETCH(std::optional<QString>, second);
-    QFETCH(QString, alias);
-    auto items = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
-    items->SetMASTERNAME(QStringLiteral("orders"));
-    addLink(QStringLiteral("orders"), 7, *items, QStringLiteral("订单明细"));
-    auto notes = detailCell(QStringLiteral("notes"));
-    const int row = addLink(QStringLiteral("orders"), 7, *notes, QStringLiteral("备注"));
-    QVERIFY_THROWS_EXCEPTION(Exception, MasterDetailLinks::platform().setAlias(row, typed));
-    ScriptedAnswers answers;
-    answers.answerInput(QStringLiteral("masterDetail.alias"), typed);
-    answers.answer(QStringLiteral("masterDetail.badAlias"), qiv::ui::IDOK);
-    answers.answerInput(QStringLiteral("masterDetail.alias"), second);
-    qiv::test::onModal<TfrmDesignMasterDetail>([&](TfrmDesignMasterDetail *list) {
-        QTest::mouseClick(list->btnLast, Qt::LeftButton);
-        QTreeWidgetItem *item = list->DBGrid1->topLevelItem(1);
-        const QPoint at(list->DBGrid1->header()->sectionViewportPosition(1) + 4, list->DBGrid1->visualItemRect(item).center().y());
-        QTest::mouseClick(list->DBGrid1->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->DBGrid1->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(list->DBGrid1->topLevelItem(1)->text(1), alias);
-        QTest::mouseClick(list->SpeedButton1, Qt::LeftButton);
-    });
-    ShowMasterDetailDesigner(items.get(), 7, true, nullptr);
-    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("masterDetail.alias"), QStringLiteral("masterDetail.badAlias"),
-                                                   QStringLiteral("masterDetail.alias")}));
-    QVERIFY2(answers.asked()[1].text.contains(reason), qPrintable(answers.asked()[1].text));
-    QCOMPARE(answers.asked()[2].value, askedAgainWith);
+    if (!reason.isEmpty()) {
+        QVERIFY2(answers.asked()[1].text.contains(reason), qPrintable(answers.asked()[1].text));
+        QCOMPARE(answers.asked()[2].value, askedAgainWith);
+    }
     QCOMPARE(MasterDetailLinks::platform().row(row).alias, alias);
 }
 
