@@ -237,6 +237,7 @@ private slots:
     void recordingADetailReplacesOnlyItsCell();
     void fieldLinkDialogKeepsOneFieldPerList();
     void fieldLinkErrorEndsCancelled();
+    void newQueryDetailIsDesignedNamedAndStored_data();
     void newQueryDetailIsDesignedNamedAndStored();
     void unconfirmedQueryDetailIsNotAdded();
     void queryDetailSavedInTheDesignerIsStored();
@@ -1435,8 +1436,19 @@ void tst_MasterDetailForms::fieldLinkErrorEndsCancelled()
     QCOMPARE(detail.INDEXFIELDS, QStringLiteral("qty"));
 }
 
+void tst_MasterDetailForms::newQueryDetailIsDesignedNamedAndStored_data()
+{
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QString>("alias");
+    QTest::newRow("named") << std::optional<QString>(QStringLiteral("新明细")) << QStringLiteral("新明细");
+    // The detail designed is kept, never as a blank tab and menu item.
+    QTest::newRow("alias box cancelled: named after its id") << std::optional<QString>() << QStringLiteral("926");
+}
+
 void tst_MasterDetailForms::newQueryDetailIsDesignedNamedAndStored()
 {
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QString, alias);
     qiv::core::SqlDesignHost host = qiv::core::sqlDesignHost();
     host.executeQueryTableDesigner = [](TQueryCell &cell, TSeSkinEngine *, bool detail) {
         if (!detail)
@@ -1450,7 +1462,7 @@ void tst_MasterDetailForms::newQueryDetailIsDesignedNamedAndStored()
     TQueryTableCell *master = newQueryMaster();
     MasterDetailLinks::platform().insert({0, QStringLiteral("8"), 8, QStringLiteral("925"), {}, QStringLiteral("旧"), {}});
     ScriptedAnswers answers;
-    answers.answerInput(QStringLiteral("masterDetail.alias"), QStringLiteral("新明细"));
+    answers.answerInput(QStringLiteral("masterDetail.alias"), answer);
     {
         TfrmDesignMD dialog(master, nullptr);
         dialog.show();
@@ -1458,7 +1470,7 @@ void tst_MasterDetailForms::newQueryDetailIsDesignedNamedAndStored()
         QTest::mouseClick(dialog.btnInsert, Qt::LeftButton);
         QCOMPARE(dialog.DBGrid1->topLevelItemCount(), 2);
         QCOMPARE(dialog.DBGrid1->topLevelItem(1)->text(0), QStringLiteral("926"));
-        QCOMPARE(dialog.DBGrid1->topLevelItem(1)->text(1), QStringLiteral("新明细"));
+        QCOMPARE(dialog.DBGrid1->topLevelItem(1)->text(1), alias);
         QCOMPARE(dialog.currentRow(), 1);
         TQueryTableCell *added = dialog.loadSelectedDetail();
         QCOMPARE(added->GetCellID(), 926);
