@@ -2,19 +2,35 @@
 
 #include "core/GlobalState.h"
 
+#include "platform/text/LookAlikeNames.h"
+#include "platform/ui/MessageService.h"
+
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QFileDialog>
 
 namespace qiv::core {
 
 QString chooseReportFile(QWidget *parent)
 {
-    QFileDialog OpenDialog1(parent, QStringLiteral("请选择报表文件"), appPaths().ReportPath, QStringLiteral("报表文件 (*.qrp);;所有文件 (*)"));
-    OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1.setFileMode(QFileDialog::ExistingFile);
-    if (OpenDialog1.exec() == QDialog::Accepted && !OpenDialog1.selectedFiles().isEmpty())
-        return OpenDialog1.selectedFiles().constFirst();
-    return QString();
+    const QString title = QStringLiteral("请选择报表文件");
+    for (;;) {
+        QFileDialog OpenDialog1(parent, title, appPaths().ReportPath, QStringLiteral("报表文件 (*.qrp);;所有文件 (*)"));
+        OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
+        OpenDialog1.setFileMode(QFileDialog::ExistingFile);
+        if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
+            return QString();
+        const QString chosen = OpenDialog1.selectedFiles().constFirst();
+        const QString problem = reportFileNameProblem(chosen);
+        if (problem.isEmpty())
+            return chosen;
+        qiv::ui::messageBox(parent, QStringLiteral("reportFile.badFileName"), problem, title, qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+    }
+}
+
+QString reportFileNameProblem(const QString &fileName)
+{
+    return qiv::text::invisibleCharacterProblem(QStringLiteral("报表文件名"), QFileInfo(fileName).fileName());
 }
 
 } // namespace qiv::core

@@ -5,12 +5,13 @@
 #include "design-tools/report/RichTextEdit.h"
 #include "design-tools/report/TReportDlgForm.h"
 
+#include "core/ReportFileDialog.h"
+
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFields.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/RichTextBound.h"
-#include "platform/text/LookAlikeNames.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -622,8 +623,7 @@ bool ReportDesigner::saveAsClicked()
         fileName += QStringLiteral(".qrp");
     // The report folder's lists and the cells show layouts by their file names: none may show as
     // another's or break over lines.
-    if (const QString problem = qiv::text::invisibleCharacterProblem(QStringLiteral("报表文件名"), QFileInfo(fileName).fileName());
-        !problem.isEmpty()) {
+    if (const QString problem = qiv::core::reportFileNameProblem(fileName); !problem.isEmpty()) {
         qiv::ui::messageBox(this, QStringLiteral("reportDesigner.badFileName"), problem, windowTitle(), qiv::ui::Buttons::Ok,
                             qiv::ui::Icon::Warning);
         return false;

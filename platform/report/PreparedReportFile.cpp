@@ -120,7 +120,15 @@ PreparedReport PreparedReportFile::fromXml(const QByteArray &bytes)
 QByteArray PreparedReportFile::toXml(const PreparedReport &report)
 {
     QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    writeXml(report, out);
+    return bytes;
+}
+
+void PreparedReportFile::writeXml(const PreparedReport &report, QIODevice &out)
+{
+    QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("QivPreparedReport"));
@@ -172,7 +180,6 @@ QByteArray PreparedReportFile::toXml(const PreparedReport &report)
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return bytes;
 }
 
 PreparedReport PreparedReportFile::load(const QString &fileName)
@@ -187,8 +194,13 @@ PreparedReport PreparedReportFile::load(const QString &fileName)
 
 void PreparedReportFile::save(const PreparedReport &report, const QString &fileName)
 {
+    // Written into the new file as it is made: a long report's XML is many times its pages.
+    const auto write = [&report](QIODevice &file, QString &) {
+        writeXml(report, file);
+        return true;
+    };
     QString reason;
-    if (qiv::text::saveWholeFile(fileName, toXml(report), true, &reason) == qiv::text::NewFile::Failed)
+    if (qiv::text::saveWholeFile(fileName, write, true, &reason) == qiv::text::NewFile::Failed)
         throw EReportError(QStringLiteral("无法保存报表页文件“%1”：%2").arg(fileName, reason));
 }
 

@@ -5,6 +5,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+class QIODevice;
+
 namespace qiv::report {
 
 // Prepared pages kept in a file, as the preview saves them and loads them back to show or print
@@ -20,6 +22,8 @@ public:
 
     static PreparedReport fromXml(const QByteArray &bytes);
     static QByteArray toXml(const PreparedReport &report);
+    // The XML of toXml written into out as it is made.
+    static void writeXml(const PreparedReport &report, QIODevice &out);
     static PreparedReport load(const QString &fileName);
     static void save(const PreparedReport &report, const QString &fileName);
 };

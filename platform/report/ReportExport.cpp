@@ -8,6 +8,8 @@
 #include "platform/text/Codec.h"
 #include "platform/text/RegularFile.h"
 
+#include <QtCore/QBuffer>
+
 #include <algorithm>
 
 namespace qiv::report {
@@ -113,78 +115,95 @@ QList<QList<QStringList>> ReportExport::rows(const PreparedReport &report)
 
 QByteArray ReportExport::toBytes(const PreparedReport &report, Format format)
 {
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    writeTo(report, format, out);
+    return bytes;
+}
+
+void ReportExport::writeTo(const PreparedReport &report, Format format, QIODevice &out)
+{
+    // Each line goes out as it is made: the file is never held whole beside the rows.
+    switch (format) {
+    case Pdf: ReportPainter::writePdf(report, out); return;
+    case Prepared: PreparedReportFile::writeXml(report, out); return;
+    case Text:
+    case Csv:
+    case Html:
+    case Rtf: break;
+    }
     const QList<QList<QStringList>> pages = rows(report);
     switch (format) {
-    case Text: {
-        QString text;
+    case Text:
         for (int p = 0; p < pages.size(); ++p) {
             if (p > 0)
-                text += QLatin1Char('\f');
+                out.write("\f");
             for (const QStringList &line : pages[p])
-                text += line.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+                out.write(qiv::text::toAnsi(line.join(QLatin1Char('\t')) + QStringLiteral("\r\n")));
         }
-        return qiv::text::toAnsi(text);
-    }
-    case Csv: {
-        QString text;
+        return;
+    case Csv:
         for (const auto &page : pages)
             for (const QStringList &line : page) {
                 QStringList fields;
                 for (const QString &cell : line)
                     fields << csvField(cell);
-                text += fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+                out.write(qiv::text::toAnsi(fields.join(QLatin1Char(';')) + QStringLiteral("\r\n")));
             }
-        return qiv::text::toAnsi(text);
-    }
-    case Html: {
-        QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>\n")
-                           .arg(report.title.toHtmlEscaped());
+        return;
+    case Html:
+        out.write(QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>\n")
+                      .arg(report.title.toHtmlEscaped())
+                      .toUtf8());
         for (int p = 0; p < pages.size(); ++p) {
-            html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n");
+            out.write("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n");
             for (const QStringList &line : pages[p]) {
-                html += QStringLiteral("<tr>");
+                QString html = QStringLiteral("<tr>");
                 for (const QString &cell : line)
                     html += QStringLiteral("<td>") + cell.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")) + QStringLiteral("</td>");
                 html += QStringLiteral("</tr>\n");
+                out.write(html.toUtf8());
             }
-            html += QStringLiteral("</table>\n");
+            out.write("</table>\n");
             if (p + 1 < pages.size())
-                html += QStringLiteral("<hr style=\"page-break-after: always\">\n");
+                out.write("<hr style=\"page-break-after: always\">\n");
         }
-        html += QStringLiteral("</body></html>\n");
-        return html.toUtf8();
-    }
-    case Rtf: {
-        QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\uc1\\f0\\fs20\n";
+        out.write("</body></html>\n");
+        return;
+    case Rtf:
+        out.write("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\uc1\\f0\\fs20\n");
         for (int p = 0; p < pages.size(); ++p) {
             if (p > 0)
-                rtf += "\\page\n";
+                out.write("\\page\n");
             for (const QStringList &line : pages[p]) {
+                QByteArray rtf;
                 for (int c = 0; c < line.size(); ++c) {
                     if (c > 0)
                         rtf += "\\tab ";
                     rtf += rtfText(line[c]);
                 }
                 rtf += "\\par\n";
+                out.write(rtf);
             }
         }
-        rtf += "}\n";
-        return rtf;
+        out.write("}\n");
+        return;
+    case Pdf:
+    case Prepared: break;
     }
-    case Prepared: return PreparedReportFile::toXml(report);
-    case Pdf: break;
-    }
-    return QByteArray();
 }
 
 void ReportExport::write(const PreparedReport &report, Format format, const QString &fileName)
 {
-    if (format == Pdf) {
-        ReportPainter::writePdf(report, fileName);
-        return;
-    }
+    // Written into the new file beside the name as it is made, which takes the name only when all
+    // of it is in: never through a link nor into a file with a second name.
+    const auto write = [&](QIODevice &file, QString &) {
+        writeTo(report, format, file);
+        return true;
+    };
     QString reason;
-    if (qiv::text::saveWholeFile(fileName, toBytes(report, format), true, &reason) == qiv::text::NewFile::Failed)
+    if (qiv::text::saveWholeFile(fileName, write, true, &reason) == qiv::text::NewFile::Failed)
         throw EReportError(QStringLiteral("无法写入文件“%1”：%2").arg(fileName, reason));
 }
 

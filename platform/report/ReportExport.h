@@ -6,6 +6,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+class QIODevice;
+
 namespace qiv::report {
 
 // The prepared report written as another kind of file. The texts of a page are read in rows (items
@@ -24,8 +26,11 @@ public:
     };
     static const QList<FormatInfo> &formats();
 
-    // The bytes of a format other than PDF: text and CSV in the system's encoding (CSV fields
-    // separated by ";"), RTF and HTML as their formats require.
+    // The report in a format written into out as it is made: text and CSV in the system's encoding
+    // (CSV fields separated by ";"), the others as their formats require. EReportError when a PDF
+    // document cannot be made.
+    static void writeTo(const PreparedReport &report, Format format, QIODevice &out);
+    // What writeTo writes, in memory.
     static QByteArray toBytes(const PreparedReport &report, Format format);
     // Raises EReportError when the file cannot be written.
     static void write(const PreparedReport &report, Format format, const QString &fileName);

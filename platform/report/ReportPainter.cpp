@@ -6,7 +6,6 @@
 
 #include "platform/text/RegularFile.h"
 
-#include <QtCore/QBuffer>
 #include <QtGui/QPageLayout>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QPageSize>
@@ -212,12 +211,10 @@ QImage ReportPainter::pageImage(const PreparedPage &page, double zoom)
     return image;
 }
 
-void ReportPainter::writePdf(const PreparedReport &report, const QString &fileName)
+void ReportPainter::writePdf(const PreparedReport &report, QIODevice &out)
 {
-    // Made in memory and saved whole, never through a link nor into a file with a second name.
-    QBuffer bytes;
-    bytes.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&bytes);
+    const QString failed = QStringLiteral("无法生成 PDF 文档");
+    QPdfWriter writer(&out);
     if (!report.title.isEmpty())
         writer.setTitle(report.title);
     writer.setCreator(QStringLiteral("Qiv"));
@@ -231,19 +228,30 @@ void ReportPainter::writePdf(const PreparedReport &report, const QString &fileNa
         writer.setPageLayout(pageLayout(page));
         if (first) {
             if (!painter.begin(&writer))
-                throw EReportError(QStringLiteral("无法写入文件“%1”").arg(fileName));
+                throw EReportError(failed);
             first = false;
         } else if (!writer.newPage()) {
-            throw EReportError(QStringLiteral("无法写入文件“%1”").arg(fileName));
+            throw EReportError(failed);
         }
         painter.resetTransform();
         painter.scale(kResolution / kUnitsPerInch, kResolution / kUnitsPerInch);
         paintPage(painter, page);
     }
     if (!painter.end())
-        throw EReportError(QStringLiteral("无法写入文件“%1”").arg(fileName));
+        throw EReportError(failed);
+}
+
+void ReportPainter::writePdf(const PreparedReport &report, const QString &fileName)
+{
+    // Painted straight into the new file beside the name, which takes the name only when the
+    // whole document is in it: never through a link nor into a file with a second name, and a
+    // long report is never held whole in memory.
+    const auto paint = [&report](QIODevice &file, QString &) {
+        writePdf(report, file);
+        return true;
+    };
     QString reason;
-    if (qiv::text::saveWholeFile(fileName, bytes.data(), true, &reason) == qiv::text::NewFile::Failed)
+    if (qiv::text::saveWholeFile(fileName, paint, true, &reason) == qiv::text::NewFile::Failed)
         throw EReportError(QStringLiteral("无法写入文件“%1”：%2").arg(fileName, reason));
 }
 

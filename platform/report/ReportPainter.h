@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
+class QIODevice;
 class QPainter;
 class QPrinter;
 
@@ -21,6 +22,9 @@ public:
     static void paintItem(QPainter &painter, const PreparedItem &item);
     // The page as an image, zoom 1 being 96 dots per inch, on white paper.
     static QImage pageImage(const PreparedPage &page, double zoom);
+    // The pages as a PDF document written into out as they are painted; EReportError when it
+    // cannot be made.
+    static void writePdf(const PreparedReport &report, QIODevice &out);
     // Raise EReportError when the file cannot be written.
     static void writePdf(const PreparedReport &report, const QString &fileName);
     // The pages from..to (1-based, 0 for all) onto a printer set up by the caller.

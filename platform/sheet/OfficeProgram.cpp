@@ -95,8 +95,7 @@ void OfficeProgram::printToPdf(const QString &fileName, const QString &pdfFile)
     // Like a PDF printer, each job takes the whole file; never through a link nor into a file with
     // a second name.
     QString reason;
-    const std::optional<QByteArray> pagesRead = qiv::text::readRegularFile(written, qiv::text::kChosenFileLimit * 4, &reason);
-    if (!pagesRead || qiv::text::saveWholeFile(pdfFile, *pagesRead, true, &reason) == qiv::text::NewFile::Failed)
+    if (qiv::text::saveCopyOfFile(written, pdfFile, qiv::text::kChosenFileLimit * 4, true, &reason) == qiv::text::NewFile::Failed)
         throw ESheetError(failed + reason);
 }
 

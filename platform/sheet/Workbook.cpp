@@ -247,6 +247,11 @@ QByteArray Workbook::workbookXml() const
 
 QByteArray Workbook::toBytes() const
 {
+    return changedPackage().write();
+}
+
+ZipPackage Workbook::changedPackage() const
+{
     ZipPackage package = m_package;
     for (const SheetEntry &s : m_sheets)
         if (s.worksheet && (s.cells.isModified() || !package.contains(s.part)))
@@ -258,15 +263,26 @@ QByteArray Workbook::toBytes() const
         const QString types = QStringLiteral("[Content_Types].xml");
         package.setPart(types, insertedBeforeEnd(package.part(types), QStringLiteral("Types"), m_addedContentTypes));
     }
-    return package.write();
+    return package;
 }
 
 void Workbook::saveToFile(const QString &fileName) const
 {
-    const QByteArray bytes = toBytes();
-    // Whole or not at all, never through a link nor into a file with a second name.
+    const ZipPackage package = changedPackage();
+    // Whole or not at all, never through a link nor into a file with a second name; packed straight
+    // into the new file, never held whole beside its parts.
+    const auto write = [&package](QIODevice &file, QString &why) {
+        try {
+            package.write(file);
+        } catch (const ESheetError &e) {
+            // Said with the reason when the disk took no more.
+            why = e.Message;
+            return false;
+        }
+        return true;
+    };
     QString reason;
-    if (qiv::text::saveWholeFile(fileName, bytes, true, &reason) == qiv::text::NewFile::Failed)
+    if (qiv::text::saveWholeFile(fileName, write, true, &reason) == qiv::text::NewFile::Failed)
         throw ESheetError(QStringLiteral("无法写入文件“%1”：%2").arg(fileName, reason));
 }
 

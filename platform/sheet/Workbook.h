@@ -51,6 +51,8 @@ private:
 
     QString relationshipIdOf(const SheetEntry &entry) const;
     QByteArray workbookXml() const;
+    // The package as it is to be written, with the changed sheets and the sheet list.
+    ZipPackage changedPackage() const;
 
     ZipPackage m_package;
     QString m_workbookPart;

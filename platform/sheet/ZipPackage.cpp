@@ -2,6 +2,7 @@
 
 #include "platform/sheet/ESheetError.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
 
 #include <unzip.h>
@@ -18,18 +19,17 @@ namespace {
     throw ESheetError(QStringLiteral("电子表格文件已损坏或不是 .xlsx 文件：%1").arg(why));
 }
 
-// The archive in memory, as the zip library's file functions see it: reading from the bytes given,
-// or writing (and, to fill in a part's sizes, rewriting) the bytes made.
+// The archive in memory, as the zip library's file functions see it when reading.
 struct MemoryFile
 {
     const QByteArray *in = nullptr;
-    QByteArray *out = nullptr;
     qint64 pos = 0;
 
-    qint64 size() const { return in ? in->size() : out->size(); }
+    qint64 size() const { return in->size(); }
 };
 
-voidpf openMemory(voidpf opaque, const void *, int)
+// The archive, in memory or in a device, is the zip library's "file" itself.
+voidpf openOpaque(voidpf opaque, const void *, int)
 {
     return opaque;
 }
@@ -37,7 +37,7 @@ voidpf openMemory(voidpf opaque, const void *, int)
 uLong readMemory(voidpf, voidpf stream, void *buf, uLong size)
 {
     auto *f = static_cast<MemoryFile *>(stream);
-    if (!f->in || f->pos >= f->in->size())
+    if (f->pos >= f->in->size())
         return 0;
     const qint64 n = std::min<qint64>(qint64(size), f->in->size() - f->pos);
     std::memcpy(buf, f->in->constData() + f->pos, size_t(n));
@@ -45,17 +45,9 @@ uLong readMemory(voidpf, voidpf stream, void *buf, uLong size)
     return uLong(n);
 }
 
-uLong writeMemory(voidpf, voidpf stream, const void *buf, uLong size)
+uLong writeNothing(voidpf, voidpf, const void *, uLong)
 {
-    auto *f = static_cast<MemoryFile *>(stream);
-    if (!f->out)
-        return 0;
-    const qint64 end = f->pos + qint64(size);
-    if (end > f->out->size())
-        f->out->resize(end);
-    std::memcpy(f->out->data() + f->pos, buf, size);
-    f->pos = end;
-    return size;
+    return 0;
 }
 
 ZPOS64_T tellMemory(voidpf, voidpf stream)
@@ -84,18 +76,44 @@ int errorMemory(voidpf, voidpf)
     return 0;
 }
 
-zlib_filefunc64_def memoryFunctions(MemoryFile *file)
+zlib_filefunc64_def zipFunctions(voidpf opaque, read_file_func reading, write_file_func writing, tell64_file_func telling,
+                                 seek64_file_func seeking)
 {
     zlib_filefunc64_def functions{};
-    functions.zopen64_file = openMemory;
-    functions.zread_file = readMemory;
-    functions.zwrite_file = writeMemory;
-    functions.ztell64_file = tellMemory;
-    functions.zseek64_file = seekMemory;
+    functions.zopen64_file = openOpaque;
+    functions.zread_file = reading;
+    functions.zwrite_file = writing;
+    functions.ztell64_file = telling;
+    functions.zseek64_file = seeking;
     functions.zclose_file = closeMemory;
     functions.zerror_file = errorMemory;
-    functions.opaque = file;
+    functions.opaque = opaque;
     return functions;
+}
+
+// The archive being written, as the zip library's file functions see it: written into a device,
+// which the library goes back into to fill in a part's sizes.
+uLong readNothing(voidpf, voidpf, void *, uLong)
+{
+    return 0;
+}
+
+uLong writeDevice(voidpf, voidpf stream, const void *buf, uLong size)
+{
+    const qint64 n = static_cast<QIODevice *>(stream)->write(static_cast<const char *>(buf), qint64(size));
+    return n == qint64(size) ? size : 0;
+}
+
+ZPOS64_T tellDevice(voidpf, voidpf stream)
+{
+    return ZPOS64_T(static_cast<QIODevice *>(stream)->pos());
+}
+
+long seekDevice(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto *device = static_cast<QIODevice *>(stream);
+    const qint64 base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? device->pos() : device->size();
+    return device->seek(base + qint64(offset)) ? 0 : -1;
 }
 
 // Reads one part in pieces, stopping at the limit whatever the archive declares.
@@ -150,8 +168,8 @@ struct ZipCloser
 // which crashed at opening a workbook.
 ZipPackage ZipPackage::read(const QByteArray &bytes)
 {
-    MemoryFile file{&bytes, nullptr, 0};
-    zlib_filefunc64_def functions = memoryFunctions(&file);
+    MemoryFile file{&bytes, 0};
+    zlib_filefunc64_def functions = zipFunctions(&file, readMemory, writeNothing, tellMemory, seekMemory);
     unzFile zip = unzOpen2_64(nullptr, &functions);
     if (!zip)
         damaged(QStringLiteral("不是 zip 压缩包"));
@@ -191,8 +209,15 @@ ZipPackage ZipPackage::read(const QByteArray &bytes)
 QByteArray ZipPackage::write() const
 {
     QByteArray data;
-    MemoryFile file{nullptr, &data, 0};
-    zlib_filefunc64_def functions = memoryFunctions(&file);
+    QBuffer out(&data);
+    out.open(QIODevice::WriteOnly);
+    write(out);
+    return data;
+}
+
+void ZipPackage::write(QIODevice &out) const
+{
+    zlib_filefunc64_def functions = zipFunctions(&out, readNothing, writeDevice, tellDevice, seekDevice);
     ZipCloser closer{zipOpen2_64(nullptr, APPEND_STATUS_CREATE, nullptr, &functions)};
     if (!closer.zip)
         throw ESheetError(QStringLiteral("无法写出电子表格文件。"));
@@ -226,8 +251,8 @@ QByteArray ZipPackage::write() const
     closer.zip = nullptr;
     if (closed != ZIP_OK)
         throw ESheetError(QStringLiteral("无法写出电子表格文件。"));
-    return data;
 }
+
 bool ZipPackage::contains(const QString &name) const
 {
     for (const Part &p : m_parts)

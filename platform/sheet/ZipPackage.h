@@ -4,6 +4,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+class QIODevice;
+
 namespace qiv::sheet {
 
 // The parts of a zip package in their stored order, each read whole. Reading refuses damaged
@@ -26,6 +28,8 @@ public:
     // ESheetError when the bytes are not a zip package within the limits.
     static ZipPackage read(const QByteArray &bytes);
     QByteArray write() const;
+    // The package written into out (which must let it go back) as it is packed.
+    void write(QIODevice &out) const;
 
     bool contains(const QString &name) const;
     // The content of a part; an empty array for a part that is not there.

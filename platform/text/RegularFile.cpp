@@ -4,6 +4,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
 #include <QtCore/QRandomGenerator>
 
 #include <algorithm>
@@ -26,10 +27,8 @@ int openNoWait(const QString &fileName, int flags)
     }
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, const char *at, qint64 left)
 {
-    const char *at = bytes.constData();
-    qint64 left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, at, size_t(std::min<qint64>(left, 1 << 20)));
         if (n < 0 && errno == EINTR)
@@ -109,6 +108,111 @@ Standing standingAt(const QByteArray &name)
     return standing;
 }
 
+// The new file of a save as the device its writer writes into: written through a buffer, sought
+// (the zip writer goes back to fill in sizes), and its first failure kept with the system's number,
+// so the user is told why. The descriptor stays its opener's.
+class NewFileDevice : public QIODevice
+{
+public:
+    explicit NewFileDevice(int fd)
+        : m_fd(fd)
+    {
+        QIODevice::open(QIODevice::WriteOnly);
+    }
+
+    // 0 while every write went in.
+    int error() const { return m_error; }
+    // Everything written is in the file.
+    bool finish() { return flushBuffer() && m_error == 0; }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return std::max(m_end, m_at + m_buffer.size()); }
+    bool seek(qint64 to) override
+    {
+        if (!flushBuffer())
+            return false;
+        if (::lseek(m_fd, off_t(to), SEEK_SET) < 0) {
+            keep(errno);
+            return false;
+        }
+        m_at = to;
+        return QIODevice::seek(to);
+    }
+    // A writer may close its device when done (a PDF writer does): what it wrote still goes in.
+    void close() override
+    {
+        flushBuffer();
+        QIODevice::close();
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_error != 0)
+            return -1;
+        if (m_buffer.size() + size > kBufferSize && !flushBuffer())
+            return -1;
+        if (size >= kBufferSize) {
+            if (!writeAll(m_fd, data, size)) {
+                keep(errno);
+                return -1;
+            }
+            m_at += size;
+            m_end = std::max(m_end, m_at);
+        } else {
+            m_buffer.append(data, qsizetype(size));
+        }
+        return size;
+    }
+
+private:
+    static constexpr qint64 kBufferSize = 256 * 1024;
+
+    bool flushBuffer()
+    {
+        if (m_buffer.isEmpty() || m_error != 0)
+            return m_error == 0;
+        if (!writeAll(m_fd, m_buffer.constData(), m_buffer.size())) {
+            keep(errno);
+            return false;
+        }
+        m_at += m_buffer.size();
+        m_end = std::max(m_end, m_at);
+        m_buffer.clear();
+        return true;
+    }
+    void keep(int error)
+    {
+        if (m_error == 0)
+            m_error = error != 0 ? error : EIO;
+    }
+
+    int m_fd;
+    int m_error = 0;
+    // Where the buffer goes in the file, and the file's end.
+    qint64 m_at = 0;
+    qint64 m_end = 0;
+    QByteArray m_buffer;
+};
+
+// The temporary file of a save: closed, and removed unless it took the name, however the save ends
+// (a writer may throw).
+struct TemporaryFile
+{
+    QByteArray name;
+    int fd = -1;
+    bool kept = false;
+
+    ~TemporaryFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!kept)
+            ::unlink(name.constData());
+    }
+};
+
 } // namespace
 
 RegularFile::RegularFile(const QString &fileName, Links links)
@@ -181,21 +285,20 @@ QString RegularFile::errorString() const
     return fileErrorText(m_error);
 }
 
-std::optional<QByteArray> RegularFile::readAll(qint64 maxSize)
+bool RegularFile::readPieces(qint64 maxSize, const std::function<bool(const char *, qint64)> &take)
 {
     if (m_fd < 0)
-        return std::nullopt;
+        return false;
     m_limit = maxSize;
     if (m_size > maxSize) {
         fail(Failure::TooLarge);
-        return std::nullopt;
+        return false;
     }
     if (::lseek(m_fd, 0, SEEK_SET) < 0) {
         fail(Failure::Read, errno);
-        return std::nullopt;
+        return false;
     }
-    QByteArray bytes;
-    bytes.reserve(qsizetype(m_size));
+    qint64 total = 0;
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
@@ -203,18 +306,43 @@ std::optional<QByteArray> RegularFile::readAll(qint64 maxSize)
             continue;
         if (n < 0) {
             fail(Failure::Read, errno);
-            return std::nullopt;
+            return false;
         }
         if (n == 0)
-            break;
+            return true;
         // The file may grow while it is read.
-        if (bytes.size() + n > maxSize) {
+        total += n;
+        if (total > maxSize) {
             fail(Failure::TooLarge);
-            return std::nullopt;
+            return false;
         }
-        bytes.append(buffer, qsizetype(n));
+        if (!take(buffer, qint64(n)))
+            return false;
     }
+}
+
+std::optional<QByteArray> RegularFile::readAll(qint64 maxSize)
+{
+    QByteArray bytes;
+    if (m_size <= maxSize)
+        bytes.reserve(qsizetype(m_size));
+    if (!readPieces(maxSize, [&bytes](const char *data, qint64 size) {
+            bytes.append(data, qsizetype(size));
+            return true;
+        }))
+        return std::nullopt;
     return bytes;
+}
+
+bool RegularFile::copyTo(QIODevice &out, qint64 maxSize, QString &why)
+{
+    bool written = true;
+    if (readPieces(maxSize, [&](const char *data, qint64 size) { return written = out.write(data, size) == size; }))
+        return true;
+    // A failed write into out is told by the one who made out.
+    if (written)
+        why = errorString();
+    return false;
 }
 
 int RegularFile::release()
@@ -268,7 +396,7 @@ NewFile writeNewFile(const QString &fileName, const QByteArray &bytes, bool repl
             return failed(fileErrorText(error));
         }
     }
-    const bool written = writeAll(fd, bytes);
+    const bool written = writeAll(fd, bytes.constData(), bytes.size());
     const int error = errno;
     const bool closed = ::close(fd) == 0;
     if (written && closed)
@@ -289,6 +417,12 @@ std::optional<QString> readTextFile(const QString &fileName, QString *reason, qi
 
 NewFile saveWholeFile(const QString &fileName, const QByteArray &bytes, bool replace, QString *reason, NewFileAccess access)
 {
+    return saveWholeFile(
+        fileName, [&bytes](QIODevice &file, QString &) { return file.write(bytes) == bytes.size(); }, replace, reason, access);
+}
+
+NewFile saveWholeFile(const QString &fileName, const FileWriter &write, bool replace, QString *reason, NewFileAccess access)
+{
     const auto failed = [reason](const QString &why) {
         if (reason)
             *reason = why;
@@ -305,40 +439,71 @@ NewFile saveWholeFile(const QString &fileName, const QByteArray &bytes, bool rep
     // A file this account may not write is not replaced either, though the folder would let it.
     if (standing.there && ::euidaccess(name.constData(), W_OK) != 0)
         return failed(fileErrorText(errno));
-    const QByteArray temporary = QFile::encodeName(QFileInfo(fileName).absolutePath())
-                                 + "/.qiv-save-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    const int fd = openNoWait(QFile::decodeName(temporary), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-    if (fd < 0)
+    TemporaryFile temporary;
+    temporary.name = QFile::encodeName(QFileInfo(fileName).absolutePath()) + "/.qiv-save-"
+                     + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    temporary.fd = openNoWait(QFile::decodeName(temporary.name), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    if (temporary.fd < 0) {
+        temporary.kept = true; // none was made: a file of that name is another's
         return failed(fileErrorText(errno));
+    }
+    ::fcntl(temporary.fd, F_SETFL, ::fcntl(temporary.fd, F_GETFL) & ~O_NONBLOCK);
     if (standing.there) {
         // The group first: a change of group can clear the set-group bit the mode then sets again.
         // A group the writer is no member of stays his own.
-        (void)!::fchown(fd, uid_t(-1), standing.group);
-        ::fchmod(fd, standing.mode);
+        (void)!::fchown(temporary.fd, uid_t(-1), standing.group);
+        ::fchmod(temporary.fd, standing.mode);
     } else if (access == NewFileAccess::Owner) {
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
+        ::fchmod(temporary.fd, S_IRUSR | S_IWUSR);
     }
-    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    int error = errno;
-    written = ::close(fd) == 0 && written;
-    if (written) {
+    QString why;
+    int error = 0;
+    {
+        NewFileDevice device(temporary.fd);
+        const bool wrote = write(device, why);
+        if (!device.finish())
+            error = device.error();
+        else if (!wrote && why.isEmpty())
+            why = QStringLiteral("文件的内容没能全部写出");
+    }
+    if (error == 0 && why.isEmpty() && ::fsync(temporary.fd) != 0)
+        error = errno;
+    const int fd = temporary.fd;
+    temporary.fd = -1;
+    if (::close(fd) != 0 && error == 0 && why.isEmpty())
+        error = errno;
+    // A write the device refused is what made the writer give up, whatever the writer says.
+    if (error == 0 && !why.isEmpty())
+        return failed(why);
+    if (error == 0) {
         // Renaming replaces the name itself, never what a link put there meanwhile points at; a
         // name that was free must still be free.
-        const int moved = standing.there ? ::rename(temporary.constData(), name.constData())
-                                         : ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE);
-        if (moved == 0)
+        const int moved = standing.there ? ::rename(temporary.name.constData(), name.constData())
+                                         : ::renameat2(AT_FDCWD, temporary.name.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE);
+        if (moved == 0) {
+            temporary.kept = true;
             return NewFile::Written;
-        error = errno;
-    } else if (error == 0) {
+        }
         error = errno;
     }
-    ::unlink(temporary.constData());
     if (error == EEXIST && !standing.there) {
         if (!replace)
             return NewFile::Exists;
         return failed(QStringLiteral("保存时另有一个文件占了这个名字"));
     }
     return failed(fileErrorText(error));
+}
+
+NewFile saveCopyOfFile(const QString &source, const QString &fileName, qint64 maxSize, bool replace, QString *reason)
+{
+    RegularFile from(source);
+    if (!from.isOpen()) {
+        if (reason)
+            *reason = from.errorString();
+        return NewFile::Failed;
+    }
+    return saveWholeFile(
+        fileName, [&](QIODevice &file, QString &why) { return from.copyTo(file, maxSize, why); }, replace, reason);
 }
 
 int openPlainFileForWriting(const QString &fileName, bool create, QString *reason)

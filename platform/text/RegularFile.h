@@ -3,7 +3,10 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
+
+class QIODevice;
 
 namespace qiv::text {
 
@@ -40,11 +43,16 @@ public:
 
     // The whole file, at most maxSize bytes of it; nothing when it is longer or cannot be read.
     std::optional<QByteArray> readAll(qint64 maxSize);
+    // The whole file written into out, read in pieces, at most maxSize bytes of it; false, with why in
+    // the user's words, when it is longer or cannot be read, or out takes no more.
+    bool copyTo(QIODevice &out, qint64 maxSize, QString &why);
     // Hands the open descriptor over to the caller, who closes it; -1 when the file is not open.
     int release();
 
 private:
     void fail(Failure failure, int error = 0);
+    // Reads the file from its start in pieces, each handed to take, which answers false to stop.
+    bool readPieces(qint64 maxSize, const std::function<bool(const char *, qint64)> &take);
 
     int m_fd = -1;
     Failure m_failure = Failure::None;
@@ -84,6 +92,18 @@ NewFile writeNewFile(const QString &fileName, const QByteArray &bytes, bool repl
 enum class NewFileAccess { Umask, Owner };
 NewFile saveWholeFile(const QString &fileName, const QByteArray &bytes, bool replace, QString *reason = nullptr,
                       NewFileAccess access = NewFileAccess::Umask);
+
+// What writes a file's content piece by piece into file (the new file beside the name, open for
+// writing and seekable), so a large file is never held whole in memory. It answers false, with why
+// (when it knows) in the user's words, when it could not write it all; a failed write into file is
+// noticed without it. What it throws goes on to the caller, and nothing is left behind.
+using FileWriter = std::function<bool(QIODevice &file, QString &why)>;
+// saveWholeFile with the content written by write, under the same rules: the name takes the new
+// file only when all of it was written.
+NewFile saveWholeFile(const QString &fileName, const FileWriter &write, bool replace, QString *reason = nullptr,
+                      NewFileAccess access = NewFileAccess::Umask);
+// saveWholeFile with a copy of the plain file source, at most maxSize bytes of it, read in pieces.
+NewFile saveCopyOfFile(const QString &source, const QString &fileName, qint64 maxSize, bool replace, QString *reason = nullptr);
 
 // A plain file with one name opened for writing in place (a stream written piece by piece), made
 // when it is missing and create is set: never through a link, never waiting on a FIFO. The open

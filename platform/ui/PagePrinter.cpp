@@ -87,8 +87,8 @@ QString finished(const PrintJob &job, const QString &jobName)
     if (!job.spool)
         return {};
     QString reason;
-    const std::optional<QByteArray> pages = qiv::text::readRegularFile(printer.outputFileName(), qiv::text::kChosenFileLimit * 4, &reason);
-    if (!pages || qiv::text::saveWholeFile(pdfTarget(), *pages, true, &reason) == qiv::text::NewFile::Failed)
+    if (qiv::text::saveCopyOfFile(printer.outputFileName(), pdfTarget(), qiv::text::kChosenFileLimit * 4, true, &reason)
+        == qiv::text::NewFile::Failed)
         return QStringLiteral("无法打印“%1”：不能写入文件 %2：%3").arg(jobName, pdfTarget(), reason);
     return {};
 }

@@ -1,5 +1,6 @@
 #include "shell/masterdetail/DetailListDialog.h"
 
+#include "platform/text/LookAlikeNames.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -20,9 +21,21 @@ const QString kAliasPrompt = QStringLiteral("请为子表输入一个别名");
 
 namespace qiv::shell {
 
-QString askDetailAlias(QWidget *parent, const QString &value)
+std::optional<QString> askDetailAlias(QWidget *parent, const QString &value)
 {
-    return qiv::ui::inputBox(parent, kAliasContext, kAliasCaption, kAliasPrompt, value).value_or(value);
+    QString shown = value;
+    for (;;) {
+        const std::optional<QString> alias = qiv::ui::inputBox(parent, kAliasContext, kAliasCaption, kAliasPrompt, shown);
+        if (!alias)
+            return std::nullopt;
+        const QString problem = MasterDetailLinks::aliasProblem(*alias);
+        if (problem.isEmpty())
+            return alias;
+        qiv::ui::messageBox(parent, QStringLiteral("masterDetail.badAlias"), problem, kAliasCaption, qiv::ui::Buttons::Ok,
+                            qiv::ui::Icon::Warning);
+        // Asked again with what was typed, without what shows nothing.
+        shown = qiv::text::visibleCharacters(*alias);
+    }
 }
 
 } // namespace qiv::shell
@@ -108,7 +121,7 @@ void DetailListDialog::DBGrid1EditButtonClick()
     const qiv::shell::MasterDetailLink *row = current();
     if (!row)
         return;
-    const std::optional<QString> alias = qiv::ui::inputBox(this, kAliasContext, kAliasCaption, kAliasPrompt, row->alias);
+    const std::optional<QString> alias = qiv::shell::askDetailAlias(this, row->alias);
     if (!alias)
         return;
     qiv::shell::MasterDetailLinks::platform().setAlias(row->id, *alias);

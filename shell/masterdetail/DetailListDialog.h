@@ -7,6 +7,7 @@
 #include <QtWidgets/QDialog>
 
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 class QToolButton;
@@ -55,7 +56,7 @@ private:
 };
 
 namespace qiv::shell {
-// The alias box of a new or renamed detail; the answer is taken whether confirmed or not (a
-// cancelled box leaves the name it showed).
-QString askDetailAlias(QWidget *parent, const QString &value);
+// The alias box of a new or renamed detail, showing value first; the alias confirmed, or nothing
+// when cancelled. An alias MasterDetailLinks::aliasProblem refuses is said in a box and asked again.
+std::optional<QString> askDetailAlias(QWidget *parent, const QString &value);
 } // namespace qiv::shell

@@ -1,5 +1,6 @@
 #include "shell/masterdetail/MasterDetailDesigner.h"
 
+#include "shell/masterdetail/DetailListDialog.h"
 #include "shell/masterdetail/MasterDetailLinks.h"
 #include "shell/masterdetail/TfrmDesignMasterDetail.h"
 
@@ -35,9 +36,7 @@ void ShowMasterDetailDesigner(TTableCell *ADetail, int AMasterId, const QString 
         row.masterId = AMasterId;
         row.detailName = ADetailTableName;
         row.detail = buffer.data();
-        row.alias = qiv::ui::inputBox(parent, QStringLiteral("masterDetail.alias"), QStringLiteral("输入别名"),
-                                      QStringLiteral("请为子表输入一个别名"), ADetailTableName)
-                        .value_or(ADetailTableName);
+        row.alias = qiv::shell::askDetailAlias(parent, ADetailTableName).value_or(ADetailTableName);
         links.insert(row);
     } catch (const std::exception &e) {
         qiv::ui::showException(parent, e);

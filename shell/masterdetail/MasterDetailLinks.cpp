@@ -7,6 +7,7 @@
 #include "platform/data/TADOQuery.h"
 #include "platform/data/TransactionGuard.h"
 #include "platform/text/Exception.h"
+#include "platform/text/LookAlikeNames.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -89,8 +90,15 @@ MasterDetailLink MasterDetailLinks::row(int id)
     return rows.isEmpty() ? MasterDetailLink() : rows.first();
 }
 
+QString MasterDetailLinks::aliasProblem(const QString &alias)
+{
+    return qiv::text::storedNameProblem(QStringLiteral("子表别名"), alias);
+}
+
 int MasterDetailLinks::insert(const MasterDetailLink &link)
 {
+    if (const QString problem = aliasProblem(link.alias); !problem.isEmpty())
+        throw Exception(problem);
     qiv::data::TransactionGuard guard(*m_connection);
     m_connection->execCommand(
         statement(QStringLiteral("INSERT INTO @ (tblMasterName, tblMasterID, tblDetailName, tblDetail, DetailAlias, tblLayout) "
@@ -109,6 +117,8 @@ void MasterDetailLinks::setDetail(int id, const QByteArray &detail)
 
 void MasterDetailLinks::setAlias(int id, const QString &alias)
 {
+    if (const QString problem = aliasProblem(alias); !problem.isEmpty())
+        throw Exception(problem);
     m_connection->execCommand(statement(QStringLiteral("UPDATE @ SET DetailAlias = ? WHERE ID = ?")),
                               {alias, id});
 }

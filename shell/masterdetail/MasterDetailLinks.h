@@ -44,10 +44,14 @@ public:
     QList<MasterDetailLink> detailRows(const QString &masterName, int masterId, const QString &detailName);
     // The row of an id, or an empty row (id 0) when there is none.
     MasterDetailLink row(int id);
-    // Adds the row; its new ID.
+    // Adds the row; its new ID. An alias that aliasProblem refuses raises Exception.
     int insert(const MasterDetailLink &link);
     void setDetail(int id, const QByteArray &detail);
     void setAlias(int id, const QString &alias);
+    // Why alias cannot be stored: the master's form shows it as the detail's tab and menu item, so
+    // it may not be empty nor hold a control character, a line break or a character that shows
+    // nothing (it would show as another detail's). Empty when it can.
+    static QString aliasProblem(const QString &alias);
     void remove(int id);
     // Writes the layout into the first row of that detail of the master; false when there is none.
     bool storeLayout(const QString &detailName, int masterId, const QByteArray &layout);

@@ -86,7 +86,8 @@ void TfrmDesignMD::tblMasterDetailNewRecord()
     m_working->MASTERNAME = QString::number(masterId());
     if (!m_working->Design(m_skinEngine))
         return;
-    const QString alias = qiv::shell::askDetailAlias(this, QString());
+    // A detail designed is kept: cancelled, it is named after its id, never a blank tab and menu item.
+    const QString alias = qiv::shell::askDetailAlias(this, QString()).value_or(QString::number(m_working->GetCellID()));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {

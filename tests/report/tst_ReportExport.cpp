@@ -2,13 +2,18 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "tests/report/ReportFixture_helper.h"
+#include "tests/text/FifoPartner_helper.h"
+#include "tests/text/FileSizeCap_helper.h"
 
 #include "platform/data/TClientDataSet.h"
 #include "platform/text/Codec.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <sys/stat.h>
 
 using namespace qiv::report;
 
@@ -23,6 +28,8 @@ private slots:
     void csvQuotesWhatWouldSplitAField();
     void pdfFileHoldsThePages();
     void unwritableFileIsRefused();
+    void exportsReplaceOnlyTheirOwnFileWhole_data();
+    void exportsReplaceOnlyTheirOwnFileWhole();
 
 private:
     PreparedReport m_report;
@@ -110,6 +117,80 @@ void tst_ReportExport::unwritableFileIsRefused()
     QTemporaryDir dir;
     for (const auto &info : ReportExport::formats())
         QVERIFY_THROWS_EXCEPTION(EReportError, ReportExport::write(m_report, info.format, dir.filePath(QStringLiteral("无/文件"))));
+}
+
+void tst_ReportExport::exportsReplaceOnlyTheirOwnFileWhole_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("there");
+    QTest::addColumn<QString>("reason"); // empty: written
+    for (const auto &info : ReportExport::formats()) {
+        const auto newRow = [&info](const char *name) -> QTestData & {
+            return QTest::addRow("%s, %s", info.suffix, name) << int(info.format);
+        };
+        newRow("own file") << "file" << QString();
+        newRow("link") << "link" << QStringLiteral("符号链接");
+        newRow("link to nowhere") << "link to nowhere" << QStringLiteral("符号链接");
+        newRow("hard link") << "hard link" << QStringLiteral("链接");
+        newRow("FIFO") << "FIFO" << QStringLiteral("不是普通文件");
+        newRow("endless device") << "/dev/zero" << QStringLiteral("不是普通文件");
+        newRow("disk full") << "disk full" << QStringLiteral("文件太大");
+    }
+}
+
+// Every format is written into a new file beside the name, which takes the name only once all of
+// it is in: another's file behind a link or a second name is never written, a failed export
+// leaves the file that was there whole, and nothing is left behind.
+void tst_ReportExport::exportsReplaceOnlyTheirOwnFileWhole()
+{
+    QFETCH(int, format);
+    QFETCH(QString, there);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString other = elsewhere.filePath(QStringLiteral("私人文件"));
+    QString file = dir.filePath(QStringLiteral("导出的报表"));
+    bool made = false;
+    const auto partner = qiv::test::plantInTheWay(file, there == QLatin1String("disk full") ? QStringLiteral("file") : there, other, made);
+    QVERIFY(made);
+    if (there == QLatin1String("file"))
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    QString said;
+    {
+        std::unique_ptr<qiv::test::FileSizeCap> cap;
+        if (there == QLatin1String("disk full"))
+            cap = std::make_unique<qiv::test::FileSizeCap>(256);
+        try {
+            ReportExport::write(m_report, ReportExport::Format(format), file);
+        } catch (const EReportError &e) {
+            said = e.Message;
+        }
+    }
+    QVERIFY2(reason.isEmpty() ? said.isEmpty() : said.contains(reason), qPrintable(said));
+    if (there == QLatin1String("file")) {
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        if (format == ReportExport::Pdf)
+            QVERIFY(bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF"));
+        else
+            QCOMPARE(bytes, ReportExport::toBytes(m_report, ReportExport::Format(format)));
+        QCOMPARE(written.permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteGroup), QFile::ReadGroup);
+    } else if (there == QLatin1String("disk full")) {
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("旧的"));
+    } else if (there != QLatin1String("link to nowhere") && !partner && file != there) {
+        QFile own(other);
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        QCOMPARE(own.readAll(), QByteArray("私人的"));
+    }
+    if (there == QLatin1String("link to nowhere"))
+        QVERIFY(!QFile::exists(other));
+    if (partner)
+        QCOMPARE(partner->received(), qint64(0));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             file == there ? QStringList() : QStringList{QStringLiteral("导出的报表")});
 }
 
 QTEST_MAIN(tst_ReportExport)

@@ -2,6 +2,8 @@
 // it refuses packages that are damaged or too large.
 #include "tests/TestPaths.h"
 #include "tests/sheet/SheetFixture_helper.h"
+#include "tests/text/FifoPartner_helper.h"
+#include "tests/text/FileSizeCap_helper.h"
 #include "tests/text/HostileXml_helper.h"
 
 #include "platform/sheet/CellAddress.h"
@@ -9,6 +11,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/ZipPackage.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -42,6 +45,8 @@ private slots:
     void partLargerThanTheLimitIsRefusedWhateverItDeclares();
     void documentTypeDeclarationsAreRefused_data();
     void documentTypeDeclarationsAreRefused();
+    void savedWorkbookReplacesOnlyItsOwnFile_data();
+    void savedWorkbookReplacesOnlyItsOwnFile();
 };
 
 static QByteArray sample()
@@ -344,6 +349,68 @@ void tst_Workbook::documentTypeDeclarationsAreRefused()
     } catch (const ESheetError &e) {
         QVERIFY2(e.Message.contains(QStringLiteral("DOCTYPE")), qPrintable(e.Message));
     }
+}
+
+void tst_Workbook::savedWorkbookReplacesOnlyItsOwnFile_data()
+{
+    QTest::addColumn<QString>("there");
+    QTest::addColumn<QString>("reason"); // empty: saved
+    QTest::newRow("nothing") << "nothing" << QString();
+    QTest::newRow("own file") << "file" << QString();
+    QTest::newRow("link") << "link" << QStringLiteral("符号链接");
+    QTest::newRow("hard link") << "hard link" << QStringLiteral("链接");
+    QTest::newRow("FIFO") << "FIFO" << QStringLiteral("不是普通文件");
+    QTest::newRow("endless device") << "/dev/zero" << QStringLiteral("不是普通文件");
+    QTest::newRow("disk full") << "disk full" << QStringLiteral("文件太大");
+}
+
+// The package is packed straight into a new file beside the name, which takes the name only once
+// all of it is in.
+void tst_Workbook::savedWorkbookReplacesOnlyItsOwnFile()
+{
+    QFETCH(QString, there);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString other = elsewhere.filePath(QStringLiteral("私人文件"));
+    QString file = dir.filePath(QStringLiteral("报表.xlsx"));
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    if (there != QLatin1String("nothing")) {
+        bool made = false;
+        partner = qiv::test::plantInTheWay(file, there == QLatin1String("disk full") ? QStringLiteral("file") : there, other, made);
+        QVERIFY(made);
+    }
+    Workbook book = Workbook::fromBytes(sample());
+    book.sheet(0).setCell(3, 1, CellValue::ofText(QStringLiteral("二月")));
+    QString said;
+    {
+        std::unique_ptr<qiv::test::FileSizeCap> cap;
+        if (there == QLatin1String("disk full"))
+            cap = std::make_unique<qiv::test::FileSizeCap>(1024);
+        try {
+            book.saveToFile(file);
+        } catch (const ESheetError &e) {
+            said = e.Message;
+        }
+    }
+    QVERIFY2(reason.isEmpty() ? said.isEmpty() : said.contains(reason), qPrintable(said));
+    if (reason.isEmpty()) {
+        const Workbook saved = Workbook::fromFile(file);
+        QCOMPARE(saved.sheet(0).cell(3, 1).display(), QStringLiteral("二月"));
+        QCOMPARE(qiv::test::packageParts(saved.toBytes()), qiv::test::packageParts(book.toBytes()));
+    } else if (there == QLatin1String("disk full")) {
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("旧的"));
+    } else if (!partner && file != there) {
+        QFile own(other);
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        QCOMPARE(own.readAll(), QByteArray("私人的"));
+    }
+    if (partner)
+        QCOMPARE(partner->received(), qint64(0));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             file == there ? QStringList() : QStringList{QStringLiteral("报表.xlsx")});
 }
 
 QTEST_GUILESS_MAIN(tst_Workbook)

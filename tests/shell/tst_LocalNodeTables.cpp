@@ -228,6 +228,7 @@ void tst_LocalNodeTables::changesReachTheCopiesAtTheNextStart()
         link.masterName = QStringLiteral("orders");
         link.masterId = 2;
         link.detailName = QStringLiteral("lines");
+        link.alias = QStringLiteral("订单行");
         qiv::shell::MasterDetailLinks::platform().insert(link);
     }
     QVERIFY(refresh(false));

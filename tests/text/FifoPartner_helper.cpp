@@ -64,4 +64,34 @@ std::unique_ptr<FifoPartner> plantUnreadable(QString &name, const QString &kind)
     return partner->made() ? std::move(partner) : nullptr;
 }
 
+std::unique_ptr<FifoPartner> plantInTheWay(QString &name, const QString &kind, const QString &other, bool &made)
+{
+    made = true;
+    if (kind == QLatin1String("/dev/zero")) {
+        name = kind;
+        return nullptr;
+    }
+    if (kind == QLatin1String("FIFO")) {
+        auto partner = std::make_unique<FifoPartner>(name, FifoPartner::End::Reader);
+        made = partner->made();
+        return partner;
+    }
+    if (kind == QLatin1String("file")) {
+        QFile own(name);
+        made = own.open(QIODevice::WriteOnly) && own.write("旧的") == qint64(sizeof "旧的" - 1);
+        return nullptr;
+    }
+    const QByteArray target = QFile::encodeName(other);
+    const QByteArray at = QFile::encodeName(name);
+    if (kind != QLatin1String("link to nowhere")) {
+        QFile own(other);
+        made = own.open(QIODevice::WriteOnly) && own.write("私人的") == qint64(sizeof "私人的" - 1);
+    }
+    if (kind == QLatin1String("hard link"))
+        made = made && ::link(target.constData(), at.constData()) == 0;
+    else
+        made = made && ::symlink(target.constData(), at.constData()) == 0;
+    return nullptr;
+}
+
 } // namespace qiv::test

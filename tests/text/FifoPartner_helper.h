@@ -44,4 +44,11 @@ private:
 // link there to such a FIFO beside it) or "/dev/zero" (name becomes that device; no partner).
 std::unique_ptr<FifoPartner> plantUnreadable(QString &name, const QString &kind);
 
+// Puts at name what a save meets there, as kind says: "file" (a plain file of its own holding "旧的",
+// which a save may replace), or what it must never write through: "link" and "hard link" (to the
+// file other, made with "私人的" in it), "link to nowhere" (a link to other, which is not made),
+// "FIFO" (a FIFO there, with a reading partner that counts what arrives) or "/dev/zero" (name
+// becomes that device). The partner when there is one; made tells whether all went right.
+std::unique_ptr<FifoPartner> plantInTheWay(QString &name, const QString &kind, const QString &other, bool &made);
+
 } // namespace qiv::test

@@ -69,6 +69,7 @@ private slots:
     void init();
     void reportCellRunsTheReport_data();
     void reportCellRunsTheReport();
+    void printButtonAsksForAMissingFileStoresItAndPreviews_data();
     void printButtonAsksForAMissingFileStoresItAndPreviews();
     void newReportOfACellIsSavedUnderANewNameAndKept();
 
@@ -126,8 +127,21 @@ void tst_ReportCallers::reportCellRunsTheReport()
     QCOMPARE(seen, (QStringList{QStringLiteral("清单"), QStringLiteral("值：1")}));
 }
 
+void tst_ReportCallers::printButtonAsksForAMissingFileStoresItAndPreviews_data()
+{
+    // A file first chosen whose name shows as another's (the cell stores the name): it is refused
+    // in a box and another asked for.
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("plain name") << QString() << QString();
+    QTest::newRow("zero-width space first") << QStringLiteral("商\u200B品.qrp") << QStringLiteral("U+200B");
+    QTest::newRow("direction override first") << QStringLiteral("\u202Eprq.品商") << QStringLiteral("U+202E");
+}
+
 void tst_ReportCallers::printButtonAsksForAMissingFileStoresItAndPreviews()
 {
+    QFETCH(QString, refused);
+    QFETCH(QString, reason);
     qiv::test::NodeTableFixture fixture;
     appDatabases().UseADO = true;
     appDatabases().DictTableName = appDatabases().SysDatabaseName + QStringLiteral("_Columns");
@@ -144,15 +158,33 @@ void tst_ReportCallers::printButtonAsksForAMissingFileStoresItAndPreviews()
     cell.SetDataSetName(QStringLiteral("goods"));
     cell.SetCaption(QStringLiteral("商品"));
     cell.SetREPORTFILE(m_dir.filePath(QStringLiteral("没有.qrp")));
+    if (!refused.isEmpty())
+        ReportLayoutFile::save(fieldList(QStringLiteral("name")), m_dir.filePath(refused));
+    qiv::ui::ScriptedAnswers answers;
+    if (!refused.isEmpty())
+        answers.answer(QStringLiteral("reportFile.badFileName"), qiv::ui::IDOK);
     QStringList seen;
     onModal<TCellDataForm>([&](TCellDataForm *form) {
-        onModal<QFileDialog>([&](QFileDialog *dialog) {
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("请选择报表文件"));
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
-            name->setText(file);
-            QTest::keyClick(name, Qt::Key_Return);
-        }, form);
+        const auto choose = [form](const QString &chosen) {
+            onModal<QFileDialog>([chosen](QFileDialog *dialog) {
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("请选择报表文件"));
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(chosen);
+                QTest::keyClick(name, Qt::Key_Return);
+            }, form);
+        };
+        if (refused.isEmpty()) {
+            choose(file);
+        } else {
+            onModal<QFileDialog>([&](QFileDialog *dialog) {
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(m_dir.filePath(refused));
+                choose(file);
+                QTest::keyClick(name, Qt::Key_Return);
+            }, form);
+        }
         onModal<TReportDlgForm>([&](TReportDlgForm *report) {
             seen = previewTexts(report);
             report->close();
@@ -162,6 +194,10 @@ void tst_ReportCallers::printButtonAsksForAMissingFileStoresItAndPreviews()
     });
     cell.RunForm(QStringLiteral("商品"), nullptr, true);
     QCOMPARE(cell.REPORTFILE(), file);
+    if (!refused.isEmpty()) {
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportFile.badFileName")});
+        QVERIFY2(answers.asked()[0].text.contains(reason), qPrintable(answers.asked()[0].text));
+    }
     QCOMPARE(seen, (QStringList{QStringLiteral("清单"), QStringLiteral("值：苹果"), QStringLiteral("值：香蕉")}));
 }
 

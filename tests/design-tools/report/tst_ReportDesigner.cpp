@@ -64,6 +64,8 @@ private slots:
     void closingAsksToSaveTheLayout_data();
     void closingAsksToSaveTheLayout();
     void openingAnotherLayoutAsksFirst();
+    void saveAsRefusesNamesThatShowAsOthers_data();
+    void saveAsRefusesNamesThatShowAsOthers();
     void paletteAddsEveryKindOfObject();
     void richTextIsEditedAsItLooks();
     void deepRichTextShowsAsPlainTextAndSaysSo();
@@ -481,6 +483,49 @@ void tst_ReportDesigner::openingAnotherLayoutAsksFirst()
     QCOMPARE(answers.asked().size(), 2);
     QCOMPARE(m_designer->layout().pages.size(), 2);
     QCOMPARE(m_form->FileName(), file);
+}
+
+void tst_ReportDesigner::saveAsRefusesNamesThatShowAsOthers_data()
+{
+    QTest::addColumn<QString>("typedName");
+    QTest::addColumn<QString>("reason"); // empty: saved under that name
+    QTest::newRow("plain name") << QStringLiteral("月度销售") << QString();
+    QTest::newRow("direction override") << QStringLiteral("月度\u202E售销") << QStringLiteral("U+202E");
+    QTest::newRow("zero-width space") << QStringLiteral("月度\u200B销售") << QStringLiteral("U+200B");
+    QTest::newRow("Hangul filler") << QStringLiteral("月度销售\u3164") << QStringLiteral("U+3164");
+    QTest::newRow("control character") << QStringLiteral("月度\u0007销售") << QStringLiteral("U+0007");
+}
+
+// The report folder's lists and the cells show layouts by their file names: a name that shows as
+// another's is refused before anything is written.
+void tst_ReportDesigner::saveAsRefusesNamesThatShowAsOthers()
+{
+    QFETCH(QString, typedName);
+    QFETCH(QString, reason);
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("reportDesigner.badFileName"), qiv::ui::IDOK);
+    qiv::test::onModal<QFileDialog>([&](QFileDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(typedName);
+        QTest::keyClick(name, Qt::Key_Return);
+    }, m_designer.get());
+    clickTool("saveAs");
+    const QString file = m_dir.filePath(typedName + QStringLiteral(".qrp"));
+    if (reason.isEmpty()) {
+        QCOMPARE(answers.askedContexts(), QStringList());
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(m_form->FileName(), file);
+        return;
+    }
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportDesigner.badFileName")});
+    QVERIFY2(answers.asked()[0].text.contains(reason), qPrintable(answers.asked()[0].text));
+    QVERIFY2(answers.asked()[0].text.contains(QStringLiteral("报表文件名")), qPrintable(answers.asked()[0].text));
+    QVERIFY(!QFileInfo::exists(file));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    QVERIFY(m_form->FileName().isEmpty());
+    QVERIFY(m_designer->isModified());
 }
 
 void tst_ReportDesigner::paletteAddsEveryKindOfObject()

@@ -237,6 +237,7 @@ private slots:
     void recordingADetailReplacesOnlyItsCell();
     void fieldLinkDialogKeepsOneFieldPerList();
     void fieldLinkErrorEndsCancelled();
+    void newQueryDetailIsDesignedNamedAndStored_data();
     void newQueryDetailIsDesignedNamedAndStored();
     void unconfirmedQueryDetailIsNotAdded();
     void queryDetailSavedInTheDesignerIsStored();
@@ -407,14 +408,14 @@ void tst_MasterDetailForms::newDetailIdIsTheHighestPlusOne()
     QFETCH(int, expected);
     MasterDetailLinks links = MasterDetailLinks::platform();
     for (const QString &name : existing)
-        links.insert({0, QStringLiteral("8"), 8, name, QByteArray(), QString(), QByteArray()});
+        links.insert({0, QStringLiteral("8"), 8, name, QByteArray(), QStringLiteral("明细"), QByteArray()});
     QCOMPARE(links.newDetailId(masterId), expected);
 }
 
 void tst_MasterDetailForms::newDetailIdRunsOutWithAMessage()
 {
     MasterDetailLinks links = MasterDetailLinks::platform();
-    links.insert({0, QStringLiteral("8"), 8, QString::number(std::numeric_limits<int>::max()), {}, {}, {}});
+    links.insert({0, QStringLiteral("8"), 8, QString::number(std::numeric_limits<int>::max()), {}, QStringLiteral("明细"), {}});
     QVERIFY_THROWS_EXCEPTION(EConvertError, links.newDetailId(8));
 }
 
@@ -1435,8 +1436,19 @@ void tst_MasterDetailForms::fieldLinkErrorEndsCancelled()
     QCOMPARE(detail.INDEXFIELDS, QStringLiteral("qty"));
 }
 
+void tst_MasterDetailForms::newQueryDetailIsDesignedNamedAndStored_data()
+{
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QString>("alias");
+    QTest::newRow("named") << std::optional<QString>(QStringLiteral("新明细")) << QStringLiteral("新明细");
+    // The detail designed is kept, never as a blank tab and menu item.
+    QTest::newRow("alias box cancelled: named after its id") << std::optional<QString>() << QStringLiteral("926");
+}
+
 void tst_MasterDetailForms::newQueryDetailIsDesignedNamedAndStored()
 {
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QString, alias);
     qiv::core::SqlDesignHost host = qiv::core::sqlDesignHost();
     host.executeQueryTableDesigner = [](TQueryCell &cell, TSeSkinEngine *, bool detail) {
         if (!detail)
@@ -1450,7 +1462,7 @@ void tst_MasterDetailForms::newQueryDetailIsDesignedNamedAndStored()
     TQueryTableCell *master = newQueryMaster();
     MasterDetailLinks::platform().insert({0, QStringLiteral("8"), 8, QStringLiteral("925"), {}, QStringLiteral("旧"), {}});
     ScriptedAnswers answers;
-    answers.answerInput(QStringLiteral("masterDetail.alias"), QStringLiteral("新明细"));
+    answers.answerInput(QStringLiteral("masterDetail.alias"), answer);
     {
         TfrmDesignMD dialog(master, nullptr);
         dialog.show();
@@ -1458,7 +1470,7 @@ void tst_MasterDetailForms::newQueryDetailIsDesignedNamedAndStored()
         QTest::mouseClick(dialog.btnInsert, Qt::LeftButton);
         QCOMPARE(dialog.DBGrid1->topLevelItemCount(), 2);
         QCOMPARE(dialog.DBGrid1->topLevelItem(1)->text(0), QStringLiteral("926"));
-        QCOMPARE(dialog.DBGrid1->topLevelItem(1)->text(1), QStringLiteral("新明细"));
+        QCOMPARE(dialog.DBGrid1->topLevelItem(1)->text(1), alias);
         QCOMPARE(dialog.currentRow(), 1);
         TQueryTableCell *added = dialog.loadSelectedDetail();
         QCOMPARE(added->GetCellID(), 926);
@@ -1542,22 +1554,55 @@ void tst_MasterDetailForms::queryDetailSavedInTheDesignerIsStored()
 void tst_MasterDetailForms::detailListRenamesOnlyWhenConfirmed_data()
 {
     QTest::addColumn<std::optional<QString>>("answer");
-    QTest::addColumn<QString>("alias");
-    QTest::newRow("OK stores") << std::optional<QString>(QStringLiteral("送货备注")) << QStringLiteral("送货备注");
-    QTest::newRow("Cancel changes nothing") << std::optional<QString>() << QStringLiteral("备注");
+    // An alias is its detail's tab and menu item in the master's form: one that is blank or shows
+    // as another's is said (reason) and asked again, showing what was typed without what shows
+    // nothing, and answered with second.
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("askedAgainWith");
+    QTest::addColumn<std::optional<QString>>("second");
+    QTest::addColumn<QString>("alias"); // stored at the end
+    const std::optional<QString> cancelled;
+    const std::optional<QString> good(QStringLiteral("送货备注"));
+    QTest::newRow("OK stores") << good << QString() << QString() << cancelled << QStringLiteral("送货备注");
+    QTest::newRow("Cancel changes nothing") << cancelled << QString() << QString() << cancelled << QStringLiteral("备注");
+    const auto refused = [&](const char *name, const QString &typed) -> QTestData & {
+        return QTest::newRow(name) << std::optional<QString>(typed);
+    };
+    refused("direction override, then a good one", QStringLiteral("备注\u202E单订"))
+        << QStringLiteral("U+202E") << QStringLiteral("备注单订") << good << QStringLiteral("送货备注");
+    refused("zero-width space, then cancelled", QStringLiteral("订单\u200B明细"))
+        << QStringLiteral("U+200B") << QStringLiteral("订单明细") << cancelled << QStringLiteral("备注");
+    refused("Hangul filler", QStringLiteral("\u3164")) << QStringLiteral("U+3164") << QString() << good << QStringLiteral("送货备注");
+    refused("line break", QStringLiteral("送货\n备注")) << QStringLiteral("U+000A") << QStringLiteral("送货备注") << good
+                                                  << QStringLiteral("送货备注");
+    refused("empty", QString()) << QStringLiteral("不能为空") << QString() << cancelled << QStringLiteral("备注");
+    refused("only spaces", QStringLiteral("   ")) << QStringLiteral("不能为空") << QStringLiteral("   ") << good
+                                              << QStringLiteral("送货备注");
 }
 
 void tst_MasterDetailForms::detailListRenamesOnlyWhenConfirmed()
 {
     QFETCH(std::optional<QString>, answer);
+    QFETCH(QString, reason);
+    QFETCH(QString, askedAgainWith);
+    QFETCH(std::optional<QString>, second);
     QFETCH(QString, alias);
     auto items = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
     items->SetMASTERNAME(QStringLiteral("orders"));
     addLink(QStringLiteral("orders"), 7, *items, QStringLiteral("订单明细"));
     auto notes = detailCell(QStringLiteral("notes"));
     const int row = addLink(QStringLiteral("orders"), 7, *notes, QStringLiteral("备注"));
+    // The link table refuses what the box refuses, whatever road brings it.
+    if (!reason.isEmpty())
+        QVERIFY_THROWS_EXCEPTION(Exception, MasterDetailLinks::platform().setAlias(row, *answer));
     ScriptedAnswers answers;
     answers.answerInput(QStringLiteral("masterDetail.alias"), answer);
+    QStringList asked{QStringLiteral("masterDetail.alias")};
+    if (!reason.isEmpty()) {
+        answers.answer(QStringLiteral("masterDetail.badAlias"), qiv::ui::IDOK);
+        answers.answerInput(QStringLiteral("masterDetail.alias"), second);
+        asked << QStringLiteral("masterDetail.badAlias") << QStringLiteral("masterDetail.alias");
+    }
     qiv::test::onModal<TfrmDesignMasterDetail>([&](TfrmDesignMasterDetail *list) {
         QCOMPARE(list->windowTitle(), QStringLiteral("查看已存在的副表"));
         QCOMPARE(list->DBGrid1->topLevelItemCount(), 2);
@@ -1574,8 +1619,12 @@ void tst_MasterDetailForms::detailListRenamesOnlyWhenConfirmed()
         QTest::mouseClick(list->SpeedButton1, Qt::LeftButton);
     });
     ShowMasterDetailDesigner(items.get(), 7, true, nullptr);
-    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("masterDetail.alias")});
+    QCOMPARE(answers.askedContexts(), asked);
     QCOMPARE(answers.asked().first().text, QStringLiteral("请为子表输入一个别名"));
+    if (!reason.isEmpty()) {
+        QVERIFY2(answers.asked()[1].text.contains(reason), qPrintable(answers.asked()[1].text));
+        QCOMPARE(answers.asked()[2].value, askedAgainWith);
+    }
     QCOMPARE(MasterDetailLinks::platform().row(row).alias, alias);
 }
 
