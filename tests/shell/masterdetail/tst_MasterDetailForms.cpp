@@ -254,6 +254,7 @@ private:
     static std::unique_ptr<TTableCell> detailCell(const QString &table, const QString &indexFields = QString());
     int addLink(const QString &masterName, int masterId, TCustomDBCell &detail, const QString &alias);
     TQueryTableCell *newQueryMaster();
+    void makeItemsDetail(TQueryTableCell &detail);
     QString scalar(const QString &sql);
 
     std::unique_ptr<qiv::test::NodeTableFixture> m_fixture;
@@ -339,6 +340,17 @@ int tst_MasterDetailForms::addLink(const QString &masterName, int masterId, TCus
     link.detail = streamOf(detail);
     link.alias = alias;
     return MasterDetailLinks::platform().insert(link);
+}
+
+// The items of an order as the query detail of newQueryMaster's orders, linked by its ref.
+void tst_MasterDetailForms::makeItemsDetail(TQueryTableCell &detail)
+{
+    detail.SetISMASTERDETAIL(true);
+    detail.SetMANUALSQL(true);
+    detail.SetSQLText({QStringLiteral("SELECT * FROM items ORDER BY item_id")});
+    detail.SetCELLID(MasterDetailLinks::platform().newDetailId(8));
+    detail.INDEXFIELDS = QStringLiteral("order_id");
+    detail.MASTERFIELDS = QStringLiteral("ref");
 }
 
 TQueryTableCell *tst_MasterDetailForms::newQueryMaster()
@@ -922,12 +934,7 @@ void tst_MasterDetailForms::queryDetailFilterNestedTooDeepIsRefusedInWords()
     TQueryTableCell *master = newQueryMaster();
     master->SetTEMPLATE(TQueryMDForm::templateName());
     TQueryTableCell detail;
-    detail.SetISMASTERDETAIL(true);
-    detail.SetMANUALSQL(true);
-    detail.SetSQLText({QStringLiteral("SELECT * FROM items ORDER BY item_id")});
-    detail.SetCELLID(MasterDetailLinks::platform().newDetailId(8));
-    detail.INDEXFIELDS = QStringLiteral("order_id");
-    detail.MASTERFIELDS = QStringLiteral("ref");
+    makeItemsDetail(detail);
     addLink(QStringLiteral("8"), 8, detail, QStringLiteral("明细"));
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
@@ -951,12 +958,7 @@ void tst_MasterDetailForms::queryDetailFollowsTheMasterWithoutMovingIt()
     TQueryTableCell *master = newQueryMaster();
     master->SetTEMPLATE(TQueryMDForm::templateName());
     TQueryTableCell detail;
-    detail.SetISMASTERDETAIL(true);
-    detail.SetMANUALSQL(true);
-    detail.SetSQLText({QStringLiteral("SELECT * FROM items ORDER BY item_id")});
-    detail.SetCELLID(MasterDetailLinks::platform().newDetailId(8));
-    detail.INDEXFIELDS = QStringLiteral("order_id");
-    detail.MASTERFIELDS = QStringLiteral("ref");
+    makeItemsDetail(detail);
     addEvent(detail, QStringLiteral("DetailTable.BeforePost"), QStringLiteral("Trace('BeforePost');"));
     addLink(QStringLiteral("8"), 8, detail, QStringLiteral("明细"));
     ScriptedAnswers answers;
