@@ -224,6 +224,7 @@ private slots:
     void browseOnlyNodeShowsItsDetailsReadOnlyToo_data();
     void browseOnlyNodeShowsItsDetailsReadOnlyToo();
     void queryDetailFollowsTheMasterWithoutMovingIt();
+    void queryDetailFilterNestedTooDeepIsRefusedInWords();
     void queryDetailEventsAreStoredInTheLinkRow();
     void queryCancelDesignStoresNoLayout();
     void queryTemplatePropertiesComeBack();
@@ -254,6 +255,7 @@ private:
     static std::unique_ptr<TTableCell> detailCell(const QString &table, const QString &indexFields = QString());
     int addLink(const QString &masterName, int masterId, TCustomDBCell &detail, const QString &alias);
     TQueryTableCell *newQueryMaster();
+    void makeItemsDetail(TQueryTableCell &detail);
     QString scalar(const QString &sql);
 
     std::unique_ptr<qiv::test::NodeTableFixture> m_fixture;
@@ -339,6 +341,17 @@ int tst_MasterDetailForms::addLink(const QString &masterName, int masterId, TCus
     link.detail = streamOf(detail);
     link.alias = alias;
     return MasterDetailLinks::platform().insert(link);
+}
+
+// The items of an order as the query detail of newQueryMaster's orders, linked by its ref.
+void tst_MasterDetailForms::makeItemsDetail(TQueryTableCell &detail)
+{
+    detail.SetISMASTERDETAIL(true);
+    detail.SetMANUALSQL(true);
+    detail.SetSQLText({QStringLiteral("SELECT * FROM items ORDER BY item_id")});
+    detail.SetCELLID(MasterDetailLinks::platform().newDetailId(8));
+    detail.INDEXFIELDS = QStringLiteral("order_id");
+    detail.MASTERFIELDS = QStringLiteral("ref");
 }
 
 TQueryTableCell *tst_MasterDetailForms::newQueryMaster()
@@ -915,17 +928,38 @@ void tst_MasterDetailForms::queryReadonlyMakesTheQueryReadOnly()
     QVERIFY(canModify);
 }
 
+// A detail's own filter (MDFILTER) nested past the filter's bound is refused in words when the
+// master moves, instead of exhausting the stack while it is read; the form goes on.
+void tst_MasterDetailForms::queryDetailFilterNestedTooDeepIsRefusedInWords()
+{
+    TQueryTableCell *master = newQueryMaster();
+    master->SetTEMPLATE(TQueryMDForm::templateName());
+    TQueryTableCell detail;
+    makeItemsDetail(detail);
+    addLink(QStringLiteral("8"), 8, detail, QStringLiteral("明细"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    qiv::test::onModal<TQueryMDForm>([&](TQueryMDForm *form) {
+        TDataSet *orders = master->DATASET();
+        auto *shown = qobject_cast<TQueryTableCell *>(form->pane()->currentDetail());
+        QVERIFY(shown);
+        shown->MDFILTER = QStringLiteral("(").repeated(262144) + QStringLiteral("order_id = 1") + QStringLiteral(")").repeated(262144);
+        orders->Next();
+        QCOMPARE(orders->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+        QCOMPARE(answers.asked().size(), 1);
+        QVERIFY2(answers.asked().first().text.contains(QStringLiteral("嵌套太深（最多 1000 层）")),
+                 qPrintable(answers.asked().first().text.right(200)));
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单查询"), nullptr, true);
+}
+
 void tst_MasterDetailForms::queryDetailFollowsTheMasterWithoutMovingIt()
 {
     TQueryTableCell *master = newQueryMaster();
     master->SetTEMPLATE(TQueryMDForm::templateName());
     TQueryTableCell detail;
-    detail.SetISMASTERDETAIL(true);
-    detail.SetMANUALSQL(true);
-    detail.SetSQLText({QStringLiteral("SELECT * FROM items ORDER BY item_id")});
-    detail.SetCELLID(MasterDetailLinks::platform().newDetailId(8));
-    detail.INDEXFIELDS = QStringLiteral("order_id");
-    detail.MASTERFIELDS = QStringLiteral("ref");
+    makeItemsDetail(detail);
     addEvent(detail, QStringLiteral("DetailTable.BeforePost"), QStringLiteral("Trace('BeforePost');"));
     addLink(QStringLiteral("8"), 8, detail, QStringLiteral("明细"));
     ScriptedAnswers answers;
