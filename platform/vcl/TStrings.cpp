@@ -57,14 +57,39 @@ void TStrings::InsertObject(int Index, const QString &S, QObject *AObject)
         PutObject(Index, AObject);
 }
 
+namespace {
+
+// The lines and objects of a list as they are when a copy of it starts: the handlers the copy runs
+// may change or free the list copied from, and the copy goes on with what it was given.
+struct Lines {
+    QStringList text;
+    QList<QPointer<QObject>> objects;
+    explicit Lines(const TStrings &from)
+    {
+        const int count = from.Count();
+        text.reserve(count);
+        objects.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            text << from.Get(i);
+            objects << from.GetObject(i);
+        }
+    }
+};
+
+void addLines(TStrings &to, const Lines &lines)
+{
+    for (qsizetype i = 0; i < lines.text.size(); ++i)
+        to.AddObject(lines.text.at(i), lines.objects.at(i).data());
+}
+
+} // namespace
+
 void TStrings::AddStrings(TStrings *Strings)
 {
     if (!Strings)
         return;
-    bracketed([&] {
-        for (int i = 0; i < Strings->Count(); ++i)
-            AddObject(Strings->Get(i), Strings->GetObject(i));
-    });
+    const Lines lines(*Strings);
+    bracketed([&] { addLines(*this, lines); });
 }
 
 void TStrings::Assign(QObject *Source)
@@ -77,9 +102,10 @@ void TStrings::Assign(QObject *Source)
                                      QString::fromLatin1(metaObject()->className())));
     if (from == this)
         return;
+    const Lines lines(*from);
     bracketed([&] {
         Clear();
-        AddStrings(from);
+        addLines(*this, lines);
     });
 }
 

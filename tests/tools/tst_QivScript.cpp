@@ -742,6 +742,38 @@ void tst_QivScript::operationsOutliveWhatTheirHandlersDo_data()
                       "  WriteLn('length ', Length(A));\n"
                       "end.")
         << QStringLiteral("length 0\n") << QString();
+    // A copy from another list goes on with the lines it was given, whatever the handlers it runs
+    // do to the list copied from.
+    QTest::newRow("string list Assign from a list its OnChanging frees")
+        << QByteArray("var L, M: TStringList; Done: Boolean;\n"
+                      "procedure H(Sender: TObject); begin if Done then Exit; Done := True; M.Free; end;\n"
+                      "begin\n"
+                      "  L := TStringList.Create; M := TStringList.Create; M.Add('x'); M.Add('y'); L.OnChanging := @H;\n"
+                      "  L.Assign(M); WriteLn('after ', L.Count);\n"
+                      "  Done := False; M := TStringList.Create; M.Add('z'); L.AddStrings(M); WriteLn('after ', L.Count);\n"
+                      "  L.Free;\n"
+                      "end.")
+        << QStringLiteral("after 2\nafter 3\n") << QString();
+    QTest::newRow("memo lines AddStrings from a list each OnChange grows")
+        << QByteArray("var F: TForm; M: TMemo; L: TStringList;\n"
+                      "procedure H(Sender: TObject); begin L.Add('z'); end;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); M := TMemo.Create(F); M.Parent := F; M.OnChange := @H;\n"
+                      "  L := TStringList.Create; L.Add('x'); L.Add('y');\n"
+                      "  M.Lines.AddStrings(L); WriteLn('after ', M.Lines.Count);\n"
+                      "  F.Free; L.Free;\n"
+                      "end.")
+        << QStringLiteral("after 2\n") << QString();
+    QTest::newRow("tree Assign from a tree its OnDeletion frees")
+        << QByteArray("var F: TForm; T, U: TTreeView; Done: Boolean;\n"
+                      "procedure H(Sender: TObject; Node: TTreeNode); begin if Done then Exit; Done := True; U.Free; end;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F; U := TTreeView.Create(F); U.Parent := F;\n"
+                      "  T.Items.Add(nil, 'a'); U.Items.Add(nil, 'x'); U.Items.Add(nil, 'y'); T.OnDeletion := @H;\n"
+                      "  T.Items.Assign(U.Items); WriteLn('after ', T.Items.Count);\n"
+                      "  F.Free;\n"
+                      "end.")
+        << QStringLiteral("after 2\n") << QString();
     // Once the nodes are gone, OnChange may delete or clear as it likes; one that deletes every
     // node it is told of empties the tree instead of nesting.
     row("tree Delete of the selected node in OnChange", "clears the tree",
