@@ -774,6 +774,26 @@ void tst_QivScript::operationsOutliveWhatTheirHandlersDo_data()
                       "  F.Free;\n"
                       "end.")
         << QStringLiteral("after 2\n") << QString();
+    // A dataset that goes tells its data sources; a handler of theirs that fails stops the free
+    // in the script's words, however the dataset went (freed itself, with its owner, or as the
+    // script's last reference to it ends).
+    QTest::newRow("a data source's OnStateChange that fails as its dataset goes")
+        << QByteArray("var D: TClientDataSet; S, T: TDataSource; F: TForm;\n"
+                      "procedure H(Sender: TObject); begin raise Exception.Create('处理程序出错'); end;\n"
+                      "procedure K(Sender: TObject); begin WriteLn('told'); end;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil);\n"
+                      "  D := TClientDataSet.Create(F); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+                      "  S := TDataSource.Create(nil); S.DataSet := D; S.OnStateChange := @H;\n"
+                      "  try F.Free; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  D := TClientDataSet.Create(nil); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+                      "  S.OnStateChange := nil; S.DataSet := D; S.OnStateChange := @H;\n"
+                      "  try D.Free; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  D := TClientDataSet.Create(nil); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+                      "  T := TDataSource.Create(nil); T.DataSet := D; T.OnStateChange := @K;\n"
+                      "  S.Free;\n"
+                      "end.")
+        << QStringLiteral("stopped: 处理程序出错\nstopped: 处理程序出错\ntold\n") << QString();
     // Once the nodes are gone, OnChange may delete or clear as it likes; one that deletes every
     // node it is told of empties the tree instead of nesting.
     row("tree Delete of the selected node in OnChange", "clears the tree",
