@@ -471,6 +471,24 @@ void tst_QivScript::everyModalLoopEnds_data()
                       "  O.Free;\n"
                       "end.")
         << QByteArray("2\n");
+    // A handler that fails while the form shows leaves its error for ShowModal's caller; the
+    // handlers after it run whole, and one of them closes the form.
+    QTest::newRow("closed by its timer after the timer's handler failed once")
+        << QByteArray("var A: TApplication; O, F: TForm; T: TTimer; N, R: Integer;\n"
+                      "procedure Tick(Sender: TObject);\n"
+                      "begin\n"
+                      "  N := N + 1; WriteLn('tick ', N);\n"
+                      "  if N = 1 then raise Exception.Create('处理程序出错');\n"
+                      "  T.Enabled := False; F.Close;\n"
+                      "end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O);\n"
+                      "  T := TTimer.Create(F); T.Interval := 10; T.OnTimer := @Tick; T.Enabled := True;\n"
+                      "  try R := F.ShowModal; WriteLn(R); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  WriteLn(F.Visible);\n"
+                      "  O.Free;\n"
+                      "end.")
+        << QByteArray("tick 1\ntick 2\nstopped: 处理程序出错\nFALSE\n");
     QTest::newRow("Terminate from its timer")
         << QByteArray("var A: TApplication; O, F: TForm; T: TTimer; R: Integer;\n"
                       "procedure Tick(Sender: TObject); begin T.Enabled := False; A.Terminate; end;\n"
