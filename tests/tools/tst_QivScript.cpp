@@ -812,6 +812,18 @@ void tst_QivScript::operationsOutliveWhatTheirHandlersDo_data()
                       "  S.Free;\n"
                       "end.")
         << QStringLiteral("stopped: 处理程序出错\nstopped: 处理程序出错\ntold\n") << QString();
+    // An OnDestroy run as a routine's locals go or an array is shortened fails the call or the
+    // SetLength, not the statement after it.
+    QTest::newRow("an OnDestroy that fails as a routine returns or an array is shortened")
+        << QByteArray("procedure H(Sender: TObject); begin raise Exception.Create('处理程序出错'); end;\n"
+                      "procedure P; var G: TForm; begin G := TForm.Create(nil); G.OnDestroy := @H; end;\n"
+                      "var A: array of TForm;\n"
+                      "begin\n"
+                      "  try P; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  SetLength(A, 2); A[1] := TForm.Create(nil); A[1].OnDestroy := @H;\n"
+                      "  try SetLength(A, 1); WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "end.")
+        << QStringLiteral("stopped: 处理程序出错\nstopped: 处理程序出错\n") << QString();
     // Once the nodes are gone, OnChange may delete or clear as it likes; one that deletes every
     // node it is told of empties the tree instead of nesting.
     row("tree Delete of the selected node in OnChange", "clears the tree",
