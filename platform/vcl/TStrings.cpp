@@ -198,6 +198,10 @@ void TStrings::SetText(const QString &Value)
     // Lines end with CR LF, LF or CR; a line break at the very end starts no further line.
     QString text = Value;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Refused before the lines are made: a text of a quarter billion line breaks would take
+    // gigabytes as lines.
+    if (const qsizetype breaks = text.count(QLatin1Char('\n')); breaks > kMaxLines)
+        throw EStringListError(QStringLiteral("List capacity out of bounds (%1)").arg(breaks));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -376,6 +380,8 @@ void TStringList::PutObject(int Index, QObject *AObject)
 
 void TStringList::insertItem(int Index, const QString &S)
 {
+    if (Count() >= kMaxLines)
+        throw EStringListError(QStringLiteral("List capacity out of bounds (%1)").arg(Count() + 1));
     changing();
     m_items.insert(m_items.begin() + Index, Item{S, {}});
     changed();

@@ -937,6 +937,14 @@ void tst_QivScript::runawayScriptsStopInWords_data()
                       "  WriteLn('freed');\n"
                       "end.")
         << QStringLiteral("stopped\nTRUE\nfreed\n") << QString();
+    QTest::newRow("a string list given more lines than a list holds")
+        << QByteArray("var L: TStringList;\n"
+                      "begin\n"
+                      "  L := TStringList.Create;\n"
+                      "  try L.Text := StringOfChar(#10, 16777217); WriteLn(L.Count); except WriteLn(ExceptionParam); end;\n"
+                      "  L.Free;\n"
+                      "end.")
+        << QStringLiteral("List capacity out of bounds (16777217)") << QString();
     QTest::newRow("a dataset filter a quarter million parentheses deep")
         << QByteArray("var D: TClientDataSet; S: String; I: Integer;\n"
                       "begin\n"
