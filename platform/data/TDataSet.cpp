@@ -68,7 +68,12 @@ TDataSet::~TDataSet()
     const QList<TDataSource *> sources = m_dataSources;
     for (TDataSource *source : sources) {
         source->m_dataSet = nullptr;
-        source->updateState();
+        // A source's handlers still run; one that fails cannot stop a destructor: its error stays
+        // with the script that ran it.
+        try {
+            source->updateState();
+        } catch (...) {
+        }
     }
     for (TField *field : m_fields->list()) {
         field->m_dataSet = nullptr;

@@ -237,12 +237,19 @@ bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
     else
         base = m_calls.back().base + m_calls.back().r->frameSize;
     const State before = m_state;
+    // An error an earlier nested run left for the native that runs the loop this run is called
+    // from (a handler that failed while a modal form shows) waits for that native to return: this
+    // run does not meet it at its first call.
+    std::unique_ptr<vm::ScriptRaise> outerPending = std::move(m_pending);
     // Ends this run: a nested run hands its error to the script it runs in (when the native
     // that called it returns); the outermost one keeps it and tells the debugger.
     auto finish = [&](const vm::ScriptRaise *error) {
         m_state = m_depth > 0 ? before : State::Loaded;
         if (m_depth > 0) {
-            if (error)
+            // The first error is the one the script meets.
+            if (outerPending)
+                m_pending = std::move(outerPending);
+            else if (error)
                 m_pending = std::make_unique<vm::ScriptRaise>(*error);
             return;
         }

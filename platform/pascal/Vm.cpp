@@ -572,6 +572,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             if (n < 0 || n > (1 << 28)) [[unlikely]]
                 outOfRange();
             setArrayLength(*static_cast<Slot *>(R(i.a).p), t, int(n));
+            RELEASED();
             NEXT();
         }
         L_ToVar:
@@ -752,6 +753,9 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             if (done->resultManaged)
                 release(base[a].r);
             base[a] = result;
+            // The locals the routine let go of (and a result it replaced) may have run an
+            // OnDestroy: its error is the call's.
+            RELEASED();
             NEXT();
         }
         L_TryE:

@@ -57,14 +57,39 @@ void TStrings::InsertObject(int Index, const QString &S, QObject *AObject)
         PutObject(Index, AObject);
 }
 
+namespace {
+
+// The lines and objects of a list as they are when a copy of it starts: the handlers the copy runs
+// may change or free the list copied from, and the copy goes on with what it was given.
+struct Lines {
+    QStringList text;
+    QList<QPointer<QObject>> objects;
+    explicit Lines(const TStrings &from)
+    {
+        const int count = from.Count();
+        text.reserve(count);
+        objects.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            text << from.Get(i);
+            objects << from.GetObject(i);
+        }
+    }
+};
+
+void addLines(TStrings &to, const Lines &lines)
+{
+    for (qsizetype i = 0; i < lines.text.size(); ++i)
+        to.AddObject(lines.text.at(i), lines.objects.at(i).data());
+}
+
+} // namespace
+
 void TStrings::AddStrings(TStrings *Strings)
 {
     if (!Strings)
         return;
-    bracketed([&] {
-        for (int i = 0; i < Strings->Count(); ++i)
-            AddObject(Strings->Get(i), Strings->GetObject(i));
-    });
+    const Lines lines(*Strings);
+    bracketed([&] { addLines(*this, lines); });
 }
 
 void TStrings::Assign(QObject *Source)
@@ -77,9 +102,10 @@ void TStrings::Assign(QObject *Source)
                                      QString::fromLatin1(metaObject()->className())));
     if (from == this)
         return;
+    const Lines lines(*from);
     bracketed([&] {
         Clear();
-        AddStrings(from);
+        addLines(*this, lines);
     });
 }
 
@@ -172,6 +198,10 @@ void TStrings::SetText(const QString &Value)
     // Lines end with CR LF, LF or CR; a line break at the very end starts no further line.
     QString text = Value;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Refused before the lines are made: a text of a quarter billion line breaks would take
+    // gigabytes as lines.
+    if (const qsizetype breaks = text.count(QLatin1Char('\n')); breaks > kMaxLines)
+        throw EStringListError(QStringLiteral("List capacity out of bounds (%1)").arg(breaks));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -350,6 +380,8 @@ void TStringList::PutObject(int Index, QObject *AObject)
 
 void TStringList::insertItem(int Index, const QString &S)
 {
+    if (Count() >= kMaxLines)
+        throw EStringListError(QStringLiteral("List capacity out of bounds (%1)").arg(Count() + 1));
     changing();
     m_items.insert(m_items.begin() + Index, Item{S, {}});
     changed();

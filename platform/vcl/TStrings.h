@@ -23,6 +23,9 @@ class TStrings : public QObject
     Q_PROPERTY(QString CommaText READ CommaText WRITE SetCommaText)
 
 public:
+    // The most lines a list holds, as a pointer list's most items.
+    static constexpr int kMaxLines = 1 << 24;
+
     explicit TStrings(QObject *parent = nullptr) : QObject(parent) {}
 
     virtual int Count() const = 0;

@@ -471,6 +471,24 @@ void tst_QivScript::everyModalLoopEnds_data()
                       "  O.Free;\n"
                       "end.")
         << QByteArray("2\n");
+    // A handler that fails while the form shows leaves its error for ShowModal's caller; the
+    // handlers after it run whole, and one of them closes the form.
+    QTest::newRow("closed by its timer after the timer's handler failed once")
+        << QByteArray("var A: TApplication; O, F: TForm; T: TTimer; N, R: Integer;\n"
+                      "procedure Tick(Sender: TObject);\n"
+                      "begin\n"
+                      "  N := N + 1; WriteLn('tick ', N);\n"
+                      "  if N = 1 then raise Exception.Create('处理程序出错');\n"
+                      "  T.Enabled := False; F.Close;\n"
+                      "end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O);\n"
+                      "  T := TTimer.Create(F); T.Interval := 10; T.OnTimer := @Tick; T.Enabled := True;\n"
+                      "  try R := F.ShowModal; WriteLn(R); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  WriteLn(F.Visible);\n"
+                      "  O.Free;\n"
+                      "end.")
+        << QByteArray("tick 1\ntick 2\nstopped: 处理程序出错\nFALSE\n");
     QTest::newRow("Terminate from its timer")
         << QByteArray("var A: TApplication; O, F: TForm; T: TTimer; R: Integer;\n"
                       "procedure Tick(Sender: TObject); begin T.Enabled := False; A.Terminate; end;\n"
@@ -742,6 +760,70 @@ void tst_QivScript::operationsOutliveWhatTheirHandlersDo_data()
                       "  WriteLn('length ', Length(A));\n"
                       "end.")
         << QStringLiteral("length 0\n") << QString();
+    // A copy from another list goes on with the lines it was given, whatever the handlers it runs
+    // do to the list copied from.
+    QTest::newRow("string list Assign from a list its OnChanging frees")
+        << QByteArray("var L, M: TStringList; Done: Boolean;\n"
+                      "procedure H(Sender: TObject); begin if Done then Exit; Done := True; M.Free; end;\n"
+                      "begin\n"
+                      "  L := TStringList.Create; M := TStringList.Create; M.Add('x'); M.Add('y'); L.OnChanging := @H;\n"
+                      "  L.Assign(M); WriteLn('after ', L.Count);\n"
+                      "  Done := False; M := TStringList.Create; M.Add('z'); L.AddStrings(M); WriteLn('after ', L.Count);\n"
+                      "  L.Free;\n"
+                      "end.")
+        << QStringLiteral("after 2\nafter 3\n") << QString();
+    QTest::newRow("memo lines AddStrings from a list each OnChange grows")
+        << QByteArray("var F: TForm; M: TMemo; L: TStringList;\n"
+                      "procedure H(Sender: TObject); begin L.Add('z'); end;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); M := TMemo.Create(F); M.Parent := F; M.OnChange := @H;\n"
+                      "  L := TStringList.Create; L.Add('x'); L.Add('y');\n"
+                      "  M.Lines.AddStrings(L); WriteLn('after ', M.Lines.Count);\n"
+                      "  F.Free; L.Free;\n"
+                      "end.")
+        << QStringLiteral("after 2\n") << QString();
+    QTest::newRow("tree Assign from a tree its OnDeletion frees")
+        << QByteArray("var F: TForm; T, U: TTreeView; Done: Boolean;\n"
+                      "procedure H(Sender: TObject; Node: TTreeNode); begin if Done then Exit; Done := True; U.Free; end;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F; U := TTreeView.Create(F); U.Parent := F;\n"
+                      "  T.Items.Add(nil, 'a'); U.Items.Add(nil, 'x'); U.Items.Add(nil, 'y'); T.OnDeletion := @H;\n"
+                      "  T.Items.Assign(U.Items); WriteLn('after ', T.Items.Count);\n"
+                      "  F.Free;\n"
+                      "end.")
+        << QStringLiteral("after 2\n") << QString();
+    // A dataset that goes tells its data sources; a handler of theirs that fails stops the free
+    // in the script's words, however the dataset went (freed itself, with its owner, or as the
+    // script's last reference to it ends).
+    QTest::newRow("a data source's OnStateChange that fails as its dataset goes")
+        << QByteArray("var D: TClientDataSet; S, T: TDataSource; F: TForm;\n"
+                      "procedure H(Sender: TObject); begin raise Exception.Create('处理程序出错'); end;\n"
+                      "procedure K(Sender: TObject); begin WriteLn('told'); end;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil);\n"
+                      "  D := TClientDataSet.Create(F); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+                      "  S := TDataSource.Create(nil); S.DataSet := D; S.OnStateChange := @H;\n"
+                      "  try F.Free; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  D := TClientDataSet.Create(nil); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+                      "  S.OnStateChange := nil; S.DataSet := D; S.OnStateChange := @H;\n"
+                      "  try D.Free; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  D := TClientDataSet.Create(nil); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+                      "  T := TDataSource.Create(nil); T.DataSet := D; T.OnStateChange := @K;\n"
+                      "  S.Free;\n"
+                      "end.")
+        << QStringLiteral("stopped: 处理程序出错\nstopped: 处理程序出错\ntold\n") << QString();
+    // An OnDestroy run as a routine's locals go or an array is shortened fails the call or the
+    // SetLength, not the statement after it.
+    QTest::newRow("an OnDestroy that fails as a routine returns or an array is shortened")
+        << QByteArray("procedure H(Sender: TObject); begin raise Exception.Create('处理程序出错'); end;\n"
+                      "procedure P; var G: TForm; begin G := TForm.Create(nil); G.OnDestroy := @H; end;\n"
+                      "var A: array of TForm;\n"
+                      "begin\n"
+                      "  try P; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  SetLength(A, 2); A[1] := TForm.Create(nil); A[1].OnDestroy := @H;\n"
+                      "  try SetLength(A, 1); WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "end.")
+        << QStringLiteral("stopped: 处理程序出错\nstopped: 处理程序出错\n") << QString();
     // Once the nodes are gone, OnChange may delete or clear as it likes; one that deletes every
     // node it is told of empties the tree instead of nesting.
     row("tree Delete of the selected node in OnChange", "clears the tree",
@@ -855,6 +937,14 @@ void tst_QivScript::runawayScriptsStopInWords_data()
                       "  WriteLn('freed');\n"
                       "end.")
         << QStringLiteral("stopped\nTRUE\nfreed\n") << QString();
+    QTest::newRow("a string list given more lines than a list holds")
+        << QByteArray("var L: TStringList;\n"
+                      "begin\n"
+                      "  L := TStringList.Create;\n"
+                      "  try L.Text := StringOfChar(#10, 16777217); WriteLn(L.Count); except WriteLn(ExceptionParam); end;\n"
+                      "  L.Free;\n"
+                      "end.")
+        << QStringLiteral("List capacity out of bounds (16777217)") << QString();
     QTest::newRow("a dataset filter a quarter million parentheses deep")
         << QByteArray("var D: TClientDataSet; S: String; I: Integer;\n"
                       "begin\n"

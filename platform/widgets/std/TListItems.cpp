@@ -4,6 +4,7 @@
 #include "platform/widgets/std/TTreeNodes.h"
 #include "platform/widgets/std/ViewItemsData.h"
 #include "platform/vcl/EListError.h"
+#include "platform/text/ObjectHold.h"
 
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
@@ -240,8 +241,15 @@ void TListItems::Assign(TListItems *source)
 {
     if (!source || source == this)
         return;
+    // The handlers the clear and the adds run may free either view or add to the source.
+    const qiv::text::ObjectHold holdSource(source->m_view);
+    const qiv::text::ObjectHold hold(m_view);
+    const auto gone = [&] {
+        return qiv::text::ObjectHold::isFreed(source->m_view) || qiv::text::ObjectHold::isFreed(m_view);
+    };
+    const int count = source->Count();
     Clear();
-    for (int i = 0; i < source->Count(); ++i)
+    for (int i = 0; i < count && i < source->Count() && !gone(); ++i)
         Add()->Assign(source->Item(i));
 }
 void TListItems::BeginUpdate()

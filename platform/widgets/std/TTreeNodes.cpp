@@ -406,9 +406,22 @@ void TTreeNodes::Assign(TTreeNodes *source)
 {
     if (!source || source == this)
         return;
-    Clear();
+    // Copied before the clear: its OnDeletion may change or free the source, or free this tree.
+    const qiv::text::ObjectHold hold(m_tree);
+    QList<QTreeWidgetItem *> copies;
     for (int i = 0; i < source->m_tree->topLevelItemCount(); ++i)
-        m_tree->addTopLevelItem(source->m_tree->topLevelItem(i)->clone());
+        copies << source->m_tree->topLevelItem(i)->clone();
+    try {
+        Clear();
+    } catch (...) {
+        qDeleteAll(copies);
+        throw;
+    }
+    if (qiv::text::ObjectHold::isFreed(m_tree)) {
+        qDeleteAll(copies);
+        return;
+    }
+    m_tree->addTopLevelItems(copies);
 }
 void TTreeNodes::BeginUpdate()
 {
