@@ -129,6 +129,8 @@ private slots:
     void openTakesATypedAddressOrAFile_data();
     void openTakesATypedAddressOrAFile();
     void aLocalLinkToALocalPageSaysWhy();
+    void theBrowserOpensOnlyAPlainLocalPage_data();
+    void theBrowserOpensOnlyAPlainLocalPage();
 };
 
 void tst_WebEngineViews::theWebViewsLoadWhenTheFirstOneOpens()
@@ -996,6 +998,53 @@ void tst_WebEngineViews::aLocalLinkToALocalPageSaysWhy()
     form.goToAddress();
     QTRY_COMPARE_WITH_TIMEOUT(form.Browser->locationUrl(), QUrl::fromLocalFile(second).toString(), 20000);
     form.close();
+}
+
+void tst_WebEngineViews::theBrowserOpensOnlyAPlainLocalPage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "FIFO" << QStringLiteral("它不是普通文件");
+    QTest::newRow("link to a FIFO") << "link to a FIFO" << QStringLiteral("它不是普通文件");
+    QTest::newRow("/dev/zero") << "/dev/zero" << QStringLiteral("它不是普通文件");
+    QTest::newRow("folder") << "folder" << QStringLiteral("它是一个文件夹");
+}
+
+// A local page named in the address box (or in a web node's stored list) that is no plain file is
+// refused with its reason before the engine reads it: nothing waits on the FIFO (its partner meets
+// no reader), and the page shown stays.
+void tst_WebEngineViews::theBrowserOpensOnlyAPlainLocalPage()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString name = dir.filePath(QStringLiteral("页面.htm"));
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(name));
+    } else {
+        partner = qiv::test::plantUnreadable(name, kind);
+        QVERIFY(partner || name == kind);
+    }
+    const QString page = writePage(dir, QStringLiteral("平常.htm"), QStringLiteral("<p>平常</p>"));
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
+    QWidget host;
+    BrowserView *browser = webViewFactory().createBrowserView(&host);
+    host.resize(400, 300);
+    host.show();
+    browser->navigate(page);
+    QTRY_COMPARE_WITH_TIMEOUT(browser->locationUrl(), QUrl::fromLocalFile(page).toString(), 20000);
+    for (const QString &address : {name, QUrl::fromLocalFile(name).toString()}) {
+        try {
+            browser->navigate(address);
+            QFAIL("a local page that is no plain file was loaded");
+        } catch (const Exception &e) {
+            QVERIFY2(e.Message.contains(reason), qPrintable(e.Message));
+        }
+    }
+    QCOMPARE(browser->locationUrl(), QUrl::fromLocalFile(page).toString());
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
 }
 
 int main(int argc, char **argv)
