@@ -1,5 +1,6 @@
 #include "webviews/WebEngineBrowserView.h"
 
+#include "webviews/PlainFileRequests.h"
 #include "webviews/WebEngineSetup.h"
 
 #include "mail/web/OpenAddressDialog.h"
@@ -67,6 +68,7 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget *parent) : BrowserView(parent
 {
     qiv::web::prepareWebEngineSandbox();
     m_profile = new QWebEngineProfile(this);
+    m_profile->setUrlRequestInterceptor(new PlainFileRequests(m_profile));
     m_view = new QWebEngineView(parent);
     m_view->setPage(new BrowserPage(m_profile, m_view, this));
     // A local page loads no other local file, neither to show it nor by a link, and its scripts

@@ -4,6 +4,7 @@
 #include "mail/web/CommandList.h"
 #include "mail/web/TTablePropertyForm.h"
 #include "webviews/WebEngineBrowserView.h"
+#include "webviews/PlainFileRequests.h"
 #include "webviews/WebEngineSetup.h"
 
 #include "platform/text/Exception.h"
@@ -93,6 +94,7 @@ WebEngineEditView::WebEngineEditView(QWidget *parent) : HtmlEditView(parent)
 {
     prepareWebEngineSandbox();
     m_profile = new QWebEngineProfile(this);
+    m_profile->setUrlRequestInterceptor(new PlainFileRequests(m_profile));
     m_view = new EditWebView(parent, this);
     auto *page = new QWebEnginePage(m_profile, m_view);
     m_view->setPage(page);

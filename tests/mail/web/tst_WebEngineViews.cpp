@@ -116,6 +116,8 @@ private slots:
     void theEditorShowsTheFileItChecked();
     void theEditorKeepsThePicturesOfTheFilesFolder_data();
     void theEditorKeepsThePicturesOfTheFilesFolder();
+    void aPictureThatIsNoPlainFileIsNeverRead_data();
+    void aPictureThatIsNoPlainFileIsNeverRead();
     void everyCommandChangesThePage_data();
     void everyCommandChangesThePage();
     void theFontDialogAppliesTheWholeFont();
@@ -298,6 +300,41 @@ void tst_WebEngineViews::theEditorKeepsThePicturesOfTheFilesFolder()
     QVERIFY(complete.wait(30000));
     QCOMPARE(evaluate(view, QStringLiteral("document.getElementById('p').textContent")).toString(), QStringLiteral("改过的页"));
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("document.getElementById('i').naturalWidth")).toInt(), 7, 10000);
+    QVERIFY(editor.close());
+}
+
+void tst_WebEngineViews::aPictureThatIsNoPlainFileIsNeverRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"FIFO", "link to a FIFO", "/dev/zero"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// A picture a document names that is no plain file is not read: nothing waits on the FIFO (its
+// partner meets no reader) nor reads the device, and the page beside it shows.
+void tst_WebEngineViews::aPictureThatIsNoPlainFileIsNeverRead()
+{
+    QFETCH(QString, kind);
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
+    QTemporaryDir dir;
+    QString picture = dir.filePath(QStringLiteral("图片.png"));
+    const std::unique_ptr<qiv::test::FifoPartner> partner = qiv::test::plantUnreadable(picture, kind);
+    QVERIFY(partner || picture == kind);
+    const QString page = writePage(dir, QStringLiteral("文档.htm"),
+                                   QStringLiteral("<p id=\"p\">有图的页</p><img id=\"i\" src=\"%1\">")
+                                       .arg(QUrl::fromLocalFile(picture).toString(QUrl::FullyEncoded)));
+    TDHTMLEditForm editor;
+    HtmlEditView *view = editor.DHTMLEdit;
+    QSignalSpy complete(view, &HtmlEditView::documentComplete);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.OpenDocument(page);
+    QVERIFY(complete.wait(30000));
+    QCOMPARE(evaluate(view, QStringLiteral("document.getElementById('p').textContent")).toString(), QStringLiteral("有图的页"));
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, QStringLiteral("document.getElementById('i').complete")).toBool(), 10000);
+    QCOMPARE(evaluate(view, QStringLiteral("document.getElementById('i').naturalWidth")).toInt(), 0);
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
     QVERIFY(editor.close());
 }
 
