@@ -1,12 +1,14 @@
 #include "mailengine/GnuTlsCertificateCheck.h"
 
-#include <QtCore/QFile>
+#include "platform/text/RegularFile.h"
+
 #include <QtCore/QFileInfo>
 
 #include <gnutls/gnutls.h>
 #include <gnutls/x509.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qiv::mail::engine {
@@ -33,15 +35,42 @@ TrustList newTrustList()
     return TrustList(list);
 }
 
-// The number of authorities the file added to list (PEM or DER), or a negative GnuTLS error.
-int addCaFile(gnutls_x509_trust_list_t list, const QString &path)
+// The largest CA file read: it holds some hundred authorities at most, a larger one is none.
+constexpr qint64 kCaFileLimit = 16 * 1024 * 1024;
+
+// The bytes of the CA file an account names, read once as a plain file (a FIFO or a device put
+// there is never waited on nor read); nothing, and why in the user's words, when it cannot be read.
+std::optional<QByteArray> readCaFile(const QString &path, QString &problem)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int pem = gnutls_x509_trust_list_add_trust_file(list, name.constData(), nullptr, GNUTLS_X509_FMT_PEM, 0, 0);
+    QString reason;
+    std::optional<QByteArray> bytes = qiv::text::readRegularFile(path, kCaFileLimit, &reason);
+    if (!bytes)
+        problem = QFileInfo::exists(path) ? QStringLiteral("CA 证书文件“%1”无法读取：%2").arg(path, reason)
+                                          : QStringLiteral("CA 证书文件“%1”不存在").arg(path);
+    return bytes;
+}
+
+// The number of authorities the file's bytes added to list (PEM or DER), or a negative GnuTLS error.
+int addCaFile(gnutls_x509_trust_list_t list, const QByteArray &bytes)
+{
+    const gnutls_datum_t data{reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.constData())), unsigned(bytes.size())};
+    const int pem = gnutls_x509_trust_list_add_trust_mem(list, &data, nullptr, GNUTLS_X509_FMT_PEM, 0, 0);
     if (pem > 0)
         return pem;
-    const int der = gnutls_x509_trust_list_add_trust_file(list, name.constData(), nullptr, GNUTLS_X509_FMT_DER, 0, 0);
+    const int der = gnutls_x509_trust_list_add_trust_mem(list, &data, nullptr, GNUTLS_X509_FMT_DER, 0, 0);
     return der > 0 ? der : std::min(pem, der);
+}
+
+// Why the CA file cannot serve, or nothing; a file that can is added to list.
+QString addCaFileOrSay(gnutls_x509_trust_list_t list, const QString &path)
+{
+    QString problem;
+    const std::optional<QByteArray> bytes = readCaFile(path, problem);
+    if (!bytes)
+        return problem;
+    if (addCaFile(list, *bytes) <= 0)
+        return QStringLiteral("文件“%1”中没有可用的 CA 证书").arg(path);
+    return {};
 }
 
 QString distinguishedName(gnutls_x509_crt_t crt, bool issuer)
@@ -85,14 +114,10 @@ QString reasonOf(unsigned status, const QString &host)
 
 QString caFileProblem(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
-        return QStringLiteral("CA 证书文件“%1”不存在").arg(path);
-    if (!QFileInfo(path).isReadable())
-        return QStringLiteral("CA 证书文件“%1”无法读取").arg(path);
     TrustList list = newTrustList();
-    if (!list || addCaFile(list.get(), path) <= 0)
-        return QStringLiteral("文件“%1”中没有可用的 CA 证书").arg(path);
-    return {};
+    if (!list)
+        return QStringLiteral("无法建立受信任的证书颁发机构列表");
+    return addCaFileOrSay(list.get(), path);
 }
 
 CertificateVerdict checkServerCertificate(const QList<QByteArray> &derChain, const QString &host,
@@ -139,15 +164,15 @@ CertificateVerdict checkServerCertificate(const QList<QByteArray> &derChain, con
         verdict.reason = QStringLiteral("无法建立受信任的证书颁发机构列表");
         return verdict;
     }
-    gnutls_x509_trust_list_add_system_trust(list.get(), 0, 0);
+    // The file is read once, and the authorities checked are those read.
     if (!trust.CaFile.isEmpty()) {
-        const QString problem = caFileProblem(trust.CaFile);
+        const QString problem = addCaFileOrSay(list.get(), trust.CaFile);
         if (!problem.isEmpty()) {
             verdict.reason = problem;
             return verdict;
         }
-        addCaFile(list.get(), trust.CaFile);
     }
+    gnutls_x509_trust_list_add_system_trust(list.get(), 0, 0);
     const QByteArray name = host.toUtf8();
     gnutls_typed_vdata_st data{GNUTLS_DT_DNS_HOSTNAME, reinterpret_cast<unsigned char *>(const_cast<char *>(name.constData())), 0};
     unsigned status = 0;

@@ -1,5 +1,7 @@
 #include "mediaplayback/QtMediaPlayback.h"
 
+#include "platform/text/RegularFile.h"
+
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -7,6 +9,8 @@
 #include <QtMultimedia/QMediaMetaData>
 #include <QtMultimedia/QMediaPlayer>
 #include <QtMultimediaWidgets/QVideoWidget>
+
+#include <unistd.h>
 
 QtMediaPlayback::QtMediaPlayback(QObject *parent, QWidget *videoParent) : MediaPlayback(parent)
 {
@@ -23,9 +27,33 @@ QtMediaPlayback::QtMediaPlayback(QObject *parent, QWidget *videoParent) : MediaP
     });
 }
 
+QtMediaPlayback::~QtMediaPlayback()
+{
+    closeMedium();
+}
+
+void QtMediaPlayback::closeMedium()
+{
+    if (m_medium < 0)
+        return;
+    m_player->setSource(QUrl());
+    ::close(m_medium);
+    m_medium = -1;
+}
+
 QString QtMediaPlayback::open(const QString &path)
 {
-    m_player->setSource(QUrl::fromLocalFile(path));
+    // The medium is the file opened here and asked what it is: a FIFO, a device or a folder named
+    // as a medium is refused, never waited on nor read without end. The player reads the very file
+    // opened, through its descriptor, which stays open as long as the player has the medium (it
+    // opens it again when it plays once more after stopping): a name that meanwhile stands for
+    // another file gives it nothing else.
+    qiv::text::RegularFile file(path);
+    if (!file.isOpen())
+        return file.errorString();
+    closeMedium();
+    m_medium = file.release();
+    m_player->setSource(QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(m_medium)));
     // Loading runs in the background; the file is open once the medium is known to play.
     if (m_player->mediaStatus() == QMediaPlayer::LoadingMedia && m_player->error() == QMediaPlayer::NoError) {
         QEventLoop loading;
@@ -53,6 +81,7 @@ void QtMediaPlayback::release()
     m_player->stop();
     m_player->setVideoOutput(nullptr);
     delete m_video;
+    closeMedium();
 }
 
 bool QtMediaPlayback::isPlaying() const { return m_player->playbackState() == QMediaPlayer::PlayingState; }

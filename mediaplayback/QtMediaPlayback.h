@@ -8,13 +8,15 @@ class QAudioOutput;
 class QMediaPlayer;
 class QVideoWidget;
 
-// The library's playback: a QMediaPlayer with the default audio output and a video widget.
+// The library's playback: a QMediaPlayer with the default audio output and a video widget, playing
+// the plain file it opened.
 class QtMediaPlayback : public MediaPlayback
 {
     Q_OBJECT
 
 public:
     QtMediaPlayback(QObject *parent, QWidget *videoParent);
+    ~QtMediaPlayback() override;
 
     QString open(const QString &path) override;
     void play() override;
@@ -31,9 +33,13 @@ public:
     QWidget *videoWidget() const override;
 
 private:
+    // Lets go of the medium and closes its file.
+    void closeMedium();
+
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
     QPointer<QVideoWidget> m_video;
+    int m_medium = -1; // the descriptor of the medium's file
 };
 
 // The library's entry (qiv::widgets::MediaPlaybackEntry), found by name when it is loaded.

@@ -1,10 +1,12 @@
 #include "webviews/WebEngineBrowserView.h"
 
+#include "webviews/PlainFileRequests.h"
 #include "webviews/WebEngineSetup.h"
 
 #include "mail/web/OpenAddressDialog.h"
 
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 #include "platform/widgets/vcl/TDialogs.h"
 
 #include <QtCore/QDir>
@@ -66,6 +68,7 @@ WebEngineBrowserView::WebEngineBrowserView(QWidget *parent) : BrowserView(parent
 {
     qiv::web::prepareWebEngineSandbox();
     m_profile = new QWebEngineProfile(this);
+    m_profile->setUrlRequestInterceptor(new PlainFileRequests(m_profile));
     m_view = new QWebEngineView(parent);
     m_view->setPage(new BrowserPage(m_profile, m_view, this));
     // A local page loads no other local file, neither to show it nor by a link, and its scripts
@@ -109,7 +112,16 @@ void WebEngineBrowserView::navigate(const QString &address)
 {
     if (address.trimmed().isEmpty())
         return;
-    m_view->load(qiv::web::addressUrl(address));
+    const QUrl url = qiv::web::addressUrl(address);
+    // A local page (typed, chosen, or stored in a web node's list) is opened and asked what it is
+    // before the engine reads it: a FIFO or a device is never handed to the engine, which would
+    // wait on it, or read it, without end.
+    if (url.isLocalFile()) {
+        const qiv::text::RegularFile file(url.toLocalFile());
+        if (!file.isOpen())
+            throw Exception(QStringLiteral("网页“%1”不能打开：%2").arg(url.toLocalFile(), file.errorString()));
+    }
+    m_view->load(url);
 }
 
 void WebEngineBrowserView::refresh()

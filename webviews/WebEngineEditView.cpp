@@ -4,6 +4,7 @@
 #include "mail/web/CommandList.h"
 #include "mail/web/TTablePropertyForm.h"
 #include "webviews/WebEngineBrowserView.h"
+#include "webviews/PlainFileRequests.h"
 #include "webviews/WebEngineSetup.h"
 
 #include "platform/text/Exception.h"
@@ -78,6 +79,10 @@ QString resourceText(const QString &path)
 }
 
 const int kEditorWorld = QWebEngineScript::ApplicationWorld;
+// A document handed to the engine as its bytes: an HTML page whose own head names its character
+// set, in base64, in a data address the engine takes up to a length of 2 MB.
+constexpr QLatin1StringView kDataType("text/html;base64");
+constexpr qsizetype kDataAddressLimit = 2 * 1024 * 1024;
 // The points of a page's font sizes 1 to 7.
 constexpr std::array<int, 7> kHtmlFontPoints{8, 10, 12, 14, 18, 24, 36};
 // Asks the editor's script for the command states once what ran before it is done.
@@ -89,6 +94,7 @@ WebEngineEditView::WebEngineEditView(QWidget *parent) : HtmlEditView(parent)
 {
     prepareWebEngineSandbox();
     m_profile = new QWebEngineProfile(this);
+    m_profile->setUrlRequestInterceptor(new PlainFileRequests(m_profile));
     m_view = new EditWebView(parent, this);
     auto *page = new QWebEnginePage(m_profile, m_view);
     m_view->setPage(page);
@@ -187,13 +193,28 @@ void WebEngineEditView::loadFile(const QString &path)
     // A file may come as its file: address, as the browser shows a local page (with the Chinese of
     // its name as it is, or encoded).
     const QUrl address(path);
-    const QFileInfo file(address.isLocalFile() ? address.toLocalFile() : path);
-    if (!file.isFile() || !file.isReadable())
-        throw Exception(QStringLiteral("文件不存在或不能读取：%1").arg(path));
-    m_path = file.absoluteFilePath();
+    const QString name = address.isLocalFile() ? address.toLocalFile() : path;
+    // The document is read from the file opened here and asked what it is: a FIFO, a device or a
+    // folder is refused, never waited on nor read without end. The page is made of the bytes read,
+    // with the file's own address as the base of its links and pictures, so a name that meanwhile
+    // stands for another file shows nothing else.
+    qiv::text::RegularFile file(name);
+    const std::optional<QByteArray> bytes = file.readAll(qiv::text::kChosenFileLimit);
+    if (!bytes)
+        throw Exception(QStringLiteral("文件“%1”不能打开：%2").arg(path, file.errorString()));
+    m_path = QFileInfo(name).absoluteFilePath();
     m_loading.clear();
     m_busy = true;
-    m_view->load(QUrl::fromLocalFile(m_path));
+    const QUrl base = QUrl::fromLocalFile(m_path);
+    // The engine takes the bytes in a data address, of at most 2 MB: as base64, four characters
+    // for three bytes (of which '+', '/' and '=' go escaped, three characters each). A larger
+    // document, checked as well, is left to the engine to read by its name.
+    const QByteArray encoded = bytes->toBase64();
+    const qsizetype escaped = encoded.count('+') + encoded.count('/') + encoded.count('=');
+    if (qsizetype(sizeof "data:,") - 1 + kDataType.size() + encoded.size() + 2 * escaped <= kDataAddressLimit)
+        m_view->page()->setContent(encoded, QString::fromLatin1(kDataType), base);
+    else
+        m_view->load(base);
 }
 
 void WebEngineEditView::loadUrl(const QString &address)

@@ -1,8 +1,12 @@
 #include "designer/editors/TExeImage.h"
 
+#include "platform/text/RegularFile.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QtEndian>
+
+#include <unistd.h>
 
 namespace {
 
@@ -58,10 +62,18 @@ std::unique_ptr<TResourceItem> ResourceClassForType(int resType, TResourceList *
 
 // ---------------------------------------------------------------- TExeImage
 
-TExeImage::TExeImage(const QString &FileName) : m_fileName(FileName), m_file(std::make_unique<QFile>(FileName))
+TExeImage::TExeImage(const QString &FileName) : m_fileName(FileName), m_file(std::make_unique<QFile>())
 {
-    if (!m_file->open(QIODevice::ReadOnly))
+    // Only a plain file is opened, once, and the file opened is the one mapped: a FIFO is never
+    // waited on nor a device mapped.
+    qiv::text::RegularFile file(FileName);
+    if (!file.isOpen())
+        throw EExeError(QStringLiteral("Couldn't open: %1: %2").arg(FileName, file.errorString()));
+    const int fd = file.release();
+    if (!m_file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw EExeError(QStringLiteral("Couldn't open: ") + FileName);
+    }
     m_size = m_file->size();
     // An empty file cannot be mapped, and is no executable either.
     if (m_size < 2)

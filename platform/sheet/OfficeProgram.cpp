@@ -72,7 +72,19 @@ QString OfficeProgram::convertToXlsx(const QString &fileName, const QString &fol
 {
     const QString program = programOrRefuse(QStringLiteral("导入 .xls 文件；请先在电子表格程序中把它另存为 .xlsx 文件"));
     const QString failed = QStringLiteral("LibreOffice 没能转换文件“%1”。").arg(QFileInfo(fileName).fileName());
-    return convert(program, fileName, QStringLiteral("xlsx"), folder, failed);
+    // LibreOffice is given a copy, in a folder of this account's own, of the plain file read here:
+    // never the name chosen, which could stand for a FIFO it would wait on or a device.
+    QString reason;
+    const std::optional<QByteArray> bytes = qiv::text::readRegularFile(fileName, qiv::text::kChosenFileLimit, &reason);
+    if (!bytes)
+        throw ESheetError(QStringLiteral("无法打开文件“%1”：%2").arg(fileName, reason));
+    QTemporaryDir copies;
+    if (!copies.isValid())
+        throw ESheetError(failed);
+    const QString copy = QDir(copies.path()).filePath(QFileInfo(fileName).fileName());
+    if (qiv::text::writeNewFile(copy, *bytes, false, &reason) != qiv::text::NewFile::Written)
+        throw ESheetError(failed + reason);
+    return convert(program, copy, QStringLiteral("xlsx"), folder, failed);
 }
 
 void OfficeProgram::print(const QString &fileName, const QString &printerName)

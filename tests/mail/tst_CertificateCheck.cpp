@@ -1,9 +1,13 @@
 #include "platform/mail/CertificateCheck.h"
 #include "tests/mail/MailEngineModule_helper.h"
+#include "tests/text/FifoPartner_helper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <memory>
 
 using namespace qiv::mail;
 
@@ -93,13 +97,23 @@ void tst_CertificateCheck::caFileMustHoldAuthorities_data()
     QTest::newRow("missing") << "missing.crt" << QStringLiteral("不存在");
     QTest::newRow("a key, no certificate") << "ca.key" << QStringLiteral("没有可用的 CA 证书");
     QTest::newRow("the authority") << "ca.crt" << QString();
+    // Planted where the account names its file: never waited on nor read.
+    for (const char *kind : {"FIFO", "link to a FIFO", "/dev/zero"})
+        QTest::newRow(kind) << QString::fromLatin1(kind) << QStringLiteral("它不是普通文件");
 }
 
 void tst_CertificateCheck::caFileMustHoldAuthorities()
 {
     QFETCH(QString, file);
     QFETCH(QString, problem);
-    const QString path = m_tls + QLatin1Char('/') + file;
+    QString path = m_tls + QLatin1Char('/') + file;
+    QTemporaryDir dir;
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    if (!file.contains(QLatin1Char('.'))) {
+        path = dir.filePath(QStringLiteral("ca.crt"));
+        partner = qiv::test::plantUnreadable(path, file);
+        QVERIFY(partner || path == file);
+    }
     QCOMPARE(caFileProblem(path).isEmpty(), problem.isEmpty());
     QVERIFY(caFileProblem(path).contains(problem));
     // A connection under an account whose CA file cannot serve is refused with the same words, and
@@ -110,6 +124,8 @@ void tst_CertificateCheck::caFileMustHoldAuthorities()
         QVERIFY2(verdict.reason.contains(problem), qPrintable(verdict.reason));
     QCOMPARE(verdict.fingerprint, certificateFingerprint(chain(QStringLiteral("good")).first()));
     QVERIFY(verdict.describe().join(QLatin1Char('\n')).contains(QStringLiteral("主题：CN=127.0.0.2")));
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_CertificateCheck)

@@ -1,4 +1,5 @@
 #include "tests/scripting/ScriptTest_helper.h"
+#include "tests/text/FifoPartner_helper.h"
 
 #include "platform/widgets/vcl/ControlScroller.h"
 
@@ -30,6 +31,7 @@
 #include <QtWidgets/QToolButton>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 // A TRect for the scripts, which have no Rect function.
@@ -63,6 +65,8 @@ private slots:
     void mediaPlayerNamesAMissingLibrary();
     void mediaPlayerPlaysASoundToItsEnd();
     void mediaPlayerRefusesAFileThatIsNoMedium();
+    void mediaPlayerOpensOnlyAPlainFile_data();
+    void mediaPlayerOpensOnlyAPlainFile();
     void pageControlEditorVerbs();
     void applicationObject();
     void actionRunsWhenItsButtonIsClicked();
@@ -529,6 +533,40 @@ void tst_ControlAreas::mediaPlayerRefusesAFileThatIsNoMedium()
     QVERIFY2(lines[0].startsWith(QStringLiteral("无法打开媒体文件“%1”：").arg(text)), qPrintable(lines[0]));
     QCOMPARE(lines[1], QStringLiteral("媒体播放器还没有打开媒体文件，不能执行 PLAY"));
     QVERIFY(!player->IsOpen());
+}
+
+void tst_ControlAreas::mediaPlayerOpensOnlyAPlainFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"FIFO", "link to a FIFO", "/dev/zero"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// A FIFO or a device named as a medium is refused with its reason, by the playback itself and by
+// the player a script opens it with: nothing waits on the FIFO (its partner meets no reader) nor
+// reads the device.
+void tst_ControlAreas::mediaPlayerOpensOnlyAPlainFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString name = dir.filePath(QStringLiteral("铃声.wav"));
+    const std::unique_ptr<qiv::test::FifoPartner> partner = qiv::test::plantUnreadable(name, kind);
+    QVERIFY(partner || name == kind);
+    const QString refused = QStringLiteral("它不是普通文件（是管道、设备或套接字）");
+    {
+        const std::unique_ptr<MediaPlayback> playback(qiv::widgets::createMediaPlayback(nullptr, m_form));
+        QCOMPARE(playback->open(name), refused);
+        playback->release();
+    }
+    auto *player = new TMediaPlayer(m_form);
+    const ScriptOutcome r = runWithObjects(
+        QStringLiteral("begin Player.FileName := '%1'; try Player.Open except WriteLn(ExceptionParam) end; end.").arg(name),
+        {{"Player", "TMediaPlayer", player}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output.trimmed(), QStringLiteral("无法打开媒体文件“%1”：%2").arg(name, refused));
+    QVERIFY(!player->IsOpen());
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
 }
 
 void tst_ControlAreas::pageControlEditorVerbs()

@@ -7,6 +7,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -22,6 +23,7 @@ private slots:
     void initTestCase() { installScriptWiring(); }
     void readsTakeOnlyPlainFiles_data();
     void readsTakeOnlyPlainFiles();
+    void anImageListLoadsAPictureFile();
     void writesGoThroughNoLink_data();
     void writesGoThroughNoLink();
 };
@@ -30,7 +32,7 @@ namespace {
 
 const QString kScript = QStringLiteral(
     "var L: TStringList; M: TMemoryStream; S: TFileStream; I: TIniFile; J: TMemIniFile; B: TKsBitmap;\n"
-    "    Q: TADOQuery; H: Integer;\n"
+    "    Q: TADOQuery; H: Integer; IL: TImageList;\n"
     "begin\n"
     "  try\n"
     "    %1\n"
@@ -68,6 +70,8 @@ void tst_FileRoads::readsTakeOnlyPlainFiles_data()
         {"TMemIniFile", "J := TMemIniFile.Create('%1'); WriteLn(J.ReadString('节', '键', '无'));", "无"},
         {"ReadIniString", "WriteLn(ReadIniString('%1', '节', '键', '无'));", "无"},
         {"FileOpen", "H := FileOpen('%1', fmOpenRead); WriteLn(H);", "-1"},
+        {"TImageList.FileLoad", "IL := TImageList.CreateSize(16, 16); WriteLn(IL.FileLoad(rtBitmap, '%1', clNone), ' ', IL.Count);",
+         "FALSE 0"},
     };
     for (const auto &[road, code, answer] : roads)
         for (const char *kind : {"FIFO", "link to a FIFO", "/dev/zero"})
@@ -89,6 +93,20 @@ void tst_FileRoads::readsTakeOnlyPlainFiles()
     QVERIFY2(r.output.contains(answer), qPrintable(r.output));
     if (partner)
         QCOMPARE(partner->readersMet(), 0);
+}
+
+// The ordinary road beside the refused ones: a strip of two pictures loads as two images.
+void tst_FileRoads::anImageListLoadsAPictureFile()
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("图标.bmp"));
+    QImage strip(32, 16, QImage::Format_RGB32);
+    strip.fill(Qt::blue);
+    QVERIFY(strip.save(name, "BMP"));
+    const ScriptOutcome r = runScript(kScript.arg(
+        QStringLiteral("IL := TImageList.CreateSize(16, 16); WriteLn(IL.FileLoad(rtBitmap, '%1', clNone), ' ', IL.Count);").arg(name)));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output.trimmed(), QStringLiteral("TRUE 2"));
 }
 
 void tst_FileRoads::writesGoThroughNoLink_data()

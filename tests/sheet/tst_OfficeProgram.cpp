@@ -3,6 +3,7 @@
 // left in the shared temporary folder, and a LibreOffice that fails makes the print fail.
 #include "platform/sheet/ESheetError.h"
 #include "platform/sheet/OfficeProgram.h"
+#include "tests/text/FifoPartner_helper.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -10,6 +11,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
 #include <QtTest/QTest>
+
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +30,8 @@ private slots:
     void printsWithAFreshPrivateProfile();
     void failingLibreOfficeIsAFailedPrint_data();
     void failingLibreOfficeIsAFailedPrint();
+    void convertingGivesLibreOfficeACopyOfAPlainFile_data();
+    void convertingGivesLibreOfficeACopyOfAPlainFile();
 
 private:
     // The stand-in writes its arguments, one a line, then the profile folder's owner, mode and
@@ -146,6 +151,63 @@ void tst_OfficeProgram::failingLibreOfficeIsAFailedPrint()
         QCOMPARE(e.Message, QStringLiteral("LibreOffice 没能打印文件“报表.xlsx”。"));
     }
     QVERIFY(!recorded().isEmpty());
+}
+
+void tst_OfficeProgram::convertingGivesLibreOfficeACopyOfAPlainFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"file", "FIFO", "link to a FIFO", "/dev/zero"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// An old workbook chosen for import reaches LibreOffice as a copy of the plain file read, in a
+// private folder: a FIFO or a device in its place is refused with its reason, and LibreOffice (a
+// stand-in that reads the file it is given, its first megabyte, and writes that as the converted one) never meets it.
+void tst_OfficeProgram::convertingGivesLibreOfficeACopyOfAPlainFile()
+{
+    QFETCH(QString, kind);
+    QFile script(m_bin->filePath(QStringLiteral("soffice")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n"
+                                "for a in \"$@\"; do last=\"$a\"; done\n"
+                                "while [ \"$1\" != --outdir ]; do shift; done\n"
+                                "printf '%s\\n' \"$last\" > '%1'\n"
+                                "base=$(basename \"$last\")\n"
+                                "head -c 1048576 \"$last\" > \"$2/${base%.*}.xlsx\"\n")
+                     .arg(m_bin->filePath(QStringLiteral("arguments.txt")))
+                     .toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QTemporaryDir dir;
+    QTemporaryDir out;
+    QString name = dir.filePath(QStringLiteral("旧表.xls"));
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    if (kind == QLatin1String("file")) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("旧的表格");
+    } else {
+        partner = qiv::test::plantUnreadable(name, kind);
+        QVERIFY(partner || name == kind);
+    }
+    try {
+        const QString converted = OfficeProgram::convertToXlsx(name, out.path());
+        QCOMPARE(kind, QStringLiteral("file"));
+        QCOMPARE(QFileInfo(converted).fileName(), QStringLiteral("旧表.xlsx"));
+        QFile file(converted);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("旧的表格"));
+        const QStringList given = recorded();
+        QCOMPARE(given.size(), 1);
+        QVERIFY2(given.first() != name && given.first().endsWith(QStringLiteral("/旧表.xls")), qPrintable(given.first()));
+        QVERIFY2(!QFileInfo::exists(given.first()), "the copy outlives the conversion");
+    } catch (const ESheetError &e) {
+        QVERIFY2(kind != QLatin1String("file"), qPrintable(e.Message));
+        QVERIFY2(e.Message.contains(QStringLiteral("它不是普通文件")), qPrintable(e.Message));
+        QVERIFY(recorded().isEmpty());
+    }
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_OfficeProgram)

@@ -121,8 +121,10 @@ void TMediaPlayer::Open()
     const QString name = m_fileName.trimmed();
     if (name.isEmpty())
         throw EInvalidOperation(QStringLiteral("媒体播放器没有指定要打开的文件（FileName）"));
+    // What the name stands for is asked of the file the playback opens: a FIFO or a device is
+    // refused there with its reason.
     const QFileInfo file(name);
-    if (!file.isFile())
+    if (!file.exists())
         throw EInvalidOperation(QStringLiteral("找不到媒体文件“%1”").arg(name));
     Close();
     m_player = qiv::widgets::createMediaPlayback(this, m_display);

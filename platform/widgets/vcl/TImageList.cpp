@@ -6,6 +6,7 @@
 #include "platform/vcl/EListError.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
+#include "platform/text/RegularFile.h"
 
 #include <QtCore/QHash>
 #include <QtGui/QPainter>
@@ -170,7 +171,8 @@ void TImageList::DrawOverlay(QPainter &canvas, int X, int Y, int ImageIndex, int
 
 bool TImageList::FileLoad(const QString &FileName, const QColor &maskColor)
 {
-    QImage strip(FileName);
+    // Only a plain file: a FIFO is never waited on nor a device read.
+    const QImage strip = QImage::fromData(qiv::text::readRegularFile(FileName).value_or(QByteArray()));
     if (strip.isNull() || m_width <= 0)
         return false;
     const int count = std::max(1, strip.width() / m_width);

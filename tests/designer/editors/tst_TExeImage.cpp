@@ -1,5 +1,6 @@
 #include "tests/designer/editors/PeFile_helper.h"
 #include "tests/designer/editors/ResourceWalk_helper.h"
+#include "tests/text/FifoPartner_helper.h"
 
 #include "designer/editors/TExeImage.h"
 
@@ -7,6 +8,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+
+#include <memory>
 
 
 using qiv::test::PeFile;
@@ -75,6 +78,8 @@ private slots:
     void leafIsNoListAndWrongCopyIsRefused();
     void damagedFilesRaiseTheirTexts_data();
     void damagedFilesRaiseTheirTexts();
+    void onlyAPlainFileIsOpened_data();
+    void onlyAPlainFileIsOpened();
 
 private:
     QString write(const QByteArray &bytes);
@@ -264,6 +269,32 @@ void tst_TExeImage::damagedFilesRaiseTheirTexts()
     } catch (const EExeError &e) {
         QCOMPARE(e.Message, onOpen);
     }
+}
+
+void tst_TExeImage::onlyAPlainFileIsOpened_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"FIFO", "link to a FIFO", "/dev/zero"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// A library named by the settings (the inspector's Icons.dll) that is no plain file is refused with
+// its reason: a FIFO is never waited on (its partner meets no reader), a device never mapped.
+void tst_TExeImage::onlyAPlainFileIsOpened()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString name = dir.filePath(QStringLiteral("Icons.dll"));
+    const std::unique_ptr<qiv::test::FifoPartner> partner = qiv::test::plantUnreadable(name, kind);
+    QVERIFY(partner || name == kind);
+    try {
+        TExeImage exe(name);
+        QFAIL("a file that is no plain file was opened");
+    } catch (const EExeError &e) {
+        QVERIFY2(e.Message.contains(QStringLiteral("它不是普通文件")), qPrintable(e.Message));
+    }
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
 }
 
 QTEST_MAIN(tst_TExeImage)

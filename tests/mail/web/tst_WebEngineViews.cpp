@@ -17,7 +17,9 @@
 
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/mail/web/FakeWebViews_helper.h"
+#include "tests/text/FifoPartner_helper.h"
 
+#include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/ui/WindowPlacement.h"
@@ -52,6 +54,8 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <stdio.h>
 
 using namespace qiv::web;
 using qiv::test::onModal;
@@ -107,6 +111,13 @@ private slots:
     void browsingTakesNoInsertsAndTheTitleFollowsALink();
     void theEditorOpensTheLocalPageTheBrowserShows_data();
     void theEditorOpensTheLocalPageTheBrowserShows();
+    void theEditorOpensOnlyAPlainFile_data();
+    void theEditorOpensOnlyAPlainFile();
+    void theEditorShowsTheFileItChecked();
+    void theEditorKeepsThePicturesOfTheFilesFolder_data();
+    void theEditorKeepsThePicturesOfTheFilesFolder();
+    void aPictureThatIsNoPlainFileIsNeverRead_data();
+    void aPictureThatIsNoPlainFileIsNeverRead();
     void everyCommandChangesThePage_data();
     void everyCommandChangesThePage();
     void theFontDialogAppliesTheWholeFont();
@@ -120,6 +131,8 @@ private slots:
     void openTakesATypedAddressOrAFile_data();
     void openTakesATypedAddressOrAFile();
     void aLocalLinkToALocalPageSaysWhy();
+    void theBrowserOpensOnlyAPlainLocalPage_data();
+    void theBrowserOpensOnlyAPlainLocalPage();
 };
 
 void tst_WebEngineViews::theWebViewsLoadWhenTheFirstOneOpens()
@@ -179,6 +192,150 @@ void tst_WebEngineViews::theEditorOpensTheLocalPageTheBrowserShows()
     QCOMPARE(editor.fileName(), page);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("document.getElementById('p').textContent")).toString(),
                               QStringLiteral("本地的页"), 10000);
+}
+
+void tst_WebEngineViews::theEditorOpensOnlyAPlainFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"FIFO", "link to a FIFO", "/dev/zero"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// A FIFO or a device named as the document is refused with its reason: nothing waits on the FIFO
+// (its partner meets no reader) nor reads the device, and the editor says it could not open it.
+void tst_WebEngineViews::theEditorOpensOnlyAPlainFile()
+{
+    QFETCH(QString, kind);
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
+    QTemporaryDir dir;
+    QString name = dir.filePath(QStringLiteral("文档.htm"));
+    const std::unique_ptr<qiv::test::FifoPartner> partner = qiv::test::plantUnreadable(name, kind);
+    QVERIFY(partner || name == kind);
+    TDHTMLEditForm editor;
+    try {
+        editor.DHTMLEdit->loadFile(name);
+        QFAIL("a file that is no plain file was loaded");
+    } catch (const Exception &e) {
+        QVERIFY2(e.Message.contains(QStringLiteral("它不是普通文件")), qPrintable(e.Message));
+    }
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("htmlEditor.openFailed"), qiv::ui::IDOK);
+    editor.OpenDocument(name);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("htmlEditor.openFailed")});
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
+}
+
+// The page shown is the file opened and checked: a name that stands for another page once the
+// editor has opened it changes nothing that is shown. (The editor gives the engine the bytes it
+// read; it never hands it the name, which a FIFO put in its place would hold at its open for good.)
+void tst_WebEngineViews::theEditorShowsTheFileItChecked()
+{
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
+    QTemporaryDir dir;
+    const QString page = writePage(dir, QStringLiteral("文档.htm"), QStringLiteral("<p id=\"p\">检查过的</p>"));
+    const QString other = writePage(dir, QStringLiteral("别的.htm"), QStringLiteral("<p id=\"p\">别的</p>"));
+    QVERIFY(!page.isEmpty() && !other.isEmpty());
+    TDHTMLEditForm editor;
+    HtmlEditView *view = editor.DHTMLEdit;
+    QSignalSpy complete(view, &HtmlEditView::documentComplete);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    view->loadFile(page);
+    QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(page).constData()), 0);
+    QVERIFY(complete.wait(30000));
+    QCOMPARE(evaluate(view, QStringLiteral("document.getElementById('p').textContent")).toString(), QStringLiteral("检查过的"));
+    QCOMPARE(view->documentPath(), page);
+}
+
+void tst_WebEngineViews::theEditorKeepsThePicturesOfTheFilesFolder_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<int>("padding"); // characters of text after the picture
+    QTest::newRow("UTF-8") << QByteArray("utf-8") << 0;
+    QTest::newRow("GB18030") << QByteArray("gb18030") << 0;
+    QTest::newRow("larger than the engine takes whole") << QByteArray("utf-8") << 1'000'000;
+}
+
+// A page opened shows the pictures beside it by their relative addresses, in its own character
+// set, small or large; saved, it keeps those addresses as they were.
+void tst_WebEngineViews::theEditorKeepsThePicturesOfTheFilesFolder()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(int, padding);
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
+    QTemporaryDir dir;
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(dir.filePath(QStringLiteral("图片.png")), "PNG"));
+    const QString html = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"%1\"></head><body>"
+                                        "<p id=\"p\">有图的页</p><img id=\"i\" src=\"图片.png\"><p>%2</p></body></html>")
+                             .arg(QString::fromLatin1(codec), QString(padding, QChar(u'字')));
+    const QString page = dir.filePath(QStringLiteral("文档.htm"));
+    {
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(codec == "gb18030" ? qiv::text::toAnsi(html) : html.toUtf8());
+    }
+    TDHTMLEditForm editor;
+    HtmlEditView *view = editor.DHTMLEdit;
+    QSignalSpy complete(view, &HtmlEditView::documentComplete);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.OpenDocument(page);
+    QCOMPARE(editor.fileName(), page);
+    QVERIFY(complete.wait(30000));
+    QCOMPARE(evaluate(view, QStringLiteral("document.getElementById('p').textContent")).toString(), QStringLiteral("有图的页"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("document.getElementById('i').naturalWidth")).toInt(), 7, 10000);
+    QCOMPARE(evaluate(view, QStringLiteral("document.body.textContent.length")).toInt(), 4 + padding);
+    // Saved and opened again: the same page, with the picture by the same address.
+    evaluate(view, QStringLiteral("document.getElementById('p').textContent = '改过的页'"));
+    editor.action(QStringLiteral("actFileSave"))->trigger();
+    QFile saved(page);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString savedHtml = QString::fromUtf8(saved.readAll());
+    QVERIFY2(savedHtml.contains(QStringLiteral("src=\"图片.png\"")), qPrintable(savedHtml.left(400)));
+    complete.clear();
+    editor.OpenDocument(page);
+    QVERIFY(complete.wait(30000));
+    QCOMPARE(evaluate(view, QStringLiteral("document.getElementById('p').textContent")).toString(), QStringLiteral("改过的页"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("document.getElementById('i').naturalWidth")).toInt(), 7, 10000);
+    QVERIFY(editor.close());
+}
+
+void tst_WebEngineViews::aPictureThatIsNoPlainFileIsNeverRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"FIFO", "link to a FIFO", "/dev/zero"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// A picture a document names that is no plain file is not read: nothing waits on the FIFO (its
+// partner meets no reader) nor reads the device, and the page beside it shows.
+void tst_WebEngineViews::aPictureThatIsNoPlainFileIsNeverRead()
+{
+    QFETCH(QString, kind);
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
+    QTemporaryDir dir;
+    QString picture = dir.filePath(QStringLiteral("图片.png"));
+    const std::unique_ptr<qiv::test::FifoPartner> partner = qiv::test::plantUnreadable(picture, kind);
+    QVERIFY(partner || picture == kind);
+    const QString page = writePage(dir, QStringLiteral("文档.htm"),
+                                   QStringLiteral("<p id=\"p\">有图的页</p><img id=\"i\" src=\"%1\">")
+                                       .arg(QUrl::fromLocalFile(picture).toString(QUrl::FullyEncoded)));
+    TDHTMLEditForm editor;
+    HtmlEditView *view = editor.DHTMLEdit;
+    QSignalSpy complete(view, &HtmlEditView::documentComplete);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.OpenDocument(page);
+    QVERIFY(complete.wait(30000));
+    QCOMPARE(evaluate(view, QStringLiteral("document.getElementById('p').textContent")).toString(), QStringLiteral("有图的页"));
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(view, QStringLiteral("document.getElementById('i').complete")).toBool(), 10000);
+    QCOMPARE(evaluate(view, QStringLiteral("document.getElementById('i').naturalWidth")).toInt(), 0);
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
+    QVERIFY(editor.close());
 }
 
 void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
@@ -878,6 +1035,53 @@ void tst_WebEngineViews::aLocalLinkToALocalPageSaysWhy()
     form.goToAddress();
     QTRY_COMPARE_WITH_TIMEOUT(form.Browser->locationUrl(), QUrl::fromLocalFile(second).toString(), 20000);
     form.close();
+}
+
+void tst_WebEngineViews::theBrowserOpensOnlyAPlainLocalPage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "FIFO" << QStringLiteral("它不是普通文件");
+    QTest::newRow("link to a FIFO") << "link to a FIFO" << QStringLiteral("它不是普通文件");
+    QTest::newRow("/dev/zero") << "/dev/zero" << QStringLiteral("它不是普通文件");
+    QTest::newRow("folder") << "folder" << QStringLiteral("它是一个文件夹");
+}
+
+// A local page named in the address box (or in a web node's stored list) that is no plain file is
+// refused with its reason before the engine reads it: nothing waits on the FIFO (its partner meets
+// no reader), and the page shown stays.
+void tst_WebEngineViews::theBrowserOpensOnlyAPlainLocalPage()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString name = dir.filePath(QStringLiteral("页面.htm"));
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(name));
+    } else {
+        partner = qiv::test::plantUnreadable(name, kind);
+        QVERIFY(partner || name == kind);
+    }
+    const QString page = writePage(dir, QStringLiteral("平常.htm"), QStringLiteral("<p>平常</p>"));
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
+    QWidget host;
+    BrowserView *browser = webViewFactory().createBrowserView(&host);
+    host.resize(400, 300);
+    host.show();
+    browser->navigate(page);
+    QTRY_COMPARE_WITH_TIMEOUT(browser->locationUrl(), QUrl::fromLocalFile(page).toString(), 20000);
+    for (const QString &address : {name, QUrl::fromLocalFile(name).toString()}) {
+        try {
+            browser->navigate(address);
+            QFAIL("a local page that is no plain file was loaded");
+        } catch (const Exception &e) {
+            QVERIFY2(e.Message.contains(reason), qPrintable(e.Message));
+        }
+    }
+    QCOMPARE(browser->locationUrl(), QUrl::fromLocalFile(page).toString());
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
 }
 
 int main(int argc, char **argv)
