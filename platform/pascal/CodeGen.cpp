@@ -247,6 +247,7 @@ void CodeGen::genRoutine(int index, const std::vector<const Type *> &regTypes, c
     m_tries.clear();
     m_loops.clear();
     m_exitJumps.clear();
+    m_held.clear();
     m_row = body.row;
     m_col = body.col;
     genStmt(body);
@@ -771,6 +772,9 @@ void CodeGen::genCall(const Expr &e, int dst)
             put(Op::Take, dst, base);
         else
             move(dst, base, managedType(e.type));
+    } else if (e.type->kind == TypeKind::Class) {
+        // A result left in a temporary (discarded, or read on from there) goes as its statement ends.
+        holdUntilStatementEnds(voidResult ? base : dst);
     }
     for (size_t k = base == dst ? 1 : 0; k < classes.size(); ++k)
         freeReg(base + int(k));
@@ -1022,8 +1026,32 @@ bool CodeGen::runsNoCode(const Expr &e)
 
 void CodeGen::letGoOfObject(const Expr &target, int temp)
 {
-    if (target.type && target.type->kind == TypeKind::Class)
+    if (target.type && target.type->kind == TypeKind::Class) {
         put(Op::Clear, temp);
+        std::erase(m_held, temp);
+    }
+}
+
+void CodeGen::holdUntilStatementEnds(int reg)
+{
+    if (isTemp(reg) && managedReg(reg) && std::find(m_held.begin(), m_held.end(), reg) == m_held.end())
+        m_held.push_back(reg);
+}
+
+// Clears the temporaries that statements since `mark` left holding an object, so that the object
+// goes (and its OnDestroy runs, and fails) inside the statement that let go of it. A temporary
+// still in use belongs to the enclosing statement.
+void CodeGen::letGoOfHeld(size_t mark)
+{
+    size_t kept = mark;
+    for (size_t k = mark; k < m_held.size(); ++k) {
+        const int r = m_held[k];
+        if (m_busy[size_t(r)])
+            m_held[kept++] = r;
+        else
+            put(Op::Clear, r);
+    }
+    m_held.resize(kept);
 }
 
 void CodeGen::condJump(const Expr &e, bool jumpIf, std::vector<int> &list)
@@ -1065,6 +1093,14 @@ void CodeGen::condJump(const Expr &e, bool jumpIf, std::vector<int> &list)
 // Statements
 
 void CodeGen::genStmt(const Stmt &s)
+{
+    const size_t held = m_held.size();
+    genStmtBody(s);
+    if (m_held.size() > held)
+        letGoOfHeld(held);
+}
+
+void CodeGen::genStmtBody(const Stmt &s)
 {
     const Nesting level(*this);
     at(s.row, s.col);
@@ -1177,6 +1213,10 @@ void CodeGen::genStmt(const Stmt &s)
             }
         }
         genStmt(*s.body[0]);
+        // An object a call made for the with goes with it (see letGoOfHeld).
+        for (size_t i = 0; i < s.kids.size(); ++i)
+            if (s.kids[i]->type->kind == TypeKind::Class && !runsNoCode(*s.kids[i]))
+                put(Op::Clear, s.regs[i]);
         break;
     }
     case SK::AppendStr: {

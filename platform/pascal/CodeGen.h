@@ -82,11 +82,14 @@ private:
     int addrOf(const Expr &e, bool write, std::vector<int> &temps); // register holding the address
     void store(const Expr &target, const Expr &value);
     void letGoOfObject(const Expr &target, int temp);
+    void holdUntilStatementEnds(int reg);
+    void letGoOfHeld(size_t mark);
     void move(int dst, int src, bool managed);
     void condJump(const Expr &e, bool jumpIf, std::vector<int> &list);
 
     // Statements.
     void genStmt(const Stmt &s);
+    void genStmtBody(const Stmt &s);
     void genFor(const Stmt &s);
     void genCase(const Stmt &s);
     void genTryExcept(const Stmt &s);
@@ -106,6 +109,7 @@ private:
     std::vector<TryEntry> m_tries;
     std::vector<LoopEntry> m_loops;
     std::vector<int> m_exitJumps;
+    std::vector<int> m_held; // temporaries a call left an object in, see letGoOfHeld
     QHash<QByteArray, int> m_strIndex;
     QHash<QString, int> m_wstrIndex;
 };

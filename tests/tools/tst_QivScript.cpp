@@ -824,6 +824,27 @@ void tst_QivScript::operationsOutliveWhatTheirHandlersDo_data()
                       "  try SetLength(A, 1); WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
                       "end.")
         << QStringLiteral("stopped: 处理程序出错\nstopped: 处理程序出错\n") << QString();
+    // An object a statement made and let go of (a discarded function result, one read on from, a
+    // with's) goes as that statement ends: its OnDestroy's error is that statement's.
+    QTest::newRow("an OnDestroy that fails as a statement lets go of a function's result")
+        << QByteArray("procedure H(Sender: TObject); begin raise Exception.Create('处理程序出错'); end;\n"
+                      "function Make: TForm; begin Result := TForm.Create(nil); Result.OnDestroy := @H; end;\n"
+                      "var X: Integer;\n"
+                      "begin\n"
+                      "  try Make; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  WriteLn('next');\n"
+                      "  try Make.Tag; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  WriteLn('next');\n"
+                      "  try X := Make.Tag; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  WriteLn('next');\n"
+                      "  try if Make.Tag = 0 then X := 1; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  WriteLn('next');\n"
+                      "  try with Make do Tag := 2; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  WriteLn('end');\n"
+                      "end.")
+        << QStringLiteral("stopped: 处理程序出错\nnext\nstopped: 处理程序出错\nnext\nstopped: 处理程序出错\nnext\n"
+                          "stopped: 处理程序出错\nnext\nstopped: 处理程序出错\nend\n")
+        << QString();
     // Once the nodes are gone, OnChange may delete or clear as it likes; one that deletes every
     // node it is told of empties the tree instead of nesting.
     row("tree Delete of the selected node in OnChange", "clears the tree",
