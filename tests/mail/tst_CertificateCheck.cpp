@@ -98,7 +98,7 @@ void tst_CertificateCheck::caFileMustHoldAuthorities_data()
     QTest::newRow("a key, no certificate") << "ca.key" << QStringLiteral("没有可用的 CA 证书");
     QTest::newRow("the authority") << "ca.crt" << QString();
     // Planted where the account names its file: never waited on nor read.
-    for (const char *kind : {"FIFO", "link to a FIFO", "/dev/zero"})
+    for (const char *kind : qiv::test::kUnreadableKinds)
         QTest::newRow(kind) << QString::fromLatin1(kind) << QStringLiteral("它不是普通文件");
 }
 

@@ -538,7 +538,7 @@ void tst_ControlAreas::mediaPlayerRefusesAFileThatIsNoMedium()
 void tst_ControlAreas::mediaPlayerOpensOnlyAPlainFile_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind : {"FIFO", "link to a FIFO", "/dev/zero"})
+    for (const char *kind : qiv::test::kUnreadableKinds)
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 

@@ -74,7 +74,7 @@ void tst_FileRoads::readsTakeOnlyPlainFiles_data()
          "FALSE 0"},
     };
     for (const auto &[road, code, answer] : roads)
-        for (const char *kind : {"FIFO", "link to a FIFO", "/dev/zero"})
+        for (const char *kind : qiv::test::kUnreadableKinds)
             QTest::addRow("%s, %s", road, kind) << code << QString::fromLatin1(kind) << answer;
 }
 

@@ -43,6 +43,8 @@ private:
 // there, with a writing partner that lets a waiting reader go and counts it), "link to a FIFO" (a
 // link there to such a FIFO beside it) or "/dev/zero" (name becomes that device; no partner).
 std::unique_ptr<FifoPartner> plantUnreadable(QString &name, const QString &kind);
+// Every kind plantUnreadable puts, for a test's table of rows.
+inline constexpr const char *kUnreadableKinds[] = {"FIFO", "link to a FIFO", "/dev/zero"};
 
 // Puts at name what a save meets there, as kind says: "file" (a plain file of its own holding "旧的",
 // which a save may replace), or what it must never write through: "link" and "hard link" (to the

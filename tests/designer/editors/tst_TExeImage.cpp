@@ -274,7 +274,7 @@ void tst_TExeImage::damagedFilesRaiseTheirTexts()
 void tst_TExeImage::onlyAPlainFileIsOpened_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind : {"FIFO", "link to a FIFO", "/dev/zero"})
+    for (const char *kind : qiv::test::kUnreadableKinds)
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 

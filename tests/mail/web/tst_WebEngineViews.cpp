@@ -197,7 +197,7 @@ void tst_WebEngineViews::theEditorOpensTheLocalPageTheBrowserShows()
 void tst_WebEngineViews::theEditorOpensOnlyAPlainFile_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind : {"FIFO", "link to a FIFO", "/dev/zero"})
+    for (const char *kind : qiv::test::kUnreadableKinds)
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
@@ -306,7 +306,7 @@ void tst_WebEngineViews::theEditorKeepsThePicturesOfTheFilesFolder()
 void tst_WebEngineViews::aPictureThatIsNoPlainFileIsNeverRead_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind : {"FIFO", "link to a FIFO", "/dev/zero"})
+    for (const char *kind : qiv::test::kUnreadableKinds)
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
