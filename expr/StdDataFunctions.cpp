@@ -25,6 +25,7 @@
 #include "platform/data/TTable.h"
 #include "platform/os/Shell.h"
 #include "platform/text/Codec.h"
+#include "platform/text/NativeRecursion.h"
 #include "platform/text/TIniFile.h"
 #include "platform/ui/MessageService.h"
 
@@ -326,6 +327,8 @@ void TFuncForTo::Execute()
     const QByteArray code = Arg(3).GetAsString();
     if (code.isEmpty())
         return;
+    // Each program may run a ForTo of its own: counted with the other native calls that nest.
+    const qiv::text::NativeRecursion nested([] { return QStringLiteral("ForTo"); });
     for (qint64 n = start; n <= last; ++n) {
         TVLInterpreter program;
         program.AddDataset(dataSet);

@@ -4,6 +4,7 @@
 #include "expr/Conversions.h"
 #include "expr/QivChMoney.h"
 #include "expr/StdFunctions.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Codec.h"
 #include "platform/text/DateTimeFormat.h"
 #include "platform/text/NumberFormat.h"
@@ -91,6 +92,7 @@ QByteArray TFuncPadFormat::GetAsString()
         return QByteArray();
     if (s.size() > width)
         s = qiv::text::cutAnsi(s, width);
+    qiv::text::checkBuildSize(width, "字符串");
     return QByteArray(width - s.size(), fill) + s;
 }
 

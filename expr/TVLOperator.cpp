@@ -2,6 +2,7 @@
 
 #include "expr/Conversions.h"
 #include "expr/ESyntaxError.h"
+#include "platform/text/BuildSize.h"
 
 #include <algorithm>
 #include <cstring>
@@ -160,6 +161,11 @@ QByteArray TVLopPlus::GetAsString()
     for (qsizetype i = run.size() - 1; i >= 0; --i)
         rights[i] = run[i]->Right()->GetAsString();
     QByteArray value = first->GetAsString();
+    qint64 total = value.size();
+    for (const QByteArray &r : rights)
+        total += r.size();
+    qiv::text::checkBuildSize(total, "字符串");
+    value.reserve(total);
     for (const QByteArray &r : rights)
         value += r;
     return value;

@@ -16,9 +16,12 @@
 #include "platform/data/TLookupList.h"
 #include "platform/data/Values.h"
 
+#include "platform/text/ChainDepth.h"
+#include "platform/text/NativeRecursion.h"
 #include "platform/text/ObjectHold.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QSet>
 #include <QtCore/QIODevice>
 
 using namespace qiv::data;
@@ -544,6 +547,8 @@ bool TDataSet::hasCalculatedValues() const
 
 void TDataSet::calculateFields(const Record &data, Record &calc)
 {
+    // Lookups move their lookup datasets, whose own lookup and calculated fields may look back.
+    const qiv::text::NativeRecursion nested([this] { return QStringLiteral("数据集“%1”的查找字段和计算字段").arg(objectName()); });
     calc = Record(m_calcCount);
     View view{&data, &calc};
     TempState scope(this, dsCalcFields, &view);
@@ -666,15 +671,38 @@ void TDataSet::EnableControls()
 
 bool TDataSet::IsLinkedTo(TDataSource *DataSource) const
 {
-    for (int guard = 0; DataSource && guard < 64; ++guard) {
-        TDataSet *ds = DataSource->DataSet();
-        if (!ds)
+    // A ring that does not pass through this dataset ends the walk when it comes round again.
+    QSet<const TDataSet *> seen;
+    while (DataSource) {
+        const TDataSet *ds = DataSource->DataSet();
+        if (!ds || seen.contains(ds))
             return false;
         if (ds == this)
             return true;
+        seen.insert(ds);
         DataSource = ds->DataSource();
     }
     return false;
+}
+
+void TDataSet::refuseLink(const TDataSet *detail, const TDataSet *master)
+{
+    const auto up = [](const TDataSet *ds) -> const TDataSet * {
+        const TDataSource *source = ds->DataSource();
+        return source ? source->DataSet() : nullptr;
+    };
+    const auto below = [](const TDataSet *ds, const auto &add) {
+        for (const TDataSource *source : ds->m_dataSources)
+            for (TDataLink *link : source->dataLinks())
+                if (auto *masterLink = dynamic_cast<TMasterDataLink *>(link); masterLink && masterLink->DetailDataSet())
+                    add(masterLink->DetailDataSet());
+    };
+    switch (qiv::text::chainJoin(detail, master, up, below)) {
+    case qiv::text::ChainJoin::Loop: throw EDatabaseError(msg::circularLink());
+    case qiv::text::ChainJoin::TooDeep:
+        throw EDatabaseError(QStringLiteral("主从数据集不能超过 %1 层：%2").arg(qiv::text::kMaxChainDepth).arg(detail->objectName()));
+    case qiv::text::ChainJoin::Fits: break;
+    }
 }
 
 void TDataSet::GetDetailDataSets(QList<TDataSet *> &List) const
@@ -1531,8 +1559,8 @@ void TDataSet::setMasterSource(TDataSource *source)
 {
     if (source == masterSource())
         return;
-    if (source && IsLinkedTo(source))
-        throw EDatabaseError(msg::circularLink());
+    if (source && source->DataSet())
+        refuseLink(this, source->DataSet());
     if (!m_masterLink) {
         m_masterLink = std::make_unique<TMasterDataLink>(this);
         m_masterLink->SetFieldNames(m_masterFields);

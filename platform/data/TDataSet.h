@@ -309,6 +309,10 @@ protected:
     void scrollTo(int position);
 
 private:
+    // Refuses a master/detail link that would put detail (with its own details) below master in
+    // a ring (msg::circularLink) or deeper than any chain may go.
+    static void refuseLink(const TDataSet *detail, const TDataSet *master);
+
     friend class TField;
     friend class TFields;
     friend class TFieldDefs;

@@ -5,6 +5,8 @@
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSet.h"
 
+#include <QtCore/QSet>
+
 #include <exception>
 
 TDataSource::TDataSource(QObject *AOwner) : QObject(AOwner) {}
@@ -37,8 +39,11 @@ void TDataSource::SetDataSet(TDataSet *dataSet)
 {
     if (dataSet == m_dataSet)
         return;
-    if (dataSet && IsLinkedTo(dataSet))
-        throw EDatabaseError(qiv::data::msg::circularLink());
+    // Each detail that follows this source comes below the new dataset.
+    if (dataSet)
+        for (TDataLink *link : m_links)
+            if (auto *master = dynamic_cast<TMasterDataLink *>(link); master && master->DetailDataSet())
+                TDataSet::refuseLink(master->DetailDataSet(), dataSet);
     if (m_dataSet)
         m_dataSet->m_dataSources.removeAll(this);
     m_dataSet = dataSet;
@@ -61,7 +66,10 @@ void TDataSource::Edit()
 
 bool TDataSource::IsLinkedTo(TDataSet *DataSet) const
 {
-    for (int guard = 0; DataSet && guard < 64; ++guard) {
+    // A ring that does not pass through this source ends the walk when it comes round again.
+    QSet<const TDataSet *> seen;
+    while (DataSet && !seen.contains(DataSet)) {
+        seen.insert(DataSet);
         TDataSource *source = DataSet->DataSource();
         if (!source)
             return false;

@@ -5,6 +5,7 @@
 #include "platform/data/SqlText.h"
 #include "platform/data/TField.h"
 #include "platform/data/Values.h"
+#include "platform/text/ChainDepth.h"
 
 
 using namespace qiv::data;
@@ -146,6 +147,20 @@ void TParams::AddParam(TParam *Value)
 {
     if (!Value || m_items.contains(Value))
         return;
+    // A list inside the parameter itself would free itself; parameters in lists in parameters
+    // nest no deeper than any chain.
+    const auto up = [](const QObject *o) { return o->parent(); };
+    const auto below = [](const QObject *o, const auto &add) {
+        for (const QObject *child : o->children())
+            add(child);
+    };
+    switch (qiv::text::chainJoin<QObject>(Value, this, up, below)) {
+    case qiv::text::ChainJoin::Loop:
+        throw EDatabaseError(QStringLiteral("参数“%1”不能加入它自身所含的参数列表").arg(Value->Name()));
+    case qiv::text::ChainJoin::TooDeep:
+        throw EDatabaseError(QStringLiteral("参数嵌套不能超过 %1 层：%2").arg(qiv::text::kMaxChainDepth).arg(Value->Name()));
+    case qiv::text::ChainJoin::Fits: break;
+    }
     if (Value->m_owner && Value->m_owner != this)
         Value->m_owner->RemoveParam(Value);
     Value->setParent(this);

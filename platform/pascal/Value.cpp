@@ -16,7 +16,7 @@ namespace {
 template <typename C>
 StrRepT<C> *allocStr(int len, int cap)
 {
-    checkStringLength(cap);
+    checkStringLength(cap, sizeof(C));
     const size_t bytes = sizeof(StrRepT<C>) + sizeof(C) * size_t(cap);
     auto *s = static_cast<StrRepT<C> *>(std::malloc(bytes));
     if (!s)
@@ -47,11 +47,11 @@ void reserveStr(Slot &dst, int need)
     if (s && s->ref == 1 && s->cap >= need)
         return;
     const int oldLen = s ? s->len : 0;
-    checkStringLength(need);
+    checkStringLength(need, sizeof(C));
     int cap = need;
     // Room to grow, but never past the limit when the length itself stays within it.
     if (s && need > s->len)
-        cap = std::max(need, int(std::min<int64_t>(s->len + s->len / 2 + 16, kMaxStringLength)));
+        cap = std::max(need, int(std::min<int64_t>(s->len + s->len / 2 + 16, text::kMaxBuildBytes / int64_t(sizeof(C)))));
     if (s && s->ref == 1) {
         auto *n = static_cast<StrRepT<C> *>(
             std::realloc(s, sizeof(StrRepT<C>) + sizeof(C) * size_t(cap)));
@@ -154,6 +154,7 @@ void releaseSlots(BlockRep *b)
 BlockRep *allocBlock(const Type *type, int count, int cap)
 {
     cap = std::max(cap, 1);
+    text::checkBuildSize(int64_t(sizeof(Slot)) * cap, "数组");
     const size_t bytes = sizeof(BlockRep) + sizeof(Slot) * size_t(cap - 1);
     auto *b = static_cast<BlockRep *>(std::malloc(bytes));
     if (!b)
@@ -189,7 +190,7 @@ StrRep *newStr(QByteArrayView bytes)
 WStrRep *newWStr(const char16_t *data, int len) { return newStrT<char16_t>(data, len); }
 WStrRep *newWStr(const QString &text)
 {
-    checkStringLength(text.size());
+    checkStringLength(text.size(), sizeof(char16_t));
     return newStrT<char16_t>(reinterpret_cast<const char16_t *>(text.utf16()), int(text.size()));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/pascal/ObjectLife.h"
+#include "platform/text/BuildSize.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>
@@ -63,14 +64,12 @@ inline void clearRep(Slot &dst)
     release(old);
 }
 
-// The longest string, in characters, that a script may build. Every builder checks it before it
-// allocates, so a runaway length is the script error "Out Of Memory" (the VM's report of
-// std::bad_alloc), never a wrapped length or an exhausted process.
-constexpr int64_t kMaxStringLength = int64_t(1) << 28;
-inline void checkStringLength(int64_t length)
+// A string of `length` units of `unit` bytes is refused before it is allocated past the bound
+// on what one call may build, in words that name its size (a runaway length is never a wrapped
+// length or an exhausted process).
+inline void checkStringLength(int64_t length, int64_t unit = 1)
 {
-    if (length > kMaxStringLength) [[unlikely]]
-        throw std::bad_alloc();
+    text::checkBuildSize(length * unit, "字符串");
 }
 
 // Byte string (GB18030) or UTF-16 string; always terminated by a zero unit after len.

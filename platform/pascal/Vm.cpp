@@ -561,7 +561,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             const int64_t n = R(i.b).i;
             if (n < 0) [[unlikely]]
                 outOfRange();
-            checkStringLength(n);
+            checkStringLength(n, sizeof(char16_t));
             setWStrLength(*static_cast<Slot *>(R(i.a).p), int(n));
             NEXT();
         }

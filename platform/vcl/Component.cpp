@@ -2,6 +2,8 @@
 
 #include "platform/vcl/EFilerError.h"
 
+#include "platform/text/ChainDepth.h"
+
 #include <QtCore/QMetaObject>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -60,13 +62,34 @@ void markFormPart(QObject *object)
     object->setProperty(formPartProperty, true);
 }
 
+QList<QObject *> descendantsOf(const QObject *object)
+{
+    // A loop of its own, in findChildren's order: Qt's findChildren recurses a level a call.
+    QList<QObject *> result;
+    if (!object)
+        return result;
+    std::vector<std::pair<const QObject *, qsizetype>> pending{{object, 0}};
+    while (!pending.empty()) {
+        const QObjectList &children = pending.back().first->children();
+        const qsizetype next = pending.back().second++;
+        if (next >= children.size()) {
+            pending.pop_back();
+            continue;
+        }
+        QObject *child = children.at(next);
+        result << child;
+        pending.push_back({child, 0});
+    }
+    return result;
+}
+
 bool holdsFormPart(const QObject *object)
 {
     if (!object)
         return false;
     if (object->property(formPartProperty).toBool())
         return true;
-    const QList<QObject *> below = object->findChildren<QObject *>();
+    const QList<QObject *> below = descendantsOf(object);
     return std::any_of(below.begin(), below.end(),
                        [](const QObject *o) { return o->property(formPartProperty).toBool(); });
 }
@@ -125,7 +148,7 @@ void freeGiven(QObject *owner)
             delete component.data();
 }
 // Whether `inner` is `outer` or lies inside it or among what it owns, however deep. The walk up
-// the owners stops after a fixed number of steps, as a chain broken by later moves might loop.
+// the owners stops past the chain bound, as a chain broken by later moves might loop.
 bool holds(const QObject *outer, const QObject *inner)
 {
     // Nothing lies inside or belongs to a component with no children and nothing given to it (one
@@ -138,20 +161,37 @@ bool holds(const QObject *outer, const QObject *inner)
         if (up == outer)
             return true;
     int steps = 0;
-    for (const QObject *up = inner; up && steps < 10000; up = componentOwner(up), ++steps)
+    for (const QObject *up = inner; up && steps <= text::kMaxChainDepth; up = componentOwner(up), ++steps)
         if (up == outer)
             return true;
     return false;
 }
-} // namespace
 
-namespace {
+// What holds the object: its parent, or its owner when it lies in none.
+const QObject *holderOf(const QObject *object) { return object->parent() ? object->parent() : componentOwner(object); }
+
 void refuseTakenName(const QObject *owner, const QObject *component, QStringView name)
 {
     if (findOwnedComponent(owner, name, component))
         throw EComponentError(QStringLiteral("名为“%1”的组件已经存在：同一所有者中的组件名称不能重复").arg(name));
 }
 } // namespace
+
+// Owners nest no deeper than any chain: freeing one frees what it owns a level a call.
+void checkOwnerDepth(const QObject *component, const QObject *owner)
+{
+    if (!owner)
+        return;
+    const auto below = [](const QObject *o, const auto &add) {
+        for (const QObject *child : o->children())
+            add(child);
+        for (const QPointer<QObject> &given : givenList(o))
+            if (given && given->parent() != o)
+                add(given.data());
+    };
+    if (text::chainJoin(component, owner, holderOf, below) == text::ChainJoin::TooDeep)
+        throw EComponentError(QStringLiteral("组件嵌套不能超过 %1 层：%2").arg(text::kMaxChainDepth).arg(componentLabel(component)));
+}
 
 bool hasGivenOwner(const QObject *component)
 {
@@ -163,6 +203,7 @@ void setComponentOwner(QObject *component, QObject *owner)
     // An owner that the component holds (inside it, or among what it owns) would free itself.
     if (holds(component, owner))
         throw EComponentError(QStringLiteral("组件“%1”不能归它自己或它拥有的组件所有").arg(componentLabel(component)));
+    checkOwnerDepth(component, owner);
     // Names are unique within an owner however a component joins it, as through Name.
     if (owner && owner != componentOwner(component))
         refuseTakenName(owner, component, component->objectName());

@@ -46,6 +46,8 @@ bool isSeparateOwner(const QObject *object);
 void markFormPart(QObject *object);
 // Whether object is a form part or has one among its descendants.
 bool holdsFormPart(const QObject *object);
+// Everything that lies in object, however deep, walked by a loop (no recursion per level).
+QList<QObject *> descendantsOf(const QObject *object);
 
 // The component of owner with that name (any case) other than `except`; nullptr when none or
 // when name is empty.
@@ -60,6 +62,10 @@ QObject *findOwnedComponent(const QObject *owner, QStringView name, const QObjec
 // it is: the caller moves a non-visual component to its new owner when the old one must not free it.
 void setComponentOwner(QObject *component, QObject *owner);
 bool hasGivenOwner(const QObject *component);
+// Raises EComponentError when the component, with what lies in it and what it owns, would lie
+// deeper below owner (counted up through parents, and owners where there is no parent) than any
+// chain may go. setComponentOwner asks it; so does what puts an object under another by itself.
+void checkOwnerDepth(const QObject *component, const QObject *owner);
 QObject *componentOwner(const QObject *component);
 // The components given to owner that are alive, in the order they were given.
 QList<QObject *> givenComponents(const QObject *owner);

@@ -1,6 +1,7 @@
 #include "platform/vcl/TStream.h"
 
 #include "platform/vcl/FileOpenErrors.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Exception.h"
 #include "platform/text/RegularFile.h"
 
@@ -55,6 +56,8 @@ qint64 TStream::CopyFrom(TStream *Source, qint64 Count)
         Source->SetPosition(0);
         Count = Source->Size();
     }
+    if (Count < 0 || Count > Source->device()->bytesAvailable())
+        throw EReadError(QStringLiteral("Stream read error"));
     const QByteArray bytes = Source->device()->read(Count);
     if (bytes.size() != Count)
         throw EReadError(QStringLiteral("Stream read error"));
@@ -67,6 +70,21 @@ qint64 TStream::CopyFrom(TStream *Source, qint64 Count)
 TCustomMemoryStream::TCustomMemoryStream(QObject *parent) : TStream(parent), m_buffer(this)
 {
     m_buffer.open(QIODevice::ReadWrite);
+}
+
+qint64 TCustomMemoryStream::Write(const char *Buffer, qint64 Count)
+{
+    if (Count > 0)
+        qiv::text::checkBuildSize(Count > qiv::text::kMaxBuildBytes ? Count : Position() + Count, "流");
+    return TStream::Write(Buffer, Count);
+}
+
+qint64 TCustomMemoryStream::Seek(qint64 Offset, int Origin)
+{
+    const qint64 from = Origin == soFromCurrent ? Position() : Origin == soFromEnd ? Size() : 0;
+    if (Offset > 0)
+        qiv::text::checkBuildSize(Offset > qiv::text::kMaxBuildBytes ? Offset : from + Offset, "流");
+    return TStream::Seek(Offset, Origin);
 }
 
 void TCustomMemoryStream::SaveToStream(TStream *Stream) const
@@ -103,6 +121,7 @@ void TMemoryStream::SetSize(qint64 NewSize)
 {
     if (NewSize < 0)
         throw EStreamError(QStringLiteral("Stream seek error"));
+    qiv::text::checkBuildSize(NewSize, "流");
     const qint64 at = m_buffer.pos();
     QByteArray &bytes = m_buffer.buffer();
     if (NewSize < bytes.size())

@@ -45,6 +45,11 @@ public:
     QIODevice *device() const override { return const_cast<QBuffer *>(&m_buffer); }
     const QByteArray &data() const { return m_buffer.data(); }
 
+    // A write or seek past the end grows the bytes: the size it would reach is refused past the
+    // bound on what one call may build, before any is taken.
+    qint64 Write(const char *Buffer, qint64 Count) override;
+    qint64 Seek(qint64 Offset, int Origin) override;
+
     void SaveToStream(TStream *Stream) const;
     void SaveToFile(const QString &FileName) const;
 

@@ -2,6 +2,7 @@
 #include "platform/vcl/FileOpenErrors.h"
 #include "platform/vcl/TStrings.h"
 
+#include "platform/text/BuildSize.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 
@@ -187,24 +188,52 @@ void TStrings::SaveToFile(const QString &FileName) const
 
 QString TStrings::Text() const
 {
+    const int count = Count();
+    qint64 length = 0;
+    for (int i = 0; i < count; ++i)
+        length += Get(i).size() + 2;
+    qiv::text::checkBuildSize(length * qint64(sizeof(QChar)), "字符串");
     QString s;
-    for (int i = 0; i < Count(); ++i)
-        s += Get(i) + QLatin1String("\r\n");
+    s.reserve(length);
+    for (int i = 0; i < count; ++i) {
+        s += Get(i);
+        s += QLatin1String("\r\n");
+    }
     return s;
 }
 
 void TStrings::SetText(const QString &Value)
 {
-    // Lines end with CR LF, LF or CR; a line break at the very end starts no further line.
-    QString text = Value;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    // Refused before the lines are made: a text of a quarter billion line breaks would take
-    // gigabytes as lines.
-    if (const qsizetype breaks = text.count(QLatin1Char('\n')); breaks > kMaxLines)
+    // Lines end with CR LF, LF or CR; a line break at the very end starts no further line. The
+    // lines are counted first, so a text of a quarter billion line breaks is refused before they
+    // are made, and made in one pass.
+    const QChar *text = Value.constData();
+    const qsizetype n = Value.size();
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r')) {
+            ++breaks;
+            if (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+        }
+    }
+    if (breaks > kMaxLines)
         throw EStringListError(QStringLiteral("List capacity out of bounds (%1)").arg(breaks));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    const qsizetype count = breaks + (n > 0 && text[n - 1] != QLatin1Char('\n') && text[n - 1] != QLatin1Char('\r') ? 1 : 0);
+    qiv::text::checkBuildSize(count * qint64(kLineBytes) + n * qint64(sizeof(QChar)), "列表");
+    QStringList lines;
+    lines.reserve(count);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r'))
+            continue;
+        lines.append(Value.mid(start, i - start));
+        if (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(Value.mid(start));
     setStringList(lines);
 }
 
@@ -228,6 +257,7 @@ void TStrings::setStringList(const QStringList &lines)
 QString TStrings::CommaText() const
 {
     QStringList parts;
+    qint64 length = 0;
     for (int i = 0; i < Count(); ++i) {
         QString s = Get(i);
         const bool quote = s.isEmpty() || std::any_of(s.begin(), s.end(), [](QChar c) {
@@ -235,6 +265,8 @@ QString TStrings::CommaText() const
                            });
         if (quote)
             s = QLatin1Char('"') + s.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+        length += s.size() + 1;
+        qiv::text::checkBuildSize(length * qint64(sizeof(QChar)), "字符串");
         parts << s;
     }
     return parts.join(QLatin1Char(','));
@@ -272,6 +304,9 @@ void TStrings::SetCommaText(const QString &Value)
             while (i < n && Value.at(i).unicode() > ' ' && Value.at(i) != QLatin1Char(','))
                 item += Value.at(i++);
         }
+        if (items.size() >= kMaxLines)
+            throw EStringListError(QStringLiteral("List capacity out of bounds (%1)").arg(items.size() + 1));
+        qiv::text::checkBuildSize((items.size() + 1) * qint64(kLineBytes) + i * qint64(sizeof(QChar)), "列表");
         items << item;
         skipSpace();
         if (i < n && Value.at(i) == QLatin1Char(',')) {

@@ -25,6 +25,9 @@ class TStrings : public QObject
 public:
     // The most lines a list holds, as a pointer list's most items.
     static constexpr int kMaxLines = 1 << 24;
+    // What a line costs a list besides its characters, as a list being built is weighed against
+    // the bound on what one call may build.
+    static constexpr int kLineBytes = int(sizeof(QString) + sizeof(QPointer<QObject>));
 
     explicit TStrings(QObject *parent = nullptr) : QObject(parent) {}
 

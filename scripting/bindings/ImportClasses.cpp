@@ -38,8 +38,8 @@ void putBytes(pascal::Slot &dst, const QByteArray &bytes)
 // nowhere the script can see, but the position moves and the count is the bytes read.
 void streamRead(NativeCall &c)
 {
-    const qint64 count = std::max<qint64>(0, c.arg(2).i);
-    c.result().i = self<TStream>(c)->device()->read(count).size();
+    QIODevice *device = self<TStream>(c)->device();
+    c.result().i = device->read(std::clamp<qint64>(c.arg(2).i, 0, device->bytesAvailable())).size();
 }
 void streamWrite(NativeCall &c)
 {
@@ -51,7 +51,9 @@ void streamSeek(NativeCall &c) { c.result().i = self<TStream>(c)->Seek(c.arg(1).
 void streamReadBuffer(NativeCall &c)
 {
     const qint64 count = std::max<qint64>(0, c.arg(2).i);
-    if (self<TStream>(c)->device()->read(count).size() != count)
+    QIODevice *device = self<TStream>(c)->device();
+    // Never more than there is: a count a script got wrong would take its size in memory first.
+    if (device->read(std::min(count, device->bytesAvailable())).size() != count)
         throw EReadError(QStringLiteral("Stream read error"));
 }
 void streamWriteBuffer(NativeCall &c)

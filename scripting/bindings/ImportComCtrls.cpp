@@ -21,6 +21,7 @@
 #include "platform/pascal/ScriptMethod.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/Value.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/PagePrinter.h"
@@ -363,7 +364,9 @@ QByteArray treeText(TTreeNodes *nodes)
     QByteArray out;
     for (QTreeWidgetItem *item : nodes->allItems()) {
         TTreeNode *node = nodes->nodeOf(item);
-        out += QByteArray(node->Level(), '\t') + text::toAnsi(node->Text()) + "\r\n";
+        const QByteArray line = text::toAnsi(node->Text());
+        text::checkBuildSize(out.size() + node->Level() + line.size() + 2, "字符串");
+        out += QByteArray(node->Level(), '\t') + line + "\r\n";
     }
     return out;
 }

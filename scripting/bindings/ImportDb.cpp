@@ -30,8 +30,11 @@
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"
+#include "platform/vcl/Component.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/EListError.h"
+
+#include <memory>
 
 namespace qiv::scripting {
 
@@ -132,7 +135,11 @@ void setWideValue(NativeCall &c) { self<TField>(c)->SetAsString(pascal::toWide(c
 void paramCreate(NativeCall &c)
 {
     auto *owner = qobject_cast<TParams *>(toQObject(c.arg(1)));
-    putObject(c.result(), new TParam(owner), owner == nullptr);
+    // Joined through AddParam, which refuses a parameter list too deep in parameters.
+    auto param = std::make_unique<TParam>(nullptr);
+    if (owner)
+        owner->AddParam(param.get());
+    putObject(c.result(), param.release(), owner == nullptr);
 }
 void paramBlob(NativeCall &c)
 {
@@ -145,7 +152,10 @@ void setParamBlob(NativeCall &c) { self<TParam>(c)->SetAsBlob(pascal::toBytes(c.
 void paramsCreate(NativeCall &c)
 {
     QObject *owner = toQObject(c.arg(1));
-    putObject(c.result(), new TParams(owner), owner == nullptr);
+    auto params = std::make_unique<TParams>();
+    vcl::checkOwnerDepth(params.get(), owner);
+    params->setParent(owner);
+    putObject(c.result(), params.release(), owner == nullptr);
 }
 void setParamsItem(NativeCall &c)
 {

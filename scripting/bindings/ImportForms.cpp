@@ -20,6 +20,7 @@
 #include "platform/pascal/ObjectLife.h"
 #include "platform/pascal/ScriptException.h"
 #include "platform/pascal/TIFPSExec.h"
+#include "platform/vcl/Component.h"
 #include "platform/vcl/EListError.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/PagePrinter.h"
@@ -48,7 +49,7 @@ void endModalLoopsOf(const QList<QObject *> &going)
             continue;
         seen.insert(root);
         all << root;
-        for (QObject *o : root->findChildren<QObject *>())
+        for (QObject *o : vcl::descendantsOf(root))
             if (!seen.contains(o)) {
                 seen.insert(o);
                 all << o;

@@ -43,7 +43,7 @@ QObject *owner(QObject *self) { return vcl::componentOwner(self); }
 QList<QObject *> owned(QObject *self)
 {
     QList<QObject *> result;
-    for (QObject *o : self->findChildren<QObject *>()) {
+    for (QObject *o : vcl::descendantsOf(self)) {
         // Qt's own parts and the program's helpers a control keeps (its item painter, its drag,
         // which live in the program's namespaces) are no components of the script's.
         const char *className = o->metaObject()->className();
@@ -94,6 +94,19 @@ Maker scriptMade(const QByteArray &key)
 }
 } // namespace
 
+namespace {
+// A new object joins its owner, or is freed again when the owner refuses it.
+void giveOwner(QObject *made, QObject *owner)
+{
+    try {
+        vcl::setComponentOwner(made, owner);
+    } catch (...) {
+        delete made;
+        throw;
+    }
+}
+} // namespace
+
 // The class the script named (TObject.Create reached through TStringList is a TStringList): made
 // through the class registry with the owner as its parent, so the actual class's constructor runs.
 // A class no stream names is made as the native class its binding serves it with (the datum of
@@ -127,8 +140,9 @@ QObject *makeObject(NativeCall &c, QObject *ownerObject)
                                      ownerObject ? QString::fromLatin1(ownerObject->metaObject()->className())
                                                  : QStringLiteral("nil")));
     // The owner given is kept apart from where a control is shown: moving it to another parent
-    // leaves it among its owner's components, and nil leaves it without an owner.
-    vcl::setComponentOwner(made, ownerObject);
+    // leaves it among its owner's components, and nil leaves it without an owner. One the owner
+    // cannot take (a chain too deep) is not kept.
+    giveOwner(made, ownerObject);
     return made;
 }
 
@@ -162,7 +176,7 @@ void createControlOr(NativeCall &c, QObject *(*make)(QWidget *parent))
 
 void putMade(NativeCall &c, QObject *made, QObject *owner)
 {
-    vcl::setComponentOwner(made, owner);
+    giveOwner(made, owner);
     putObject(c.result(), made, owner == nullptr);
 }
 
@@ -189,7 +203,7 @@ QList<QObject *> takenDown(QObject *object)
     const auto hold = [&](QObject *root) {
         seen.insert(root);
         holders << root;
-        for (QObject *o : root->findChildren<QObject *>())
+        for (QObject *o : vcl::descendantsOf(root))
             if (!seen.contains(o)) {
                 seen.insert(o);
                 holders << o;

@@ -4,6 +4,7 @@
 
 #include "expr/Conversions.h"
 #include "platform/pascal/TIFPSExec.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Codec.h"
 #include "platform/text/DateTimeFormat.h"
 #include "platform/text/Exception.h"
@@ -20,8 +21,8 @@ using text::floatToText;
 
 namespace {
 
-// Widths and precisions beyond this are taken as this: a script cannot make one call allocate
-// without bound.
+// Widths and precisions beyond this are taken as this; the whole text is held to the bound on
+// what one call builds as each piece is added (see checkBuildSize).
 constexpr int kMaxWidth = 1 << 20;
 
 [[noreturn]] void invalidFormat(const QByteArray &format)
@@ -167,6 +168,7 @@ QByteArray formatText(const QByteArray &format, const std::vector<FormatArg> &ar
         default: invalidFormat(format);
         }
         QByteArray bytes = qiv::text::toAnsi(piece);
+        text::checkBuildSize(out.size() + std::max<qsizetype>(width, bytes.size()), "字符串");
         if (width > bytes.size())
             bytes = left ? bytes + QByteArray(width - bytes.size(), ' ') : QByteArray(width - bytes.size(), ' ') + bytes;
         out += bytes;

@@ -2,6 +2,7 @@
 #include "scripting/rtl/RtlNatives_p.h"
 
 #include "platform/pascal/TIFPSExec.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 
@@ -300,6 +301,7 @@ void AdjustLineBreaks(NativeCall &c)
             const char other = s[i] == '\r' ? '\n' : '\r';
             if (i + 1 < s.size() && s[i + 1] == other)
                 ++i;
+            qiv::text::checkBuildSize(out.size() + 2 + (s.size() - i - 1), "字符串");
             out += "\r\n";
         } else {
             out += s[i];
@@ -542,18 +544,33 @@ void StringReplace(NativeCall &c)
     }
     const QByteArray haystack = ignoreCase ? qiv::text::ansiUpper(s) : s;
     const QByteArray needle = ignoreCase ? qiv::text::ansiUpper(oldPattern) : oldPattern;
+    // Calls found(at) for each piece to replace, in order.
+    const auto eachMatch = [&](const auto &found) {
+        for (qsizetype from = 0; from <= s.size();) {
+            const qsizetype at = ansiIndexOf(QByteArrayView(haystack).sliced(from), needle);
+            if (at < 0)
+                return;
+            found(from + at);
+            from += at + oldPattern.size();
+            if (!all)
+                return;
+        }
+    };
+    // The pieces are counted before anything is built, so the result's size is held to the
+    // bound first.
+    qint64 count = 0;
+    eachMatch([&count](qsizetype) { ++count; });
+    const qint64 size = s.size() + count * (newPattern.size() - oldPattern.size());
+    qiv::text::checkBuildSize(size, "字符串");
     QByteArray out;
+    out.reserve(size);
     qsizetype from = 0;
-    while (from <= s.size()) {
-        const qsizetype at = ansiIndexOf(QByteArrayView(haystack).sliced(from), needle);
-        if (at < 0)
-            break;
-        out += s.mid(from, at) + newPattern;
-        from += at + oldPattern.size();
-        if (!all)
-            break;
-    }
-    out += s.mid(from);
+    eachMatch([&](qsizetype at) {
+        out += QByteArrayView(s).sliced(from, at - from);
+        out += newPattern;
+        from = at + oldPattern.size();
+    });
+    out += QByteArrayView(s).sliced(from);
     setStr(c.result(), out);
 }
 
@@ -595,8 +612,10 @@ void WrapText(NativeCall &c)
             qsizetype next = breakAt + 1;
             while (next < line.size() && (isBreakChar(line[next]) || line[next] == '\r' || line[next] == '\n'))
                 ++next;
-            if (next < line.size())
+            if (next < line.size()) {
+                qiv::text::checkBuildSize(out.size() + breakStr.size() + (line.size() - next), "字符串");
                 out += breakStr;
+            }
             lineStart = next;
             pos = std::max(pos, next);
             breakAt = -1;

@@ -137,6 +137,19 @@ private slots:
         QCOMPARE(field("Qty")->AsInteger(), qty);
     }
 
+    // ForTo runs its code as a program of its own; code that runs ForTo again (here the code kept
+    // in the record, which runs itself) nests with the other native calls that raise each other
+    // and stops in words at their bound, where it ended the program.
+    void forToThatRunsItselfStopsInWords()
+    {
+        const QString code = QStringLiteral("ForTo(T.ID, '1', 1, T.Name)");
+        m_table->Edit();
+        field("Name")->SetAsString(code);
+        m_table->Post();
+        QCOMPARE(field("Name")->AsString(), code);
+        QVERIFY2(eval(code).contains(QStringLiteral("ForTo嵌套调用超过 64 层")), qPrintable(eval(code)));
+    }
+
     void datasetProceduresActOnTheFieldsDataset()
     {
         run(QStringLiteral("Last(ID)"));

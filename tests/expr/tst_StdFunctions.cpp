@@ -62,6 +62,8 @@ private slots:
         QTest::newRow("PadFormat without fill") << "PadFormat('1', 3, '')" << "  1";
         QTest::newRow("PadFormat zero width") << "PadFormat('1', 0, '0')" << "";
         QTest::newRow("PadFormat keeps whole characters") << QStringLiteral("PadFormat('中文', 3, '*')") << QStringLiteral("*中");
+        QTest::newRow("PadFormat past the size bound")
+            << "PadFormat('1', 2000000000, '0')" << QStringLiteral("字符串需要 2000000000 字节，超过一次所能生成的上限 268435456 字节");
         QTest::newRow("LF") << "'a' + LF + 'b'" << "a\r\nb";
         QTest::newRow("IntToStr") << "IntToStr(2.5)" << "2";
         QTest::newRow("FloatToStr") << "FloatToStr(1 / 4)" << "0.25";

@@ -221,7 +221,8 @@ void tst_RtlFunctions::failuresAreScriptErrors_data()
                                             << "StrFmt: the text does not fit the buffer";
     QTest::newRow("StrUpper of a constant") << "var p: PChar; begin p := 'abc'; StrUpper(p) end."
                                             << "StrUpper: a constant text is not a buffer";
-    QTest::newRow("StrAlloc beyond the string limit") << "begin StrAlloc(300000000) end." << "Out Of Memory";
+    QTest::newRow("StrAlloc beyond the string limit") << "begin StrAlloc(300000000) end."
+                                                      << "字符串需要 300000000 字节，超过一次所能生成的上限 268435456 字节";
     QTest::newRow("FileRead past its buffer") << "var p: PChar; begin p := StrAlloc(4); FileRead(1, p, 5) end."
                                               << "FileRead: the count reaches past the buffer";
     QTest::newRow("FileWrite past its buffer") << "begin FileWrite(1, 'abc', 4) end." << "FileWrite: the count reaches past the buffer";

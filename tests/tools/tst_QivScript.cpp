@@ -6,6 +6,19 @@
 
 #include <iterator>
 
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QIV_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QIV_TEST_UNDER_ASAN 1
+#endif
+#endif
+#ifndef QIV_TEST_UNDER_ASAN
+#define QIV_TEST_UNDER_ASAN 0
+#endif
+
 namespace {
 
 struct ToolRun {
@@ -17,7 +30,10 @@ struct ToolRun {
 // Runs the tool on a script file (UTF-8, as scripts kept in a source tree are) with no terminal
 // on standard input.
 // A run that outlasts `timeoutMs` (a loop that never ends) is killed and reported as not ending.
-ToolRun runTool(QStringList options, const QByteArray &script, int timeoutMs = 30000)
+// A `memoryLimit` caps what the run may take (its data segment, in bytes), so a build that takes
+// its memory before it refuses fails the run instead of the machine; the sanitizers reserve their
+// shadow memory beyond any such cap, so there the run goes without one.
+ToolRun runTool(QStringList options, const QByteArray &script, int timeoutMs = 30000, qint64 memoryLimit = 0)
 {
     ToolRun run;
     const QString tool = qEnvironmentVariable("QIV_SCRIPT_TOOL");
@@ -35,6 +51,15 @@ ToolRun runTool(QStringList options, const QByteArray &script, int timeoutMs = 3
     file.close();
     QProcess p;
     p.setStandardInputFile(QProcess::nullDevice());
+#if !QIV_TEST_UNDER_ASAN
+    if (memoryLimit > 0)
+        p.setChildProcessModifier([memoryLimit] {
+            const rlimit cap{rlim_t(memoryLimit), rlim_t(memoryLimit)};
+            ::setrlimit(RLIMIT_DATA, &cap);
+        });
+#else
+    (void)memoryLimit;
+#endif
     p.start(tool, options << file.fileName());
     if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit) {
         run.err = "the tool did not end normally: " + p.readAllStandardError();
@@ -68,6 +93,8 @@ private slots:
     void operationsOutliveWhatTheirHandlersDo();
     void runawayScriptsStopInWords_data();
     void runawayScriptsStopInWords();
+    void chainsAndSizesStopAtTheirBounds_data();
+    void chainsAndSizesStopAtTheirBounds();
 };
 
 void tst_QivScript::errorsGoToStandardError_data()
@@ -995,6 +1022,165 @@ void tst_QivScript::runawayScriptsStopInWords()
         QCOMPARE(runErr, QString());
     else
         QVERIFY2(runErr.contains(err), qPrintable(runErr));
+}
+
+void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("out"); // what standard output holds, from its start
+    // Chains: each is refused where it is joined past the one depth bound, and what was built
+    // before the refusal is freed whole.
+    QTest::newRow("an owner chain two hundred thousand deep")
+        << QByteArray("var T, C: TComponent; I: Integer;\n"
+                      "begin\n"
+                      "  T := TComponent.Create(nil); C := T;\n"
+                      "  try for I := 1 to 200000 do C := TComponent.Create(C); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(I);\n"
+                      "  T.Free; WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("组件嵌套不能超过 1000 层：TComponent\n1000\nfreed\n");
+    QTest::newRow("a parameter put into a list it holds")
+        << QByteArray("var P, Q: TParams; M: TParam;\n"
+                      "begin\n"
+                      "  P := TParams.Create(nil); M := TParam.Create(P); M.Name := 'm'; Q := TParams.Create(M);\n"
+                      "  try Q.AddParam(M); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(P.Count, ' ', Q.Count);\n"
+                      "  P.Free; WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("参数“m”不能加入它自身所含的参数列表\n1 0\nfreed\n");
+    QTest::newRow("parameters in lists in parameters two hundred thousand deep")
+        << QByteArray("var P, Q: TParams; M: TParam; I: Integer;\n"
+                      "begin\n"
+                      "  P := TParams.Create(nil); Q := P;\n"
+                      "  try for I := 1 to 200000 do begin M := TParam.Create(Q); Q := TParams.Create(M); end;\n"
+                      "  except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(I);\n"
+                      "  P.Free; WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("组件嵌套不能超过 1000 层：TParams\n500\nfreed\n");
+    QTest::newRow("menu items two hundred thousand deep")
+        << QByteArray("var F: TForm; M, N: TMenuItem; I: Integer;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); M := TMenuItem.Create(F);\n"
+                      "  try for I := 1 to 200000 do begin N := TMenuItem.Create(F); M.Add(N); M := N; end;\n"
+                      "  except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(I);\n"
+                      "  F.Free; WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("菜单嵌套不能超过 1000 层：TMenuItem\n1000\nfreed\n");
+    QTest::newRow("a popup menu as deep as the bound shows")
+        << QByteArray("var F: TForm; P: TPopupMenu; M, N: TMenuItem; I: Integer;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); P := TPopupMenu.Create(F); M := P.Items;\n"
+                      "  for I := 1 to 999 do begin N := TMenuItem.Create(F); N.Caption := 'm'; M.Add(N); M := N; end;\n"
+                      "  P.Popup(10, 10); WriteLn('shown');\n"
+                      "  F.Free; WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("shown\nfreed\n");
+    QTest::newRow("tree nodes two hundred thousand deep")
+        << QByteArray("var F: TForm; T: TTreeView; N: TTreeNode; I: Integer;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F; N := nil;\n"
+                      "  try for I := 1 to 200000 do N := T.Items.AddChild(N, 'n'); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(I, ' ', T.Items.Count);\n"
+                      "  F.Free; WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("树节点嵌套不能超过 1000 层：n\n1001 1000\nfreed\n");
+    // The link that would close a ring of seventy datasets is found however long the ring.
+    QTest::newRow("a ring of seventy master/detail links")
+        << QByteArray("var D: array[0..69] of TClientDataSet; S: array[0..69] of TDataSource; I: Integer;\n"
+                      "begin\n"
+                      "  for I := 0 to 69 do begin\n"
+                      "    D[I] := TClientDataSet.Create(nil); D[I].FieldDefs.Add('n', ftInteger, 0, False); D[I].CreateDataSet;\n"
+                      "    S[I] := TDataSource.Create(nil); S[I].DataSet := D[I];\n"
+                      "  end;\n"
+                      "  for I := 1 to 69 do begin D[I].MasterSource := S[I - 1]; D[I].MasterFields := 'n'; end;\n"
+                      "  try D[0].MasterSource := S[69]; except WriteLn(ExceptionParam); end;\n"
+                      "  try S[69].DataSet := D[0]; WriteLn('kept'); except WriteLn(ExceptionParam); end;\n"
+                      "  for I := 0 to 69 do D[I].Close;\n"
+                      "  WriteLn('closed');\n"
+                      "end.")
+        << QStringLiteral("数据源不能循环引用\nkept\nclosed\n");
+    QTest::newRow("two datasets whose lookup fields look into each other")
+        << QByteArray("var A, B: TClientDataSet; K: TIntegerField; L: TStringField;\n"
+                      "procedure Fields(D, Other: TClientDataSet);\n"
+                      "begin\n"
+                      "  K := TIntegerField.Create(D); K.FieldName := 'k'; K.DataSet := D;\n"
+                      "  L := TStringField.Create(D); L.FieldName := 'l'; L.FieldKind := fkLookup; L.LookupDataSet := Other;\n"
+                      "  L.KeyFields := 'k'; L.LookupKeyFields := 'k'; L.LookupResultField := 'l'; L.DataSet := D;\n"
+                      "  D.FieldDefs.Add('k', ftInteger, 0, False); D.CreateDataSet; D.Append; D.FieldByName('k').AsInteger := 1; D.Post;\n"
+                      "end;\n"
+                      "begin\n"
+                      "  A := TClientDataSet.Create(nil); A.Name := 'A'; B := TClientDataSet.Create(nil); B.Name := 'B';\n"
+                      "  try Fields(A, B); Fields(B, A); A.First; WriteLn(A.FieldByName('l').AsString);\n"
+                      "  except WriteLn(Pos('的查找字段和计算字段嵌套调用超过 64 层', ExceptionParam) > 0); end;\n"
+                      "  A.Free; B.Free; WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("TRUE\nfreed\n");
+    // Sizes: a call that would build past the one size bound is refused before it takes the memory.
+    const QString bound = QStringLiteral("超过一次所能生成的上限 268435456 字节");
+    QTest::newRow("Format past the bound")
+        << QByteArray("var F: String; I: Integer;\n"
+                      "begin\n"
+                      "  for I := 1 to 300 do F := F + '%0:1048576s';\n"
+                      "  try WriteLn(Length(Format(F, ['']))); except WriteLn(ExceptionParam); end;\n"
+                      "end.")
+        << QStringLiteral("字符串需要 269484032 字节，") + bound;
+    QTest::newRow("StringReplace past the bound")
+        << QByteArray("var S: String;\n"
+                      "begin\n"
+                      "  S := StringOfChar('a', 1000000);\n"
+                      "  try WriteLn(Length(StringReplace(S, 'a', StringOfChar('b', 300), [rfReplaceAll])));\n"
+                      "  except WriteLn(ExceptionParam); end;\n"
+                      "end.")
+        << QStringLiteral("字符串需要 300000000 字节，") + bound;
+    QTest::newRow("a memory stream sized past the bound")
+        << QByteArray("var M: TMemoryStream;\n"
+                      "begin\n"
+                      "  M := TMemoryStream.Create;\n"
+                      "  try M.SetSize(2000000000); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(M.Size); M.Free;\n"
+                      "end.")
+        << QStringLiteral("流需要 2000000000 字节，") + bound + QStringLiteral("\n0\n");
+    QTest::newRow("a memory stream written past the bound")
+        << QByteArray("var M: TMemoryStream; S: String;\n"
+                      "begin\n"
+                      "  M := TMemoryStream.Create; S := 'abc';\n"
+                      "  try M.Position := 2000000000; M.Write(S, 3); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(M.Size); M.Free;\n"
+                      "end.")
+        << QStringLiteral("流需要 2000000000 字节，") + bound + QStringLiteral("\n0\n");
+    QTest::newRow("a string list given sixteen million empty lines")
+        << QByteArray("var L: TStringList;\n"
+                      "begin\n"
+                      "  L := TStringList.Create;\n"
+                      "  try L.Text := StringOfChar(#10, 16777216); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(L.Count); L.Free;\n"
+                      "end.")
+        << QStringLiteral("列表需要 704643072 字节，") + bound + QStringLiteral("\n0\n");
+    QTest::newRow("an array lengthened past the bound")
+        << QByteArray("var A: array of Integer;\n"
+                      "begin\n"
+                      "  try SetLength(A, 100000000); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(Length(A));\n"
+                      "end.")
+        << QStringLiteral("数组需要 800000000 字节，") + bound + QStringLiteral("\n0\n");
+}
+
+// A chain built deeper than the one depth bound (owners, parameters, menus, tree nodes,
+// master/detail links, lookups that look back) and a build larger than the one size bound end in
+// Chinese words that name the bound, with the memory asked for never taken: the run is held to
+// a gigabyte, and the script goes on to free what it made.
+void tst_QivScript::chainsAndSizesStopAtTheirBounds()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, out);
+    const ToolRun run = runTool({}, script, 60000, qint64(1) << 30);
+    const QString runErr = QString::fromUtf8(run.err);
+    const QString runOut = QString::fromUtf8(run.out);
+    QVERIFY2(run.exitCode == 0, qPrintable(runOut + runErr));
+    QVERIFY2(runOut.startsWith(out), qPrintable(runOut + runErr));
+    QCOMPARE(runErr, QString());
 }
 
 QTEST_GUILESS_MAIN(tst_QivScript)

@@ -3,6 +3,7 @@
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/widgets/std/ViewItemsData.h"
 #include "platform/vcl/EListError.h"
+#include "platform/text/ChainDepth.h"
 #include "platform/text/ObjectHold.h"
 
 #include <QtCore/QSignalBlocker>
@@ -10,7 +11,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,11 +30,34 @@ int indexIn(QTreeWidgetItem *item)
     return p ? p->indexOfChild(item) : item->treeWidget()->indexOfTopLevelItem(item);
 }
 
+// The item and every item below it, in the tree's order, walked by a loop: nodes nest as deep as
+// any chain.
 void collectItems(QTreeWidgetItem *item, QList<QTreeWidgetItem *> &out)
 {
+    std::vector<std::pair<QTreeWidgetItem *, int>> pending{{item, 0}};
     out << item;
-    for (int i = 0; i < item->childCount(); ++i)
-        collectItems(item->child(i), out);
+    while (!pending.empty()) {
+        auto &[parent, next] = pending.back();
+        if (next >= parent->childCount()) {
+            pending.pop_back();
+            continue;
+        }
+        QTreeWidgetItem *child = parent->child(next++);
+        out << child;
+        pending.push_back({child, 0});
+    }
+}
+
+// Nodes nest no deeper than any chain: Qt frees and copies an item's children a level a call.
+void refuseTooDeep(const QTreeWidgetItem *item, const QTreeWidgetItem *parent)
+{
+    const auto up = [](const QTreeWidgetItem *i) { return i->parent(); };
+    const auto below = [](const QTreeWidgetItem *i, const auto &add) {
+        for (int k = 0; k < i->childCount(); ++k)
+            add(i->child(k));
+    };
+    if (parent && qiv::text::chainJoin(item, parent, up, below) == qiv::text::ChainJoin::TooDeep)
+        throw EListError(QStringLiteral("树节点嵌套不能超过 %1 层：%2").arg(qiv::text::kMaxChainDepth).arg(item->text(0)));
 }
 
 } // namespace
@@ -149,12 +175,13 @@ void TTreeNode::SetItem(TTreeNode *value, int index)
     if (!value || value == target)
         return;
     const TTreeNodes::Removal removal(TreeView());
-    QTreeWidgetItem *copy = value->item()->clone();
+    std::unique_ptr<QTreeWidgetItem> copy(value->item()->clone());
+    refuseTooDeep(copy.get(), item());
     QTreeWidgetItem *replaced = target->item();
     m_owner->forget(replaced);
     // The handlers told of the going node may have moved nodes about.
     delete replaced;
-    item()->insertChild(qMin(index, item()->childCount()), copy);
+    item()->insertChild(qMin(index, item()->childCount()), copy.release());
 }
 int TTreeNode::Level() const
 {
@@ -287,6 +314,8 @@ void TTreeNode::MoveTo(TTreeNode *destination, TNodeAttachMode mode)
     QTreeWidgetItem *self = item();
     if (destination && (destination == this || destination->HasAsParent(this)))
         throw EListError(QStringLiteral("不能把节点移到它自己或它的子节点下"));
+    if (destination)
+        refuseTooDeep(self, mode == naAddChild || mode == naAddChildFirst ? destination->item() : destination->item()->parent());
     QTreeWidget *tree = TreeView();
     QTreeWidgetItem *oldParent = self->parent();
     if (oldParent)
@@ -369,8 +398,10 @@ TTreeNode *TTreeNodes::Item(int absoluteIndex)
 
 TTreeNode *TTreeNodes::place(QTreeWidgetItem *parent, int index, const QString &text)
 {
-    QTreeWidgetItem *item = m_makeItem ? m_makeItem() : new QTreeWidgetItem;
-    item->setText(0, text);
+    std::unique_ptr<QTreeWidgetItem> made(m_makeItem ? m_makeItem() : new QTreeWidgetItem);
+    made->setText(0, text);
+    refuseTooDeep(made.get(), parent);
+    QTreeWidgetItem *item = made.release();
     if (parent)
         parent->insertChild(index, item);
     else

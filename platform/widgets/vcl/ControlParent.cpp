@@ -2,42 +2,26 @@
 
 #include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/vcl/Component.h"
+#include "platform/text/ChainDepth.h"
 
 #include <QtWidgets/QWidget>
-
-#include <vector>
 
 namespace qiv::controls {
 
 namespace {
 
-// How deep controls may lie in each other. Qt walks a control's parents in much of what it does to
-// the control, so a chain thousands deep took minutes to build; no form nests a tenth as deep.
-constexpr int kMaxControlDepth = 1000;
-
-// How many levels of controls the control holds, itself included, counted up to just past the bound.
-int heightOf(const QWidget *control, int bound)
-{
-    int height = 0;
-    std::vector<std::pair<const QWidget *, int>> pending{{control, 1}};
-    while (!pending.empty() && height <= bound) {
-        const auto [w, level] = pending.back();
-        pending.pop_back();
-        height = std::max(height, level);
-        for (const QObject *child : w->children())
-            if (child->isWidgetType())
-                pending.push_back({static_cast<const QWidget *>(child), level + 1});
-    }
-    return height;
-}
-
+// Controls lie in each other no deeper than any chain: Qt walks a control's parents in much of
+// what it does to the control, so a chain thousands deep took minutes to build.
 void refuseTooDeep(const QWidget *child, const QWidget *parent)
 {
-    int depth = 0;
-    for (const QWidget *p = parent; p && depth <= kMaxControlDepth; p = p->parentWidget())
-        ++depth;
-    if (depth > 0 && depth + heightOf(child, kMaxControlDepth - depth) > kMaxControlDepth)
-        throw EInvalidOperation(QStringLiteral("控件嵌套不能超过 %1 层：%2").arg(kMaxControlDepth).arg(vcl::componentLabel(child)));
+    const auto up = [](const QWidget *w) { return w->parentWidget(); };
+    const auto below = [](const QWidget *w, const auto &add) {
+        for (const QObject *o : w->children())
+            if (o->isWidgetType())
+                add(static_cast<const QWidget *>(o));
+    };
+    if (parent && text::chainJoin(child, parent, up, below) == text::ChainJoin::TooDeep)
+        throw EInvalidOperation(QStringLiteral("控件嵌套不能超过 %1 层：%2").arg(text::kMaxChainDepth).arg(vcl::componentLabel(child)));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/widgets/vcl/TBasicAction.h"
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TImageList.h"
+#include "platform/text/ChainDepth.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/Component.h"
 
@@ -147,9 +148,19 @@ void TMenuItem::checkInsertable(const TMenuItem *item) const
 {
     if (!item)
         throw EMenuError(QStringLiteral("Menu item is nil"));
-    for (const TMenuItem *up = this; up; up = up->m_parent)
-        if (up == item)
-            throw EMenuError(QStringLiteral("Menu inserted twice"));
+    const auto up = [](const TMenuItem *i) { return i->m_parent; };
+    const auto below = [](const TMenuItem *i, const auto &add) {
+        for (const TMenuItem *sub : i->m_items)
+            add(sub);
+    };
+    switch (qiv::text::chainJoin(item, this, up, below)) {
+    case qiv::text::ChainJoin::Loop: throw EMenuError(QStringLiteral("Menu inserted twice"));
+    case qiv::text::ChainJoin::TooDeep:
+        throw EMenuError(QStringLiteral("菜单嵌套不能超过 %1 层：%2")
+                             .arg(qiv::text::kMaxChainDepth)
+                             .arg(item->m_caption.isEmpty() ? qiv::vcl::componentLabel(item) : item->m_caption));
+    case qiv::text::ChainJoin::Fits: break;
+    }
     // An item already in a menu (this one included) is taken out with Remove before it goes in
     // again; adding it a second time is refused by name, not as an index past the end.
     if (item->m_menu || item->m_parent)
@@ -331,7 +342,18 @@ void TMenuItem::InitiateAction()
         m_action->Update();
 }
 
-void TMenuItem::fillMenu(QMenu *menu) const
+void TMenuItem::fillMenu(QMenu *top) const
+{
+    // Submenus are filled by a loop, not a call a level: menus nest as deep as any chain.
+    std::vector<std::pair<const TMenuItem *, QMenu *>> pending{{this, top}};
+    while (!pending.empty()) {
+        const auto [owner, menu] = pending.back();
+        pending.pop_back();
+        owner->fillLevel(menu, pending);
+    }
+}
+
+void TMenuItem::fillLevel(QMenu *menu, std::vector<std::pair<const TMenuItem *, QMenu *>> &submenus) const
 {
     const TImageList *images = m_subMenuImages ? m_subMenuImages.data() : GetImageList();
     for (TMenuItem *item : m_items) {
@@ -345,7 +367,7 @@ void TMenuItem::fillMenu(QMenu *menu) const
         if (!item->m_items.isEmpty()) {
             auto *sub = new OwnerDrawMenu(item->m_caption, menu);
             menu->addMenu(sub);
-            item->fillMenu(sub);
+            submenus.push_back({item, sub});
             action = sub->menuAction();
         } else {
             action = menu->addAction(item->m_caption);

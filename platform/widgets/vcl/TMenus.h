@@ -10,6 +10,8 @@
 #include <QtWidgets/QMenu>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 Q_MOC_INCLUDE("platform/widgets/vcl/TBitmap.h")
 
@@ -140,7 +142,7 @@ public:
     virtual void InitiateAction();
 
     // The item's entries as a Qt menu, made anew.
-    void fillMenu(QMenu *menu) const;
+    void fillMenu(QMenu *top) const;
 
     std::function<void(QObject *Sender)> OnClick;
     // While the item's menu is OwnerDraw they draw the item on the menu's canvas (the advanced
@@ -150,6 +152,8 @@ public:
     std::function<void(QObject *Sender, QObject *ACanvas, int &Width, int &Height)> OnMeasureItem;
 
 private:
+    // This item's entries into menu; each submenu made is added to submenus to be filled next.
+    void fillLevel(QMenu *menu, std::vector<std::pair<const TMenuItem *, QMenu *>> &submenus) const;
     friend class TMenu;
     void checkInsertable(const TMenuItem *item) const;
     void detach();

@@ -1,5 +1,5 @@
-{ Every routine that builds a string stops at one limit with "Out Of Memory"; below it they
-  build what they are asked. }
+{ Every routine that builds a string stops at one limit, before it takes the memory, with words
+  that name the size asked for and the limit; below it they build what they are asked. }
 var s: string; w: WideString;
 
 procedure Attempt(const what: string; n: Integer);

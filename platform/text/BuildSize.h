@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/text/Exception.h"
+
+#include <QtCore/QtGlobal>
+
+// A build refused before it took its memory.
+QIV_DECLARE_EXCEPTION(EOutOfMemory, Exception)
+
+namespace qiv::text {
+
+// The most bytes that one call may build: a string, a stream's bytes, a list's lines. Every
+// builder that takes its size from a script, a file or an expression asks checkBuildSize with what
+// it is about to allocate, before allocating, so a runaway size ends as a Chinese refusal that
+// names the size and the bound, never as gigabytes taken or an empty "Out Of Memory".
+inline constexpr qint64 kMaxBuildBytes = qint64(1) << 28;
+
+// Raises EOutOfMemory: "<what>需要 <bytes> 字节，超过一次所能生成的上限 <bound> 字节".
+[[noreturn]] void refuseBuildSize(qint64 bytes, const char *what);
+
+// `what` names the kind in Chinese ("字符串", "流", "列表").
+inline void checkBuildSize(qint64 bytes, const char *what)
+{
+    if (bytes > kMaxBuildBytes) [[unlikely]]
+        refuseBuildSize(bytes, what);
+}
+
+} // namespace qiv::text
