@@ -263,9 +263,11 @@ void TfmWriteMail::detachFromRecord()
 void TfmWriteMail::BtnSendClick()
 {
     detachFromRecord();
-    m_saveAtClose = !m_new;
+    // A send the fields refuse leaves the window open as it was: a draft the user was told is
+    // saved stays saved when the window is then closed.
     if (!CheckFields())
         return;
+    m_saveAtClose = !m_new;
     if (qiv::ui::guarded(this, [&] { FillMessage(); }))
         accept();
 }

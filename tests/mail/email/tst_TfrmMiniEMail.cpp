@@ -136,6 +136,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void savedDraftIsInTheDraftsTabAndOpensAgain_data();
+    void savedDraftIsInTheDraftsTabAndOpensAgain();
     void tabsShowTheirFolderAndColumns_data();
     void tabsShowTheirFolderAndColumns();
     void tabsMadeAgainStillShowTheList();
@@ -316,6 +318,73 @@ void tst_TfrmMiniEMail::tabsShowTheirFolderAndColumns()
     // The one list shows on the page of the tab chosen.
     QVERIFY(form->EMailList->isVisible());
     QVERIFY(form->TabControl->currentWidget()->isAncestorOf(form->EMailList));
+}
+
+void tst_TfrmMiniEMail::savedDraftIsInTheDraftsTabAndOpensAgain_data()
+{
+    QTest::addColumn<bool>("closeBox"); // the window's close box instead of 取消
+    QTest::addColumn<bool>("withAccount");
+    QTest::addColumn<bool>("refusedSend"); // 发送 refused for want of a sender between 保存 and 取消
+    QTest::newRow("取消") << false << true << false;
+    QTest::newRow("close box") << true << true << false;
+    QTest::newRow("no account yet") << false << false << false;
+    QTest::newRow("send refused in between") << false << false << true;
+}
+
+// "保存" in 新邮件 says the message goes to the drafts: after the window closes it is in the 草稿
+// tab, and a double click opens it again with what was written.
+void tst_TfrmMiniEMail::savedDraftIsInTheDraftsTabAndOpensAgain()
+{
+    QFETCH(bool, closeBox);
+    QFETCH(bool, withAccount);
+    QFETCH(bool, refusedSend);
+    MailStore store = m_fixture->store(7);
+    MailAccountSettings a;
+    a.DisplayName = QStringLiteral("张三");
+    a.UEmail = QStringLiteral("zhangsan@qiv.test");
+    a.AccountName = QStringLiteral("zhangsan");
+    a.ReceiveServ = QStringLiteral("pop.qiv.test");
+    a.SmtpServ = QStringLiteral("smtp.qiv.test");
+    const TAccountMsg account = withAccount ? store.addAccount(a) : TAccountMsg();
+    auto form = openForm();
+    QVERIFY(form);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("mail.compose.noSender"), qiv::ui::IDOK);
+    qiv::test::onModal<TfmWriteMail>([&](TfmWriteMail *w) {
+        if (withAccount)
+            w->CombAddr->setCurrentIndex(w->CombAddr->findText(account.MailMark));
+        QTest::keyClicks(w->EdtR, QStringLiteral("lisi@qiv.test"));
+        w->EdtT->setText(QStringLiteral("周报草稿"));
+        w->Editor->setPlainText(QStringLiteral("这周做完了三件事。"));
+        QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+        if (refusedSend) {
+            QTest::mouseClick(w->BtnSend, Qt::LeftButton);
+            QVERIFY(w->isVisible());
+        }
+        if (closeBox)
+            w->close();
+        else
+            QTest::mouseClick(w->BtnCancelSend, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->BtnNewMail, Qt::LeftButton);
+    QCOMPARE(answers.askedContexts().first(), QStringLiteral("mail.compose.saved"));
+    clickTab(*form, 4);
+    QCOMPARE(subjects(*form), QStringList{QStringLiteral("周报草稿")});
+    QString subject, to, body;
+    qiv::test::onModal<TfmWriteMail>([&](TfmWriteMail *w) {
+        subject = w->EdtT->text();
+        to = w->EdtR->text();
+        body = w->Editor->toPlainText();
+        QTest::mouseClick(w->BtnCancelSend, Qt::LeftButton);
+    });
+    TDBGridEh *list = form->EMailList;
+    const QRect cell = list->CellRect(TfrmMiniEMail::colSubject + list->IndicatorOffset(), list->TitleOffset());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(subject, QStringLiteral("周报草稿"));
+    QCOMPARE(to, QStringLiteral("lisi@qiv.test"));
+    QCOMPARE(body, QStringLiteral("这周做完了三件事。"));
 }
 
 void tst_TfrmMiniEMail::tabsMadeAgainStillShowTheList()
