@@ -335,6 +335,30 @@ QWidget *designedControlsOf(QWidget *container)
     return scroller && scroller->widget() ? scroller->widget() : container;
 }
 
+// The form is drawn this far from the paper's left and top edges, in screen pixels.
+constexpr int kFormMargin = 40;
+
+// A page drawn from a form wider than the paper (laid out on a wide window) is printed smaller and
+// whole, with the same margin on the right as on the left, rather than cut at the paper's edge.
+void fitToPaperWidth(qiv::report::PreparedPage &page)
+{
+    double right = 0;
+    for (const qiv::report::PreparedItem &item : std::as_const(page.items))
+        right = std::max(right, item.rect.right());
+    const double room = page.size.width() - kFormMargin * kDesignPerPaper;
+    if (right <= room)
+        return;
+    const double f = room / right;
+    for (qiv::report::PreparedItem &item : page.items) {
+        item.rect = QRectF(item.rect.topLeft() * f, item.rect.size() * f);
+        if (item.font.pointSizeF() > 0)
+            item.font.setPointSizeF(item.font.pointSizeF() * f);
+        else if (item.font.pixelSize() > 0)
+            item.font.setPixelSize(std::max(1, int(std::lround(item.font.pixelSize() * f))));
+        item.frameWidth *= f;
+    }
+}
+
 } // namespace
 
 qiv::report::PreparedReport TexcDataModule::PreparePrintForm(QWidget *AContainer, TDataSet *ADataSet, bool AAllRecords)
@@ -354,8 +378,9 @@ qiv::report::PreparedReport TexcDataModule::PreparePrintForm(QWidget *AContainer
         for (QObject *child : AContainer->children()) {
             auto *control = qobject_cast<QWidget *>(child);
             if (control && qiv::vcl::componentTag(control) >= 0)
-                DrawControl(control, 40, 40);
+                DrawControl(control, kFormMargin, kFormMargin);
         }
+        fitToPaperWidth(m_preview.pages[m_page]);
     };
     if (AAllRecords && ADataSet) {
         qiv::data::ControlsGuard quiet(*ADataSet);
