@@ -161,8 +161,8 @@ void tst_TDHTMLEditForm::aFailedOpenIsReported()
     qiv::ui::ScriptedAnswers answers;
     answers.answer(QStringLiteral("htmlEditor.openFailed"), qiv::ui::IDOK);
     FakeWebViews views;
-    views.editor->failLoad = reason;
     TDHTMLEditForm editor;
+    views.editor->failLoad = reason;
     if (command) {
         onModal<QFileDialog>([&](QFileDialog *dialog) {
             dialog->setDirectory(dir.path());
