@@ -183,7 +183,7 @@ void NodeRepository::saveRow(const NodeRow &row)
     if (!k.display.isEmpty() && (!exists || stored.toString() != row.display)) {
         const QString problem = qiv::text::storedNameProblem(QStringLiteral("节点名称"), row.display);
         if (!problem.isEmpty())
-            throw EDatabaseError(problem);
+            throw ENodeError(problem);
     }
     if (exists) {
         c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
