@@ -38,6 +38,7 @@
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
 #include "platform/text/WritableByOthers.h"
+#include "platform/ui/CutInputNotice.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgramLook.h"
@@ -318,6 +319,8 @@ void installProgramServices()
     });
     // Every window opens within the screen, centred unless it has a place of its own.
     qiv::ui::installWindowPlacement();
+    // A field that cuts what was pasted or typed beyond its length says so.
+    qiv::ui::installCutInputNotice();
     // An input box without a caption shows none, rather than the program's name.
     qiv::controls::CaptionBar::drawUntitledInputBoxes();
     // Layouts may name components of the main window, such as its icon list.

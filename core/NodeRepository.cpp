@@ -4,6 +4,7 @@
 #include "core/DatabaseObjects.h"
 #include "core/FieldDictionary.h"
 #include "core/GlobalState.h"
+#include "core/PlatformSchema.h"
 #include "core/TAdvCell.h"
 #include "core/TAdvFiler.h"
 #include "core/TCustomDBCell.h"
@@ -181,7 +182,8 @@ void NodeRepository::saveRow(const NodeRow &row)
     // refused where it is stored: every tree and list that renames a node writes here. A caption
     // kept as it was stays.
     if (!k.display.isEmpty() && (!exists || stored.toString() != row.display)) {
-        const QString problem = qiv::text::storedNameProblem(QStringLiteral("节点名称"), row.display);
+        const QString problem =
+            qiv::text::storedNameProblem(QStringLiteral("节点名称"), row.display, displayLength());
         if (!problem.isEmpty())
             throw ENodeError(problem);
     }
@@ -196,6 +198,16 @@ void NodeRepository::saveRow(const NodeRow &row)
                        QVariantList{row.id} + values);
     }
     guard.commit();
+}
+
+int NodeRepository::displayLength()
+{
+    static const int length = [] {
+        const PlatformSchema::Table *table = PlatformSchema::builtIn().table(QStringLiteral("{db}_Cells"));
+        const PlatformSchema::Column *column = table ? table->column(QStringLiteral("Display")) : nullptr;
+        return column ? column->size : 0;
+    }();
+    return length;
 }
 
 void NodeRepository::saveInfo(int id, const QString &info)

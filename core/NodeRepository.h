@@ -78,7 +78,10 @@ public:
     QString counterTable() const;
 
     // Inserts the row or, when its id is there, updates it; the cell column is left as it is.
+    // A new caption that cannot be a node's name (displayLength) is refused with EDatabaseError.
     void saveRow(const NodeRow &row);
+    // The most characters a node's caption may have: its column's length.
+    static int displayLength();
     void saveInfo(int id, const QString &info);
     // Writes the cell's stream, compressed unless plain, into the row's cell column; ENodeError
     // when no row has the id.

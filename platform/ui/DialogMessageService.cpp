@@ -61,7 +61,27 @@ QMessageBox::Icon iconOf(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box stands above its owner: over a window kept above the others it is kept above too.
+void standAboveOwner(QWidget *dialog)
+{
+    const QWidget *owner = dialog->parentWidget();
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 } // namespace
+
+QWidget *DialogMessageService::ownerFor(QWidget *parent)
+{
+    // A question asked without a window (a script's ShowMessage) belongs to the window the user
+    // works in. Without an owner it could open behind a window kept above the others, such as the
+    // debugger's, and block that window unseen.
+    if (parent)
+        return parent;
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
 
 QString DialogMessageService::shownTitle(const QString &caption)
 {
@@ -104,7 +124,9 @@ QString DialogMessageService::buttonText(int id)
 
 QMessageBox *DialogMessageService::createBox(QWidget *parent, const Question &question)
 {
-    auto *box = new QMessageBox(iconOf(question.icon), question.caption, question.text, QMessageBox::NoButton, parent);
+    auto *box =
+        new QMessageBox(iconOf(question.icon), question.caption, question.text, QMessageBox::NoButton, ownerFor(parent));
+    standAboveOwner(box);
     // The box sizes itself for its text and buttons alone; a short text under a long title would
     // have the window manager cut the title. A strut across the layout keeps the title whole.
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
@@ -148,7 +170,8 @@ int DialogMessageService::ask(QWidget *parent, const Question &question)
 
 QInputDialog *DialogMessageService::createInputDialog(QWidget *parent, const Question &question)
 {
-    auto *dialog = new QInputDialog(parent);
+    auto *dialog = new QInputDialog(ownerFor(parent));
+    standAboveOwner(dialog);
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setWindowTitle(question.caption);
     dialog->setLabelText(question.text);

@@ -483,6 +483,8 @@ void tst_TAdvDBTreeView::renameRefusesNamesThatShowAsOthers_data()
     // A folder without a name would stand in the tree as an empty row.
     QTest::newRow("empty") << QString() << "节点名称不能为空";
     QTest::newRow("only spaces") << QStringLiteral(" \u3000 ") << "节点名称不能为空";
+    // The column holds 255 characters; a longer name would be kept whole by one database and cut by another.
+    QTest::newRow("longer than its column") << QString(256, QChar(u'长')) << "最多 255 个字";
 }
 
 // A node's name typed in the tree takes the rules of person and table names: one that would show

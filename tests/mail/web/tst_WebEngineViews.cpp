@@ -222,6 +222,7 @@ void tst_WebEngineViews::theEditorOpensOnlyAPlainFile()
     answers.answer(QStringLiteral("htmlEditor.openFailed"), qiv::ui::IDOK);
     editor.OpenDocument(name);
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("htmlEditor.openFailed")});
+    QVERIFY2(answers.asked().first().text.contains(QStringLiteral("它不是普通文件")), qPrintable(answers.asked().first().text));
     if (partner)
         QCOMPARE(partner->readersMet(), 0);
 }
