@@ -1,12 +1,8 @@
 #include "core/DesignStore.h"
 
-#include "platform/data/EDatabaseError.h"
-#include "platform/ui/MessageService.h"
+#include "platform/widgets/db/FailedWrite.h"
 
 #include <QtCore/QHash>
-#include <QtWidgets/QApplication>
-
-#include <exception>
 
 namespace qiv::core {
 
@@ -23,31 +19,10 @@ QHash<const TAdvCell *, std::function<bool()>> &formStores()
 
 bool DesignStore::write(QWidget *parent, const QString &what, const QString &ifGivenUp, const std::function<void()> &write)
 {
-    for (;;) {
-        QString reason;
-        bool busy = false;
-        try {
-            write();
-            return true;
-        } catch (const EDatabaseBusy &e) {
-            busy = true;
-            reason = qiv::ui::exceptionMessage(e);
-        } catch (const std::exception &e) {
-            reason = qiv::ui::exceptionMessage(e);
-        } catch (...) {
-            reason = QStringLiteral("未知错误");
-        }
-        QString text = what + QStringLiteral("没有保存：") + reason;
-        text += busy ? QStringLiteral("\n\n等其他程序写完数据库文件后按“重试”，%1就会保存。").arg(what)
-                     : QStringLiteral("\n\n排除上面的问题后按“重试”再保存一次。");
-        text += QStringLiteral("\n按“取消”：") + ifGivenUp;
-        // Over the window the user works in (the form that stays open), not behind it.
-        QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
-        const int answer = qiv::ui::messageBox(owner, QStringLiteral("design.notSaved"), text, QStringLiteral("保存设计"),
-                                               qiv::ui::Buttons::RetryCancel, qiv::ui::Icon::Warning);
-        if (answer != qiv::ui::IDRETRY)
-            return false;
-    }
+    qiv::controls::FailedWrite failed{QStringLiteral("design.notSaved"), QStringLiteral("保存设计"), what + QStringLiteral("没有保存"),
+                                      what + QStringLiteral("就会保存"), ifGivenUp};
+    failed.boxed = qiv::controls::FailedWrite::Any;
+    return qiv::controls::retryWrite(parent, failed, write);
 }
 
 QString DesignStore::formStaysOpen()

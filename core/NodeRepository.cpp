@@ -185,7 +185,7 @@ void NodeRepository::saveRow(const NodeRow &row)
         const QString problem =
             qiv::text::storedNameProblem(QStringLiteral("节点名称"), row.display, displayLength());
         if (!problem.isEmpty())
-            throw EDatabaseError(problem);
+            throw ENodeError(problem);
     }
     if (exists) {
         c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")

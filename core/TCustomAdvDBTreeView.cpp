@@ -16,6 +16,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/db/FailedWrite.h"
 #include "platform/widgets/std/EditorItem.h"
 
 #include <QtCore/QHash>
@@ -320,21 +321,33 @@ TAdvDBNode *TCustomAdvDBTreeView::newNode(TAdvDBNode *parentNode, int index, std
                                           const QString &caption)
 {
     // A name still being typed is the node's before the tree changes: putting the siblings in
-    // order takes them out of the tree, and with them any editor open on one of them.
+    // order takes them out of the tree, and with them any editor open on one of them. A name
+    // that could not be stored is told before the next node is made.
     endOpenEdit();
+    reportFailedRename();
+    NodeRow row;
+    row.parentId = parentNode ? parentNode->NodeID() : m_topParentId;
+    row.type = kind;
+    row.display = caption.isEmpty() ? QStringLiteral("新建") + KindCaption(quint8(kind)) : caption;
+    row.index = index;
+    std::unique_ptr<TAdvCell> cell;
+    // The row goes first: a node the table refused never shows.
+    const QString notDone = parentNode ? QStringLiteral("新节点“%1”没有在“%2”中建立").arg(row.display, parentNode->Text())
+                                       : QStringLiteral("新节点“%1”没有建立").arg(row.display);
+    const bool stored = writeNodeTable({QStringLiteral("nodeTree.newFailed"), QStringLiteral("新建节点"), notDone,
+                                        QStringLiteral("节点就会建立"), QStringLiteral("不建立这个节点。")},
+                                       [&] {
+                                           qiv::core::NodeRepository repository = m_binding.repository();
+                                           row.id = repository.newNodeId();
+                                           cell.reset(qiv::core::newCellOfKind(quint8(kind), row.id));
+                                           repository.insertRow(row, beforeId,
+                                                                cell ? qiv::core::NodeRepository::cellBlob(*cell) : QByteArray());
+                                       });
+    if (!stored)
+        return nullptr;
     TAdvDBNode *made = nullptr;
     qiv::ui::guarded(this, [&] {
         NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
-        qiv::core::NodeRepository repository = m_binding.repository();
-        NodeRow row;
-        row.id = repository.newNodeId();
-        row.parentId = parentNode ? parentNode->NodeID() : m_topParentId;
-        row.type = kind;
-        row.display = caption.isEmpty() ? QStringLiteral("新建") + KindCaption(quint8(kind)) : caption;
-        row.index = index;
-        std::unique_ptr<TAdvCell> cell(qiv::core::newCellOfKind(quint8(kind), row.id));
-        // The row goes first: a node the table refused never shows.
-        repository.insertRow(row, beforeId, cell ? qiv::core::NodeRepository::cellBlob(*cell) : QByteArray());
         auto *node = new TAdvDBNode(row.display);
         node->SetNodeID(row.id);
         node->SetNodeType(kind);
@@ -490,15 +503,27 @@ void TCustomAdvDBTreeView::DeleteNode()
         if (!confirm(QStringLiteral("nodeTree.confirmDelete"), text))
             return;
     }
+    const int nodeId = node->NodeID();
+    const QString notDone = node->HasChildren() ? QStringLiteral("节点“%1”和它下面的节点没有删除").arg(node->Text())
+                                                : QStringLiteral("节点“%1”没有删除").arg(node->Text());
+    const bool deleted = writeNodeTable({QStringLiteral("nodeTree.deleteFailed"), QStringLiteral("删除节点"), notDone,
+                                         QStringLiteral("节点就会删除"), QStringLiteral("节点留在原处。")},
+                                        [&] {
+                                            qiv::core::NodeRepository repository = m_binding.repository();
+                                            // The table is walked, not the tree: rows the tree does not
+                                            // show go with their folder.
+                                            QList<int> ids = repository.subtreeIds(nodeId);
+                                            if (ids.isEmpty())
+                                                ids << nodeId;
+                                            repository.deleteRows(ids);
+                                        });
+    // The node may have gone from the tree while the box was up (another program's change read).
+    node = deleted ? FindNode(nodeId) : nullptr;
+    if (!deleted)
+        return;
     qiv::ui::guarded(this, [&] {
         NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
-        qiv::core::NodeRepository repository = m_binding.repository();
-        // The table is walked, not the tree: rows the tree does not show go with their folder.
-        QList<int> ids = repository.subtreeIds(node->NodeID());
-        if (ids.isEmpty())
-            ids << node->NodeID();
-        repository.deleteRows(ids);
-        TAdvDBNode *parentNode = node->Parent();
+        TAdvDBNode *parentNode = node ? node->Parent() : nullptr;
         m_rememberedId = parentNode ? parentNode->NodeID() : -1;
         m_rememberedExpanded = parentNode && parentNode->isExpanded();
         if (parentNode)
@@ -839,10 +864,53 @@ void TCustomAdvDBTreeView::commitData(QWidget *editor)
         SaveNodeRow(node, false);
     } catch (...) {
         node->SetText(old);
-        QMetaObject::invokeMethod(this, [this, failure = std::current_exception()] {
-            qiv::ui::guarded(this, [&] { std::rethrow_exception(failure); });
-        }, Qt::QueuedConnection);
+        m_failedRename = FailedRename{node->NodeID(), old, text, std::current_exception()};
+        QMetaObject::invokeMethod(this, [this] { reportFailedRename(); }, Qt::QueuedConnection);
     }
+}
+
+void TCustomAdvDBTreeView::reportFailedRename()
+{
+    if (!m_failedRename)
+        return;
+    const FailedRename failed = *std::exchange(m_failedRename, std::nullopt);
+    const qiv::controls::FailedWrite box{QStringLiteral("nodeTree.renameFailed"), QStringLiteral("改名"),
+                                         QStringLiteral("节点“%1”没有改名为“%2”").arg(failed.old, failed.name),
+                                         QStringLiteral("节点就会改名"), QStringLiteral("节点仍叫“%1”。").arg(failed.old)};
+    const auto rename = [&] {
+        // A node gone from the tree meanwhile has no name left to store.
+        TAdvDBNode *node = FindNode(failed.id);
+        if (!node)
+            return;
+        const QString shown = node->Text();
+        node->SetText(failed.name);
+        try {
+            SaveNodeRow(node, false);
+        } catch (...) {
+            node->SetText(shown);
+            throw;
+        }
+    };
+    writeNodeTable(box, rename, failed.failure);
+}
+
+bool TCustomAdvDBTreeView::writeNodeTable(const qiv::controls::FailedWrite &box, const std::function<void()> &write,
+                                          std::exception_ptr first)
+{
+    bool written = false;
+    // A refusal of what was asked (a name the rules refuse, no node number left) is said in the
+    // error box, as any refusal; the database's failures get the box with 重试.
+    qiv::ui::guarded(this, [&] {
+        written = qiv::controls::retryWrite(
+            this, box,
+            [&] {
+                NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
+                write();
+                busy.finish();
+            },
+            first);
+    });
+    return written;
 }
 
 // --- TAdvDBTreeView -----------------------------------------------------------------------------

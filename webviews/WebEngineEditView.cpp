@@ -2,6 +2,7 @@
 
 #include "mail/web/AppComm.h"
 #include "mail/web/CommandList.h"
+#include "mail/web/PictureAddress.h"
 #include "mail/web/TTablePropertyForm.h"
 #include "webviews/WebEngineBrowserView.h"
 #include "webviews/PlainFileRequests.h"
@@ -329,7 +330,7 @@ void WebEngineEditView::exec(int commandId, int option, const QVariant &input)
             TOpenPictureDialog dialog(m_view);
             if (!dialog.Execute())
                 return;
-            value = QUrl::fromLocalFile(dialog.FileName()).toString(QUrl::FullyEncoded);
+            value = pictureAddress(m_path, dialog.FileName());
         }
         break;
     case IDM_HYPERLINK:
@@ -375,9 +376,9 @@ QString WebEngineEditView::shownFamily(const QString &name) const
         if (family.compare(generic, Qt::CaseInsensitive) == 0)
             family = m_view->page()->settings()->fontFamily(which);
     if (QFontDatabase::families().contains(family))
-        return family;
+        return fontFamilyName(family);
     // A family this machine lacks is drawn in the one the font system puts in its place.
-    return QFontInfo(QFont(family)).family();
+    return fontFamilyName(QFontInfo(QFont(family)).family());
 }
 
 void WebEngineEditView::fontDialog()

@@ -3,6 +3,7 @@
 #include "design-tools/report/ReportDesigner.h"
 
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPainter.h"
 
 #include <QtCore/QMimeData>
@@ -32,6 +33,8 @@ ReportCanvas::ReportCanvas(ReportDesigner *designer) : QWidget(designer), m_desi
 
 void ReportCanvas::layoutChanged()
 {
+    // A picture file may have been chosen again, or changed since.
+    m_pictures.clear();
     setFixedSize(sizeHint());
     update();
 }
@@ -94,6 +97,8 @@ void ReportCanvas::paintEvent(QPaintEvent *)
         else if (m_drag == Drag::Band && page.bandOf(page.objects[i]) == m_designer->selectedBand())
             item.rect.translate(0, m_liveTop - page.bands[m_designer->selectedBand()].top);
         const ReportObject &object = page.objects[i];
+        if (item.kind == PreparedItem::Picture)
+            item.picture = pictureOf(object);
         if (item.kind == PreparedItem::Picture && item.picture.isNull()) {
             painter.setPen(QPen(QColor(0x99, 0x99, 0x99), 1, Qt::DashLine));
             painter.drawRect(item.rect);
@@ -115,6 +120,16 @@ void ReportCanvas::paintEvent(QPaintEvent *)
             painter.fillRect(QRectF(r.bottomRight() - QPointF(kGrip, kGrip), QSizeF(kGrip, kGrip)), QColor(0x00, 0x66, 0xff));
         }
     }
+}
+
+QImage ReportCanvas::pictureOf(const ReportObject &object)
+{
+    const auto known = m_pictures.constFind(object.text);
+    if (known != m_pictures.constEnd())
+        return *known;
+    const QImage picture = filePictureOf(object);
+    m_pictures.insert(object.text, picture);
+    return picture;
 }
 
 void ReportCanvas::paintCrossTab(QPainter &painter, const ReportObject &object, const PreparedItem &cell) const

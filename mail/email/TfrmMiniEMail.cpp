@@ -2,6 +2,7 @@
 
 #include "mail/email/AttachmentFolder.h"
 #include "mail/email/AttachmentList.h"
+#include "mail/email/BoundedText.h"
 
 #include "mail/email/FileIcon.h"
 #include "mail/email/PreviewLabel.h"
@@ -57,6 +58,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QHash>
+#include <QtCore/QLocale>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QAction>
@@ -71,6 +73,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
@@ -416,6 +419,11 @@ void TfrmMiniEMail::buildMailPage()
     // A long message scrolls.
     MailText->SetScrollBars(TMemo::ssVertical);
     pv->addWidget(MailText, 1);
+    BtnWholeText = new QPushButton(preview);
+    BtnWholeText->setObjectName(QStringLiteral("BtnWholeText"));
+    BtnWholeText->setFlat(true);
+    BtnWholeText->hide();
+    pv->addWidget(BtnWholeText, 0, Qt::AlignLeft);
     MailSplitter->setStretchFactor(0, 1);
     MailSplitter->setStretchFactor(1, 1);
 
@@ -461,6 +469,7 @@ void TfrmMiniEMail::buildMailPage()
     on(BtnOption, &QToolButton::clicked, &TfrmMiniEMail::BtnOptionClick);
     on(tbAddrBook, &QToolButton::clicked, &TfrmMiniEMail::tbAddrBookClick);
     on(BtnAttach, &QToolButton::clicked, &TfrmMiniEMail::BtnAttachClick);
+    connect(BtnWholeText, &QPushButton::clicked, this, [this] { showMailText(true); });
     on(TabControl, &QTabWidget::currentChanged, &TfrmMiniEMail::TabControlChange);
 }
 
@@ -758,8 +767,18 @@ void TfrmMiniEMail::EMailListCurrentChanged()
     lblSend->setText(text("SendMan"));
     lblReceive->setText(text("ReceiveMan"));
     lblSubject->setText(text("Subject"));
-    MailText->setPlainText(text("Text"));
+    showMailText(false);
     BtnAttach->setVisible(row && QryMailData->FieldByName(QStringLiteral("HaveAttach"))->AsBoolean());
+}
+
+void TfrmMiniEMail::showMailText(bool whole)
+{
+    const QString body = QryMailData->IsEmpty() ? QString() : QryMailData->FieldByName(QStringLiteral("Text"))->AsString();
+    const BoundedText shown = boundedText(body, whole);
+    MailText->setPlainText(shown.Text);
+    BtnWholeText->setText(QStringLiteral("正文很长，只显示了前 %1 个字符。显示全部（共 %2 个字符）")
+                              .arg(QLocale().toString(shown.Text.size()), QLocale().toString(body.size())));
+    BtnWholeText->setVisible(shown.Cut);
 }
 
 QList<int> TfrmMiniEMail::selectedInnerIds()

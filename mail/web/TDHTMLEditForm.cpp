@@ -737,7 +737,7 @@ void TDHTMLEditForm::UpdateControls()
             const QSignalBlocker block(cbFont);
             const int status = DHTMLEdit->queryStatus(IDM_GETFONTNAME);
             if (status == StatusEnabled) {
-                cbFont->setCurrentIndex(cbFont->findText(DHTMLEdit->queryValue(IDM_GETFONTNAME).toString()));
+                cbFont->setCurrentIndex(cbFont->findText(fontFamilyName(DHTMLEdit->queryValue(IDM_GETFONTNAME).toString())));
                 cbFont->setEnabled(true);
             } else {
                 cbFont->setEnabled(status == StatusMixed);

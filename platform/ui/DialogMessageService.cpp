@@ -1,5 +1,6 @@
 #include "platform/ui/DialogMessageService.h"
 #include "platform/ui/PasswordEcho.h"
+#include "platform/ui/QueuedInput.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
@@ -158,6 +159,7 @@ int DialogMessageService::ask(QWidget *parent, const Question &question)
 {
     if (headless())
         failUnanswered(question, "no display to show it on");
+    QueuedInput::dropUnseen();
     // The parent may go away during the box's event loop, and takes the box with it.
     const QPointer<QMessageBox> box = createBox(parent, question);
     box->exec();
@@ -201,6 +203,7 @@ std::optional<QString> DialogMessageService::input(QWidget *parent, const Questi
 {
     if (headless())
         failUnanswered(question, "no display to show it on");
+    QueuedInput::dropUnseen();
     const QPointer<QInputDialog> dialog = createInputDialog(parent, question);
     const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
     const std::optional<QString> text = accepted ? std::optional<QString>(dialog->textValue()) : std::nullopt;

@@ -1,6 +1,7 @@
 #include "mail/email/TfrmMiniEMail.h"
 
 #include "mail/email/AttachmentList.h"
+#include "mail/email/BoundedText.h"
 
 #include "mail/email/MailForms.h"
 #include "mail/email/TfmEMailOption.h"
@@ -52,6 +53,8 @@
 #include <QtCore/QUuid>
 #include <QtWidgets/QDialog>
 #include <QtGui/QAction>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -142,6 +145,7 @@ private slots:
     void tabsShowTheirFolderAndColumns();
     void tabsMadeAgainStillShowTheList();
     void previewFollowsTheCurrentRow();
+    void previewLaysOutABoundedText();
     void priorityIconsByLevel_data();
     void priorityIconsByLevel();
     void emptyFolderShowsNoIcons();
@@ -423,6 +427,43 @@ void tst_TfrmMiniEMail::previewFollowsTheCurrentRow()
     clickRow(*form, 0);
     QVERIFY(!form->BtnAttach->isVisible());
     QVERIFY(form->MailText->toPlainText().contains(QStringLiteral("正文：没有附件")));
+}
+
+// Two bodies of one line of 1.5 million characters: the preview lays out a bounded text in lines of
+// bounded length whichever row is current, and shows the whole (its lines still broken) on a click.
+void tst_TfrmMiniEMail::previewLaysOutABoundedText()
+{
+    MailStore store = m_fixture->store(appUser().CurrentUserID);
+    for (const char c : {'<', '&'}) {
+        TSakMsg msg;
+        msg.Subject = QString(QLatin1Char(c));
+        msg.UIDL = msg.Subject;
+        msg.Text = {QString(1500000, QLatin1Char(c))};
+        store.storeReceived({&msg}, QStringLiteral("zhangsan@qiv.test"));
+    }
+    auto form = openForm();
+    QVERIFY(form);
+    const QTextDocument *shown = form->MailText->document();
+    const auto bounded = [shown] {
+        for (QTextBlock b = shown->begin(); b.isValid(); b = b.next())
+            if (b.length() > kLongestShownLine + 1)
+                return false;
+        return true;
+    };
+    for (const int row : {1, 0, 1}) {
+        clickRow(*form, row);
+        QCOMPARE(form->lblSubject->text(), row == 0 ? QStringLiteral("<") : QStringLiteral("&"));
+        QVERIFY2(shown->characterCount() <= kMostShownChars + kMostShownChars / kLongestShownLine + 2,
+                 qPrintable(QString::number(shown->characterCount())));
+        QVERIFY(bounded());
+        QVERIFY(form->BtnWholeText->isVisible());
+    }
+    QTest::mouseClick(form->BtnWholeText, Qt::LeftButton);
+    QVERIFY(!form->BtnWholeText->isVisible());
+    QVERIFY(shown->characterCount() > 1500000);
+    QVERIFY(bounded());
+    clickRow(*form, 0);
+    QVERIFY(form->BtnWholeText->isVisible());
 }
 
 void tst_TfrmMiniEMail::priorityIconsByLevel_data()

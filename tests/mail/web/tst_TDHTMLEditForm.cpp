@@ -340,6 +340,12 @@ void tst_TDHTMLEditForm::theFontSizeAndNameFollowTheSelection()
     emit views.editor->displayChanged();
     QCOMPARE(editor.cbFont->currentText(), font);
     QCOMPARE(editor.cbFontSize->currentText(), QStringLiteral("5 (18pt)"));
+    // The page may name the family as the font system does, with its foundry: the box shows the family.
+    views.editor->values.insert(IDM_GETFONTNAME, QString());
+    emit views.editor->displayChanged();
+    views.editor->values.insert(IDM_GETFONTNAME, font + QStringLiteral(" [UKWN]"));
+    emit views.editor->displayChanged();
+    QCOMPARE(editor.cbFont->currentText(), font);
     views.editor->states.insert(IDM_GETFONTSIZE, 11);
     emit views.editor->displayChanged();
     QCOMPARE(editor.cbFontSize->currentIndex(), -1);
