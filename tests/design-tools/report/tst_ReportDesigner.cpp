@@ -789,8 +789,10 @@ void tst_ReportDesigner::paletteObjectsGoBesideTheSelectionClearOfOthers()
     const qsizetype added = 4;
     for (qsizetype i = page.objects.size() - added; i < page.objects.size(); ++i) {
         QCOMPARE(page.bandOf(page.objects[i]), 4);
+        // As the page shows them: a cross-tab is a table of nine cells of its size.
+        const auto shown = [&page](qsizetype k) { return qiv::designtools::ReportCanvas::shownRect(page.objects[k]); };
         for (qsizetype j = 0; j < page.objects.size(); ++j)
-            QVERIFY2(j == i || !page.objects[i].rect.intersects(page.objects[j].rect),
+            QVERIFY2(j == i || !shown(i).intersects(shown(j)),
                      qPrintable(QStringLiteral("%1 meets %2: %3,%4 %5x%6 and %7,%8 %9x%10")
                                     .arg(i).arg(j)
                                     .arg(page.objects[i].rect.left()).arg(page.objects[i].rect.top())
