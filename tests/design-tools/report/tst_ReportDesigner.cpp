@@ -857,21 +857,21 @@ void tst_ReportDesigner::enterConfirmsABoxOfTheRichTextPanel()
     clickTool("addRichText");
     const int index = m_designer->selectedObject();
     QVERIFY(m_designer->findChild<QPushButton *>(QStringLiteral("editRichText"))->isVisible());
-    QStringList opened;
+    const auto opened = std::make_shared<QStringList>();
     auto *left = m_designer->findChild<QDoubleSpinBox *>(QStringLiteral("left"));
     QVERIFY(left && left->isVisible());
     left->setFocus();
     left->selectAll();
     QTest::keyClicks(left, QStringLiteral("300"));
-    QTimer::singleShot(0, this, [&opened] {
+    QTimer::singleShot(0, this, [opened] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
-            opened << modal->objectName();
+            *opened << modal->objectName();
             modal->close();
         }
     });
     QTest::keyClick(left, Qt::Key_Return);
     QCoreApplication::processEvents();
-    QCOMPARE(opened, QStringList());
+    QCOMPARE(*opened, QStringList());
     QCOMPARE(m_designer->layout().pages[0].objects[index].rect.left(), 300.0);
 }
 
