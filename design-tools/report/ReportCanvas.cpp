@@ -122,6 +122,12 @@ void ReportCanvas::paintEvent(QPaintEvent *)
     }
 }
 
+QRectF ReportCanvas::shownRect(const ReportObject &object)
+{
+    const QRectF r = object.rect.normalized();
+    return object.kind == ObjectKind::CrossTab ? QRectF(r.topLeft(), r.size() * kCrossTabCells) : r;
+}
+
 QImage ReportCanvas::pictureOf(const ReportObject &object)
 {
     const auto known = m_pictures.constFind(object.text);
@@ -136,11 +142,11 @@ void ReportCanvas::paintCrossTab(QPainter &painter, const ReportObject &object, 
 {
     // The table's shape: a cell of the object's size for the headings, one value and the totals.
     const QString total = QStringLiteral("合计");
-    const QString texts[3][3] = {{object.text, object.columnField, total},
-                                 {object.rowField, QStringLiteral("Σ ") + object.valueField, total},
-                                 {total, total, total}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
+    const QString texts[kCrossTabCells][kCrossTabCells] = {{object.text, object.columnField, total},
+                                                           {object.rowField, QStringLiteral("Σ ") + object.valueField, total},
+                                                           {total, total, total}};
+    for (int r = 0; r < kCrossTabCells; ++r)
+        for (int c = 0; c < kCrossTabCells; ++c) {
             PreparedItem item = cell;
             item.rect.translate(c * cell.rect.width(), r * cell.rect.height());
             item.text = texts[r][c];

@@ -22,10 +22,14 @@ class ReportCanvas : public QWidget
 
 public:
     static constexpr double kGrip = 6;
+    // A cross-tab shows as a table of this many rows and columns of cells of its size.
+    static constexpr int kCrossTabCells = 3;
 
     explicit ReportCanvas(ReportDesigner *designer);
     // The mime type of a field dragged from the designer's field list (its name, UTF-8).
     static QString fieldMimeType();
+    // Where the object shows on the page: its rectangle, a cross-tab's whole table.
+    static QRectF shownRect(const qiv::report::ReportObject &object);
     void layoutChanged();
     QSize sizeHint() const override;
     // The object or band under a point of the page, -1 for none.

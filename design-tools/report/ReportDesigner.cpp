@@ -362,7 +362,7 @@ void ReportDesigner::refreshPageTabs()
     m_pageTabs->setCurrentIndex(m_page);
 }
 
-QPointF ReportDesigner::placeIn(ReportPage &p, const QSizeF &size) const
+QPointF ReportDesigner::placeIn(ReportPage &p, ObjectKind kind, const QSizeF &size) const
 {
     // Into the selected band, the band of the selected object, else the page's first: an object
     // outside every band never prints.
@@ -377,14 +377,18 @@ QPointF ReportDesigner::placeIn(ReportPage &p, const QSizeF &size) const
     // no object and stays on the paper.
     const ReportBand &b = p.bands[band];
     const double top = b.top + 2;
-    const double height = std::max(1.0, std::min(size.height(), b.top + b.height - top - 1));
+    ReportObject probe;
+    probe.kind = kind;
+    probe.rect = QRectF(QPointF(), size);
+    const QSizeF shown = ReportCanvas::shownRect(probe).size();
     const double right = p.widthUnits() - p.rightMm * kUnitsPerMm;
     QList<double> lefts{40};
     QList<QRectF> taken;
     double lowest = top;
     for (const ReportObject &o : std::as_const(p.objects)) {
-        // A line has no height: it takes its own thin strip.
-        const QRectF r = o.rect.normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+        // As the page shows it (a cross-tab its table); a line has no height: it takes its own
+        // thin strip.
+        const QRectF r = ReportCanvas::shownRect(o).adjusted(-0.5, -0.5, 0.5, 0.5);
         taken.append(r);
         lefts.append(std::round(r.right() + 4));
         if (p.bandOf(o) == band)
@@ -392,7 +396,7 @@ QPointF ReportDesigner::placeIn(ReportPage &p, const QSizeF &size) const
     }
     std::sort(lefts.begin(), lefts.end());
     for (const double left : std::as_const(lefts)) {
-        const QRectF place(left, top, std::max(1.0, size.width()), height);
+        const QRectF place(left, top, std::max(1.0, shown.width()), std::min(shown.height(), b.top + b.height - top - 1));
         if (left < 40 || place.right() > right)
             continue;
         if (std::none_of(taken.begin(), taken.end(), [&place](const QRectF &r) { return r.intersects(place); }))
@@ -401,7 +405,7 @@ QPointF ReportDesigner::placeIn(ReportPage &p, const QSizeF &size) const
     // The band is full across the paper: it grows by the object's height, which goes under what it
     // holds, and the bands below it move down with their objects.
     const double bottom = b.top + b.height;
-    const double grow = lowest + size.height() + 1 - bottom;
+    const double grow = lowest + shown.height() + 1 - bottom;
     if (grow > 0) {
         for (ReportObject &o : p.objects)
             if (o.rect.top() >= bottom)
@@ -533,7 +537,7 @@ void ReportDesigner::addObject(ObjectKind kind, std::optional<QPointF> at, const
         break;
     }
     ReportPage &target = next.pages[m_page];
-    const QPointF place = at ? *at : placeIn(target, size);
+    const QPointF place = at ? *at : placeIn(target, kind, size);
     object.rect = QRectF(QPointF(std::round(place.x()), std::round(place.y())), size);
     const int into = target.bandOf(object);
     if (into < 0) {

@@ -100,7 +100,7 @@ private:
     void refreshPageTabs();
     // Where an object of the size goes in the page when no point is given (see addObject); a band
     // too full for it grows, moving the bands below.
-    QPointF placeIn(qiv::report::ReportPage &page, const QSizeF &size) const;
+    QPointF placeIn(qiv::report::ReportPage &page, qiv::report::ObjectKind kind, const QSizeF &size) const;
     void buildPanel();
     void refreshPanel();
     void panelEdited();

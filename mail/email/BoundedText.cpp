@@ -1,5 +1,7 @@
 #include "mail/email/BoundedText.h"
 
+#include <QtCore/QLocale>
+
 #include <algorithm>
 
 BoundedText boundedText(const QString &body, bool whole)
@@ -24,4 +26,11 @@ BoundedText boundedText(const QString &body, bool whole)
             ++lineLength;
     }
     return shown;
+}
+
+QString wholeTextCaption(qsizetype bodySize)
+{
+    const QLocale locale;
+    return QStringLiteral("正文很长，只显示了前 %1 个字符。显示全部（共 %2 个字符）")
+        .arg(locale.toString(std::min(bodySize, kMostShownChars)), locale.toString(bodySize));
 }

@@ -21,3 +21,6 @@ inline constexpr qsizetype kMostShownChars = 100000;
 // The body as shown: lines longer than kLongestShownLine broken into pieces of that length, and
 // with whole false no more than kMostShownChars characters (then Cut).
 BoundedText boundedText(const QString &body, bool whole = false);
+
+// The caption of the button under a cut body: how much of it shows, and that a click shows all.
+QString wholeTextCaption(qsizetype bodySize);

@@ -11,7 +11,6 @@
 #include "platform/ui/MessageService.h"
 
 #include <QtCore/QFileInfo>
-#include <QtCore/QLocale>
 #include <QtGui/QAction>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
@@ -220,8 +219,7 @@ void TfmWriteMail::showBody(bool whole)
         m_keptBody = body;
     Editor->setReadOnly(m_keptBody.has_value());
     Editor->setPlainText(shown.Text);
-    BtnWholeText->setText(QStringLiteral("正文很长，只显示了前 %1 个字符。显示全部（共 %2 个字符）")
-                              .arg(QLocale().toString(shown.Text.size()), QLocale().toString(text.size())));
+    BtnWholeText->setText(wholeTextCaption(text.size()));
     BtnWholeText->setVisible(shown.Cut);
 }
 

@@ -58,7 +58,6 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QHash>
-#include <QtCore/QLocale>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QAction>
@@ -776,8 +775,7 @@ void TfrmMiniEMail::showMailText(bool whole)
     const QString body = QryMailData->IsEmpty() ? QString() : QryMailData->FieldByName(QStringLiteral("Text"))->AsString();
     const BoundedText shown = boundedText(body, whole);
     MailText->setPlainText(shown.Text);
-    BtnWholeText->setText(QStringLiteral("正文很长，只显示了前 %1 个字符。显示全部（共 %2 个字符）")
-                              .arg(QLocale().toString(shown.Text.size()), QLocale().toString(body.size())));
+    BtnWholeText->setText(wholeTextCaption(body.size()));
     BtnWholeText->setVisible(shown.Cut);
 }
 

@@ -789,8 +789,10 @@ void tst_ReportDesigner::paletteObjectsGoBesideTheSelectionClearOfOthers()
     const qsizetype added = 4;
     for (qsizetype i = page.objects.size() - added; i < page.objects.size(); ++i) {
         QCOMPARE(page.bandOf(page.objects[i]), 4);
+        // As the page shows them: a cross-tab is a table of nine cells of its size.
+        const auto shown = [&page](qsizetype k) { return qiv::designtools::ReportCanvas::shownRect(page.objects[k]); };
         for (qsizetype j = 0; j < page.objects.size(); ++j)
-            QVERIFY2(j == i || !page.objects[i].rect.intersects(page.objects[j].rect),
+            QVERIFY2(j == i || !shown(i).intersects(shown(j)),
                      qPrintable(QStringLiteral("%1 meets %2: %3,%4 %5x%6 and %7,%8 %9x%10")
                                     .arg(i).arg(j)
                                     .arg(page.objects[i].rect.left()).arg(page.objects[i].rect.top())
@@ -855,21 +857,21 @@ void tst_ReportDesigner::enterConfirmsABoxOfTheRichTextPanel()
     clickTool("addRichText");
     const int index = m_designer->selectedObject();
     QVERIFY(m_designer->findChild<QPushButton *>(QStringLiteral("editRichText"))->isVisible());
-    QStringList opened;
+    const auto opened = std::make_shared<QStringList>();
     auto *left = m_designer->findChild<QDoubleSpinBox *>(QStringLiteral("left"));
     QVERIFY(left && left->isVisible());
     left->setFocus();
     left->selectAll();
     QTest::keyClicks(left, QStringLiteral("300"));
-    QTimer::singleShot(0, this, [&opened] {
+    QTimer::singleShot(0, this, [opened] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
-            opened << modal->objectName();
+            *opened << modal->objectName();
             modal->close();
         }
     });
     QTest::keyClick(left, Qt::Key_Return);
     QCoreApplication::processEvents();
-    QCOMPARE(opened, QStringList());
+    QCOMPARE(*opened, QStringList());
     QCOMPARE(m_designer->layout().pages[0].objects[index].rect.left(), 300.0);
 }
 

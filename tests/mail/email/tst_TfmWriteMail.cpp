@@ -6,6 +6,8 @@
 #include "tests/mail/MailFixture_helper.h"
 
 #include <QtTest/QTest>
+
+#include <memory>
 #include <QtWidgets/QComboBox>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -254,15 +256,16 @@ void tst_TfmWriteMail::aLargeMessageOpensBoundedAndKeepsItsBody()
     QCOMPARE(window.AttachView->count(), kListedAttachments);
     QVERIFY(window.BtnAllAttach->isVisible());
 
-    int listed = -1;
-    QTimer::singleShot(0, this, [&] {
+    // Answered from inside the list's own loop; kept alive for a timer that fires after a failure.
+    const auto listed = std::make_shared<int>(-1);
+    QTimer::singleShot(0, this, [listed] {
         if (auto *list = qobject_cast<AttachmentList *>(QApplication::activeModalWidget())) {
-            listed = list->List->model()->rowCount();
+            *listed = list->List->model()->rowCount();
             list->reject();
         }
     });
     QTest::mouseClick(window.BtnAllAttach, Qt::LeftButton);
-    QCOMPARE(listed, 2000);
+    QCOMPARE(*listed, 2000);
 
     QVERIFY(window.BtnWholeText->isVisible());
     QTest::mouseClick(window.BtnWholeText, Qt::LeftButton);

@@ -584,8 +584,10 @@ void tst_WebEngineViews::everyCommandChangesThePage_data()
     row("redo", IDM_REDO, kWord, word, "action:actEditRedo", "document.querySelector('b').textContent === '重要'",
         "document.execCommand('bold'); document.execCommand('undo')");
     row("find", IDM_FINDTEXT, kWord, word, "action:actFindText", "getSelection().toString() === '文字'");
+    // The picture lies beside the page: the page names it relative to itself.
     row("image", IDM_IMAGE, kWord, word, "action:actInsertImage",
-        "/\\/点\\.png$/.test(decodeURIComponent(document.querySelector('img').src))");
+        "decodeURIComponent(document.querySelector('img').getAttribute('src')) === '点.png'"
+        " && /\\/点\\.png$/.test(decodeURIComponent(document.querySelector('img').src))");
     row("hyperlink", IDM_HYPERLINK, kWord, word, "action:actInsertAnchor",
         "document.querySelector('a[href=\"http://a.example/\"]').textContent === '重要'");
     row("bold", IDM_BOLD, kWord, word, "action:actFontBold", "document.querySelector('b').textContent === '重要'");
