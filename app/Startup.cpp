@@ -165,7 +165,7 @@ void Startup::readSettings(TIniFile &ini)
     // Every file below the data folder is opened beneath a descriptor of it held from now on, with
     // no link in any component: a member who puts a link in place of a folder in it (报表/) leads
     // no colleague's save or read out of it. A folder that is not there yet is opened by name.
-    qiv::text::HeldFolder::holdForGood(appPaths().DataPath);
+    m_dataFolder = std::make_unique<qiv::text::HeldFolder>(appPaths().DataPath);
     // Rewritten on every start, so a moved installation needs no INI edit.
     writeBackIfPossible([&] { ini.WriteString(QStringLiteral("数据库"), QStringLiteral("DATABASE NAME"), appPaths().DBFilePath); });
 

@@ -444,21 +444,17 @@ int openFolderToHold(const QString &folder, QString &why)
     return fd;
 }
 
-quint64 hold(const QString &folder, int fd)
-{
-    HeldFolders &held = heldFolders();
-    QMutexLocker lock(&held.mutex);
-    held.entries.push_back({++held.lastId, absoluteName(folder), fd});
-    return held.lastId;
-}
-
 } // namespace
 
 HeldFolder::HeldFolder(const QString &folder)
 {
     const int fd = openFolderToHold(folder, m_error);
-    if (fd >= 0)
-        m_id = hold(folder, fd);
+    if (fd < 0)
+        return;
+    HeldFolders &held = heldFolders();
+    QMutexLocker lock(&held.mutex);
+    m_id = ++held.lastId;
+    held.entries.push_back({m_id, absoluteName(folder), fd});
 }
 
 HeldFolder::~HeldFolder()
@@ -472,20 +468,6 @@ HeldFolder::~HeldFolder()
         ::close(at->fd);
         held.entries.erase(at);
     }
-}
-
-bool HeldFolder::holdForGood(const QString &folder, QString *reason)
-{
-    // No owner lets go of it: the descriptor is the process's until it ends.
-    QString why;
-    const int fd = openFolderToHold(folder, why);
-    if (fd < 0) {
-        if (reason)
-            *reason = why;
-        return false;
-    }
-    hold(folder, fd);
-    return true;
 }
 
 RegularFile::RegularFile(const QString &fileName, Links links)

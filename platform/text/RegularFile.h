@@ -20,8 +20,9 @@ constexpr qint64 kIniFileLimit = 16 * 1024 * 1024;
 // folder the accounts of an installation share (a member may put a link to a colleague's home in
 // place of a folder inside it), or a folder the user chose for one operation. The folder itself is
 // reached beneath a folder already held when it lies in one, else by its name up to its parent (as
-// the user chose it), and its own name is never followed as a link. A name beneath two held
-// folders goes through the nearer one.
+// the user chose it), and its own name is never followed as a link; a name ending in "/" (the data
+// folder as the settings give it) is the folder that path reaches. A name beneath two held folders
+// goes through the nearer one.
 class HeldFolder
 {
 public:
@@ -33,8 +34,6 @@ public:
     bool isHeld() const { return m_id != 0; }
     // Why the folder could not be held, in the words shown to the user.
     QString errorString() const { return m_error; }
-    // Holds folder for the rest of the process (the shared data folder, from the start).
-    static bool holdForGood(const QString &folder, QString *reason = nullptr);
 
 private:
     quint64 m_id = 0;
