@@ -29,6 +29,7 @@
 #include "mail/web/TfrmWebBrowser.h"
 #include "mail/web/WebViewFactory.h"
 #include "expr/StdFunctions.h"
+#include "platform/text/RegularFile.h"
 #include "expr/QueryCommands.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
@@ -188,6 +189,10 @@ void Startup::readSettings(TIniFile &ini)
     appPaths().DataPath = dataFolder.isEmpty() ? appPaths().ExePath
                                                : AddPathDelimiter(QDir(appPaths().ExePath).absoluteFilePath(dataFolder));
     appPaths().DBFilePath = appPaths().DataPath + qiv::core::PlatformDatabaseFile;
+    // Every file below the data folder is opened beneath a descriptor of it held from now on, with
+    // no link in any component: a member who puts a link in place of a folder in it (报表/) leads
+    // no colleague's save or read out of it. A folder that is not there yet is opened by name.
+    m_dataFolder = std::make_unique<qiv::text::HeldFolder>(appPaths().DataPath);
     // Rewritten on every start, so a moved installation needs no INI edit.
     writeBackIfPossible([&] { ini.WriteString(QStringLiteral("数据库"), QStringLiteral("DATABASE NAME"), appPaths().DBFilePath); });
 

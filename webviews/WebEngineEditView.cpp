@@ -11,6 +11,7 @@
 #include "platform/text/Exception.h"
 #include "platform/text/RegularFile.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PrintSpool.h"
 #include "platform/widgets/vcl/TDialogs.h"
 #include "platform/widgets/vcl/TFont.h"
 
@@ -126,12 +127,14 @@ WebEngineEditView::WebEngineEditView(QWidget *parent) : HtmlEditView(parent)
             m_path = url.isLocalFile() ? url.toLocalFile() : url.toString();
     });
     connect(page, &QWebEnginePage::loadFinished, this, &WebEngineEditView::loadFinished);
+    connect(m_view.data(), &QWebEngineView::printFinished, this, &WebEngineEditView::printFinished);
 }
 
 WebEngineEditView::~WebEngineEditView()
 {
     // The page goes before its profile.
     delete m_view.data();
+    m_spool.reset();
     delete m_printer;
 }
 
@@ -260,11 +263,35 @@ void WebEngineEditView::saveFile(const QString &path)
 
 void WebEngineEditView::print()
 {
+    // The view prints in the background, into the printer and the spool of this print.
+    if (m_spool)
+        return;
     if (!m_printer)
         m_printer = new QPrinter(QPrinter::HighResolution);
     QPrintDialog dialog(m_printer, m_view);
-    if (dialog.exec() == QDialog::Accepted)
-        m_view->print(m_printer);
+    if (qiv::ui::execPrintDialog(dialog) != QDialog::Accepted)
+        return;
+    m_spool = std::make_unique<qiv::ui::PrintSpool>(m_view->title());
+    if (!m_spool->take(*m_printer)) {
+        printFinished(false);
+        return;
+    }
+    m_view->print(m_printer);
+}
+
+void WebEngineEditView::printFinished(bool printed)
+{
+    const std::unique_ptr<qiv::ui::PrintSpool> spool = std::move(m_spool);
+    if (!spool)
+        return;
+    QString error = spool->error();
+    if (error.isEmpty() && !printed)
+        error = QStringLiteral("网页编辑器没能打印这个文档");
+    else if (error.isEmpty() && spool->toFile())
+        error = spool->save(m_view);
+    if (!error.isEmpty())
+        qiv::ui::messageBox(m_view, QStringLiteral("htmlEdit.printFailed"), error, m_view->window()->windowTitle(), qiv::ui::Buttons::Ok,
+                            qiv::ui::Icon::Error);
 }
 
 int WebEngineEditView::queryStatus(int commandId)

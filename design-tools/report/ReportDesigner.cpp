@@ -624,8 +624,8 @@ bool ReportDesigner::loadFrom(const QString &fileName)
     ReportLayout loaded;
     try {
         loaded = ReportLayoutFile::load(fileName);
-    } catch (const std::exception &) {
-        qiv::ui::messageBox(this, QStringLiteral("report.loadFailed"), QStringLiteral("载入文件出现错误, 本次操作将取消！"), windowTitle(),
+    } catch (const std::exception &e) {
+        qiv::ui::messageBox(this, QStringLiteral("report.loadFailed"), layoutLoadFailure(qiv::ui::exceptionMessage(e)), windowTitle(),
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
         return false;
     }

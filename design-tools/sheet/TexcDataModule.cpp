@@ -19,6 +19,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/text/RegularFile.h"
 #include "platform/ui/PagePrinter.h"
+#include "platform/ui/PrintSpool.h"
 #include "platform/vcl/Component.h"
 
 #include <QtCore/QBuffer>
@@ -187,9 +188,15 @@ void TexcDataModule::RunExcelTemplateReport(int ATemplateID, bool AShow, bool AP
     } else if (APrint) {
         // The printer the program's other printing goes to: a chosen PDF file, a chosen printer
         // or the default one.
-        if (!qiv::ui::PagePrinter::pdfFile().isEmpty())
-            qiv::sheet::OfficeProgram::printToPdf(output, qiv::ui::PagePrinter::pdfFile());
-        else
+        if (!qiv::ui::PagePrinter::pdfFile().isEmpty()) {
+            // Into the spool first, then under the chosen name, asking before it replaces a file.
+            qiv::ui::PrintSpool spool(stored->display);
+            spool.setTarget(qiv::ui::PagePrinter::pdfFile());
+            if (spool.error().isEmpty())
+                qiv::sheet::OfficeProgram::printToPdf(output, spool.file());
+            if (const QString error = spool.save(nullptr); !error.isEmpty())
+                throw ESheetError(error);
+        } else
             qiv::sheet::OfficeProgram::print(output, qiv::ui::PagePrinter::printerName());
     } else {
         // The desktop's failure to open the file is its own to show.

@@ -1073,6 +1073,15 @@ void TfrmMiniEMail::SaveAllAttachments()
     const QString folder = saveFolderChooser()(this, attachmentStartFolder());
     if (folder.isEmpty())
         return;
+    // The folder chosen is held as it is now, never as what a link put in its place points at,
+    // and the attachments go only into it.
+    const qiv::text::HeldFolder chosen(folder);
+    if (!chosen.isHeld()) {
+        qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
+                            QStringLiteral("不能保存附件到文件夹“%1”：%2").arg(QDir::toNativeSeparators(folder), chosen.errorString()),
+                            QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        return;
+    }
     // One attachment that cannot be written stops none of the others.
     QStringList failures;
     const QStringList names = attachmentNames();

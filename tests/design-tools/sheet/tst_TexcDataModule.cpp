@@ -349,7 +349,11 @@ void tst_TexcDataModule::printedReportGoesToThePdfPrinterFile()
     qiv::ui::PagePrinter::setPdfFile(pdf);
     const auto back = qScopeGuard([] { qiv::ui::PagePrinter::setPdfFile(QString()); });
     qiv::os::RecordingShell shell;
+    // The earlier job's file is replaced once the user agrees.
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("print.replaceFile"), qiv::ui::IDYES);
     qiv::scripting::sheetReportHost().runTemplateReport(7, false, true);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("print.replaceFile")});
     QVERIFY(shell.requests.isEmpty());
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

@@ -56,6 +56,8 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
 #include <QtTest/QTest>
+
+#include <unistd.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -170,6 +172,7 @@ private slots:
     void saveAttachmentsEntrySavesThemAll();
     void savedNamesAreCleanedAndExistingOnesAsked();
     void duplicateAndUnnamedAttachmentsKeepNamesOfTheirOwn();
+    void allAttachmentsGoOnlyIntoTheFolderChosen();
     void manyAttachmentsOpenAsOneList();
     void aSubjectOfMegabytesShowsAsOneCutLine();
     void savesIntoAFolderHoldingALinkAndAFifo();
@@ -1140,6 +1143,29 @@ void tst_TfrmMiniEMail::duplicateAndUnnamedAttachmentsKeepNamesOfTheirOwn()
     const QList<QByteArray> contents{"one", "two", "three", "four", "five"};
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(readFile(QDir(folder.path()).filePath(names[i])), contents[i]);
+}
+
+// A link put where the folder chosen stands (a member's, in a shared folder, to a colleague's
+// ~/.config) receives nothing: the box says why, and the folder it points at stays empty.
+void tst_TfrmMiniEMail::allAttachmentsGoOnlyIntoTheFolderChosen()
+{
+    QTemporaryDir shared;
+    QTemporaryDir config;
+    const QString chosen = QDir(shared.path()).filePath(QStringLiteral("附件"));
+    QCOMPARE(::symlink(QFile::encodeName(config.path()).constData(), QFile::encodeName(chosen).constData()), 0);
+    storeIn(mfInbox, QStringLiteral("两个附件"), 7, TSakMsg::prNormal,
+            {TSakAttachment{QStringLiteral("a.desktop"), {}, false, QByteArray("[Desktop Entry]"), {}},
+             TSakAttachment{QStringLiteral("b.txt"), {}, false, QByteArray("two"), {}}});
+    TfrmMiniEMail::saveFolderChooser() = [&](QWidget *, const QString &) { return chosen; };
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->fillAttachMenu());
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("miniEMail.saveFailed"), qiv::ui::IDOK);
+    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("miniEMail.saveFailed")});
+    QVERIFY2(answers.asked()[0].text.contains(QStringLiteral("符号链接")), qPrintable(answers.asked()[0].text));
+    QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // A message of two hundred thousand parts lists a few in the attachment menu and all of them in
