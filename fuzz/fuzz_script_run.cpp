@@ -77,20 +77,21 @@ public:
     void startInput() { m_clock.start(); }
 
 private:
+    // Each press goes from the event loop: a close whose handler shows another modal window runs
+    // that window's loop, and the timer would not fire again inside its own tick.
     void act()
     {
         if (QWidget *popup = QApplication::activePopupWidget()) {
-            popup->close();
+            QMetaObject::invokeMethod(popup, &QWidget::close, Qt::QueuedConnection);
             return;
         }
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal)
             return;
-        if (m_clock.isValid() && m_clock.elapsed() > 4000) {
-            modal->hide();
-            return;
-        }
-        modal->close();
+        if (m_clock.isValid() && m_clock.elapsed() > 4000)
+            QMetaObject::invokeMethod(modal, &QWidget::hide, Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
     }
     QTimer m_timer;
     QElapsedTimer m_clock;
@@ -146,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QByteArray source = qiv::fuzz::ScriptWriter::text(script);
         target->output.clear();
         target->user->startInput();
+        if (show)
+            std::fprintf(stderr, "--- script:\n%s", source.constData());
         const ScriptRunner::Result r = target->runner.run(source);
         if (r.status == ScriptRunner::CompileFailed) {
             if (show)
@@ -160,8 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         }
         if (show)
-            std::fprintf(stderr, "%s\n--- output:\n%s--- %s", source.constData(), target->output.constData(),
-                         qPrintable(r.report));
+            std::fprintf(stderr, "--- output:\n%s--- %s", target->output.constData(), qPrintable(r.report));
         for (const QByteArray &line : target->output.split('\n')) {
             if (!line.startsWith(qiv::fuzz::ScriptWriter::kErrorMark))
                 continue;

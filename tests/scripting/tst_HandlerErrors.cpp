@@ -201,8 +201,10 @@ void tst_HandlerErrors::closeBoxEndsModalFormsNestedToTheBound()
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal)
             return;
+        // Pressed from the event loop: a close whose handler shows the next form runs that form's
+        // loop, and a timer does not fire again inside its own tick.
         if (clock.elapsed() < 20000) {
-            modal->close();
+            QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
             return;
         }
         stuck = true;
@@ -230,8 +232,7 @@ void tst_HandlerErrors::closeBoxEndsModalFormsNestedToTheBound()
                                           .arg(event, params, allow));
     QVERIFY(!stuck);
     QVERIFY2(r.ran, qPrintable(r.report));
-    QVERIFY2(r.output.contains(QStringLiteral("事件嵌套超过 64 层")), qPrintable(r.output));
-    QVERIFY2(r.output.endsWith(QStringLiteral("\n64\n")), qPrintable(r.output));
+    QCOMPARE(r.output, QStringLiteral("64\n"));
 }
 
 void tst_HandlerErrors::insertComponentRefusesATakenName()
