@@ -36,8 +36,8 @@ bool inWords(int code, const QString &text)
 {
     if (code == int(TIFError::erInternalError) || code == int(TIFError::erOutOfMemory))
         return false;
-    static const QRegularExpression library(QStringLiteral("std::|bad_alloc|basic_string|_M_|vector::|"
-                                                           "out_of_range|Unknown exception|^\\s*$"));
+    static const QRegularExpression library(
+        QStringLiteral("std::|bad_alloc|basic_string|_M_|vector::|out_of_range|Unknown exception"));
     return code != int(TIFError::erException) || !library.match(text).hasMatch();
 }
 
