@@ -130,7 +130,7 @@ int TDataSet::RecNo() const
 
 void TDataSet::SetRecNo(int value)
 {
-    const ObjectHold hold(this);
+    const ObjectHold hold(moveHold());
     checkNotPresenting();
     CheckBrowseMode();
     if (value < 1 || value == RecNo())
@@ -542,6 +542,14 @@ bool TDataSet::hasCalculatedValues() const
     return m_calcCount > 0;
 }
 
+QObject *TDataSet::moveHold()
+{
+    // A dataset being edited posts first, which runs the post's handlers.
+    const bool watched = m_state != dsBrowse || BeforeScroll || AfterScroll || m_onFilterRecord || hasCalculatedValues()
+                         || !m_dataSources.isEmpty();
+    return watched ? this : nullptr;
+}
+
 void TDataSet::calculateFields(const Record &data, Record &calc)
 {
     calc = Record(m_calcCount);
@@ -717,7 +725,7 @@ void TDataSet::Resync(TResyncMode Mode)
 
 void TDataSet::First()
 {
-    const ObjectHold hold(this);
+    const ObjectHold hold(moveHold());
     checkNotPresenting();
     CheckBrowseMode();
     const Premise p = premise();
@@ -733,7 +741,7 @@ void TDataSet::First()
 
 void TDataSet::Last()
 {
-    const ObjectHold hold(this);
+    const ObjectHold hold(moveHold());
     checkNotPresenting();
     CheckBrowseMode();
     const Premise p = premise();
@@ -751,7 +759,7 @@ void TDataSet::Last()
 
 int TDataSet::MoveBy(int Distance)
 {
-    const ObjectHold hold(this);
+    const ObjectHold hold(moveHold());
     checkNotPresenting();
     CheckBrowseMode();
     int moved = 0;

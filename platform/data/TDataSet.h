@@ -358,6 +358,11 @@ private:
     void loadCurrent();
     void calculateFields(const qiv::data::Record &data, qiv::data::Record &calc);
     bool hasCalculatedValues() const;
+    // What a move holds the dataset by: itself while something the move does can run a handler (a
+    // post of the record being edited, its scroll events, a filter or calculated fields, the data
+    // sources that pass it on), nothing while nothing can: a walk over a million records of a
+    // dataset no handler watches pays nothing for the hold.
+    QObject *moveHold();
     bool recordPasses(const qiv::data::Record &record);
     void installFilter();
     void refilter();

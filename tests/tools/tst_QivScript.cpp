@@ -236,7 +236,7 @@ const EventKind kEventKinds[] = {
      true, "T.Enabled := False", "T", "F", nullptr},
 };
 
-enum class Outcome { Freed, Nested, Failed, Refused };
+enum class Outcome { Freed, Nested, Failed, Refused, Moved };
 
 } // namespace
 
@@ -246,32 +246,39 @@ void tst_QivScript::handlersThatFreeRecurseOrLoopEndInWords_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<bool>("nests");
     for (const EventKind &k : kEventKinds) {
-        const QList<std::pair<QByteArray, QByteArray>> actions = {
-            {"frees the sender", QByteArray(k.sender) + ".Free;"},
-            {"frees its owner", k.owner ? QByteArray(k.owner) + ".Free;" : QByteArray()},
-            {"frees its parent", k.parent ? QByteArray(k.parent) + ".Free;" : QByteArray()},
-            {"raises it again", k.again},
-            {"raises an error", "raise Exception.Create('处理程序出错');"},
-            {"makes a parent loop", "F.Parent := Pn;"},
+        struct Action {
+            const char *name;
+            QByteArray statement; // empty: not for this event
+            Outcome outcome;
         };
-        for (qsizetype a = 0; a < actions.size(); ++a) {
-            if (actions[a].second.isEmpty())
+        const QList<Action> actions = {
+            {"frees the sender", QByteArray(k.sender) + ".Free;", Outcome::Freed},
+            {"frees its owner", k.owner ? QByteArray(k.owner) + ".Free;" : QByteArray(), Outcome::Freed},
+            {"frees its parent", k.parent ? QByteArray(k.parent) + ".Free;" : QByteArray(), Outcome::Freed},
+            {"raises it again", k.again, Outcome::Nested},
+            {"raises an error", "raise Exception.Create('处理程序出错');", Outcome::Failed},
+            {"makes a parent loop", "F.Parent := Pn;", Outcome::Refused},
+            {"moves its parent", k.parent ? QByteArray(k.parent) + ".Parent := O;" : QByteArray(), Outcome::Moved},
+            {"moves its form into another form", "F.Parent := O;", Outcome::Moved},
+        };
+        for (const Action &action : actions) {
+            if (action.statement.isEmpty())
                 continue;
             const QByteArray script = "var A: TApplication; O, F: TForm; Pn: TPanel; Done: Boolean; N: Integer; " + QByteArray(k.vars)
-                + "\nprocedure H(" + k.params + ");\nbegin\n  Done := True;\n  " + actions[a].second + "\nend;\n"
+                + "\nprocedure H(" + k.params + ");\nbegin\n  Done := True;\n  " + action.statement + "\nend;\n"
                 + "begin\n  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O); Pn := TPanel.Create(F); Pn.Parent := F;\n  "
                 + k.setup + "\n  " + k.assign + "\n  " + k.trigger + "\n  WriteLn('after');\n"
                 + "  try " + k.use + "; WriteLn('alive'); except WriteLn('freed'); end;\n  O.Free;\nend.";
-            const Outcome outcome = a <= 2 ? Outcome::Freed : a == 3 ? Outcome::Nested : a == 4 ? Outcome::Failed : Outcome::Refused;
-            QTest::addRow("%s %s", k.name, actions[a].first.constData()) << script << int(outcome) << k.nests;
+            QTest::addRow("%s %s", k.name, action.name) << script << int(action.outcome) << k.nests;
         }
     }
 }
 
 // Whatever a handler does to the object whose event runs it (frees it, its owner or its parent,
-// raises the event again, fails, or gives a control a parent inside itself), the native code that
-// delivered the event goes on safely: the script ends normally, with a Chinese error where it did
-// wrong, and an object freed in its own event is freed for the script that used it afterwards.
+// raises the event again, fails, gives a control a parent inside itself, moves its parent or its
+// form into another form, even while it paints), the native code that delivered the event goes
+// on safely: the script ends normally, with a Chinese error where it did wrong, and an object
+// freed in its own event is freed for the script that used it afterwards.
 void tst_QivScript::handlersThatFreeRecurseOrLoopEndInWords()
 {
     QFETCH(QByteArray, script);
@@ -302,6 +309,10 @@ void tst_QivScript::handlersThatFreeRecurseOrLoopEndInWords()
     case Outcome::Refused:
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(err.contains(QStringLiteral("控件不能以自身或其子控件为父控件")), qPrintable(err));
+        break;
+    case Outcome::Moved:
+        QCOMPARE(err, QString());
+        QCOMPARE(out, QStringLiteral("after\nalive\n"));
         break;
     }
 }
