@@ -162,7 +162,10 @@ int DialogMessageService::ask(QWidget *parent, const Question &question)
     QueuedInput::dropUnseen();
     // The parent may go away during the box's event loop, and takes the box with it.
     const QPointer<QMessageBox> box = createBox(parent, question);
-    box->exec();
+    {
+        const QueuedInput::SeenGuard seen(box);
+        box->exec();
+    }
     const int answer = box ? answerOf(box, question) : closeAnswer(question);
     delete box;
     return answer;
@@ -205,7 +208,11 @@ std::optional<QString> DialogMessageService::input(QWidget *parent, const Questi
         failUnanswered(question, "no display to show it on");
     QueuedInput::dropUnseen();
     const QPointer<QInputDialog> dialog = createInputDialog(parent, question);
-    const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+    bool accepted = false;
+    {
+        const QueuedInput::SeenGuard seen(dialog);
+        accepted = dialog->exec() == QDialog::Accepted && dialog;
+    }
     const std::optional<QString> text = accepted ? std::optional<QString>(dialog->textValue()) : std::nullopt;
     delete dialog;
     return text;

@@ -1,12 +1,15 @@
 #include "platform/ui/QueuedInput.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
 #include <QtCore/QEvent>
 #include <QtCore/QObject>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QWidget>
 
 namespace qiv::ui {
 
@@ -76,6 +79,42 @@ void QueuedInput::dropUnseen()
     // system's queue, and one pass over the pending events delivers it.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::instance()->removeEventFilter(&dropper);
+}
+
+class QueuedInput::SeenGuard::Filter : public QObject
+{
+public:
+    explicit Filter(QWidget *box) : m_box(box) {}
+    bool seen() const { return m_paintedAt.isValid() && m_paintedAt.elapsed() >= kSeenMs; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched == m_box && !m_paintedAt.isValid())
+            m_paintedAt.start();
+        return isPress(event->type()) && !seen();
+    }
+
+private:
+    QPointer<QWidget> m_box;
+    QElapsedTimer m_paintedAt;
+};
+
+QueuedInput::SeenGuard::SeenGuard(QWidget *box) : m_filter(std::make_unique<Filter>(box))
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(m_filter.get());
+}
+
+QueuedInput::SeenGuard::~SeenGuard()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(m_filter.get());
+}
+
+bool QueuedInput::SeenGuard::seen() const
+{
+    return m_filter->seen();
 }
 
 } // namespace qiv::ui

@@ -13,6 +13,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -110,9 +111,17 @@ void tst_BusyWaitNotice::keysTypedWhileAStatementWaitsDoNotAnswerItsBox()
 
     qiv::test::HeldWriteLock other(database);
     QVERIFY(other.held());
-    // Typed a second into the wait, by a program of its own: the program takes no events meanwhile.
-    QVERIFY(QProcess::startDetached(QStringLiteral("/bin/sh"),
-                                    {QStringLiteral("-c"), QStringLiteral("sleep 1; xdotool type --delay 20 jiaku; xdotool key Return")}));
+    // Typed a second into the wait by a program of its own (the program takes no events
+    // meanwhile), and Enter again the moment the box has the focus, as a fast typist goes on.
+    window.setWindowTitle(QStringLiteral("名称"));
+    const QString boxTitle = QGuiApplication::applicationDisplayName();
+    QVERIFY(QProcess::startDetached(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("sleep 1; xdotool type --delay 20 jiaku; xdotool key Return; n=0; "
+                        "until [ \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\" = '%1' ] || [ $n -gt 1000 ]; "
+                        "do n=$((n+1)); sleep 0.01; done; xdotool key Return")
+             .arg(boxTitle)}));
     bool shown = false;
     QString boxText;
     QTimer::singleShot(0, this, [&] {

@@ -1,7 +1,7 @@
 // Keys and clicks the user gives while the program takes no events (a statement waiting for a
 // database file another program holds) wait in the event queue. A box the wait ends in drops them
 // before it shows, so they neither fill it nor press its button unseen; without a box they reach
-// what was on screen. The queued input here is real QTest events, sent when the event loop takes
+// what was on screen. Nor does a box take what is typed as it comes up, before it can be seen. The queued input here is real QTest events, sent when the event loop takes
 // the queue, to whatever has the focus then, as the window system's events are.
 #include "platform/ui/DialogMessageService.h"
 #include "platform/ui/QueuedInput.h"
@@ -82,6 +82,8 @@ private slots:
     void cleanup();
     void inputQueuedBeforeABoxDoesNotAnswerIt_data();
     void inputQueuedBeforeABoxDoesNotAnswerIt();
+    void keysTypedAsTheBoxComesUpDoNotAnswerIt_data();
+    void keysTypedAsTheBoxComesUpDoNotAnswerIt();
     void inputQueuedWithoutABoxReachesWhatWasOnScreen();
 
 private:
@@ -132,6 +134,7 @@ void tst_QueuedInput::inputQueuedBeforeABoxDoesNotAnswerIt()
     QueuedInput::dropUnseen();
     QVERIFY(!QueuedInput::unseen());
     std::unique_ptr<QMessageBox> box(qiv::ui::DialogMessageService::createBox(m_window.get(), failedRename()));
+    const QueuedInput::SeenGuard seen(box.get());
     box->open();
     QApplication::setActiveWindow(box.get());
     QVERIFY(QTest::qWaitForWindowActive(box.get()));
@@ -140,10 +143,40 @@ void tst_QueuedInput::inputQueuedBeforeABoxDoesNotAnswerIt()
     QVERIFY(!box->clickedButton());
     // What was typed for the editor went nowhere, neither into the editor behind the box.
     QCOMPARE(m_name->text(), QString());
-    // The box answers what the user does once it is on screen.
+    // The box answers what the user does once it has been on screen long enough to be seen.
+    QTRY_VERIFY(seen.seen());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_VERIFY(!box->isVisible());
     QCOMPARE(qiv::ui::DialogMessageService::answerOf(box.get(), failedRename()), int(qiv::ui::IDRETRY));
+}
+
+// A fast typist goes on typing (Enter, Space on its focused button, a click) as the box comes up:
+// none of it answers the box before it has been on screen long enough to be seen.
+void tst_QueuedInput::keysTypedAsTheBoxComesUpDoNotAnswerIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Enter") << QStringLiteral("Enter");
+    QTest::newRow("Space") << QStringLiteral("Space");
+    QTest::newRow("Escape") << QStringLiteral("Escape");
+    QTest::newRow("a click") << QStringLiteral("click");
+}
+
+void tst_QueuedInput::keysTypedAsTheBoxComesUpDoNotAnswerIt()
+{
+    QFETCH(QString, typed);
+    std::unique_ptr<QMessageBox> box(qiv::ui::DialogMessageService::createBox(m_window.get(), failedRename()));
+    const QueuedInput::SeenGuard seen(box.get());
+    box->open();
+    QApplication::setActiveWindow(box.get());
+    QVERIFY(QTest::qWaitForWindowActive(box.get()));
+    QVERIFY(!seen.seen());
+    Typist typist;
+    typist.queue(typed);
+    QTest::qWait(50);
+    QVERIFY2(box->isVisible() && !box->clickedButton(), "a key typed as the box came up answered it");
+    QTRY_VERIFY(seen.seen());
+    typist.queue(typed);
+    QTRY_VERIFY(!box->isVisible());
 }
 
 void tst_QueuedInput::inputQueuedWithoutABoxReachesWhatWasOnScreen()
