@@ -156,6 +156,8 @@ private:
     void reload();
     // Commits and closes the caption editor still open, if any.
     void endOpenEdit();
+    // Asks about a rename another program stored since the tree read the node, and settles it.
+    void renameChanged(const QPointer<TAdvDBNode> &node, const QString &typed);
     TAdvDBNode *newNode(TAdvDBNode *parentNode, int index, std::optional<int> beforeId, int kind,
                         const QString &caption);
     int parentIdOf(const TAdvDBNode *node) const;
