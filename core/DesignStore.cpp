@@ -127,11 +127,6 @@ DesignStore::Outcome DesignStore::storeCell(QWidget *parent, const QString &what
     return outcome;
 }
 
-bool DesignStore::write(QWidget *parent, const QString &what, const QString &ifGivenUp, const std::function<void()> &write)
-{
-    return store(parent, what, ifGivenUp, Settle{}, write) == Outcome::Stored;
-}
-
 QString DesignStore::formStaysOpen()
 {
     return QStringLiteral("窗体不关闭，设计仍在窗体中，下次关闭时再保存。");

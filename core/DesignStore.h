@@ -60,8 +60,6 @@ public:
     // and sets it otherwise, so the next open keeps this design and its next store writes it.
     static Outcome storeCell(QWidget *parent, const QString &what, const QString &ifGivenUp, TAdvCell *cell,
                              const std::function<void()> &write);
-    // store without a version to settle: true when written.
-    static bool write(QWidget *parent, const QString &what, const QString &ifGivenUp, const std::function<void()> &write);
 
     // What becomes of a design whose form stays open, and of one kept in memory, when its store is
     // given up.
