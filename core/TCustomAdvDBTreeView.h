@@ -167,6 +167,8 @@ private:
     // written.
     bool writeNodeTable(const qiv::controls::FailedWrite &box, const std::function<void()> &write,
                         std::exception_ptr first = nullptr);
+    // Asks about a rename another program stored since the tree read the node, and settles it.
+    void renameChanged(const QPointer<TAdvDBNode> &node, const QString &typed);
     TAdvDBNode *newNode(TAdvDBNode *parentNode, int index, std::optional<int> beforeId, int kind,
                         const QString &caption);
     int parentIdOf(const TAdvDBNode *node) const;

@@ -137,7 +137,7 @@ QMessageBox *DialogMessageService::createBox(QWidget *parent, const Question &qu
     const int defaultId = ids.contains(question.defaultButton) ? question.defaultButton : ids.first();
     const int escapeId = closeAnswer(question);
     for (int id : ids) {
-        QPushButton *button = box->addButton(buttonText(id), roleOf(id));
+        QPushButton *button = box->addButton(buttonCaption(question, id), roleOf(id));
         button->setProperty(resultProperty, id);
         if (id == defaultId)
             box->setDefaultButton(button);
