@@ -205,6 +205,11 @@ public:
     int insertPosition() const { return m_state == dsInsert ? m_insertAt : -1; }
 
 protected:
+    // Refuses, at the entry of a call that changes the dataset's structure (moves, opens, closes,
+    // refreshes, adds or deletes records, changes its filter or order), what the one rule of
+    // ObjectHold refuses (a handler that an operation on the dataset raised runs), and anything
+    // while a record is presented to OnFilterRecord or OnCalcFields. call: the script's name of it.
+    void refuseRestructure(const char *call) const;
     // Where the records come from; called when the dataset opens.
     virtual std::unique_ptr<qiv::data::RecordStore> CreateStore() = 0;
     qiv::data::RecordStore *store() const { return m_store.get(); }

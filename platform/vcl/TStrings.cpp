@@ -4,6 +4,7 @@
 
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "platform/text/ObjectHold.h"
 
 
 #include <algorithm>
@@ -324,14 +325,18 @@ void TStringList::tell(const TNotifyEvent &handler)
     call(changeSender());
 }
 
+// The change that follows has taken its index or its place already: OnChanging may set the
+// strings but not add, delete or move them.
 void TStringList::changing()
 {
-    if (!updating()) {
+    if (updating() && m_changedInUpdate)
+        return;
+    if (OnChanging) {
+        const qiv::text::ObjectHold::Handling handling(this, "OnChanging");
         tell(OnChanging);
-    } else if (!m_changedInUpdate) {
-        tell(OnChanging);
-        m_changedInUpdate = true;
     }
+    if (updating())
+        m_changedInUpdate = true;
 }
 
 void TStringList::changed()
@@ -389,6 +394,7 @@ void TStringList::insertItem(int Index, const QString &S)
 
 void TStringList::Insert(int Index, const QString &S)
 {
+    qiv::text::ObjectHold::refuseRestructure(this, "Insert");
     if (m_sorted)
         throw EStringListError(QStringLiteral("Operation not allowed on sorted list"));
     checkIndex(Index, Count() + 1);
@@ -397,6 +403,7 @@ void TStringList::Insert(int Index, const QString &S)
 
 void TStringList::Delete(int Index)
 {
+    qiv::text::ObjectHold::refuseRestructure(this, "Delete");
     checkIndex(Index, Count());
     changing();
     m_items.erase(m_items.begin() + Index);
@@ -405,6 +412,7 @@ void TStringList::Delete(int Index)
 
 void TStringList::Clear()
 {
+    qiv::text::ObjectHold::refuseRestructure(this, "Clear");
     if (m_items.empty())
         return;
     changing();
@@ -414,6 +422,7 @@ void TStringList::Clear()
 
 int TStringList::Add(const QString &S)
 {
+    qiv::text::ObjectHold::refuseRestructure(this, "Add");
     if (!m_sorted) {
         insertItem(Count(), S);
         return Count() - 1;
@@ -439,6 +448,7 @@ int TStringList::IndexOf(const QString &S) const
 
 void TStringList::Exchange(int Index1, int Index2)
 {
+    qiv::text::ObjectHold::refuseRestructure(this, "Exchange");
     checkIndex(Index1, Count());
     checkIndex(Index2, Count());
     changing();
@@ -480,6 +490,7 @@ bool TStringList::Find(const QString &S, int &Index) const
 
 void TStringList::Sort()
 {
+    qiv::text::ObjectHold::refuseRestructure(this, "Sort");
     changing();
     std::stable_sort(m_items.begin(), m_items.end(), [](const Item &a, const Item &b) {
         return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
@@ -489,6 +500,7 @@ void TStringList::Sort()
 
 void TStringList::SetSorted(bool Value)
 {
+    qiv::text::ObjectHold::refuseRestructure(this, "Sorted");
     if (Value == m_sorted)
         return;
     if (Value)

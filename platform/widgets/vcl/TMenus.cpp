@@ -6,6 +6,7 @@
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TImageList.h"
 #include "platform/text/Exception.h"
+#include "platform/text/ObjectHold.h"
 #include "platform/vcl/Component.h"
 
 #include <QtGui/QAction>
@@ -136,6 +137,7 @@ int TMenuItem::MenuIndex() const { return m_parent ? int(m_parent->m_items.index
 
 void TMenuItem::SetMenuIndex(int Value)
 {
+    refuseRestructure("MenuIndex");
     if (!m_parent)
         return;
     QList<TMenuItem *> &siblings = m_parent->m_items;
@@ -160,6 +162,7 @@ void TMenuItem::Add(TMenuItem *Item) { Insert(Count(), Item); }
 
 void TMenuItem::Insert(int Index, TMenuItem *Item)
 {
+    refuseRestructure("Insert");
     checkInsertable(Item);
     if (Index < 0 || Index > m_items.size())
         indexError();
@@ -169,6 +172,7 @@ void TMenuItem::Insert(int Index, TMenuItem *Item)
 
 void TMenuItem::Remove(TMenuItem *Item)
 {
+    refuseRestructure("Remove");
     if (!Item || Item->m_parent != this)
         throw EMenuError(QStringLiteral("Sub-menu is not in menu"));
     Item->detach();
@@ -176,11 +180,13 @@ void TMenuItem::Remove(TMenuItem *Item)
 
 void TMenuItem::Delete(int Index)
 {
+    refuseRestructure("Delete");
     Items(Index)->detach();
 }
 
 void TMenuItem::Clear()
 {
+    refuseRestructure("Clear");
     const QList<TMenuItem *> items = m_items;
     for (TMenuItem *item : items)
         delete item;
@@ -296,6 +302,19 @@ TImageList *TMenuItem::GetImageList() const
             return up->m_subMenuImages;
     const TMenu *menu = GetParentMenu();
     return menu ? menu->Images() : nullptr;
+}
+
+const QObject *TMenuItem::menuRoot() const
+{
+    const TMenuItem *root = this;
+    while (root->m_parent)
+        root = root->m_parent;
+    return root->m_menu ? static_cast<const QObject *>(root->m_menu) : root;
+}
+
+void TMenuItem::refuseRestructure(const char *call) const
+{
+    qiv::text::ObjectHold::refuseRestructure(menuRoot(), call);
 }
 
 TMenu *TMenuItem::GetParentMenu() const
