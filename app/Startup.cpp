@@ -29,6 +29,7 @@
 #include "mail/web/TfrmWebBrowser.h"
 #include "mail/web/WebViewFactory.h"
 #include "expr/StdFunctions.h"
+#include "platform/text/RegularFile.h"
 #include "expr/QueryCommands.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
@@ -37,9 +38,12 @@
 #include "platform/text/AccountName.h"
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
+#include "platform/text/WritableByOthers.h"
+#include "platform/ui/CutInputNotice.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgramLook.h"
+#include "platform/ui/QueuedInput.h"
 #include "platform/ui/WaitCursor.h"
 #include "mail/email/MailForms.h"
 #include "platform/ui/GlobalForms.h"
@@ -84,6 +88,30 @@ void writeBackIfPossible(Write write)
         write();
     } catch (const EIniFileException &) {
     }
+}
+
+// Why the settings read once may not start the program: they name the programs and scripts that
+// run at every login and the database whose node scripts run for whoever opens a node, so, as a
+// module's code, they count only from a file and a folder that no account but the owner may
+// change. Empty when they may. The box says what to set, as the README's commands for a folder
+// several accounts share set it.
+QString writableSettingsRefusal(const TIniFile &ini)
+{
+    const TIniFile::Source &source = ini.source();
+    const QString file = ini.FileName();
+    const QString why = QStringLiteral("设置中有每次登录时运行的程序和脚本，以及各节点脚本所在的数据库，程序不从他人可能改过的设置启动。");
+    if (qiv::text::writableByOthers(source.folderMode)) {
+        const QString folder = QFileInfo(file).absolutePath();
+        return QStringLiteral("设置文件“%1”所在的文件夹“%2”的权限是 %3，除了它的所有者，其他账户也可以在其中替换设置文件。%4\n\n"
+                              "请本程序的管理员执行 chmod go-w '%2'，使文件夹的权限为 %5（与 README 中多个账户共享程序时的设置一致），然后再启动程序。")
+            .arg(file, folder, qiv::text::modeText(source.folderMode), why,
+                 qiv::text::modeText((source.folderMode & 0700u) | 0055u));
+    }
+    if (qiv::text::writableByOthers(source.mode))
+        return QStringLiteral("设置文件“%1”的权限是 %2，除了它的所有者，本组或其他账户也可以修改它。%3\n\n"
+                              "请本程序的管理员执行 chmod 640 '%1'，使它的权限为 %4（与 README 中多个账户共享程序时的设置一致），然后再启动程序。")
+            .arg(file, qiv::text::modeText(source.mode), why, qiv::text::modeText(0640u));
+    return QString();
 }
 
 bool showLoginDialog(TfmMain &main)
@@ -161,6 +189,10 @@ void Startup::readSettings(TIniFile &ini)
     appPaths().DataPath = dataFolder.isEmpty() ? appPaths().ExePath
                                                : AddPathDelimiter(QDir(appPaths().ExePath).absoluteFilePath(dataFolder));
     appPaths().DBFilePath = appPaths().DataPath + qiv::core::PlatformDatabaseFile;
+    // Every file below the data folder is opened beneath a descriptor of it held from now on, with
+    // no link in any component: a member who puts a link in place of a folder in it (报表/) leads
+    // no colleague's save or read out of it. A folder that is not there yet is opened by name.
+    m_dataFolder = std::make_unique<qiv::text::HeldFolder>(appPaths().DataPath);
     // Rewritten on every start, so a moved installation needs no INI edit.
     writeBackIfPossible([&] { ini.WriteString(QStringLiteral("数据库"), QStringLiteral("DATABASE NAME"), appPaths().DBFilePath); });
 
@@ -218,6 +250,11 @@ bool Startup::start()
                                     .arg(appPaths().IniFileName, error == EACCES ? QStringLiteral("没有读取它的权限")
                                                                                  : QString::fromLocal8Bit(std::strerror(error))),
                                 AppTitle, qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+            return false;
+        }
+        if (const QString refusal = writableSettingsRefusal(ini); !refusal.isEmpty()) {
+            qiv::ui::messageBox(nullptr, QStringLiteral("startup.writableSettings"), refusal, AppTitle, qiv::ui::Buttons::Ok,
+                                qiv::ui::Icon::Error);
             return false;
         }
         appSettings().SettingsDistrust = qiv::shell::settingsDistrust(ini);
@@ -278,13 +315,17 @@ void installProgramServices()
     // A statement that waits for a database file another program holds shows the busy cursor
     // until the program takes events again. Nothing is delivered meanwhile: a click or key taken
     // inside the statement would run the user's next command (a new node, a commit of the editor
-    // being closed) in the middle of the one that waits.
+    // being closed) in the middle of the one that waits. What the user does meanwhile queues, and
+    // answers no box the wait ends in (QueuedInput).
     qiv::data::SqlConnection::setBusyWaitNotice([](const QString &) {
+        qiv::ui::QueuedInput::queueUnseen();
         qiv::ui::WaitCursor::show();
         QTimer::singleShot(0, qApp, [] { qiv::ui::WaitCursor::restore(); });
     });
     // Every window opens within the screen, centred unless it has a place of its own.
     qiv::ui::installWindowPlacement();
+    // A field that cuts what was pasted or typed beyond its length says so.
+    qiv::ui::installCutInputNotice();
     // An input box without a caption shows none, rather than the program's name.
     qiv::controls::CaptionBar::drawUntitledInputBoxes();
     // Layouts may name components of the main window, such as its icon list.

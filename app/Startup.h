@@ -9,6 +9,10 @@ class TfmMain;
 class TfmSplash;
 class TIniFile;
 
+namespace qiv::text {
+class HeldFolder;
+}
+
 namespace qiv::app {
 
 // The program entry's steps, from finding the INI file to the message loop. Settings failures end
@@ -47,6 +51,8 @@ private:
     Login m_login;
     std::unique_ptr<TfmSplash> m_splash;
     std::unique_ptr<TfmMain> m_main;
+    // The data folder, held while the program runs: every file below it is opened through it.
+    std::unique_ptr<qiv::text::HeldFolder> m_dataFolder;
 };
 
 // The expression language's functions, which formulas (a grid's footers, reports, query commands)

@@ -24,12 +24,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
 
 // Measured: 0.108 ms empty, 1.94 ms at 500 lines; the bound sits a quarter above the larger.
 constexpr double kMaxMedianMs = 2.5;
+// Compiles of the empty script timed as one, on each side of its pair.
+constexpr int kEmptyCompiles = 20;
 
 // 500 lines of what event scripts hold: handlers with locals, API types and constants, the
 // run-time library, loops and branches.
@@ -125,8 +128,14 @@ int main(int argc, char **argv)
         fail("the long script is not 500 lines");
 
     qiv::bench::PeerComparison comparison("the API declared anew", 15);
-    comparison.add("compile_empty_script", [&] { compileAndLoad(full.api, full.importer, empty); },
-                   [&] { declareAndCompile(empty); }, 0.025); // measured 0.020
+    // One empty compile takes a tenth of a millisecond, so short that the ratio of single compiles
+    // wandered across its bound from run to run; each side times a row of them, so one run decides.
+    const auto emptyRow = [](const std::function<void()> &compile) {
+        for (int i = 0; i < kEmptyCompiles; ++i)
+            compile();
+    };
+    comparison.add("compile_empty_script", [&] { emptyRow([&] { compileAndLoad(full.api, full.importer, empty); }); },
+                   [&] { emptyRow([&] { declareAndCompile(empty); }); }, 0.025); // measured 0.020
     comparison.add("compile_500_lines", [&] { compileAndLoad(full.api, full.importer, script); },
                    [&] { declareAndCompile(script); }, 0.25); // measured 0.198
     int rc = comparison.run(argc, argv);

@@ -7,6 +7,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PagePrinter.h"
+#include "platform/ui/PrintSpool.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/widgets/skin/TSeSkinControls.h"
 
@@ -22,6 +23,7 @@
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -599,9 +601,20 @@ void ChartDialogBase::BLastPageClick()
 void ChartDialogBase::printClick()
 {
     // Without a printer and without a file chosen, the setup offers printing to a PDF file first.
-    if (qiv::ui::PagePrinter::pdfFile().isEmpty() && qiv::ui::PagePrinter::printerName().isEmpty()
-        && !qiv::ui::PagePrinter::hasPrinter() && !printerSetup())
+    const bool setUp = qiv::ui::PagePrinter::pdfFile().isEmpty() && qiv::ui::PagePrinter::printerName().isEmpty()
+                       && !qiv::ui::PagePrinter::hasPrinter();
+    if (setUp && !printerSetup())
         return;
+    // Printing to a file, each chart names its own (offered beside the last one) unless the setup
+    // just named it; the print asks before it replaces a file there.
+    if (!setUp && !qiv::ui::PagePrinter::pdfFile().isEmpty()) {
+        const QString offered = QFileInfo(qiv::ui::PagePrinter::pdfFile()).dir().filePath(pdfName(jobName()));
+        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("打印到文件"), offered, QStringLiteral("PDF 文件 (*.pdf)"),
+                                                          nullptr, QFileDialog::DontConfirmOverwrite);
+        if (file.isEmpty())
+            return;
+        qiv::ui::PagePrinter::setPdfFile(file);
+    }
     TDBChart *chart = currentChart();
     // Paper takes no background gradient.
     chart->setGradientVisible(false);
@@ -642,7 +655,7 @@ bool ChartDialogBase::printerSetup()
     }
     QPrintDialog setup(&printer, this);
     setup.setWindowTitle(QStringLiteral("打印设置"));
-    if (setup.exec() != QDialog::Accepted)
+    if (qiv::ui::execPrintDialog(setup) != QDialog::Accepted)
         return false;
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         // A folder, or a name without one, gets a file of the chart's name in it.

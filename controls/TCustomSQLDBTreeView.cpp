@@ -333,7 +333,8 @@ void TCustomSQLDBTreeView::LoadNodeData(TSQLDBNode *ANode, bool ALocate)
     SetChanging(true);
     try {
         const quint8 kind = ANode->NodeType();
-        repository().loadCell(ANode->NodeID(), ANode->Cell(), [&]() -> TAdvCell * {
+        // Read afresh when the row holds another design than the node's cell was read from.
+        repository().freshCell(ANode->NodeID(), ANode->Cell(), [&]() -> TAdvCell * {
             const TCellClass cls = CellClassOfNodeType(kind);
             return cls ? NewCell(ANode, cls) : nullptr;
         });
@@ -379,21 +380,30 @@ bool TCustomSQLDBTreeView::DesignNode(TSQLDBNode *ANode)
 {
     if (!ANode || (!ANode->Cell() && !CellClassOfNodeType(ANode->NodeType())))
         return false;
-    if (!ANode->Cell())
-        LoadNodeData(ANode, true);
+    using Outcome = qiv::core::DesignStore::Outcome;
+    // The design starts from what is stored now, not from what this program read.
+    LoadNodeData(ANode, true);
     if (!ANode->Cell())
         NewCell(ANode, CellClassOfNodeType(ANode->NodeType()));
-    TAdvCell *cell = ANode->Cell();
-    if (auto *dbCell = qobject_cast<TCustomDBCell *>(cell))
+    QPointer<TAdvCell> cell = ANode->Cell();
+    if (auto *dbCell = qobject_cast<TCustomDBCell *>(cell.data()))
         dbCell->SetDatabaseName(appDatabases().SysDatabaseName);
     const QPointer<TSQLDBNode> node(ANode);
-    const bool changed = cell->Design(SeSkinEngine());
-    if (changed)
-        qiv::core::DesignStore::write(this, QStringLiteral("设计"), qiv::core::DesignStore::keptUntilNextStore(), [&] {
-            if (!node)
-                throw EAbort(QStringLiteral("节点已不在节点树中。"));
-            SaveNodeCell(node);
-        });
+    bool changed = false;
+    // 取消 in the question about another program's store goes back to the dialog.
+    while (cell && (changed = cell->Design(SeSkinEngine()))) {
+        const Outcome outcome = qiv::core::DesignStore::storeCell(
+            this, QStringLiteral("节点“%1”的设计").arg(ANode->captionWithoutCount()), qiv::core::DesignStore::keptUntilNextStore(), cell,
+            [&] {
+                if (!node)
+                    throw EAbort(QStringLiteral("节点已不在节点树中。"));
+                SaveNodeCell(node);
+            });
+        if (outcome == Outcome::TheirsTaken && node)
+            LoadNodeData(node, true);
+        if (outcome != Outcome::BackToEditor || !node)
+            break;
+    }
     return changed;
 }
 

@@ -60,10 +60,9 @@ TDatabase *adoptByApplication(std::unique_ptr<TDatabase> database)
 }
 
 // A relative file of the local database lies in the data folder.
-void anchorRelativeFile(QStringList &params, const QString &name)
+void anchorRelativeFile(QStringList &params, const QString &name, const QString &folder = qiv::core::dataFolder())
 {
     const QString file = paramValue(params, name);
-    const QString folder = qiv::core::dataFolder();
     if (!file.isEmpty() && QFileInfo(file).isRelative() && !folder.isEmpty())
         setParam(params, name, folder + file);
 }
@@ -317,11 +316,16 @@ TDatabase *CreateLocalDatabase(const TIniFile &ini, const QString &section)
     database->SetDatabaseName(LocalDatabaseName);
     QStringList params = database->Params();
     qiv::core::mergeParams(params, ini.ReadSectionValues(section));
-    // Without a file of its own the local database lies in the data folder.
+    // The local database holds one person's copies of the node tables, made and refreshed by his
+    // own starts: it lies in his own data folder, as every per-user file does. In a folder the
+    // accounts of an office share, the first member's file (which only he may read and write)
+    // would refuse every other member's copies. A relative name counts from there too; a full
+    // path is the administrator's choice.
     if (paramValue(params, QStringLiteral("DATABASE NAME")).isEmpty() && paramValue(params, QStringLiteral("PATH")).isEmpty())
         setParam(params, QStringLiteral("DATABASE NAME"), QStringLiteral("local.db"));
-    anchorRelativeFile(params, QStringLiteral("DATABASE NAME"));
-    anchorRelativeFile(params, QStringLiteral("PATH"));
+    const QString own = AddPathDelimiter(GetWinDir());
+    anchorRelativeFile(params, QStringLiteral("DATABASE NAME"), own);
+    anchorRelativeFile(params, QStringLiteral("PATH"), own);
     // The session password opens protected local tables without a prompt; only a server database
     // has such protection here, so it is the password of a local database on a server.
     if (!hasParam(params, QStringLiteral("PASSWORD")))

@@ -1,12 +1,15 @@
 #include "core/DesignStore.h"
 
-#include "platform/data/EDatabaseError.h"
+#include "core/DesignVersion.h"
+#include "core/TCustomDBCell.h"
+
+#include "platform/text/Exception.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/db/FailedWrite.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
-
-#include <exception>
 
 namespace qiv::core {
 
@@ -21,33 +24,90 @@ QHash<const TAdvCell *, std::function<bool()>> &formStores()
 
 } // namespace
 
-bool DesignStore::write(QWidget *parent, const QString &what, const QString &ifGivenUp, const std::function<void()> &write)
+DesignStore::Answer DesignStore::askChanged(QWidget *parent, const QString &what)
+{
+    qiv::ui::Question question;
+    question.context = QStringLiteral("design.changedElsewhere");
+    question.caption = QStringLiteral("保存设计");
+    question.icon = qiv::ui::Icon::Warning;
+    question.text = QStringLiteral("%1在这里打开之后，已被其他程序修改并保存。\n\n"
+                                   "按“重新载入”：放弃这里的修改，使用其他程序保存的版本。\n"
+                                   "按“覆盖”：用这里的修改替换其他程序保存的版本。\n"
+                                   "按“取消”：这次不保存，回到编辑中。")
+                        .arg(what);
+    question.buttons = {Reload, Overwrite, BackToEdit};
+    question.buttonCaptions = {{Reload, QStringLiteral("重新载入")}, {Overwrite, QStringLiteral("覆盖")}};
+    // Nothing is lost by a hasty Enter: the default goes back to the editor.
+    question.defaultButton = BackToEdit;
+    QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
+    const int answer = qiv::ui::ask(owner, question);
+    return answer == Reload || answer == Overwrite ? Answer(answer) : BackToEdit;
+}
+
+DesignStore::Outcome DesignStore::settleChanged(QWidget *parent, const QString &what, const Settle &settle,
+                                                const std::function<void()> &write)
 {
     for (;;) {
-        QString reason;
-        bool busy = false;
         try {
             write();
-            return true;
-        } catch (const EDatabaseBusy &e) {
-            busy = true;
-            reason = qiv::ui::exceptionMessage(e);
-        } catch (const std::exception &e) {
-            reason = qiv::ui::exceptionMessage(e);
-        } catch (...) {
-            reason = QStringLiteral("未知错误");
+            return Outcome::Stored;
+        } catch (const EDesignChanged &e) {
+            if (!settle.keepMine || !settle.takeTheirs)
+                throw;
+            // A copy: the answer's handlers may end what raised it.
+            const QByteArray stored = e.stored;
+            switch (askChanged(parent, what)) {
+            case Overwrite:
+                settle.keepMine(stored);
+                continue;
+            case Reload:
+                settle.takeTheirs();
+                return Outcome::TheirsTaken;
+            case BackToEdit:
+                return Outcome::BackToEditor;
+            }
         }
-        QString text = what + QStringLiteral("没有保存：") + reason;
-        text += busy ? QStringLiteral("\n\n等其他程序写完数据库文件后按“重试”，%1就会保存。").arg(what)
-                     : QStringLiteral("\n\n排除上面的问题后按“重试”再保存一次。");
-        text += QStringLiteral("\n按“取消”：") + ifGivenUp;
-        // Over the window the user works in (the form that stays open), not behind it.
-        QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
-        const int answer = qiv::ui::messageBox(owner, QStringLiteral("design.notSaved"), text, QStringLiteral("保存设计"),
-                                               qiv::ui::Buttons::RetryCancel, qiv::ui::Icon::Warning);
-        if (answer != qiv::ui::IDRETRY)
-            return false;
     }
+}
+
+DesignStore::Outcome DesignStore::store(QWidget *parent, const QString &what, const QString &ifGivenUp,
+                                        const Settle &settle, const std::function<void()> &write)
+{
+    qiv::controls::FailedWrite failed{QStringLiteral("design.notSaved"), QStringLiteral("保存设计"), what + QStringLiteral("没有保存"),
+                                      what + QStringLiteral("就会保存"), ifGivenUp};
+    failed.boxed = qiv::controls::FailedWrite::Any;
+    // Another program's store since the editor read the design is asked about first (settleChanged);
+    // what fails besides gets the box with 重试.
+    Outcome outcome = Outcome::NotStored;
+    if (!qiv::controls::retryWrite(parent, failed, [&] { outcome = settleChanged(parent, what, settle, write); }))
+        return Outcome::NotStored;
+    return outcome;
+}
+
+DesignStore::Outcome DesignStore::storeCell(QWidget *parent, const QString &what, const QString &ifGivenUp,
+                                            TAdvCell *cell, const std::function<void()> &write)
+{
+    // The cell may go while a box is open (a reload of its view): a gone cell is not stored.
+    const QPointer<TAdvCell> held(cell);
+    Settle settle;
+    settle.keepMine = [held](const QByteArray &stored) {
+        if (held)
+            held->StoredVersion().setRead(stored);
+    };
+    settle.takeTheirs = [held] {
+        if (held)
+            held->StoredVersion().forget();
+    };
+    const Outcome outcome = store(parent, what, ifGivenUp, settle, [&] {
+        if (!held)
+            throw EAbort(QStringLiteral("节点已不在列表中。"));
+        write();
+    });
+    // The mark says the cell holds a design not stored: a design stored or given up for the other
+    // program's does not; one not stored does, so that nothing reads over it before it is stored.
+    if (auto *dbCell = qobject_cast<TCustomDBCell *>(held.data()))
+        dbCell->SetISDESIGN(outcome != Outcome::Stored && outcome != Outcome::TheirsTaken);
+    return outcome;
 }
 
 QString DesignStore::formStaysOpen()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/ui/MessageService.h"
+
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 #include <functional>
@@ -13,12 +16,50 @@ namespace qiv::core {
 // closes, the columns, footer and events set in it, a node's properties, a query designer's
 // choices. A store that fails is never passed over: the box says plainly that the design was not
 // saved and why, and offers 重试, which stores it once another program has let go of the file.
+// A store is conditional on the version its editor read (DesignVersion): when another program
+// stored the design in between (EDesignChanged), the box names it and offers 重新载入 (take the
+// other's version), 覆盖 (store this one over it) and 取消 (store nothing, back to the editor).
 class DesignStore
 {
 public:
-    // Runs write until it succeeds or the user gives up. what names the design ("窗体布局");
-    // ifGivenUp says what becomes of it when the user chooses 取消. True when written; never throws.
-    static bool write(QWidget *parent, const QString &what, const QString &ifGivenUp, const std::function<void()> &write);
+    enum class Outcome {
+        Stored,
+        // The other program's version was taken: nothing of this one is stored.
+        TheirsTaken,
+        // Not stored; the user gave up (the design stays as ifGivenUp says).
+        NotStored,
+        // Not stored; the user goes back to the editor to look again.
+        BackToEditor,
+    };
+    // How the object whose store met another program's version settles it.
+    struct Settle
+    {
+        // 覆盖: the next write stores over stored, what is stored now.
+        std::function<void(const QByteArray &stored)> keepMine;
+        // 重新载入: the object takes the other program's version.
+        std::function<void()> takeTheirs;
+    };
+
+    // The answers of the question asked when another program stored a design since it was read.
+    enum Answer : int { Reload = qiv::ui::IDNO, Overwrite = qiv::ui::IDYES, BackToEdit = qiv::ui::IDCANCEL };
+    // Asks it (context "design.changedElsewhere") over parent, naming what.
+    static Answer askChanged(QWidget *parent, const QString &what);
+
+    // Runs write once; when it raises EDesignChanged, asks (askChanged) and settles: 覆盖 writes
+    // again over what is stored now, 重新载入 takes the other's version. Stored, TheirsTaken or
+    // BackToEditor; any other failure is raised to the caller, as is EDesignChanged without settle.
+    static Outcome settleChanged(QWidget *parent, const QString &what, const Settle &settle,
+                                 const std::function<void()> &write);
+
+    // Runs write until it succeeds or the user gives up. what names the design (“节点“客户”的窗体
+    // 布局”); ifGivenUp says what becomes of it when the user chooses 取消 after a failure. Never throws.
+    static Outcome store(QWidget *parent, const QString &what, const QString &ifGivenUp, const Settle &settle,
+                         const std::function<void()> &write);
+    // store for a node's cell, whose StoredVersion the store is conditional on. Clears the cell's
+    // design mark once stored or once the other's version was taken (the next open reads that),
+    // and sets it otherwise, so the next open keeps this design and its next store writes it.
+    static Outcome storeCell(QWidget *parent, const QString &what, const QString &ifGivenUp, TAdvCell *cell,
+                             const std::function<void()> &write);
 
     // What becomes of a design whose form stays open, and of one kept in memory, when its store is
     // given up.

@@ -40,6 +40,7 @@ void NodePayload::assignPayload(const NodePayload &other)
     m_nodeType = other.m_nodeType;
     m_cell = other.m_cell;
     m_info = other.m_info;
+    m_storedCaption = other.m_storedCaption;
 }
 
 } // namespace qiv::core

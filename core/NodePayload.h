@@ -37,6 +37,10 @@ public:
     TAdvCell *Cell() const { return m_cell; }
     // Refers to the cell without taking it; attaching (the views' AttachCell) gives ownership.
     void SetCell(TAdvCell *Value) { m_cell = Value; }
+    // The caption the row held when the view read it or last wrote it; a rename is stored only
+    // while the row still holds it. Null when the view does not know it.
+    QString StoredCaption() const { return m_storedCaption; }
+    void SetStoredCaption(const QString &Value) { m_storedCaption = Value; }
     QString Info() const { return m_info; }
     void SetInfo(const QString &Value) { m_info = Value; }
     bool isFolder() const { return m_nodeType == 0; }
@@ -55,6 +59,7 @@ private:
     quint8 m_nodeType = 0;
     QPointer<TAdvCell> m_cell;
     QString m_info;
+    QString m_storedCaption;
 };
 
 } // namespace qiv::core

@@ -2,8 +2,10 @@
 
 #include "platform/vcl/CompressStream.h"
 #include "core/DatabaseObjects.h"
+#include "core/DesignVersion.h"
 #include "core/FieldDictionary.h"
 #include "core/GlobalState.h"
+#include "core/PlatformSchema.h"
 #include "core/TAdvCell.h"
 #include "core/TAdvFiler.h"
 #include "core/TCustomDBCell.h"
@@ -151,7 +153,7 @@ QString NodeRepository::queryDictionaryOn(SqlConnection &c) const
     return QString();
 }
 
-void NodeRepository::saveRow(const NodeRow &row)
+void NodeRepository::saveRow(const NodeRow &row, const std::optional<NodeRow> &read)
 {
     const auto c = connection();
     const NodeColumns &k = m_columns;
@@ -164,12 +166,16 @@ void NodeRepository::saveRow(const NodeRow &row)
             values << value;
         }
     };
-    add(k.parent, row.parentId);
+    // A row as read is renamed where it stands now; its place is the moves' to change.
+    if (!read)
+        add(k.parent, row.parentId);
     add(k.display, row.display);
     add(k.info, row.info);
     add(k.type, row.type);
-    add(k.index, row.index);
-    add(k.level, row.level);
+    if (!read) {
+        add(k.index, row.index);
+        add(k.level, row.level);
+    }
     TransactionGuard guard(*c);
     // The stored caption, or only the id when the table keeps no caption.
     const QVariant stored = c->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
@@ -181,11 +187,28 @@ void NodeRepository::saveRow(const NodeRow &row)
     // refused where it is stored: every tree and list that renames a node writes here. A caption
     // kept as it was stays.
     if (!k.display.isEmpty() && (!exists || stored.toString() != row.display)) {
-        const QString problem = qiv::text::storedNameProblem(QStringLiteral("节点名称"), row.display);
+        const QString problem =
+            qiv::text::storedNameProblem(QStringLiteral("节点名称"), row.display, displayLength());
         if (!problem.isEmpty())
-            throw EDatabaseError(problem);
+            throw ENodeError(problem);
     }
-    if (exists) {
+    if (read) {
+        if (!exists)
+            throw ENodeError(nodeGone());
+        // Still called what the view read: another program's rename since is not undone unseen.
+        // Its move stands, since the row is renamed where it is.
+        QString where = QStringLiteral("%1 = ?").arg(c->quote(k.id));
+        values << row.id;
+        if (!k.display.isEmpty() && !read->display.isNull()) {
+            where += QStringLiteral(" AND %1 = ?").arg(c->quote(k.display));
+            values << read->display;
+        }
+        if (c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(t, columns.join(QStringLiteral(" = ?, ")), where),
+                           values)
+            == 0)
+            throw EDesignChanged(designChangedMessage(QStringLiteral("节点“%1”").arg(read->display.isNull() ? row.display : read->display)),
+                                 QByteArray());
+    } else if (exists) {
         c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                            .arg(t, columns.join(QStringLiteral(" = ?, ")), c->quote(k.id)),
                        values << row.id);
@@ -196,6 +219,16 @@ void NodeRepository::saveRow(const NodeRow &row)
                        QVariantList{row.id} + values);
     }
     guard.commit();
+}
+
+int NodeRepository::displayLength()
+{
+    static const int length = [] {
+        const PlatformSchema::Table *table = PlatformSchema::builtIn().table(QStringLiteral("{db}_Cells"));
+        const PlatformSchema::Column *column = table ? table->column(QStringLiteral("Display")) : nullptr;
+        return column ? column->size : 0;
+    }();
+    return length;
 }
 
 void NodeRepository::saveInfo(int id, const QString &info)
@@ -212,15 +245,25 @@ void NodeRepository::saveCell(int id, TAdvCell &cell, bool plain)
     if (plain)
         blob = qiv::vcl::decompressBytes(blob);
     const auto c = connection();
-    const int changed = c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                                           .arg(c->quote(m_table), c->quote(m_columns.cell), c->quote(m_columns.id)),
-                                       {blob, id});
-    // A design whose row has gone (another program deleted the node) would otherwise be lost unseen.
-    if (changed == 0)
-        throw ENodeError(nodeGone());
+    const NodeColumns &k = m_columns;
+    DesignVersion &version = cell.StoredVersion();
+    // The write names what the cell was read from in its own WHERE, so nothing another program
+    // stored in between is overwritten, whatever the timing.
+    QVariantList values{blob, id};
+    const QString matches = version.sqlCondition(c->quote(k.cell), values);
+    const int changed = c->execCommand(
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %4").arg(c->quote(m_table), c->quote(k.cell), c->quote(k.id), matches), values);
+    if (changed == 0) {
+        const std::optional<QByteArray> stored = storedCell(id);
+        // A design whose row has gone (another program deleted the node) would otherwise be lost unseen.
+        if (!stored)
+            throw ENodeError(nodeGone());
+        throw EDesignChanged(designChangedMessage(QStringLiteral("节点的设计")), *stored);
+    }
+    version.setRead(blob);
 }
 
-std::optional<QByteArray> NodeRepository::cellStream(int id)
+std::optional<QByteArray> NodeRepository::storedCell(int id)
 {
     const auto c = connection();
     QSqlQuery query = c->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
@@ -228,18 +271,50 @@ std::optional<QByteArray> NodeRepository::cellStream(int id)
                               {id});
     if (!query.next())
         return std::nullopt;
-    return qiv::vcl::decompressBytes(query.value(0).toByteArray());
+    return query.value(0).toByteArray();
+}
+
+TAdvCell *NodeRepository::freshCell(int id, TAdvCell *held, const std::function<TAdvCell *()> &create)
+{
+    // A design not yet stored is the user's work: it stays, and its store asks about the other's.
+    if (auto *dbCell = qobject_cast<TCustomDBCell *>(held); dbCell && dbCell->ISDESIGN())
+        return held;
+    const std::optional<QByteArray> stored = storedCell(id);
+    if (!stored || (held && held->StoredVersion().matches(*stored)))
+        return held;
+    const QByteArray stream = qiv::vcl::decompressBytes(*stored);
+    if (stream.isEmpty() || !create)
+        return held;
+    TAdvCell *cell = create();
+    if (!cell)
+        return held;
+    loadStream(stream, *cell);
+    if (auto *dbCell = qobject_cast<TCustomDBCell *>(cell))
+        dbCell->SetCELLID(id);
+    cell->StoredVersion().setRead(*stored);
+    return cell;
+}
+
+std::optional<QByteArray> NodeRepository::cellStream(int id)
+{
+    const std::optional<QByteArray> stored = storedCell(id);
+    if (!stored)
+        return std::nullopt;
+    return qiv::vcl::decompressBytes(*stored);
 }
 
 TAdvCell *NodeRepository::loadCell(int id, TAdvCell *cell, const std::function<TAdvCell *()> &create)
 {
-    const std::optional<QByteArray> stream = cellStream(id);
-    if (!stream || stream->isEmpty())
+    const std::optional<QByteArray> stored = storedCell(id);
+    const QByteArray stream = stored ? qiv::vcl::decompressBytes(*stored) : QByteArray();
+    if (stream.isEmpty())
         return nullptr;
     if (!cell && create)
         cell = create();
-    if (cell)
-        loadStream(*stream, *cell);
+    if (cell) {
+        loadStream(stream, *cell);
+        cell->StoredVersion().setRead(*stored);
+    }
     // A pasted node's stream still carries the id of the node it was copied from; the cell's
     // dictionary rows and its scripts go by the node it belongs to.
     if (auto *dbCell = qobject_cast<TCustomDBCell *>(cell))
@@ -385,15 +460,17 @@ void NodeRepository::insertRow(const NodeRow &row, std::optional<int> beforeId, 
     guard.commit();
 }
 
-void NodeRepository::moveRow(int id, int newParentId, std::optional<int> beforeId)
+void NodeRepository::moveRow(int id, int newParentId, std::optional<int> beforeId, std::optional<int> readParent)
 {
     const auto c = connection();
     if (id == newParentId || isBelow(*c, newParentId, id))
         throw ENodeError(moveIntoOwnSubtree());
+    TransactionGuard guard(*c);
+    if (readParent)
+        expectUnder(*c, id, *readParent);
     const std::optional<NodeRow> before = row(id);
     if (!before)
         throw ENodeError(nodeGone());
-    TransactionGuard guard(*c);
     placeAmongSiblings(*c, id, newParentId, beforeId);
     if (before->parentId != newParentId)
         numberSiblings(*c, before->parentId);
@@ -478,14 +555,36 @@ int NodeRepository::drawCounter(SqlConnection &c, const QString &key)
     return int(id);
 }
 
-void NodeRepository::deleteRows(const QList<int> &ids)
+void NodeRepository::expectUnder(SqlConnection &c, int id, int parentId)
+{
+    const NodeColumns &k = m_columns;
+    if (k.parent.isEmpty())
+        return;
+    // Writing first takes the write lock (SQLite) or the row lock (PostgreSQL): no other program
+    // moves the row between this check and the change it guards.
+    if (c.execCommand(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %3 = ? AND %2 = ?").arg(c.quote(m_table), c.quote(k.parent), c.quote(k.id)),
+                      {id, parentId})
+        > 0)
+        return;
+    const std::optional<NodeRow> now = row(id);
+    if (!now)
+        throw ENodeError(nodeGone());
+    throw EDesignChanged(designChangedMessage(QStringLiteral("节点“%1”的位置").arg(now->display)), QByteArray::number(now->parentId));
+}
+
+void NodeRepository::deleteRows(const QList<int> &ids, const QHash<int, int> &readParents)
 {
     if (ids.isEmpty())
         return;
     const auto c = connection();
     const QString rows = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c->quote(m_table), c->quote(m_columns.id));
+    const auto expectRead = [&] {
+        for (auto it = readParents.cbegin(); it != readParents.cend(); ++it)
+            expectUnder(*c, it.key(), it.value());
+    };
     if (m_connection) {
         TransactionGuard guard(*c);
+        expectRead();
         for (int id : ids)
             c->execCommand(rows, {id});
         guard.commit();
@@ -495,6 +594,7 @@ void NodeRepository::deleteRows(const QList<int> &ids)
                               .arg(c->quote(masterDetailTable()), c->quote(QStringLiteral("tblMasterID")));
     const QString dict = queryDictionaryOn(*c);
     TransactionGuard guard(*c);
+    expectRead();
     for (int id : ids)
         c->execCommand(rows, {id});
     for (int id : ids)

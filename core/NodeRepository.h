@@ -3,6 +3,7 @@
 #include "platform/text/Exception.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -78,11 +79,27 @@ public:
     QString counterTable() const;
 
     // Inserts the row or, when its id is there, updates it; the cell column is left as it is.
-    void saveRow(const NodeRow &row);
+    // With read (the row as a view read it), the existing row's caption, kind and information are
+    // written where it stands now (another program's move stays), and only while it still has
+    // read's caption (a null one is not compared): EDesignChanged when another program renamed it
+    // since, ENodeError when it deleted it; nothing is written then.
+    // A new caption that cannot be a node's name (displayLength) is refused with ENodeError.
+    void saveRow(const NodeRow &row, const std::optional<NodeRow> &read = std::nullopt);
+    // The most characters a node's caption may have: its column's length.
+    static int displayLength();
     void saveInfo(int id, const QString &info);
-    // Writes the cell's stream, compressed unless plain, into the row's cell column; ENodeError
+    // Writes the cell's stream, compressed unless plain, into the row's cell column, only over the
+    // bytes the cell was read from or last stored as (its StoredVersion, then the bytes written):
+    // EDesignChanged, and nothing written, when another program stored the cell since; ENodeError
     // when no row has the id.
     void saveCell(int id, TAdvCell &cell, bool plain = false);
+    // The row's cell column as stored; nothing when no row has the id.
+    std::optional<QByteArray> storedCell(int id);
+    // The cell an editor or a run opens: held while it is still what the row holds, or while it
+    // holds a design not yet stored (whose store asks about the other's); otherwise the row's cell
+    // read into a new cell from create, which the caller then owns. held also when the row is
+    // gone or its cell empty.
+    TAdvCell *freshCell(int id, TAdvCell *held, const std::function<TAdvCell *()> &create);
     // The row's cell stream, decompressed; empty when the column is; nothing when no row has the id.
     std::optional<QByteArray> cellStream(int id);
     // Reads the row's cell into cell, or into create() when cell is null; the cell read, or null when
@@ -106,8 +123,9 @@ public:
     void insertRow(const NodeRow &row, std::optional<int> beforeId, const QByteArray &blob);
     // Moves the row under newParentId before the sibling beforeId (last when none) and numbers the
     // siblings it left and those it joined; one transaction. ENodeError, and nothing written, when
-    // the new parent is the row itself or below it, or the row is gone.
-    void moveRow(int id, int newParentId, std::optional<int> beforeId);
+    // the new parent is the row itself or below it, or the row is gone; EDesignChanged when
+    // readParent is given and the row is no longer under it (another program moved it).
+    void moveRow(int id, int newParentId, std::optional<int> beforeId, std::optional<int> readParent = std::nullopt);
     // The highest id + 1, or 1 for an empty table.
     int nextFreeId();
     // Writes the level of the row id and of every row below it, its depth from there on, in one
@@ -119,8 +137,10 @@ public:
     // id that is not a 32-bit integer raises ENodeError and leaves the counter where it was.
     int newNodeId();
     // Deletes the rows, their master/detail links and their query-entry dictionary rows; all or,
-    // when a statement fails, none.
-    void deleteRows(const QList<int> &ids);
+    // when a statement fails, none. Each row of readParents (id to the parent a view read it under)
+    // must still be there: ENodeError when another program deleted it, EDesignChanged when it
+    // moved it, and nothing deleted.
+    void deleteRows(const QList<int> &ids, const QHash<int, int> &readParents = {});
     // Copies the row oldId, its master/detail links, its query-entry dictionary rows and every row
     // below it (shown or not) under newParentId with new ids, in one transaction; the new id of the
     // copy of oldId. A parent inside the copied subtree raises ENodeError before anything is
@@ -146,6 +166,8 @@ private:
     // Gives id the parent and numbers the parent's rows with id before beforeId (last when none).
     void placeAmongSiblings(data::SqlConnection &c, int id, int parentId, std::optional<int> beforeId);
     void numberSiblings(data::SqlConnection &c, int parentId);
+    // Raises as deleteRows says unless the row id is under parentId; locks the row for the change.
+    void expectUnder(data::SqlConnection &c, int id, int parentId);
     // The quoted query-entry dictionary when it is a table of c's database; empty otherwise.
     QString queryDictionaryOn(data::SqlConnection &c) const;
     static void copyDictionaryRows(data::SqlConnection &c, const QString &dict, int oldId, int newId);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DesignVersion.h"
+
 #include "platform/vcl/TNotifyEvent.h"
 
 #include <QtCore/QObject>
@@ -91,8 +93,13 @@ public:
     virtual QWidget *RunForm(const QString &ACaption, TSeSkinEngine *ASkinEngine, bool AShowForm);
     virtual void StopForm(QWidget *AForm);
 
+    // The node row's cell bytes this cell was read from or last stored as: its store writes only
+    // over those (NodeRepository::saveCell), and opening it again reads the row when it holds others.
+    qiv::core::DesignVersion &StoredVersion() { return m_storedVersion; }
+
 private:
     QString m_caption;
     QPointer<QObject> m_parent;
     bool m_linked = false;
+    qiv::core::DesignVersion m_storedVersion;
 };

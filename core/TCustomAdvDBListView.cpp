@@ -18,6 +18,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLineEdit>
 
 #include <algorithm>
 #include <memory>
@@ -167,6 +168,7 @@ TAdvDBItem *TCustomAdvDBListView::newItemFromRow(const NodeRow &row, int positio
     item->SetNodeID(row.id);
     item->SetNodeType(row.type);
     item->SetInfo(row.info);
+    item->SetStoredCaption(row.display);
     const int kind = item->NodeType();
     item->SetImageIndex(kind);
     item->setText(kKindColumn, KindCaption(quint8(kind)));
@@ -292,7 +294,10 @@ TAdvDBItem *TCustomAdvDBListView::InsertItem(TAdvDBItem *AItem, int AKind, const
         std::unique_ptr<TAdvCell> cell(row.type == 0 ? nullptr : qiv::core::newCellOfKind(quint8(row.type), row.id));
         // The row is written before the list shows it: a failed write leaves no item without a row.
         const std::optional<int> before = AItem ? std::optional<int>(AItem->NodeID()) : std::nullopt;
-        repository.insertRow(row, before, cell ? NodeRepository::cellBlob(*cell) : QByteArray());
+        const QByteArray blob = cell ? NodeRepository::cellBlob(*cell) : QByteArray();
+        repository.insertRow(row, before, blob);
+        if (cell)
+            cell->StoredVersion().setRead(blob);
         {
             const QScopedValueRollback filling(m_filling, true);
             made = newItemFromRow(row, storedPosition(repository, row.id));
@@ -325,16 +330,57 @@ void TCustomAdvDBListView::captionEdited(QTreeWidgetItem *changed, int column)
     TAdvDBItem *item = itemOf(changed);
     if (!item)
         return;
+    const QPointer<TAdvDBItem> edited(item);
+    const QString typed = item->Caption();
+    // The caption the row holds: the list shows it whenever the typed one is not stored.
+    const auto showStored = [this, edited] {
+        if (!edited)
+            return;
+        if (const std::optional<NodeRow> row = m_binding.repository().row(edited->NodeID())) {
+            const QScopedValueRollback filling(m_filling, true);
+            edited->SetCaption(row->display);
+            edited->SetStoredCaption(row->display);
+        }
+    };
+    qiv::core::DesignStore::Settle settle;
+    settle.keepMine = [this, showStored, edited, typed](const QByteArray &) {
+        // Renamed where the row now stands, over the caption it now has.
+        showStored();
+        const QScopedValueRollback filling(m_filling, true);
+        if (edited)
+            edited->SetCaption(typed);
+    };
+    settle.takeTheirs = showStored;
+    qiv::core::DesignStore::Outcome outcome;
     try {
-        SaveItemRow(item, false);
+        outcome = qiv::core::DesignStore::settleChanged(this, QStringLiteral("节点“%1”的名称").arg(item->StoredCaption()), settle,
+                                                        [&] {
+                                                            if (!edited)
+                                                                throw EAbort(QString());
+                                                            SaveItemRow(edited, false);
+                                                        });
     } catch (...) {
         // The table keeps the old caption; show it rather than one that was never stored.
-        if (const std::optional<NodeRow> row = m_binding.repository().row(item->NodeID())) {
-            const QScopedValueRollback filling(m_filling, true);
-            item->SetCaption(row->display);
-        }
+        showStored();
         throw;
     }
+    if (outcome == qiv::core::DesignStore::Outcome::BackToEditor) {
+        showStored();
+        reopenCaptionEditor(edited, typed);
+    }
+}
+
+void TCustomAdvDBListView::reopenCaptionEditor(const QPointer<TAdvDBItem> &item, const QString &typed)
+{
+    // After the commit that is running now has ended: the editor opens again with what was typed.
+    QMetaObject::invokeMethod(this, [this, item, typed] {
+        if (!item)
+            return;
+        setCurrentItem(item);
+        editItem(item, kNameColumn);
+        if (auto *editor = qobject_cast<QLineEdit *>(indexWidget(indexFromItem(item, kNameColumn))))
+            editor->setText(typed);
+    }, Qt::QueuedConnection);
 }
 
 void TCustomAdvDBListView::SaveItemRow(TAdvDBItem *AItem, bool SaveCell)
@@ -343,17 +389,17 @@ void TCustomAdvDBListView::SaveItemRow(TAdvDBItem *AItem, bool SaveCell)
         return;
     BusyScope busy(*this);
     NodeRepository repository = m_binding.repository();
-    // The stored position stays: the list shows only part of the folder's rows.
+    // Written where the row stands, and only while it holds the caption the list read.
     NodeRow row;
-    if (const std::optional<NodeRow> stored = repository.row(AItem->NodeID()))
-        row = *stored;
-    else
-        row.parentId = m_rootId;
     row.id = AItem->NodeID();
+    row.parentId = m_rootId;
     row.display = AItem->Caption();
     row.type = AItem->NodeType();
     row.info = AItem->Info();
-    repository.saveRow(row);
+    NodeRow read = row;
+    read.display = AItem->StoredCaption();
+    repository.saveRow(row, read);
+    AItem->SetStoredCaption(row.display);
     if (SaveCell && AItem->Cell())
         SaveItemCell(AItem);
     m_binding.announce();
@@ -379,22 +425,18 @@ void TCustomAdvDBListView::writeItemCell(TAdvDBItem *AItem)
     m_binding.repository().saveCell(AItem->NodeID(), *AItem->Cell());
 }
 
-bool TCustomAdvDBListView::storeItemDesign(TAdvDBItem *AItem, const QString &what, const QString &ifGivenUp)
+qiv::core::DesignStore::Outcome TCustomAdvDBListView::storeItemDesign(TAdvDBItem *AItem, const QString &what,
+                                                                      const QString &ifGivenUp)
 {
     if (!AItem || !AItem->Cell())
-        return true;
+        return qiv::core::DesignStore::Outcome::Stored;
     const QPointer<TAdvDBItem> item(AItem);
-    const bool stored = qiv::core::DesignStore::write(this, what, ifGivenUp, [&] {
-        if (!item || !item->Cell())
-            throw EAbort(QStringLiteral("节点已不在列表中。"));
-        writeItemCell(item);
-    });
-    // Stored now: a later run must not take the design for a change of its own. A design not
-    // stored keeps its mark, so the next store of the cell writes it.
-    if (stored && item)
-        if (auto *dbCell = qobject_cast<TCustomDBCell *>(item->Cell()))
-            dbCell->SetISDESIGN(false);
-    return stored;
+    return qiv::core::DesignStore::storeCell(this, QStringLiteral("节点“%1”的%2").arg(AItem->Caption(), what), ifGivenUp,
+                                             AItem->Cell(), [&] {
+                                                 if (!item || !item->Cell())
+                                                     throw EAbort(QStringLiteral("节点已不在列表中。"));
+                                                 writeItemCell(item);
+                                             });
 }
 
 void TCustomAdvDBListView::LoadItemCell(TAdvDBItem *AItem)
@@ -404,7 +446,7 @@ void TCustomAdvDBListView::LoadItemCell(TAdvDBItem *AItem)
     BusyScope busy(*this);
     std::unique_ptr<TAdvCell> made;
     const TCellClass cellClass = CellClassOfKind(AItem->NodeType());
-    TAdvCell *cell = m_binding.repository().loadCell(AItem->NodeID(), AItem->Cell(), [&]() -> TAdvCell * {
+    TAdvCell *cell = m_binding.repository().freshCell(AItem->NodeID(), AItem->Cell(), [&]() -> TAdvCell * {
         if (!cellClass)
             return nullptr;
         made.reset(cellClass.Create());
@@ -472,8 +514,22 @@ void TCustomAdvDBListView::DeleteItems()
             }
             ids << below;
         }
-        repository.deleteRows(ids);
-        m_binding.announce();
+        // Only what the list shows is deleted: a node another program deleted or moved elsewhere
+        // since is asked about, not taken from where the user cannot see it.
+        QHash<int, int> readParents;
+        for (TAdvDBItem *item : items)
+            readParents.insert(item->NodeID(), m_rootId);
+        qiv::core::DesignStore::Settle settle;
+        settle.keepMine = [&](const QByteArray &) {
+            for (auto it = readParents.begin(); it != readParents.end(); ++it)
+                if (const std::optional<NodeRow> now = repository.row(it.key()))
+                    it.value() = now->parentId;
+        };
+        settle.takeTheirs = [] {};
+        const QString what = items.size() == 1 ? QStringLiteral("节点“%1”").arg(items.first()->Caption()) : QStringLiteral("所选节点");
+        if (qiv::core::DesignStore::settleChanged(this, what, settle, [&] { repository.deleteRows(ids, readParents); })
+            == qiv::core::DesignStore::Outcome::Stored)
+            m_binding.announce();
     });
     // Whatever happened, the list shows the table as it now is.
     reload();
@@ -523,8 +579,8 @@ QString TCustomAdvDBListView::runDatabaseOf(TAdvCell *cell) const
 
 TAdvCell *TCustomAdvDBListView::cellToRun(TAdvDBItem *item, bool readOnly, const QString &databaseName)
 {
-    if (!item->Cell())
-        LoadItemCell(item);
+    // Read afresh: another program may have stored the node's design since this one read it.
+    LoadItemCell(item);
     TAdvCell *cell = item->Cell();
     if (!cell)
         return nullptr;
@@ -547,7 +603,9 @@ void TCustomAdvDBListView::RunItemModal(bool AReadOnly)
     const QPointer<TAdvDBItem> run(item);
     // The form stores its design when it closes, and stays open while that cannot be done.
     const qiv::core::DesignStore::FormStore store(*cell, [this, run] {
-        return storeItemDesign(run, QStringLiteral("窗体布局"), qiv::core::DesignStore::formStaysOpen());
+        using Outcome = qiv::core::DesignStore::Outcome;
+        const Outcome outcome = storeItemDesign(run, QStringLiteral("窗体布局"), qiv::core::DesignStore::formStaysOpen());
+        return outcome == Outcome::Stored || outcome == Outcome::TheirsTaken;
     });
     cell->RunForm(item->Caption(), m_skinEngine, true);
     // The run may have started design mode, edited scripts or reset the layout: keep what it did.
@@ -566,11 +624,12 @@ QWidget *TCustomAdvDBListView::OpenItemForm(TAdvDBItem *AItem, bool AReadOnly)
 
 bool TCustomAdvDBListView::DesignItem()
 {
+    using Outcome = qiv::core::DesignStore::Outcome;
     TAdvDBItem *item = Selected();
     if (!item)
         return false;
-    if (!item->Cell())
-        LoadItemCell(item);
+    // Read afresh: the design starts from what is stored now, not from what this program read.
+    LoadItemCell(item);
     if (!item->Cell())
         NewCell(item, CellClassOfKind(item->NodeType()));
     TAdvCell *cell = item->Cell();
@@ -597,9 +656,18 @@ bool TCustomAdvDBListView::DesignItem()
         }
     } storeNowOff{guard};
     const QPointer<TAdvDBItem> designedItem(item);
-    const bool designed = cell->Design(m_skinEngine);
-    if (designed && guard && designedItem)
-        storeItemDesign(designedItem, QStringLiteral("节点的设计"), qiv::core::DesignStore::keptUntilNextStore());
+    bool designed = false;
+    // 取消 in the question about another program's store goes back to the dialog, with this design.
+    for (;;) {
+        designed = guard->Design(m_skinEngine);
+        if (!designed || !guard || !designedItem)
+            break;
+        const Outcome outcome = storeItemDesign(designedItem, QStringLiteral("设计"), qiv::core::DesignStore::keptUntilNextStore());
+        if (outcome == Outcome::TheirsTaken && designedItem)
+            LoadItemCell(designedItem);
+        if (outcome != Outcome::BackToEditor || !guard)
+            break;
+    }
     return designed;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DesignStore.h"
 #include "core/NodeColumnProperties.h"
 #include "core/NodeTableBinding.h"
 #include "core/TAdvDBItem.h"
@@ -135,9 +136,10 @@ private:
     QString runDatabaseOf(TAdvCell *cell) const;
     // Writes the item's cell; raises what the write raised.
     void writeItemCell(TAdvDBItem *AItem);
-    // Writes the design the item's cell holds, offering 重试 while it cannot (DesignStore), and
-    // clears the cell's changed mark once written; false when the user gave up.
-    bool storeItemDesign(TAdvDBItem *AItem, const QString &what, const QString &ifGivenUp);
+    // Writes the design the item's cell holds, offering 重试 while it cannot and asking when
+    // another program stored it since (DesignStore::storeCell).
+    qiv::core::DesignStore::Outcome storeItemDesign(TAdvDBItem *AItem, const QString &what, const QString &ifGivenUp);
+    void reopenCaptionEditor(const QPointer<TAdvDBItem> &item, const QString &typed);
     bool confirm(const QString &context, const QString &text);
 
     qiv::core::NodeTableBinding m_binding;

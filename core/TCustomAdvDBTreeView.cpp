@@ -4,6 +4,8 @@
 #include "core/GlobalState.h"
 #include "core/InputQueryBox.h"
 #include "core/NodeCellRun.h"
+#include "core/DesignStore.h"
+#include "core/DesignVersion.h"
 #include "core/NodeKinds.h"
 #include "core/NodeTableSource.h"
 #include "core/NodeWriteScope.h"
@@ -16,6 +18,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/db/FailedWrite.h"
 #include "platform/widgets/std/EditorItem.h"
 
 #include <QtCore/QHash>
@@ -141,6 +144,7 @@ void TCustomAdvDBTreeView::LoadNodesFrame(int ARootID, bool LoadData)
         auto *node = new TAdvDBNode(row.display);
         node->SetNodeID(row.id);
         node->SetNodeType(row.type);
+        node->SetStoredCaption(row.display);
         const int kind = node->NodeType();
         node->SetImageIndex(kind);
         node->SetSelectedIndex(kind + 9);
@@ -320,23 +324,38 @@ TAdvDBNode *TCustomAdvDBTreeView::newNode(TAdvDBNode *parentNode, int index, std
                                           const QString &caption)
 {
     // A name still being typed is the node's before the tree changes: putting the siblings in
-    // order takes them out of the tree, and with them any editor open on one of them.
+    // order takes them out of the tree, and with them any editor open on one of them. A name
+    // that could not be stored is told before the next node is made.
     endOpenEdit();
+    reportFailedRename();
+    NodeRow row;
+    row.parentId = parentNode ? parentNode->NodeID() : m_topParentId;
+    row.type = kind;
+    row.display = caption.isEmpty() ? QStringLiteral("新建") + KindCaption(quint8(kind)) : caption;
+    row.index = index;
+    std::unique_ptr<TAdvCell> cell;
+    // The row goes first: a node the table refused never shows.
+    const QString notDone = parentNode ? QStringLiteral("新节点“%1”没有在“%2”中建立").arg(row.display, parentNode->Text())
+                                       : QStringLiteral("新节点“%1”没有建立").arg(row.display);
+    const bool stored = writeNodeTable({QStringLiteral("nodeTree.newFailed"), QStringLiteral("新建节点"), notDone,
+                                        QStringLiteral("节点就会建立"), QStringLiteral("不建立这个节点。")},
+                                       [&] {
+                                           qiv::core::NodeRepository repository = m_binding.repository();
+                                           row.id = repository.newNodeId();
+                                           cell.reset(qiv::core::newCellOfKind(quint8(kind), row.id));
+                                           const QByteArray blob = cell ? qiv::core::NodeRepository::cellBlob(*cell) : QByteArray();
+                                           repository.insertRow(row, beforeId, blob);
+                                           if (cell)
+                                               cell->StoredVersion().setRead(blob);
+                                       });
+    if (!stored)
+        return nullptr;
     TAdvDBNode *made = nullptr;
     qiv::ui::guarded(this, [&] {
         NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
-        qiv::core::NodeRepository repository = m_binding.repository();
-        NodeRow row;
-        row.id = repository.newNodeId();
-        row.parentId = parentNode ? parentNode->NodeID() : m_topParentId;
-        row.type = kind;
-        row.display = caption.isEmpty() ? QStringLiteral("新建") + KindCaption(quint8(kind)) : caption;
-        row.index = index;
-        std::unique_ptr<TAdvCell> cell(qiv::core::newCellOfKind(quint8(kind), row.id));
-        // The row goes first: a node the table refused never shows.
-        repository.insertRow(row, beforeId, cell ? qiv::core::NodeRepository::cellBlob(*cell) : QByteArray());
         auto *node = new TAdvDBNode(row.display);
         node->SetNodeID(row.id);
+        node->SetStoredCaption(row.display);
         node->SetNodeType(kind);
         node->SetImageIndex(node->NodeType());
         node->SetSelectedIndex(node->NodeType() + 9);
@@ -381,7 +400,7 @@ void TCustomAdvDBTreeView::LoadNodeCell(TAdvDBNode *ANode)
         return;
     NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
     std::unique_ptr<TAdvCell> made;
-    TAdvCell *cell = m_binding.repository().loadCell(ANode->NodeID(), ANode->Cell(), [&]() -> TAdvCell * {
+    TAdvCell *cell = m_binding.repository().freshCell(ANode->NodeID(), ANode->Cell(), [&]() -> TAdvCell * {
         made.reset(CellClassOfKind(ANode->NodeType()).Create());
         return made.get();
     });
@@ -402,10 +421,12 @@ void TCustomAdvDBTreeView::SaveNodeRow(TAdvDBNode *ANode, bool SaveCell)
     row.display = ANode->Text();
     row.type = ANode->NodeType();
     row.info = ANode->Info();
-    // The stored position stays: siblings the tree does not show hold positions too.
-    const std::optional<NodeRow> stored = repository.row(row.id);
-    row.index = stored ? stored->index : (ANode->Parent() ? ANode->Parent()->indexOfChild(ANode) : indexOfTopLevelItem(ANode));
-    repository.saveRow(row);
+    // Written where the row stands (another program's move stays), and only while it holds the
+    // caption the tree read.
+    NodeRow read = row;
+    read.display = ANode->StoredCaption();
+    repository.saveRow(row, read);
+    ANode->SetStoredCaption(row.display);
     if (SaveCell)
         SaveNodeCell(ANode);
     busy.finish();
@@ -441,11 +462,22 @@ bool TCustomAdvDBTreeView::MoveNode(TAdvDBNode *ANode, TAdvDBNode *ATarget, bool
     TAdvDBNode *newParent = Before ? ATarget->Parent() : ATarget;
     const int newParentId = Before ? parentIdOf(ATarget) : ATarget->NodeID();
     bool moved = false;
+    bool reloadTheirs = false;
     qiv::ui::guarded(this, [&] {
         NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
+        qiv::core::NodeRepository repository = m_binding.repository();
+        // Moved only from where the tree read it: a node another program moved since is asked about.
+        int readParent = parentIdOf(ANode);
+        qiv::core::DesignStore::Settle settle;
+        settle.keepMine = [&](const QByteArray &stored) { readParent = stored.toInt(); };
+        settle.takeTheirs = [&] { reloadTheirs = true; };
         try {
-            m_binding.repository().moveRow(ANode->NodeID(), newParentId,
-                                           Before ? std::optional<int>(ATarget->NodeID()) : std::nullopt);
+            const auto outcome = qiv::core::DesignStore::settleChanged(this, QStringLiteral("节点“%1”").arg(ANode->Text()), settle, [&] {
+                repository.moveRow(ANode->NodeID(), newParentId, Before ? std::optional<int>(ATarget->NodeID()) : std::nullopt,
+                                   readParent);
+            });
+            if (outcome != qiv::core::DesignStore::Outcome::Stored)
+                return;
         } catch (const ENodeError &e) {
             busy.finish();
             refuse(QStringLiteral("nodeTree.moveRefused"), e.Message);
@@ -476,6 +508,9 @@ bool TCustomAdvDBTreeView::MoveNode(TAdvDBNode *ANode, TAdvDBNode *ATarget, bool
         m_binding.announce();
         moved = true;
     });
+    // 重新载入: the tree shows where the other program put the node.
+    if (reloadTheirs && !Changing())
+        qiv::ui::guarded(this, [&] { reload(); });
     return moved;
 }
 
@@ -490,15 +525,38 @@ void TCustomAdvDBTreeView::DeleteNode()
         if (!confirm(QStringLiteral("nodeTree.confirmDelete"), text))
             return;
     }
+    const int nodeId = node->NodeID();
+    const QString name = node->Text();
+    const QString notDone = node->HasChildren() ? QStringLiteral("节点“%1”和它下面的节点没有删除").arg(name)
+                                                : QStringLiteral("节点“%1”没有删除").arg(name);
+    // Only from where the tree shows it: a node another program deleted or moved since is said or
+    // asked about, never taken from where the user cannot see it.
+    QHash<int, int> readParents{{nodeId, parentIdOf(node)}};
+    bool givenUp = false;
+    const bool deleted = writeNodeTable({QStringLiteral("nodeTree.deleteFailed"), QStringLiteral("删除节点"), notDone,
+                                         QStringLiteral("节点就会删除"), QStringLiteral("节点留在原处。")},
+                                        [&] {
+                                            qiv::core::NodeRepository repository = m_binding.repository();
+                                            // The table is walked, not the tree: rows the tree does not
+                                            // show go with their folder.
+                                            QList<int> ids = repository.subtreeIds(nodeId);
+                                            if (ids.isEmpty())
+                                                ids << nodeId;
+                                            qiv::core::DesignStore::Settle settle;
+                                            settle.keepMine = [&](const QByteArray &stored) { readParents[nodeId] = stored.toInt(); };
+                                            settle.takeTheirs = [] {};
+                                            givenUp = qiv::core::DesignStore::settleChanged(
+                                                          this, QStringLiteral("节点“%1”").arg(name), settle,
+                                                          [&] { repository.deleteRows(ids, readParents); })
+                                                      != qiv::core::DesignStore::Outcome::Stored;
+                                        });
+    // The node may have gone from the tree while the box was up (another program's change read).
+    node = deleted ? FindNode(nodeId) : nullptr;
+    if (!deleted || givenUp)
+        return;
     qiv::ui::guarded(this, [&] {
         NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
-        qiv::core::NodeRepository repository = m_binding.repository();
-        // The table is walked, not the tree: rows the tree does not show go with their folder.
-        QList<int> ids = repository.subtreeIds(node->NodeID());
-        if (ids.isEmpty())
-            ids << node->NodeID();
-        repository.deleteRows(ids);
-        TAdvDBNode *parentNode = node->Parent();
+        TAdvDBNode *parentNode = node ? node->Parent() : nullptr;
         m_rememberedId = parentNode ? parentNode->NodeID() : -1;
         m_rememberedExpanded = parentNode && parentNode->isExpanded();
         if (parentNode)
@@ -648,8 +706,8 @@ void TCustomAdvDBTreeView::FindNextNode(bool AFromFirst)
 
 TAdvCell *TCustomAdvDBTreeView::cellToRun(TAdvDBNode *node, bool readOnly, const QString &databaseName)
 {
-    if (!node->Cell())
-        LoadNodeCell(node);
+    // Read afresh: another program may have stored the node's design since this one read it.
+    LoadNodeCell(node);
     TAdvCell *cell = node->Cell();
     if (!cell)
         return nullptr;
@@ -689,8 +747,7 @@ QWidget *TCustomAdvDBTreeView::CreateNodeEventDesigner(TAdvDBNode *ANode)
 {
     if (!ANode || ANode->isFolder() || (ANode->NodeType() >= 3 && ANode->NodeType() <= 6))
         return nullptr;
-    if (!ANode->Cell())
-        LoadNodeCell(ANode);
+    LoadNodeCell(ANode);
     // Every data cell has events: entry, query, query-entry, navigation, empty-form and e-mail nodes.
     auto *cell = qobject_cast<TCustomDBCell *>(ANode->Cell());
     if (!cell)
@@ -835,14 +892,115 @@ void TCustomAdvDBTreeView::commitData(QWidget *editor)
     // editor's focus (which commits again) and close and delete the editor under the commit.
     const QString old = node->Text();
     node->SetText(text);
+    // Another program's rename since the tree read the node is asked about, after the editor
+    // has closed, as a failure's message is.
     try {
         SaveNodeRow(node, false);
+    } catch (const qiv::core::EDesignChanged &) {
+        node->SetText(old);
+        QMetaObject::invokeMethod(this, [this, guard = QPointer<TAdvDBNode>(node), text] {
+            qiv::ui::guarded(this, [&] { renameChanged(guard, text); });
+        }, Qt::QueuedConnection);
     } catch (...) {
         node->SetText(old);
-        QMetaObject::invokeMethod(this, [this, failure = std::current_exception()] {
-            qiv::ui::guarded(this, [&] { std::rethrow_exception(failure); });
-        }, Qt::QueuedConnection);
+        m_failedRename = FailedRename{node->NodeID(), old, text, std::current_exception()};
+        QMetaObject::invokeMethod(this, [this] { reportFailedRename(); }, Qt::QueuedConnection);
     }
+}
+
+void TCustomAdvDBTreeView::reportFailedRename()
+{
+    if (!m_failedRename)
+        return;
+    const FailedRename failed = *std::exchange(m_failedRename, std::nullopt);
+    const qiv::controls::FailedWrite box{QStringLiteral("nodeTree.renameFailed"), QStringLiteral("改名"),
+                                         QStringLiteral("节点“%1”没有改名为“%2”").arg(failed.old, failed.name),
+                                         QStringLiteral("节点就会改名"), QStringLiteral("节点仍叫“%1”。").arg(failed.old)};
+    const auto rename = [&] {
+        // A node gone from the tree meanwhile has no name left to store.
+        TAdvDBNode *node = FindNode(failed.id);
+        if (!node)
+            return;
+        const QString shown = node->Text();
+        node->SetText(failed.name);
+        try {
+            SaveNodeRow(node, false);
+        } catch (...) {
+            node->SetText(shown);
+            throw;
+        }
+    };
+    writeNodeTable(box, rename, failed.failure);
+}
+
+bool TCustomAdvDBTreeView::writeNodeTable(const qiv::controls::FailedWrite &box, const std::function<void()> &write,
+                                          std::exception_ptr first)
+{
+    bool written = false;
+    // A refusal of what was asked (a name the rules refuse, no node number left) is said in the
+    // error box, as any refusal; the database's failures get the box with 重试.
+    qiv::ui::guarded(this, [&] {
+        written = qiv::controls::retryWrite(
+            this, box,
+            [&] {
+                NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
+                write();
+                busy.finish();
+            },
+            first);
+    });
+    return written;
+}
+
+void TCustomAdvDBTreeView::renameChanged(const QPointer<TAdvDBNode> &node, const QString &typed)
+{
+    if (!node)
+        return;
+    const auto showStored = [this, node] {
+        if (!node)
+            return;
+        if (const std::optional<NodeRow> row = m_binding.repository().row(node->NodeID())) {
+            node->SetText(row->display);
+            node->SetStoredCaption(row->display);
+        }
+    };
+    using qiv::core::DesignStore;
+    for (;;) {
+        if (!node)
+            return;
+        switch (DesignStore::askChanged(this, QStringLiteral("节点“%1”的名称").arg(node->StoredCaption()))) {
+        case DesignStore::Reload:
+            showStored();
+            return;
+        case DesignStore::BackToEdit:
+            break;
+        case DesignStore::Overwrite:
+            // Over the caption stored now, where the row stands now.
+            showStored();
+            if (!node)
+                return;
+            node->SetText(typed);
+            try {
+                SaveNodeRow(node, false);
+                return;
+            } catch (const qiv::core::EDesignChanged &) {
+                // Renamed once more in between: asked again.
+                showStored();
+                continue;
+            } catch (...) {
+                showStored();
+                throw;
+            }
+        }
+        break;
+    }
+    if (!node)
+        return;
+    // 取消: the caption editor opens again with what was typed.
+    setCurrentItem(node);
+    editItem(node, 0);
+    if (QWidget *editor = indexWidget(indexFromItem(node, 0)))
+        editor->setProperty("text", typed);
 }
 
 // --- TAdvDBTreeView -----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "core/NodeTableBinding.h"
 #include "core/TAdvDBNode.h"
 #include "core/TCustomAdvTreeView.h"
+#include "platform/widgets/db/FailedWrite.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPersistentModelIndex>
@@ -17,6 +18,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidget>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -156,6 +158,17 @@ private:
     void reload();
     // Commits and closes the caption editor still open, if any.
     void endOpenEdit();
+    // The box of a name that could not be stored, with 重试, if one is due: shown once the editor
+    // has closed (a box inside the commit would take the editor's focus and close it under the
+    // commit), and before the tree changes again.
+    void reportFailedRename();
+    // Runs a write the user asked for on the node table, the view marked busy meanwhile: a
+    // failure of the database gets the box with 重试 (first: it has failed once already). True when
+    // written.
+    bool writeNodeTable(const qiv::controls::FailedWrite &box, const std::function<void()> &write,
+                        std::exception_ptr first = nullptr);
+    // Asks about a rename another program stored since the tree read the node, and settles it.
+    void renameChanged(const QPointer<TAdvDBNode> &node, const QString &typed);
     TAdvDBNode *newNode(TAdvDBNode *parentNode, int index, std::optional<int> beforeId, int kind,
                         const QString &caption);
     int parentIdOf(const TAdvDBNode *node) const;
@@ -194,6 +207,14 @@ private:
     TAdvDBNode *m_dragNode = nullptr;
     // The caption editor opened last; each editor knows its own node (EditorItem).
     QPointer<QWidget> m_openEditor;
+    struct FailedRename
+    {
+        int id = 0;
+        QString old;
+        QString name;
+        std::exception_ptr failure;
+    };
+    std::optional<FailedRename> m_failedRename;
     QPoint m_pressPos;
     bool m_dragging = false;
 };

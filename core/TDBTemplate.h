@@ -75,7 +75,7 @@ public:
     virtual void MarkFormParts() {}
 
     void DoFormClose(QObject *Sender, TCloseAction &Action);
-    // Shows the form as a modal window and returns when it is closed or gone.
+    // Shows the form as a modal window and returns when it is closed, hidden or gone.
     void ShowModal();
 
 signals:

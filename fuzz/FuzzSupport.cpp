@@ -3,6 +3,7 @@
 #include "controls/ControlClasses.h"
 #include "core/CoreClasses.h"
 #include "platform/os/ServiceReplacement.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/ClassRegistry.h"
 
@@ -40,7 +41,9 @@ void initialize(int *argc, char ***argv)
     static int qtArgc = 1;
     static char *qtArgv[] = {(*argv)[0], nullptr};
     (void)argc;
-    static QApplication *app = new QApplication(qtArgc, qtArgv);
+    // The program's own application object: an error a handler lets through an event ends at its
+    // loop in words, as in the program.
+    static QApplication *app = new ui::GuardedApplication(qtArgc, qtArgv);
     (void)app;
     static ClosingAnswers answers;
     static os::ServiceReplacement<ui::MessageService> installed(&answers);

@@ -19,6 +19,7 @@ inline constexpr char nodeStreamTarget[] = "fuzz_node_stream";
 inline constexpr char iniTarget[] = "fuzz_ini";
 inline constexpr char expressionTarget[] = "fuzz_expression";
 inline constexpr char scriptTarget[] = "fuzz_script";
+inline constexpr char scriptRunTarget[] = "fuzz_script_run";
 inline constexpr char rightsBlobTarget[] = "fuzz_rights_blob";
 inline constexpr char exeImageTarget[] = "fuzz_exe_image";
 inline constexpr char savedRecordsetTarget[] = "fuzz_saved_recordset";

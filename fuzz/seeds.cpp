@@ -452,6 +452,22 @@ void writeScriptSeeds(const QString &source)
     writeTextSeeds(qiv::fuzz::scriptTarget, scripts);
 }
 
+// The script-running target reads its input as choices (which classes, members, arguments); its
+// first corpus is choices of every length up to a long script, each a fixed pseudo-random run of
+// bytes, so that the fuzzing starts from scripts of many shapes.
+void writeScriptRunSeeds()
+{
+    for (int k = 0; k < 64; ++k) {
+        QByteArray bytes;
+        quint32 state = 2166136261u ^ quint32(k);
+        for (int i = 0; i < 32 + 64 * k; ++i) {
+            state = state * 1664525u + 1013904223u;
+            bytes += char(state >> 24);
+        }
+        writeSeed(qiv::fuzz::scriptRunTarget, QStringLiteral("choices-%1").arg(k), bytes);
+    }
+}
+
 } // namespace
 
 // ---- rights blobs
@@ -636,6 +652,7 @@ int main(int argc, char **argv)
     writeMailDataSeeds();
     writeExpressionSeeds(source);
     writeScriptSeeds(source);
+    writeScriptRunSeeds();
     writeRightsBlobSeeds();
     writeExeImageSeeds();
     writeWorkbookSeeds(source);

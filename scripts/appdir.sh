@@ -19,6 +19,9 @@ install -m 755 "$build/bin/qiv" "$build"/bin/libqiv_*.so "$app"/
 chmod go-w "$app/qiv" "$app"/libqiv_*.so
 # Its own account alone reads it: it holds the database settings and credentials.
 [ -f "$app/qiv.InI" ] || install -m 600 "$root/resources/qiv.InI" "$app/qiv.InI"
+# The program starts only from settings that, like its folder, no group or other account may
+# write (they name the programs every login starts), whatever umask made them.
+chmod go-w "$app" "$app/qiv.InI"
 mkdir -p "$app/bde"
 cp -f "$root/resources/bde/borland.rdf" "$app/bde/borland.rdf"
 echo "$app"

@@ -16,8 +16,8 @@ packages=(
   # The media player: Qt Multimedia and the GStreamer plugins that decode and play its files.
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # The X display the test of the web views runs on, and a font with bold and italic faces for
-  # the HTML editor's font dialog there.
-  xvfb fonts-dejavu-core
+  # the HTML editor's font dialog there; the real keys and clicks the busy-file tests type on it.
+  xvfb fonts-dejavu-core xdotool
   libbenchmark-dev lua5.4 sqlite3 libsqlite3-dev postgresql libpq-dev
   # The sanitizer leg: clang, its sanitizer and libFuzzer runtimes (only recommended by clang, so
   # named here) and llvm-symbolizer for readable stacks.

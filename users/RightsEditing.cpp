@@ -4,6 +4,7 @@
 #include "users/UserLookups.h"
 #include "users/UserTables.h"
 
+#include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TransactionGuard.h"
 
@@ -71,7 +72,7 @@ ShownRights shownRightsBlob(int gid, RightsKind which)
     return shown;
 }
 
-void storeRights(int gid, RightsKind which, const std::optional<QByteArray> &blob)
+void storeRights(int gid, RightsKind which, const std::optional<QByteArray> &blob, const core::DesignVersion *read)
 {
     const auto c = userConnection();
     const QString table = c->quote(userTable());
@@ -93,6 +94,17 @@ void storeRights(int gid, RightsKind which, const std::optional<QByteArray> &blo
         stored = withGroupRights(gid, which, stored);
 
     data::TransactionGuard transaction(*c);
+    if (read) {
+        // Writing first locks the row (SQLite: the file) until the store below is committed.
+        QVariantList values{gid};
+        const QString matches = read->sqlCondition(column, values);
+        if (c->execCommand(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE GID = ? AND %3").arg(table, column, matches), values) == 0) {
+            if (!typeOf(*c, gid))
+                throw EDatabaseError(QStringLiteral("这个组或人员已被其他程序删除，权限没有保存。"));
+            throw core::EDesignChanged(core::designChangedMessage(QStringLiteral("权限")),
+                                       ownRightsBlob(gid, which).value_or(QByteArray()));
+        }
+    }
     c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE GID = ?").arg(table, column),
                    {stored ? QVariant(*stored) : QVariant(QMetaType(QMetaType::QByteArray)), gid});
     const QString clearPersons = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE ParentGID = ? AND GType = ?").arg(table, column);

@@ -2,6 +2,8 @@
 
 #include "users/UserRights.h"
 
+#include "core/DesignVersion.h"
+
 #include <QtCore/QByteArray>
 
 #include <optional>
@@ -31,8 +33,12 @@ ShownRights shownRightsBlob(int gid, RightsKind which);
 // persons'; node rights of a person are merged with the parent's (the parent duty's, else the
 // group's): each list becomes the parent's followed by the person's entries not yet in it. A
 // duty's or a person's stored rights keep every denial of the group above it. Raises
-// EReadError, with nothing written, when a blob to merge cannot be read.
-void storeRights(int gid, RightsKind which, const std::optional<QByteArray> &blob);
+// EReadError, with nothing written, when a blob to merge cannot be read. With read (the node's
+// own blob as its editor read it), only while the row still holds that: EDesignChanged, with
+// nothing written, when another program stored the node's rights since; EDatabaseError when it
+// deleted the node.
+void storeRights(int gid, RightsKind which, const std::optional<QByteArray> &blob,
+                 const core::DesignVersion *read = nullptr);
 
 // What someone other than the administrator cannot grant, read from the stored rights of the
 // group above the person each time it is asked: the names of the menu items the group denies,

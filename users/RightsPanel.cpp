@@ -4,6 +4,7 @@
 #include "users/UserImages.h"
 #include "users/UserTables.h"
 
+#include "core/DesignStore.h"
 #include "core/GlobalState.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -156,6 +157,8 @@ void RightsPanel::resetTab(int tab)
     const ShownRights shown = shownRightsBlob(m_selected->GID, which);
     if (!shown.loaded)
         return;
+    // What a store of this page may write over.
+    m_read[tab == MenuTab ? 0 : 1].setRead(ownRightsBlob(m_selected->GID, which).value_or(QByteArray()));
     if (tab == MenuTab) {
         m_menu.show(shown.blob);
         refreshMenuTree();
@@ -224,15 +227,29 @@ void RightsPanel::clickNodeItem(int index)
     }
 }
 
-void RightsPanel::apply()
+bool RightsPanel::apply()
 {
+    using core::DesignStore;
     if (!m_editing || !m_selected)
-        return;
-    if (m_tab == MenuTab)
-        storeRights(m_selected->GID, RightsKind::GroupMenu, m_menu.blob());
-    else
-        storeRights(m_selected->GID, RightsKind::GroupData, m_nodes.blob());
+        return true;
+    const int tab = m_tab;
+    const int gid = m_selected->GID;
+    const RightsKind which = tab == MenuTab ? RightsKind::GroupMenu : RightsKind::GroupData;
+    const QByteArray blob = tab == MenuTab ? m_menu.blob() : m_nodes.blob();
+    core::DesignVersion &read = m_read[tab == MenuTab ? 0 : 1];
+    DesignStore::Settle settle;
+    settle.keepMine = [&](const QByteArray &stored) { read.setRead(stored); };
+    // The page shows the rights the other program stored.
+    settle.takeTheirs = [&] { resetTab(tab); };
+    const QString what = QStringLiteral("[%1]的%2").arg(m_selected->GroupName,
+                                                       tab == MenuTab ? QStringLiteral("菜单权限") : QStringLiteral("部门树权限"));
+    const DesignStore::Outcome outcome = DesignStore::settleChanged(this, what, settle, [&] { storeRights(gid, which, blob, &read); });
+    if (outcome == DesignStore::Outcome::BackToEditor)
+        return false;
+    if (outcome == DesignStore::Outcome::Stored)
+        read.setRead(ownRightsBlob(gid, which).value_or(QByteArray()));
     setEditing(false);
+    return true;
 }
 
 void RightsPanel::reset()
@@ -258,7 +275,8 @@ bool RightsPanel::settle()
     if (answer == ui::IDCANCEL)
         return false;
     // A failed apply keeps the changes and the page: they are not lost behind the user's back.
-    if (answer == ui::IDYES && !ui::guarded(this, [&] { apply(); }))
+    bool applied = false;
+    if (answer == ui::IDYES && (!ui::guarded(this, [&] { applied = apply(); }) || !applied))
         return false;
     setEditing(false);
     return true;

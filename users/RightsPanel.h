@@ -4,6 +4,8 @@
 #include "users/NodeRightsModel.h"
 #include "users/TGroupInfo.h"
 
+#include "core/DesignVersion.h"
+
 #include <QtWidgets/QWidget>
 
 #include <optional>
@@ -39,8 +41,10 @@ public:
     void setSelectedNode(const std::optional<TGroupInfo> &node);
 
     bool editing() const { return m_editing; }
-    // Stores the shown tab's rights of the selected node and resets or merges its subordinates.
-    void apply();
+    // Stores the shown tab's rights of the selected node and resets or merges its subordinates,
+    // only over what the page read: rights another program stored since are asked about
+    // (DesignStore). False when nothing was stored and the page stays in editing (取消).
+    bool apply();
     // Shows the stored rights again.
     void reset();
     // Leaving the page or the dialog with unapplied changes asks whether to apply them: false when
@@ -90,6 +94,8 @@ private:
     std::optional<TGroupInfo> m_selected;
     bool m_editing = false;
     int m_tab = MenuTab;
+    // The selected node's own rights of each tab as the page read them.
+    core::DesignVersion m_read[2];
     QStackedWidget *m_pages = nullptr;
 };
 

@@ -7,11 +7,13 @@
 
 #include "platform/text/Exception.h"
 #include "platform/text/RegularFile.h"
+#include "platform/ui/MessageService.h"
 #include "platform/widgets/vcl/TDialogs.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtWebEngineCore/QWebEngineDownloadRequest>
 #include <QtWebEngineCore/QWebEngineHistory>
 #include <QtWebEngineCore/QWebEnginePage>
@@ -150,8 +152,17 @@ void WebEngineBrowserView::saveAsCommand()
     QString name = m_view->title().trimmed();
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     dialog.SetFileName(name.isEmpty() ? QStringLiteral("page.htm") : name + QStringLiteral(".htm"));
-    if (dialog.Execute())
-        m_view->page()->save(dialog.FileName(), QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
+    if (!dialog.Execute())
+        return;
+    // Into the spool under the name chosen, so that the page's "_files" folder is named after it.
+    auto spool = std::make_shared<QTemporaryDir>();
+    const QString spooled = spool->isValid() ? spool->filePath(QFileInfo(dialog.FileName()).fileName()) : QString();
+    if (spooled.isEmpty()) {
+        saveFailed(dialog.FileName(), QStringLiteral("没有可用的临时文件夹"));
+        return;
+    }
+    m_pageSaves.insert(spooled, SpooledSave{spool, dialog.FileName()});
+    m_view->page()->save(spooled, QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
 }
 
 QString WebEngineBrowserView::locationUrl()
@@ -161,21 +172,74 @@ QString WebEngineBrowserView::locationUrl()
 
 void WebEngineBrowserView::download(QWebEngineDownloadRequest *request)
 {
-    // Pages saved by the save-as command already have their file.
+    SpooledSave save;
     if (request->isSavePageDownload()) {
-        request->accept();
-        return;
+        // Pages saved by the save-as command already have their spool and their name.
+        save = m_pageSaves.take(QDir(request->downloadDirectory()).filePath(request->downloadFileName()));
+        if (!save.spool) {
+            request->cancel();
+            return;
+        }
+    } else {
+        TSaveDialog dialog(m_view);
+        dialog.SetTitle(QStringLiteral("保存下载的文件"));
+        dialog.SetOptions(TOpenDialog::ofOverwritePrompt);
+        dialog.SetFileName(request->downloadFileName());
+        if (!dialog.Execute()) {
+            request->cancel();
+            return;
+        }
+        save = SpooledSave{std::make_shared<QTemporaryDir>(), dialog.FileName()};
+        if (!save.spool->isValid()) {
+            request->cancel();
+            saveFailed(save.target, QStringLiteral("没有可用的临时文件夹"));
+            return;
+        }
+        request->setDownloadDirectory(save.spool->path());
+        request->setDownloadFileName(QFileInfo(save.target).fileName());
     }
-    TSaveDialog dialog(m_view);
-    dialog.SetTitle(QStringLiteral("保存下载的文件"));
-    dialog.SetOptions(TOpenDialog::ofOverwritePrompt);
-    dialog.SetFileName(request->downloadFileName());
-    if (!dialog.Execute()) {
-        request->cancel();
-        return;
-    }
-    const QFileInfo target(dialog.FileName());
-    request->setDownloadDirectory(target.absolutePath());
-    request->setDownloadFileName(target.fileName());
+    connect(request, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, request, save] {
+        if (!request->isFinished() || request->state() != QWebEngineDownloadRequest::DownloadCompleted)
+            return;
+        const QString why = saveSpooled(save.spool->path(), save.target);
+        if (!why.isEmpty())
+            saveFailed(save.target, why);
+    });
     request->accept();
+}
+
+void WebEngineBrowserView::saveFailed(const QString &target, const QString &why)
+{
+    qiv::ui::messageBox(m_view, QStringLiteral("webBrowser.saveFailed"),
+                        QStringLiteral("不能保存到文件“%1”：%2").arg(QDir::toNativeSeparators(target), why), m_view->window()->windowTitle(),
+                        qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+}
+
+QString WebEngineBrowserView::saveSpooled(const QString &spool, const QString &target)
+{
+    // The folder chosen is held while the page and its folder go in: a link put in place of the
+    // "_files" folder, or at a name in it, leads nowhere.
+    const QFileInfo to(target);
+    const qiv::text::HeldFolder folder(to.absolutePath());
+    if (!folder.isHeld())
+        return folder.errorString();
+    const QDir from(spool);
+    QString why;
+    if (qiv::text::saveCopyOfFile(from.filePath(to.fileName()), target, qiv::text::kChosenFileLimit, true, &why)
+        == qiv::text::NewFile::Failed)
+        return why;
+    const QString files = to.completeBaseName() + QStringLiteral("_files");
+    const QDir spooledFiles(from.filePath(files));
+    if (!spooledFiles.exists())
+        return QString();
+    const QString targetFiles = to.dir().filePath(files);
+    if (!qiv::text::makeFolder(targetFiles, &why))
+        return QStringLiteral("%1：%2").arg(files, why);
+    for (const QString &name : spooledFiles.entryList(QDir::Files | QDir::Hidden)) {
+        if (qiv::text::saveCopyOfFile(spooledFiles.filePath(name), targetFiles + QLatin1Char('/') + name, qiv::text::kChosenFileLimit,
+                                      true, &why)
+            == qiv::text::NewFile::Failed)
+            return QStringLiteral("%1/%2：%3").arg(files, name, why);
+    }
+    return QString();
 }

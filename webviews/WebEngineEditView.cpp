@@ -2,6 +2,7 @@
 
 #include "mail/web/AppComm.h"
 #include "mail/web/CommandList.h"
+#include "mail/web/PictureAddress.h"
 #include "mail/web/TTablePropertyForm.h"
 #include "webviews/WebEngineBrowserView.h"
 #include "webviews/PlainFileRequests.h"
@@ -10,6 +11,7 @@
 #include "platform/text/Exception.h"
 #include "platform/text/RegularFile.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PrintSpool.h"
 #include "platform/widgets/vcl/TDialogs.h"
 #include "platform/widgets/vcl/TFont.h"
 
@@ -125,12 +127,14 @@ WebEngineEditView::WebEngineEditView(QWidget *parent) : HtmlEditView(parent)
             m_path = url.isLocalFile() ? url.toLocalFile() : url.toString();
     });
     connect(page, &QWebEnginePage::loadFinished, this, &WebEngineEditView::loadFinished);
+    connect(m_view.data(), &QWebEngineView::printFinished, this, &WebEngineEditView::printFinished);
 }
 
 WebEngineEditView::~WebEngineEditView()
 {
     // The page goes before its profile.
     delete m_view.data();
+    m_spool.reset();
     delete m_printer;
 }
 
@@ -259,11 +263,35 @@ void WebEngineEditView::saveFile(const QString &path)
 
 void WebEngineEditView::print()
 {
+    // The view prints in the background, into the printer and the spool of this print.
+    if (m_spool)
+        return;
     if (!m_printer)
         m_printer = new QPrinter(QPrinter::HighResolution);
     QPrintDialog dialog(m_printer, m_view);
-    if (dialog.exec() == QDialog::Accepted)
-        m_view->print(m_printer);
+    if (qiv::ui::execPrintDialog(dialog) != QDialog::Accepted)
+        return;
+    m_spool = std::make_unique<qiv::ui::PrintSpool>(m_view->title());
+    if (!m_spool->take(*m_printer)) {
+        printFinished(false);
+        return;
+    }
+    m_view->print(m_printer);
+}
+
+void WebEngineEditView::printFinished(bool printed)
+{
+    const std::unique_ptr<qiv::ui::PrintSpool> spool = std::move(m_spool);
+    if (!spool)
+        return;
+    QString error = spool->error();
+    if (error.isEmpty() && !printed)
+        error = QStringLiteral("网页编辑器没能打印这个文档");
+    else if (error.isEmpty() && spool->toFile())
+        error = spool->save(m_view);
+    if (!error.isEmpty())
+        qiv::ui::messageBox(m_view, QStringLiteral("htmlEdit.printFailed"), error, m_view->window()->windowTitle(), qiv::ui::Buttons::Ok,
+                            qiv::ui::Icon::Error);
 }
 
 int WebEngineEditView::queryStatus(int commandId)
@@ -329,7 +357,7 @@ void WebEngineEditView::exec(int commandId, int option, const QVariant &input)
             TOpenPictureDialog dialog(m_view);
             if (!dialog.Execute())
                 return;
-            value = QUrl::fromLocalFile(dialog.FileName()).toString(QUrl::FullyEncoded);
+            value = pictureAddress(m_path, dialog.FileName());
         }
         break;
     case IDM_HYPERLINK:
@@ -375,9 +403,9 @@ QString WebEngineEditView::shownFamily(const QString &name) const
         if (family.compare(generic, Qt::CaseInsensitive) == 0)
             family = m_view->page()->settings()->fontFamily(which);
     if (QFontDatabase::families().contains(family))
-        return family;
+        return fontFamilyName(family);
     // A family this machine lacks is drawn in the one the font system puts in its place.
-    return QFontInfo(QFont(family)).family();
+    return fontFamilyName(QFontInfo(QFont(family)).family());
 }
 
 void WebEngineEditView::fontDialog()

@@ -6,6 +6,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QVariantMap>
 
+#include <memory>
+
 class QPrinter;
 class QWebChannel;
 class QWebEngineProfile;
@@ -13,6 +15,9 @@ class QWebEngineProfile;
 
 namespace qiv::web {
 class EditBridge;
+}
+namespace qiv::ui {
+class PrintSpool;
 }
 
 // The HTML editing control on Qt WebEngine: the page in design mode, commands run by the editor's
@@ -60,6 +65,8 @@ private:
     void statesArrived(const QVariantMap &snapshot);
     void contentChanged();
     void loadFinished(bool ok);
+    // The view's print into m_printer has ended: what went to a file is saved from the spool.
+    void printFinished(bool printed);
     void run(const QString &script);
     // The font dialog on the selection's font; what is changed there is applied.
     void fontDialog();
@@ -80,6 +87,8 @@ private:
     bool m_busy = false;
     bool m_browse = false;
     QPrinter *m_printer = nullptr;
+    // The spool of the print under way; it goes before m_printer.
+    std::unique_ptr<qiv::ui::PrintSpool> m_spool;
 };
 
 namespace qiv::web {

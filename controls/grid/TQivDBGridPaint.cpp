@@ -10,6 +10,7 @@
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
+#include "platform/text/ObjectHold.h"
 
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QFontMetrics>
@@ -246,6 +247,9 @@ void TQivDBGrid::drawDBCell(QPainter &canvas, int ACol, int ARow, QRect ARect, i
         } else {
             const int active = link->ActiveRecord();
             const QScopedValueRollback currentRow(m_drawingCurrentRow, r == active);
+            // The cell's events run on the row the link shows, with the dataset's fields and
+            // columns as they are: they may set values but not close, move or refresh it.
+            const qiv::text::ObjectHold::Handling painting(ds, "OnGetCellParams");
             link->SetActiveRecord(r);
             try {
                 TField *field = column->Field();
@@ -531,6 +535,7 @@ QString TQivDBGrid::cellText(TQivColumn *column, int dataRow)
     if (!column || !link->Active() || dataRow < 0 || dataRow >= link->RecordCount())
         return QString();
     const int active = link->ActiveRecord();
+    const qiv::text::ObjectHold::Handling reading(link->DataSet(), "OnGetCellParams");
     link->SetActiveRecord(dataRow);
     QString text;
     try {

@@ -3,6 +3,7 @@
 #include "design-tools/report/ReportDesigner.h"
 
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPainter.h"
 
 #include <QtCore/QMimeData>
@@ -32,6 +33,8 @@ ReportCanvas::ReportCanvas(ReportDesigner *designer) : QWidget(designer), m_desi
 
 void ReportCanvas::layoutChanged()
 {
+    // A picture file may have been chosen again, or changed since.
+    m_pictures.clear();
     setFixedSize(sizeHint());
     update();
 }
@@ -94,6 +97,8 @@ void ReportCanvas::paintEvent(QPaintEvent *)
         else if (m_drag == Drag::Band && page.bandOf(page.objects[i]) == m_designer->selectedBand())
             item.rect.translate(0, m_liveTop - page.bands[m_designer->selectedBand()].top);
         const ReportObject &object = page.objects[i];
+        if (item.kind == PreparedItem::Picture)
+            item.picture = pictureOf(object);
         if (item.kind == PreparedItem::Picture && item.picture.isNull()) {
             painter.setPen(QPen(QColor(0x99, 0x99, 0x99), 1, Qt::DashLine));
             painter.drawRect(item.rect);
@@ -117,15 +122,31 @@ void ReportCanvas::paintEvent(QPaintEvent *)
     }
 }
 
+QRectF ReportCanvas::shownRect(const ReportObject &object)
+{
+    const QRectF r = object.rect.normalized();
+    return object.kind == ObjectKind::CrossTab ? QRectF(r.topLeft(), r.size() * kCrossTabCells) : r;
+}
+
+QImage ReportCanvas::pictureOf(const ReportObject &object)
+{
+    const auto known = m_pictures.constFind(object.text);
+    if (known != m_pictures.constEnd())
+        return *known;
+    const QImage picture = filePictureOf(object);
+    m_pictures.insert(object.text, picture);
+    return picture;
+}
+
 void ReportCanvas::paintCrossTab(QPainter &painter, const ReportObject &object, const PreparedItem &cell) const
 {
     // The table's shape: a cell of the object's size for the headings, one value and the totals.
     const QString total = QStringLiteral("合计");
-    const QString texts[3][3] = {{object.text, object.columnField, total},
-                                 {object.rowField, QStringLiteral("Σ ") + object.valueField, total},
-                                 {total, total, total}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
+    const QString texts[kCrossTabCells][kCrossTabCells] = {{object.text, object.columnField, total},
+                                                           {object.rowField, QStringLiteral("Σ ") + object.valueField, total},
+                                                           {total, total, total}};
+    for (int r = 0; r < kCrossTabCells; ++r)
+        for (int c = 0; c < kCrossTabCells; ++c) {
             PreparedItem item = cell;
             item.rect.translate(c * cell.rect.width(), r * cell.rect.height());
             item.text = texts[r][c];

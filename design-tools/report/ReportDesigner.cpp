@@ -10,6 +10,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFields.h"
+#include "platform/data/Values.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/RichTextBound.h"
 #include "platform/ui/Guarded.h"
@@ -46,6 +47,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 using namespace qiv::report;
@@ -264,7 +266,7 @@ ReportDesigner::ReportDesigner(TReportDlgForm *form, const QString &folder, QWid
     for (const EnumName<ObjectKind> &kind : objectKinds()) {
         const ObjectKind value = kind.value;
         const QByteArray name = QByteArray("add") + kind.name;
-        actionOn(palette, name.constData(), QString::fromUtf8(kind.caption), [this, value] { addObject(value, insertPoint()); });
+        actionOn(palette, name.constData(), QString::fromUtf8(kind.caption), [this, value] { addObject(value, std::nullopt); });
     }
     action("delete", QStringLiteral("删除"), [this] { deleteSelected(); }, QKeySequence::Delete);
     tools->addSeparator();
@@ -281,7 +283,7 @@ ReportDesigner::ReportDesigner(TReportDlgForm *form, const QString &folder, QWid
         for (int i = 0; i < ds->FieldCount(); ++i)
             m_fields->addItem(ds->Fields()->Fields(i)->FieldName());
     connect(m_fields, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
-        addObject(ObjectKind::Memo, insertPoint(), QStringLiteral("[\"%1\"]").arg(item->text()));
+        addObject(ObjectKind::Memo, std::nullopt, QStringLiteral("[\"%1\"]").arg(item->text()));
     });
     auto *pageArea = new QWidget(split);
     auto *pageLayout = new QVBoxLayout(pageArea);
@@ -360,11 +362,60 @@ void ReportDesigner::refreshPageTabs()
     m_pageTabs->setCurrentIndex(m_page);
 }
 
-QPointF ReportDesigner::insertPoint() const
+QPointF ReportDesigner::placeIn(ReportPage &p, ObjectKind kind, const QSizeF &size) const
 {
-    // Into the selected band, else the page's first: an object outside every band never prints.
-    const int band = m_band >= 0 ? m_band : (page().bands.isEmpty() ? -1 : 0);
-    return QPointF(40, band >= 0 ? page().bands[band].top + 2 : 40);
+    // Into the selected band, the band of the selected object, else the page's first: an object
+    // outside every band never prints.
+    int band = m_band;
+    if (band < 0 && m_object >= 0 && m_object < p.objects.size())
+        band = p.bandOf(p.objects[m_object]);
+    if (band < 0)
+        band = p.bands.isEmpty() ? -1 : 0;
+    if (band < 0)
+        return QPointF(40, 40);
+    // Clear of what the band holds: the first place from the left, at the band's top, that meets
+    // no object and stays on the paper.
+    const ReportBand &b = p.bands[band];
+    const double top = b.top + 2;
+    ReportObject probe;
+    probe.kind = kind;
+    probe.rect = QRectF(QPointF(), size);
+    const QSizeF shown = ReportCanvas::shownRect(probe).size();
+    const double right = p.widthUnits() - p.rightMm * kUnitsPerMm;
+    QList<double> lefts{40};
+    QList<QRectF> taken;
+    double lowest = top;
+    for (const ReportObject &o : std::as_const(p.objects)) {
+        // As the page shows it (a cross-tab its table); a line has no height: it takes its own
+        // thin strip.
+        const QRectF r = ReportCanvas::shownRect(o).adjusted(-0.5, -0.5, 0.5, 0.5);
+        taken.append(r);
+        lefts.append(std::round(r.right() + 4));
+        if (p.bandOf(o) == band)
+            lowest = std::max(lowest, std::ceil(r.bottom() + 2));
+    }
+    std::sort(lefts.begin(), lefts.end());
+    for (const double left : std::as_const(lefts)) {
+        const QRectF place(left, top, std::max(1.0, shown.width()), std::min(shown.height(), b.top + b.height - top - 1));
+        if (left < 40 || place.right() > right)
+            continue;
+        if (std::none_of(taken.begin(), taken.end(), [&place](const QRectF &r) { return r.intersects(place); }))
+            return place.topLeft();
+    }
+    // The band is full across the paper: it grows by the object's height, which goes under what it
+    // holds, and the bands below it move down with their objects.
+    const double bottom = b.top + b.height;
+    const double grow = lowest + shown.height() + 1 - bottom;
+    if (grow > 0) {
+        for (ReportObject &o : p.objects)
+            if (o.rect.top() >= bottom)
+                o.rect.translate(0, grow);
+        for (ReportBand &other : p.bands)
+            if (other.top >= bottom)
+                other.top += grow;
+        p.bands[band].height += grow;
+    }
+    return QPointF(40, lowest);
 }
 
 void ReportDesigner::refuseOutsideBands()
@@ -428,17 +479,22 @@ void ReportDesigner::addBand(BandType type)
     select(-1, int(this->page().bands.size()) - 1);
 }
 
-void ReportDesigner::addObject(ObjectKind kind, const QPointF &at, const QString &text)
+void ReportDesigner::addObject(ObjectKind kind, std::optional<QPointF> at, const QString &text)
 {
     ReportLayout next = layout();
     ReportObject object;
     object.kind = kind;
     QSizeF size(100, 20);
     object.text = text;
-    // The dataset's fields, for the objects that read them: the first labels, the last is summed.
+    // The dataset's fields, for the objects that read them: the first labels, a number is summed.
     QStringList fields;
-    for (int i = 0; i < m_fields->count(); ++i)
+    QStringList numbers;
+    for (int i = 0; i < m_fields->count(); ++i) {
         fields << m_fields->item(i)->text();
+        const TField *field = m_form->dataSet() ? m_form->dataSet()->FindField(fields.last()) : nullptr;
+        if (field && qiv::data::isNumericFieldType(field->DataType()))
+            numbers << fields.last();
+    }
     switch (kind) {
     case ObjectKind::Memo:
         object.frame = FrameAll;
@@ -471,22 +527,29 @@ void ReportDesigner::addObject(ObjectKind kind, const QPointF &at, const QString
             object.rowField = fields.first();
             if (kind == ObjectKind::CrossTab)
                 object.columnField = fields.value(1, fields.first());
-            object.valueField = fields.last();
+            // The first number that is neither the rows nor the columns, else the first number: a
+            // date or a name sums to nothing. Without a number, the last field.
+            const auto value = std::find_if(numbers.cbegin(), numbers.cend(), [&object](const QString &f) {
+                return f != object.rowField && f != object.columnField;
+            });
+            object.valueField = value != numbers.cend() ? *value : numbers.isEmpty() ? fields.last() : numbers.first();
         }
         break;
     }
-    object.rect = QRectF(QPointF(std::round(at.x()), std::round(at.y())), size);
-    const int into = page().bandOf(object);
+    ReportPage &target = next.pages[m_page];
+    const QPointF place = at ? *at : placeIn(target, kind, size);
+    object.rect = QRectF(QPointF(std::round(place.x()), std::round(place.y())), size);
+    const int into = target.bandOf(object);
     if (into < 0) {
         refuseOutsideBands();
         return;
     }
     // An object stays within the height of the band it is put into.
     if (kind != ObjectKind::Line) {
-        const ReportBand &band = page().bands[into];
+        const ReportBand &band = target.bands[into];
         object.rect.setHeight(std::max(1.0, std::min(size.height(), band.top + band.height - object.rect.top() - 1)));
     }
-    next.pages[m_page].objects.append(object);
+    target.objects.append(object);
     changeLayout(next, QStringLiteral("插入"));
     select(int(page().objects.size()) - 1, -1);
 }
@@ -561,8 +624,8 @@ bool ReportDesigner::loadFrom(const QString &fileName)
     ReportLayout loaded;
     try {
         loaded = ReportLayoutFile::load(fileName);
-    } catch (const std::exception &) {
-        qiv::ui::messageBox(this, QStringLiteral("report.loadFailed"), QStringLiteral("载入文件出现错误, 本次操作将取消！"), windowTitle(),
+    } catch (const std::exception &e) {
+        qiv::ui::messageBox(this, QStringLiteral("report.loadFailed"), layoutLoadFailure(qiv::ui::exceptionMessage(e)), windowTitle(),
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
         return false;
     }
@@ -687,6 +750,8 @@ void ReportDesigner::buildPanel()
     form->addRow(QStringLiteral("内容"), m_text);
     m_richEdit = new QPushButton(QStringLiteral("编辑富文本…"), objectPage);
     m_richEdit->setObjectName(QStringLiteral("editRichText"));
+    // Enter in a box of the panel confirms the box; it presses no button.
+    m_richEdit->setAutoDefault(false);
     form->addRow(QString(), m_richEdit);
     m_richNotice = new QLabel(objectPage);
     m_richNotice->setObjectName(QStringLiteral("richTextNotice"));

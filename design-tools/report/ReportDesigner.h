@@ -5,6 +5,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 
+#include <optional>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -61,7 +63,9 @@ public:
     void addBand(qiv::report::BandType type);
     // An object goes into the band at the point (only what is in a band prints): kept within the
     // band's height; a point in no band is refused with a word to the user.
-    void addObject(qiv::report::ObjectKind kind, const QPointF &at, const QString &text = QString());
+    // At a point of the page, or (none) in the selected band or the selected object's band, clear
+    // of the objects there (under them, the band grown, where the band is full across the paper).
+    void addObject(qiv::report::ObjectKind kind, std::optional<QPointF> at, const QString &text = QString());
     // Tells the user why an object cannot be put or moved where it was: outside every band.
     void refuseOutsideBands();
     void deleteSelected();
@@ -94,7 +98,9 @@ private:
     // Asks whether to save a modified layout and saves it when told to; false: keep this one.
     bool maySaveChanges();
     void refreshPageTabs();
-    QPointF insertPoint() const;
+    // Where an object of the size goes in the page when no point is given (see addObject); a band
+    // too full for it grows, moving the bands below.
+    QPointF placeIn(qiv::report::ReportPage &page, qiv::report::ObjectKind kind, const QSizeF &size) const;
     void buildPanel();
     void refreshPanel();
     void panelEdited();

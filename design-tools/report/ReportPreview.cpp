@@ -8,6 +8,7 @@
 #include "platform/report/ReportPainter.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PrintSpool.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QAction>
@@ -233,10 +234,19 @@ void ReportPreview::printClicked()
     printer.setFromTo(1, std::max(1, pageCount()));
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, std::max(1, pageCount()));
-    if (dialog.exec() != QDialog::Accepted)
+    if (qiv::ui::execPrintDialog(dialog) != QDialog::Accepted)
         return;
-    const bool range = printer.printRange() == QPrinter::PageRange;
-    qiv::report::ReportPainter::print(m_report, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+    qiv::ui::PrintSpool spool(m_report.title);
+    QString error = spool.take(printer) ? QString() : spool.error();
+    if (error.isEmpty()) {
+        const bool range = printer.printRange() == QPrinter::PageRange;
+        qiv::report::ReportPainter::print(m_report, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+        if (spool.toFile())
+            error = spool.save(this);
+    }
+    if (!error.isEmpty())
+        qiv::ui::messageBox(this, QStringLiteral("reportPreview.printFailed"), error, window()->windowTitle(), qiv::ui::Buttons::Ok,
+                            qiv::ui::Icon::Error);
 }
 
 void ReportPreview::saveClicked()

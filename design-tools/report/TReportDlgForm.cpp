@@ -15,6 +15,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PagePrinter.h"
+#include "platform/ui/PrintSpool.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QFont>
@@ -192,13 +193,15 @@ void TReportDlgForm::CopyReportVariables()
     m_variables = scriptShared().ReportVarList;
 }
 
-bool TReportDlgForm::LoadFromFile(const QString &fileName)
+bool TReportDlgForm::LoadFromFile(const QString &fileName, QString *why)
 {
     try {
         m_layout = ReportLayoutFile::load(fileName);
         m_fileName = fileName;
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        if (why)
+            *why = qiv::ui::exceptionMessage(e);
         return false;
     }
 }
@@ -259,9 +262,13 @@ bool DesignReport(const QString &title, TDataSet *dataSet, const QString &fileNa
     if (dataSet && !dataSet->Active())
         dataSet->Open();
     form->CopyReportVariables();
-    if (!fileName.isEmpty() && QFileInfo(fileName).isFile()) {
-        if (!form->LoadFromFile(fileName)) {
-            reportError(nullptr, "report.loadFailed", QStringLiteral("载入文件出现错误, 本次操作将取消！"));
+    // Whatever stands at the name is loaded, so that a FIFO, a device or a link there is refused in
+    // words rather than taken for a new layout.
+    const QFileInfo named(fileName);
+    if (!fileName.isEmpty() && (named.exists() || named.isSymLink())) {
+        QString why;
+        if (!form->LoadFromFile(fileName, &why)) {
+            reportError(nullptr, "report.loadFailed", qiv::designtools::layoutLoadFailure(why));
             return false;
         }
     } else {
@@ -288,12 +295,16 @@ TReportDlgForm *ShowReport(const QString &title, TDataSet *dataSet, const QStrin
         return nullptr;
     }
     form->CopyReportVariables();
-    if (!QFileInfo(fileName).isFile()) {
+    // Only a name where nothing stands is a missing file: a FIFO, a device or a link there is
+    // refused by the load, which says what it is.
+    const QFileInfo named(fileName);
+    if (!named.exists() && !named.isSymLink()) {
         reportError(nullptr, "report.missingFile", QStringLiteral("报表文件不存在!"));
         return form.release();
     }
-    if (!form->LoadFromFile(fileName)) {
-        reportError(nullptr, "report.loadFailed", QStringLiteral("载入文件出现错误, 本次操作将取消！"));
+    QString why;
+    if (!form->LoadFromFile(fileName, &why)) {
+        reportError(nullptr, "report.loadFailed", qiv::designtools::layoutLoadFailure(why));
         return nullptr;
     }
     form->AfrReport().title = title;
@@ -311,26 +322,38 @@ TReportDlgForm *ShowReport(const QString &title, TDataSet *dataSet, const QStrin
         return form.release();
     }
     qiv::ui::guarded(form.get(), [&] {
+        // The spool gives the printer its name back when it saves: the printer outlives it.
+        QPrinter printer;
+        qiv::ui::PrintSpool spool(title);
         // A job that the program sends to a PDF file goes there instead of to paper.
         if (!qiv::ui::PagePrinter::pdfFile().isEmpty()) {
-            ReportPainter::writePdf(pages, qiv::ui::PagePrinter::pdfFile());
-            return;
+            spool.setTarget(qiv::ui::PagePrinter::pdfFile());
+            if (spool.error().isEmpty())
+                ReportPainter::writePdf(pages, spool.file());
+        } else {
+            printer.setDocName(title);
+            printer.setCopyCount(1);
+            printer.setCollateCopies(true);
+            if (printDialog) {
+                QPrintDialog dialog(&printer, form.get());
+                if (qiv::ui::execPrintDialog(dialog) != QDialog::Accepted)
+                    return;
+            }
+            if (spool.take(printer))
+                ReportPainter::print(pages, printer);
         }
-        QPrinter printer;
-        printer.setDocName(title);
-        printer.setCopyCount(1);
-        printer.setCollateCopies(true);
-        if (printDialog) {
-            QPrintDialog dialog(&printer, form.get());
-            if (dialog.exec() != QDialog::Accepted)
-                return;
-        }
-        ReportPainter::print(pages, printer);
+        if (const QString error = spool.toFile() ? spool.save(form.get()) : QString(); !error.isEmpty())
+            reportError(form.get(), "report.printFailed", error);
     });
     return form.release();
 }
 
 namespace qiv::designtools {
+
+QString layoutLoadFailure(const QString &why)
+{
+    return QStringLiteral("载入文件出现错误, 本次操作将取消！\n") + why;
+}
 
 void installReportWindows()
 {

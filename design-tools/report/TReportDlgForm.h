@@ -41,8 +41,8 @@ public:
     qiv::report::ReportLayout &AfrReport() { return m_layout; }
     QString FileName() const { return m_fileName; }
     void SetFileName(const QString &fileName) { m_fileName = fileName; }
-    // Loads the layout file; false when it cannot be read.
-    bool LoadFromFile(const QString &fileName);
+    // Loads the layout file; false when it cannot be read, and why is then what the user is told.
+    bool LoadFromFile(const QString &fileName, QString *why = nullptr);
 
     // Prepares the layout over the dataset; raises EReportError.
     qiv::report::PreparedReport PrepareReport() const;
@@ -72,6 +72,9 @@ TReportDlgForm *ShowReport(const QString &title, TDataSet *dataSet, const QStrin
                            bool currentRecordOnly);
 
 namespace qiv::designtools {
+// The box of a layout that could not be loaded (a FIFO or a device in its place, a link, a damaged
+// file), saying why.
+QString layoutLoadFailure(const QString &why);
 // Fills the report host the cells and forms call, and the report engine's chart painter.
 void installReportWindows();
 } // namespace qiv::designtools

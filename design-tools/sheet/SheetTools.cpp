@@ -7,6 +7,9 @@
 #include "core/SheetHost.h"
 #include "scripting/api/SheetReportHost.h"
 
+#include "platform/sheet/OfficeProgram.h"
+#include "platform/ui/ProcessWait.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QScopeGuard>
 
@@ -14,6 +17,16 @@ namespace qiv::designtools {
 
 void installSheetTools()
 {
+    // LibreOffice lays pages out for seconds: the windows answer meanwhile, with the wait in view,
+    // and the user may give it up.
+    sheet::OfficeProgram::setWaitHook([](QProcess &process, const QString &doing, int timeoutMs) {
+        switch (ui::waitForProcess(process, doing, timeoutMs)) {
+        case ui::ProcessWaitEnd::Finished: return sheet::OfficeProgram::WaitEnd::Finished;
+        case ui::ProcessWaitEnd::Cancelled: return sheet::OfficeProgram::WaitEnd::Cancelled;
+        case ui::ProcessWaitEnd::TimedOut: break;
+        }
+        return sheet::OfficeProgram::WaitEnd::TimedOut;
+    });
     if (!excDataModule())
         setExcDataModule(new TexcDataModule(QCoreApplication::instance()));
 

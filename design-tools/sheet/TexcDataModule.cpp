@@ -19,6 +19,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/text/RegularFile.h"
 #include "platform/ui/PagePrinter.h"
+#include "platform/ui/PrintSpool.h"
 #include "platform/vcl/Component.h"
 
 #include <QtCore/QBuffer>
@@ -187,9 +188,15 @@ void TexcDataModule::RunExcelTemplateReport(int ATemplateID, bool AShow, bool AP
     } else if (APrint) {
         // The printer the program's other printing goes to: a chosen PDF file, a chosen printer
         // or the default one.
-        if (!qiv::ui::PagePrinter::pdfFile().isEmpty())
-            qiv::sheet::OfficeProgram::printToPdf(output, qiv::ui::PagePrinter::pdfFile());
-        else
+        if (!qiv::ui::PagePrinter::pdfFile().isEmpty()) {
+            // Into the spool first, then under the chosen name, asking before it replaces a file.
+            qiv::ui::PrintSpool spool(stored->display);
+            spool.setTarget(qiv::ui::PagePrinter::pdfFile());
+            if (spool.error().isEmpty())
+                qiv::sheet::OfficeProgram::printToPdf(output, spool.file());
+            if (const QString error = spool.save(nullptr); !error.isEmpty())
+                throw ESheetError(error);
+        } else
             qiv::sheet::OfficeProgram::print(output, qiv::ui::PagePrinter::printerName());
     } else {
         // The desktop's failure to open the file is its own to show.
@@ -335,6 +342,30 @@ QWidget *designedControlsOf(QWidget *container)
     return scroller && scroller->widget() ? scroller->widget() : container;
 }
 
+// The form is drawn this far from the paper's left and top edges, in screen pixels.
+constexpr int kFormMargin = 40;
+
+// A page drawn from a form wider than the paper (laid out on a wide window) is printed smaller and
+// whole, with the same margin on the right as on the left, rather than cut at the paper's edge.
+void fitToPaperWidth(qiv::report::PreparedPage &page)
+{
+    double right = 0;
+    for (const qiv::report::PreparedItem &item : std::as_const(page.items))
+        right = std::max(right, item.rect.right());
+    const double room = page.size.width() - kFormMargin * kDesignPerPaper;
+    if (right <= room)
+        return;
+    const double f = room / right;
+    for (qiv::report::PreparedItem &item : page.items) {
+        item.rect = QRectF(item.rect.topLeft() * f, item.rect.size() * f);
+        if (item.font.pointSizeF() > 0)
+            item.font.setPointSizeF(item.font.pointSizeF() * f);
+        else if (item.font.pixelSize() > 0)
+            item.font.setPixelSize(std::max(1, int(std::lround(item.font.pixelSize() * f))));
+        item.frameWidth *= f;
+    }
+}
+
 } // namespace
 
 qiv::report::PreparedReport TexcDataModule::PreparePrintForm(QWidget *AContainer, TDataSet *ADataSet, bool AAllRecords)
@@ -354,8 +385,9 @@ qiv::report::PreparedReport TexcDataModule::PreparePrintForm(QWidget *AContainer
         for (QObject *child : AContainer->children()) {
             auto *control = qobject_cast<QWidget *>(child);
             if (control && qiv::vcl::componentTag(control) >= 0)
-                DrawControl(control, 40, 40);
+                DrawControl(control, kFormMargin, kFormMargin);
         }
+        fitToPaperWidth(m_preview.pages[m_page]);
     };
     if (AAllRecords && ADataSet) {
         qiv::data::ControlsGuard quiet(*ADataSet);

@@ -76,6 +76,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using namespace qiv::designtools;
 
@@ -895,8 +896,8 @@ void TQueryDesignerBase::ModeBookChange(int index)
     m_hint->hide();
     if (left == StructPage && m_cell && !m_cell->MANUALSQL())
         BuildSQL();
-    else if (left == ResultPage && m_cell && m_cell->DATASET())
-        m_cell->DATASET()->Close();
+    else if (left == ResultPage)
+        closeResultQuery();
     else if (left == SqlPage && SQLSyntax->isModified())
         SQLSyntax->setModified(false);
     if (index == ResultPage)
@@ -921,9 +922,11 @@ void TQueryDesignerBase::backToSqlPage()
 
 bool TQueryDesignerBase::prepareResultQuery(const std::function<bool()> &askParams)
 {
+    // Whatever this ends with, the buttons that work on the open result wait for it to open.
+    otherPageArrived();
     if (!m_cell || !m_cell->DATASET())
         return false;
-    m_cell->DATASET()->Close();
+    closeResultQuery();
     const QStringList lines = sqlLines();
     if (m_cell->SQLLines() != lines)
         m_cell->SetSQLText(lines);
@@ -943,17 +946,29 @@ void TQueryDesignerBase::SaveToCell()
         m_cell->SetBUILDDATA(designState().toBytes());
     }
     saveCellChoices();
-    m_cell->Reset();
+    // The rows on the result page are those of the statement just saved: they stay in view, and
+    // the cell is reset when that query closes, so saving runs no query and asks no parameters.
+    if (m_currentPage == ResultPage && m_cell->DATASET() && m_cell->DATASET()->Active())
+        m_resetOnClose = true;
+    else
+        m_cell->Reset();
     clearMarks();
     m_saved = true;
+}
+
+void TQueryDesignerBase::closeResultQuery()
+{
+    if (!m_cell)
+        return;
+    if (m_cell->DATASET())
+        m_cell->DATASET()->Close();
+    if (std::exchange(m_resetOnClose, false))
+        m_cell->Reset();
 }
 
 void TQueryDesignerBase::btnSaveClick()
 {
     SaveToCell();
-    // Saving closed the query: the result page shows the saved query's rows again at once.
-    if (m_currentPage == ResultPage)
-        resultPageArrived();
 }
 
 bool TQueryDesignerBase::needsSaveQuestion() const
@@ -987,8 +1002,7 @@ void TQueryDesignerBase::closeEvent(QCloseEvent *event)
         }
     }
     // The result page keeps its rows while the user can still say 取消 and stay.
-    if (m_cell && m_cell->DATASET())
-        m_cell->DATASET()->Close();
+    closeResultQuery();
     event->accept();
     QDialog::done(code);
 }

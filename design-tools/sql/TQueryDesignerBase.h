@@ -162,6 +162,8 @@ private:
     void readFunctionList();
     void LoadFromCell();
     void ModeBookChange(int index);
+    // Closes the cell's query, and resets the cell when a save was waiting for that.
+    void closeResultQuery();
     void SQLSyntaxChange();
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &text, int image, int state);
     void listTables();
@@ -192,6 +194,8 @@ private:
     bool m_changed = false;
     // SaveToCell has written into the cell.
     bool m_saved = false;
+    // A save on the open result page: the cell's reset waits until that query closes.
+    bool m_resetOnClose = false;
     bool m_suppress = false;
     bool m_whereModified = false;
     int m_currentPage = -1;

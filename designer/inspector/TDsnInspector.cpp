@@ -75,7 +75,8 @@ void TDsnInspector::ShowWindow()
 {
     if (!m_designedForm)
         m_designedForm = parent();
-    if (!window()) {
+    const bool made = !window();
+    if (made) {
         // A child window of the designed form, so that a modal node form does not block it.
         auto *form = qobject_cast<QWidget *>(DesignedForm());
         m_windowPtr = new TInspectorFm(this, form ? form->window() : nullptr);
@@ -93,6 +94,10 @@ void TDsnInspector::ShowWindow()
         }
     }
     m_windowPtr->show();
+    // A window made anew while the form is designed (an undo step reads the layout, which ends
+    // design mode and starts it again) stands where the user put the one before, at its size.
+    if (made && m_placed)
+        m_windowPtr->setGeometry(*m_placed);
     m_windowPtr->raise();
 }
 
@@ -114,6 +119,8 @@ void TDsnInspector::ActiveChanged()
     if (TCustomDBCell *cell = Cell())
         qiv::designer::storeAttachedComponents(cell, DesignedForm());
     if (TInspectorFm *shown = window()) {
+        if (shown->isVisible())
+            m_placed = shown->geometry();
         shown->hide();
         shown->deleteLater();
         m_windowGuard = nullptr;

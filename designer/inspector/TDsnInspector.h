@@ -4,9 +4,11 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtCore/QRect>
 #include <QtGui/QImage>
 
 #include <functional>
+#include <optional>
 
 class TCustomDBCell;
 class TInspectorFm;
@@ -135,4 +137,6 @@ private:
     QList<QPointer<QWidget>> m_covered;
     TInspectorFm *m_windowPtr = nullptr;
     QPointer<QWidget> m_windowGuard; // the window, watched
+    // Where the last window stood when design mode ended; a new window takes its place.
+    std::optional<QRect> m_placed;
 };

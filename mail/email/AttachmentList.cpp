@@ -38,11 +38,16 @@ AttachmentList::AttachmentList(const QStringList &names, std::function<void(int)
     if (!names.isEmpty())
         List->setCurrentIndex(m_model->index(0));
     BtnSave->setEnabled(List->currentIndex().isValid());
+    BtnSave->setVisible(bool(m_saveOne));
+    BtnSaveAll->setVisible(bool(m_saveAll));
     connect(List->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { BtnSave->setEnabled(current.isValid()); });
     connect(List, &QListView::doubleClicked, this, [this] { saveCurrent(); });
     connect(BtnSave, &QPushButton::clicked, this, [this] { saveCurrent(); });
-    connect(BtnSaveAll, &QPushButton::clicked, this, [this] { m_saveAll(); });
+    connect(BtnSaveAll, &QPushButton::clicked, this, [this] {
+        if (m_saveAll)
+            m_saveAll();
+    });
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
     const QFontMetrics fm(font());
     resize(fm.horizontalAdvance(QLatin1Char('M')) * 40, fm.height() * 24);
@@ -51,6 +56,6 @@ AttachmentList::AttachmentList(const QStringList &names, std::function<void(int)
 void AttachmentList::saveCurrent()
 {
     const QModelIndex current = List->currentIndex();
-    if (current.isValid())
+    if (current.isValid() && m_saveOne)
         m_saveOne(current.row());
 }

@@ -13,7 +13,9 @@ QIcon GetFileIcon(const QString &Path, int Kind)
     const int size = Kind == 0 ? 32 : 16;
     const QFileInfo info(Path);
     QIcon icon;
-    if (info.exists()) {
+    // A bare name (an attachment that came with a message) is known by its type alone: no folder
+    // is asked about it.
+    if (info.isAbsolute() && info.exists()) {
         icon = QFileIconProvider().icon(info);
     } else {
         // A name whose type the system does not know has no icon (its callers show image 0).

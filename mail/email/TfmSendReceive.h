@@ -18,8 +18,9 @@ class TSakMsg;
 
 // The progress window of a send and receive run: the state line, the progress of the current
 // message, the count of tasks and the error lines. The transfers run on their own thread from the
-// first showing (once, however often the window is activated); what was sent and received is
-// stored through the person's mail store as the results arrive. Without errors the window closes
+// first showing (once, however often the window is activated); what was sent is stored through
+// the person's mail store as the results arrive, what was received the run stores on its own
+// thread and connection, so that a message of tens of megabytes never holds the window. Without errors the window closes
 // itself; otherwise it stays open with the error lines until "关闭(&C)". An account whose password
 // was given for other servers or security than it has now is asked for it again first (question
 // "sendReceive.passwordAgain"). A server certificate that

@@ -1,6 +1,8 @@
 #include "mail/email/TfmWriteMail.h"
 
 #include "mail/email/AttachmentFolder.h"
+#include "mail/email/AttachmentList.h"
+#include "mail/email/BoundedText.h"
 #include "mail/email/FileIcon.h"
 #include "mail/email/TfmAddrBook.h"
 #include "platform/mail/AddressBook.h"
@@ -24,6 +26,8 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 using qiv::mail::TAccountMsg;
 
@@ -98,6 +102,13 @@ void TfmWriteMail::build()
     Editor = new QPlainTextEdit(this);
     Editor->setObjectName(QStringLiteral("Editor"));
     layout->addWidget(Editor, 1);
+    BtnWholeText = new QPushButton(this);
+    BtnWholeText->setObjectName(QStringLiteral("BtnWholeText"));
+    BtnWholeText->setFlat(true);
+    BtnWholeText->setAutoDefault(false);
+    BtnWholeText->hide();
+    layout->addWidget(BtnWholeText, 0, Qt::AlignLeft);
+    connect(BtnWholeText, &QPushButton::clicked, this, [this] { showBody(true); });
 
     auto *attachRow = new QHBoxLayout;
     attachRow->addWidget(new QLabel(QStringLiteral("附件："), this));
@@ -112,6 +123,18 @@ void TfmWriteMail::build()
     BtnInsAttach->setText(QStringLiteral("添加"));
     BtnInsAttach->setToolTip(QStringLiteral("添加一个附件"));
     attachRow->addWidget(BtnInsAttach);
+    BtnAllAttach = new QPushButton(this);
+    BtnAllAttach->setObjectName(QStringLiteral("BtnAllAttach"));
+    BtnAllAttach->setAutoDefault(false);
+    BtnAllAttach->hide();
+    attachRow->addWidget(BtnAllAttach);
+    connect(BtnAllAttach, &QPushButton::clicked, this, [this] {
+        QStringList names;
+        names.reserve(m_msg->Attachments.size());
+        for (const TSakAttachment &a : std::as_const(m_msg->Attachments))
+            names << a.FileName;
+        AttachmentList(names, {}, {}, this).exec();
+    });
     layout->addLayout(attachRow);
 
     PopupAttach = new QMenu(this);
@@ -172,15 +195,32 @@ void TfmWriteMail::ShowMessageFields(int innerId)
     EdtCC->setText(m_msg->CC);
     EdtBCC->setText(m_msg->BCC);
     EdtT->setText(m_msg->Subject);
-    Editor->setPlainText(m_msg->Text.join(QLatin1Char('\n')));
+    showBody(false);
     if (m_msg->Priority < TSakMsg::prNormal)
         RbHigh->setChecked(true);
     else if (m_msg->Priority == TSakMsg::prNormal)
         RbMiddle->setChecked(true);
     else
         RbLow->setChecked(true);
-    for (const TSakAttachment &a : std::as_const(m_msg->Attachments))
-        AddAttachmentItem(a.FileName, false);
+    // A message of hundreds of thousands of parts lists a few; "全部附件" lists them all at once.
+    const qsizetype count = m_msg->Attachments.size();
+    for (qsizetype i = 0; i < std::min<qsizetype>(count, kListedAttachments); ++i)
+        AddAttachmentItem(m_msg->Attachments[i].FileName, false);
+    BtnAllAttach->setText(QStringLiteral("全部附件（共 %1 个）...").arg(count));
+    BtnAllAttach->setVisible(count > kListedAttachments);
+}
+
+void TfmWriteMail::showBody(bool whole)
+{
+    const QStringList &body = m_keptBody ? *m_keptBody : m_msg->Text;
+    const QString text = body.join(QLatin1Char('\n'));
+    const BoundedText shown = boundedText(text, whole);
+    if (shown.Cut || shown.Broken)
+        m_keptBody = body;
+    Editor->setReadOnly(m_keptBody.has_value());
+    Editor->setPlainText(shown.Text);
+    BtnWholeText->setText(wholeTextCaption(text.size()));
+    BtnWholeText->setVisible(shown.Cut);
 }
 
 void TfmWriteMail::AddAttachmentItem(const QString &file, bool keepPath)
@@ -231,7 +271,8 @@ void TfmWriteMail::FillMessage()
     m_msg->CC = EdtCC->text();
     m_msg->BCC = EdtBCC->text();
     m_msg->Subject = EdtT->text();
-    m_msg->Text = Editor->toPlainText().split(QLatin1Char('\n'));
+    // A body shown bounded or broken is not what the editor holds.
+    m_msg->Text = m_keptBody ? *m_keptBody : Editor->toPlainText().split(QLatin1Char('\n'));
     m_msg->Priority = TSakMsg::TPriority(checkedPriority());
     for (int i = 0; i < AttachView->count(); ++i) {
         const QString path = AttachView->item(i)->data(kPathRole).toString();
@@ -263,9 +304,11 @@ void TfmWriteMail::detachFromRecord()
 void TfmWriteMail::BtnSendClick()
 {
     detachFromRecord();
-    m_saveAtClose = !m_new;
+    // A send the fields refuse leaves the window open as it was: a draft the user was told is
+    // saved stays saved when the window is then closed.
     if (!CheckFields())
         return;
+    m_saveAtClose = !m_new;
     if (qiv::ui::guarded(this, [&] { FillMessage(); }))
         accept();
 }

@@ -4,7 +4,10 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -56,7 +59,11 @@ public:
     QRadioButton *RbMiddle = nullptr;
     QRadioButton *RbLow = nullptr;
     QPlainTextEdit *Editor = nullptr;
+    // Under a body longer than the window lays out at once: shows the whole of it.
+    QPushButton *BtnWholeText = nullptr;
     QListWidget *AttachView = nullptr;
+    // Beside the attachments of a message with more of them than the list shows: all of them.
+    QPushButton *BtnAllAttach = nullptr;
     QToolButton *BtnInsAttach = nullptr;
     QPushButton *BtnSend = nullptr;
     QPushButton *BtnCancelSend = nullptr;
@@ -76,6 +83,8 @@ public:
 private:
     void build();
     int checkedPriority() const;
+    // The stored body in the editor: bounded (see BoundedText), or whole.
+    void showBody(bool whole);
     // Stores at closing when asked; false (after telling the user) when the store failed.
     bool storeAtClose();
     // The message becomes a new one with the record's attachments only; the record's row and
@@ -89,7 +98,13 @@ private:
     bool m_saveAtClose = false;
     bool m_record = false;
     int m_innerId = -1;
+    // The stored body, while the editor shows it bounded or with its long lines broken: the editor
+    // is read-only then and the message keeps this body.
+    std::optional<QStringList> m_keptBody;
 };
+
+// The attachments of a stored message that the window's list shows; the rest are in "全部附件".
+inline constexpr int kListedAttachments = 100;
 
 // "新邮件": true when the user chose to send.
 bool ComposeMail(TSakMsg *msg, const QList<qiv::mail::TAccountMsg> &accounts, qiv::mail::MailStore *store,

@@ -2,6 +2,7 @@
 
 #include "mail/email/AttachmentFolder.h"
 #include "mail/email/AttachmentList.h"
+#include "mail/email/BoundedText.h"
 
 #include "mail/email/FileIcon.h"
 #include "mail/email/PreviewLabel.h"
@@ -71,6 +72,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSplitter>
@@ -416,6 +418,11 @@ void TfrmMiniEMail::buildMailPage()
     // A long message scrolls.
     MailText->SetScrollBars(TMemo::ssVertical);
     pv->addWidget(MailText, 1);
+    BtnWholeText = new QPushButton(preview);
+    BtnWholeText->setObjectName(QStringLiteral("BtnWholeText"));
+    BtnWholeText->setFlat(true);
+    BtnWholeText->hide();
+    pv->addWidget(BtnWholeText, 0, Qt::AlignLeft);
     MailSplitter->setStretchFactor(0, 1);
     MailSplitter->setStretchFactor(1, 1);
 
@@ -461,6 +468,7 @@ void TfrmMiniEMail::buildMailPage()
     on(BtnOption, &QToolButton::clicked, &TfrmMiniEMail::BtnOptionClick);
     on(tbAddrBook, &QToolButton::clicked, &TfrmMiniEMail::tbAddrBookClick);
     on(BtnAttach, &QToolButton::clicked, &TfrmMiniEMail::BtnAttachClick);
+    connect(BtnWholeText, &QPushButton::clicked, this, [this] { showMailText(true); });
     on(TabControl, &QTabWidget::currentChanged, &TfrmMiniEMail::TabControlChange);
 }
 
@@ -758,8 +766,17 @@ void TfrmMiniEMail::EMailListCurrentChanged()
     lblSend->setText(text("SendMan"));
     lblReceive->setText(text("ReceiveMan"));
     lblSubject->setText(text("Subject"));
-    MailText->setPlainText(text("Text"));
+    showMailText(false);
     BtnAttach->setVisible(row && QryMailData->FieldByName(QStringLiteral("HaveAttach"))->AsBoolean());
+}
+
+void TfrmMiniEMail::showMailText(bool whole)
+{
+    const QString body = QryMailData->IsEmpty() ? QString() : QryMailData->FieldByName(QStringLiteral("Text"))->AsString();
+    const BoundedText shown = boundedText(body, whole);
+    MailText->setPlainText(shown.Text);
+    BtnWholeText->setText(wholeTextCaption(body.size()));
+    BtnWholeText->setVisible(shown.Cut);
 }
 
 QList<int> TfrmMiniEMail::selectedInnerIds()
@@ -1056,6 +1073,15 @@ void TfrmMiniEMail::SaveAllAttachments()
     const QString folder = saveFolderChooser()(this, attachmentStartFolder());
     if (folder.isEmpty())
         return;
+    // The folder chosen is held as it is now, never as what a link put in its place points at,
+    // and the attachments go only into it.
+    const qiv::text::HeldFolder chosen(folder);
+    if (!chosen.isHeld()) {
+        qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
+                            QStringLiteral("不能保存附件到文件夹“%1”：%2").arg(QDir::toNativeSeparators(folder), chosen.errorString()),
+                            QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        return;
+    }
     // One attachment that cannot be written stops none of the others.
     QStringList failures;
     const QStringList names = attachmentNames();

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QMenu;
+class QPushButton;
 class QSplitter;
 class TClientDataSet;
 class TDBGridEh;
@@ -91,6 +92,8 @@ public:
     TLabel *lblSubject = nullptr;
     TToolButton *BtnAttach = nullptr;
     TMemo *MailText = nullptr;
+    // Under a body longer than the preview lays out at once: shows the whole of it.
+    QPushButton *BtnWholeText = nullptr;
     TPopupMenu *PopupReceiveSend = nullptr;
     TMenuItem *miSendReceiveAll = nullptr;
     TMenuItem *miReceiveMail = nullptr;
@@ -168,6 +171,8 @@ protected:
     void applyTemplateProps() override;
 
 private:
+    // The current row's body in the preview: bounded (see BoundedText), or whole.
+    void showMailText(bool whole);
     // Writes the attachment to the file, asking before an existing one is replaced; why it failed,
     // or empty when it was written or the user kept the existing file.
     QString writeAttachment(int Index, const QString &path);

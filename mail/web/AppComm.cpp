@@ -4,9 +4,21 @@
 
 QStringList FontList()
 {
-    QStringList names = QFontDatabase::families();
+    QStringList names;
+    for (const QString &family : QFontDatabase::families())
+        names << fontFamilyName(family);
+    names.removeDuplicates();
     names.sort(Qt::CaseInsensitive);
     return names;
+}
+
+QString fontFamilyName(const QString &family)
+{
+    const QString name = family.trimmed();
+    const qsizetype open = name.lastIndexOf(QStringLiteral(" ["));
+    if (open <= 0 || !name.endsWith(QLatin1Char(']')) || name.indexOf(QLatin1Char(']'), open) != name.size() - 1)
+        return name;
+    return name.left(open).trimmed();
 }
 
 QString ColorToHtml(TColor Colour)

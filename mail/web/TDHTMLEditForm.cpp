@@ -425,10 +425,20 @@ void TDHTMLEditForm::OpenDocument(const QString &Address)
             DHTMLEdit->loadFile(Address);
         m_fileName = DHTMLEdit->documentPath();
         updateTitle();
-    } catch (const std::exception &) {
-        qiv::ui::messageBox(this, QStringLiteral("htmlEditor.openFailed"), QStringLiteral("打开文档\"%1\"失败").arg(Address),
-                            QStringLiteral("错误"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+    } catch (const std::exception &e) {
+        sayFailed(QStringLiteral("htmlEditor.openFailed"), QStringLiteral("打开文档\"%1\"失败").arg(Address),
+                  QStringLiteral("错误"), e);
     }
+}
+
+void TDHTMLEditForm::sayFailed(const QString &context, const QString &what, const QString &caption,
+                               const std::exception &e)
+{
+    // The reason (a FIFO or a device named as the page, a folder that may not be written) is what
+    // the user can act on: it follows the failure, as every reader of files says it.
+    const QString reason = qiv::ui::exceptionMessage(e);
+    qiv::ui::messageBox(this, context, reason.isEmpty() ? what : what + QLatin1Char('\n') + reason, caption,
+                        qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
 }
 
 void TDHTMLEditForm::loadFailed(const QString &address)
@@ -473,9 +483,8 @@ bool TDHTMLEditForm::SaveFile(bool UseName)
         DHTMLEdit->saveFile(m_fileName);
         updateTitle();
         return true;
-    } catch (const std::exception &) {
-        qiv::ui::messageBox(this, QStringLiteral("htmlEditor.saveFailed"), QStringLiteral("保存文件出错"), windowTitle(),
-                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+    } catch (const std::exception &e) {
+        sayFailed(QStringLiteral("htmlEditor.saveFailed"), QStringLiteral("保存文件出错"), windowTitle(), e);
         m_fileName.clear();
         updateTitle();
         return false;
@@ -509,9 +518,8 @@ void TDHTMLEditForm::actFileOpenExecute()
     try {
         DHTMLEdit->loadFile(dialog.FileName());
         m_fileName = DHTMLEdit->documentPath();
-    } catch (const std::exception &) {
-        qiv::ui::messageBox(this, QStringLiteral("htmlEditor.openFailed"), QStringLiteral("打开文档失败"), QStringLiteral("错误"),
-                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+    } catch (const std::exception &e) {
+        sayFailed(QStringLiteral("htmlEditor.openFailed"), QStringLiteral("打开文档失败"), QStringLiteral("错误"), e);
     }
     updateTitle();
 }
@@ -729,7 +737,7 @@ void TDHTMLEditForm::UpdateControls()
             const QSignalBlocker block(cbFont);
             const int status = DHTMLEdit->queryStatus(IDM_GETFONTNAME);
             if (status == StatusEnabled) {
-                cbFont->setCurrentIndex(cbFont->findText(DHTMLEdit->queryValue(IDM_GETFONTNAME).toString()));
+                cbFont->setCurrentIndex(cbFont->findText(fontFamilyName(DHTMLEdit->queryValue(IDM_GETFONTNAME).toString())));
                 cbFont->setEnabled(true);
             } else {
                 cbFont->setEnabled(status == StatusMixed);

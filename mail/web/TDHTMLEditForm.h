@@ -4,6 +4,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
 
+#include <exception>
+
 class HtmlEditView;
 class QAction;
 class QComboBox;
@@ -90,6 +92,8 @@ private:
     void updateTitle();
     void documentComplete();
     void loadFailed(const QString &address);
+    // Says that an open or a save failed, and why.
+    void sayFailed(const QString &context, const QString &what, const QString &caption, const std::exception &e);
     // Runs the command when its status allows.
     void execIfAvailable(int commandId, const QVariant &input = QVariant());
 

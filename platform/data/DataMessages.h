@@ -97,6 +97,10 @@ inline QString stateChangedInEvent(const QString &event, const QString &operatio
         : QStringLiteral("数据集的状态在 %1 事件中被改变（例如被取消或重新打开），%2已停止").arg(event, operation);
 }
 // What a dataset refuses while it presents a record to a filter or a calculation.
+inline QString recordMovedInEvent(const QString &operation)
+{
+    return QStringLiteral("当前记录在事件处理程序中换成了另一条记录，%1已停止，没有删除或改动任何记录").arg(operation);
+}
 inline QString busyInEvent(const QString &event)
 {
     return QStringLiteral("数据集正在 %1 事件中，不能在此时关闭、刷新、移动、编辑或过滤它").arg(event);

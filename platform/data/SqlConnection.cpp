@@ -12,7 +12,9 @@
 #include "platform/data/SqlText.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QThread>
 #include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
@@ -156,6 +158,58 @@ int waitWhileBusy(void *file, int count)
     return 1;
 }
 
+// The answer SQLite gives to putting a file back into the rollback journal's mode.
+enum class JournalBack { Done, OthersOpen, Refused };
+
+JournalBack backToRollbackJournal(sqlite3 *handle)
+{
+    sqlite3_stmt *statement = nullptr;
+    JournalBack answer = JournalBack::Refused;
+    if (handle && sqlite3_prepare_v2(handle, "PRAGMA journal_mode=DELETE", -1, &statement, nullptr) == SQLITE_OK) {
+        const int step = sqlite3_step(statement);
+        if (step == SQLITE_ROW) {
+            const auto *mode = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+            // The mode the file keeps is the answer when another connection holds it.
+            answer = mode && qstricmp(mode, "delete") == 0 ? JournalBack::Done
+                     : mode && qstricmp(mode, "wal") == 0  ? JournalBack::OthersOpen
+                                                           : JournalBack::Refused;
+        } else if ((step & 0xff) == SQLITE_BUSY || (step & 0xff) == SQLITE_LOCKED) {
+            answer = JournalBack::OthersOpen;
+        }
+    }
+    sqlite3_finalize(statement);
+    return answer;
+}
+
+// How often, and for how long at most, the program's last connection to a file that others held
+// at its end tries again to put the file back (see ~SqlConnection).
+constexpr int kJournalBackAttempts = 12;
+constexpr int kJournalBackPauseMs = 25;
+
+// Puts the file back into the rollback journal's mode once the other programs that had it open
+// at this program's end have left. Programs that end at the same moment (several scripts started
+// together) each find the others still there: were each to give up, none would put it back. So
+// each tries again a few times, after pauses of differing length, on a connection of its own
+// opened for the one statement (without following a link, never making the file), until one of
+// them makes the change or finds it made. A program that stays open is found there every time;
+// its own end puts the file back.
+void backToRollbackJournalOnceAlone(const QString &database)
+{
+    const QByteArray path = QFile::encodeName(database);
+    for (int attempt = 0; attempt < kJournalBackAttempts; ++attempt) {
+        QThread::msleep(ulong(kJournalBackPauseMs / 2 + QRandomGenerator::global()->bounded(kJournalBackPauseMs)));
+        if (!databaseFileRefusal(database).isEmpty())
+            return;
+        sqlite3 *handle = nullptr;
+        JournalBack answer = JournalBack::Refused;
+        if (sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK)
+            answer = backToRollbackJournal(handle);
+        sqlite3_close(handle);
+        if (answer != JournalBack::OthersOpen)
+            return;
+    }
+}
+
 } // namespace
 
 void SqlConnection::setBusyWaitNotice(std::function<void(const QString &file)> notice)
@@ -206,6 +260,7 @@ SqlConnection::SqlConnection(ConnectionTarget target) : m_target(std::move(targe
 SqlConnection::~SqlConnection()
 {
     m_reader.reset();
+    bool othersHeldIt = false;
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen()) {
@@ -224,15 +279,18 @@ SqlConnection::~SqlConnection()
             const auto it = m_counted ? uses.files.find(m_useKey) : uses.files.end();
             if (it != uses.files.end() && --it->second.open == 0) {
                 // While another program has the file open the change fails at once and the file
-                // stays as it is: that program's end puts it back.
+                // stays as it is: that program's end puts it back, or this one's tries below once
+                // it has gone.
                 if (it->second.wal)
-                    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+                    othersHeldIt = backToRollbackJournal(sqliteHandle(db)) == JournalBack::OthersOpen;
                 uses.files.erase(it);
             }
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(m_name);
+    if (othersHeldIt)
+        backToRollbackJournalOnceAlone(m_target.database);
 }
 
 std::shared_ptr<SqlConnection> SqlConnection::acquire(const ConnectionTarget &target)

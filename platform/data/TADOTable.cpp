@@ -22,6 +22,7 @@ void TADOTable::SetTableName(const QString &name)
 
 void TADOTable::SetIndexFieldNames(const QString &names)
 {
+    refuseRestructure("IndexFieldNames");
     if (names == m_indexFieldNames)
         return;
     m_indexFieldNames = names;
@@ -30,6 +31,7 @@ void TADOTable::SetIndexFieldNames(const QString &names)
 
 void TADOTable::SetIndexName(const QString &name)
 {
+    refuseRestructure("IndexName");
     if (name == m_indexName)
         return;
     m_indexName = name;

@@ -162,12 +162,14 @@ void TClientDataSet::RestrictionChanged()
 
 void TClientDataSet::SetIndexFieldNames(const QString &names)
 {
+    refuseRestructure("IndexFieldNames");
     if (setExclusiveName(m_indexFieldNames, m_indexName, names))
         orderChanged();
 }
 
 void TClientDataSet::SetIndexName(const QString &name)
 {
+    refuseRestructure("IndexName");
     if (setExclusiveName(m_indexName, m_indexFieldNames, name))
         orderChanged();
 }
@@ -204,6 +206,7 @@ void TClientDataSet::SetSavePoint(int value)
 
 void TClientDataSet::SetStatusFilter(unsigned value)
 {
+    refuseRestructure("StatusFilter");
     if (value == m_statusFilter)
         return;
     m_statusFilter = value;

@@ -64,6 +64,7 @@ void TCustomADODataSet::SetSort(const QString &value)
 {
     if (value == m_sort)
         return;
+    refuseRestructure("Sort");
     const QString old = m_sort;
     m_sort = value;
     try {

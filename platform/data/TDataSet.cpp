@@ -23,6 +23,7 @@
 #include <QtCore/QDataStream>
 #include <QtCore/QSet>
 #include <QtCore/QIODevice>
+#include <QtCore/QPointer>
 
 using namespace qiv::data;
 using qiv::text::ObjectHold;
@@ -93,11 +94,40 @@ TDataSet::~TDataSet()
 
 // ---------------------------------------------------------------- event hooks
 
+namespace {
+
+constexpr bool named(const char *event, const char *name)
+{
+    while (*event && *event == *name)
+        ++event, ++name;
+    return *event == *name;
+}
+
+// Whether the operation that raises the event goes on with the records, the position or the
+// fields it has taken once the handler returns: not after the After… events, which end their
+// operations, nor after BeforeOpen and BeforeClose, before which nothing is taken yet (a handler
+// sets up the dataset's SQL, filter, order or fields there, and opening or closing checks the
+// state afresh).
+constexpr bool holdsAcross(const char *event)
+{
+    return !(event[0] == 'A' && event[1] == 'f' && event[2] == 't') && !named(event, "BeforeOpen")
+        && !named(event, "BeforeClose");
+}
+static_assert(holdsAcross("BeforePost") && !holdsAcross("AfterScroll") && !holdsAcross("BeforeOpen"));
+
+} // namespace
+
 #define QIV_DATASET_HOOK_Notify(name)                                                             \
     void TDataSet::Do##name()                                                                     \
     {                                                                                             \
-        if (name)                                                                                 \
+        if (!name)                                                                                \
+            return;                                                                               \
+        if constexpr (holdsAcross(#name)) {                                                       \
+            const ObjectHold::Handling handling(this, #name);                                     \
             name(this);                                                                           \
+        } else {                                                                                  \
+            name(this);                                                                           \
+        }                                                                                         \
     }
 #define QIV_DATASET_HOOK_Error(name)
 #define QIV_DATASET_HOOK_Filter(name)
@@ -133,8 +163,8 @@ int TDataSet::RecNo() const
 
 void TDataSet::SetRecNo(int value)
 {
-    const ObjectHold hold(this);
-    checkNotPresenting();
+    const ObjectHold hold(moveHold());
+    refuseRestructure("RecNo");
     CheckBrowseMode();
     if (value < 1 || value == RecNo())
         return;
@@ -171,7 +201,7 @@ void TDataSet::SetActive(bool value)
     if (value == Active())
         return;
     const ObjectHold hold(this);
-    checkNotPresenting();
+    refuseRestructure(value ? "Open" : "Close");
     if (value) {
         DoBeforeOpen();
         if (Active()) // the handler opened it
@@ -221,6 +251,12 @@ void TDataSet::checkKept(const Premise &p, const QString &operation, std::option
     throw EDatabaseError(Active() ? msg::stateChangedInEvent(name, operation) : msg::closedInEvent(name, operation));
 }
 
+void TDataSet::refuseRestructure(const char *call) const
+{
+    ObjectHold::refuseRestructure(this, call);
+    checkNotPresenting();
+}
+
 void TDataSet::checkNotPresenting() const
 {
     if (m_state == dsFilter)
@@ -257,8 +293,13 @@ void TDataSet::CheckOperation(const std::function<void()> &Operation, const TDat
             return;
         } catch (EDatabaseError &e) {
             TDataAction action = daFail;
-            if (ErrorEvent)
+            if (ErrorEvent) {
+                // A retry works on the record the operation holds.
+                const ObjectHold::Handling handling(this, &ErrorEvent == &OnDeleteError ? "OnDeleteError"
+                                                          : &ErrorEvent == &OnPostError ? "OnPostError"
+                                                                                        : "OnEditError");
                 ErrorEvent(this, e, action);
+            }
             // A handler that closed the dataset or left the state leaves nothing to retry.
             checkKept(p, QStringLiteral("重试"));
             if (action == daFail)
@@ -302,9 +343,14 @@ void TDataSet::InternalOpen()
     if (m_fields->Count() == 0)
         createDefaultFields();
     bindFields();
-    for (TField *f : m_fields->list())
-        if (f->FieldKind() == fkLookup && f->LookupCache())
+    // A lookup's list is read by walking its dataset, whose handlers run meanwhile (and may free
+    // a field: the walk goes over what the list was).
+    const QList<QPointer<TField>> fields(m_fields->list().begin(), m_fields->list().end());
+    for (const QPointer<TField> &f : fields)
+        if (f && f->FieldKind() == fkLookup && f->LookupCache()) {
+            const ObjectHold::Handling handling(this, "查找数据集的事件");
             f->RefreshLookupList();
+        }
     if (m_filtered && m_filterExpr)
         m_filterExpr->bind([this](const QString &name) { return FindField(name); });
     installFilter();
@@ -526,6 +572,7 @@ void TDataSet::setFieldValue(TField *field, const QVariant &value)
     if (editing && !calcField) {
         if (field->OnValidate) {
             try {
+                const ObjectHold::Handling handling(this, "OnValidate");
                 field->OnValidate(field);
             } catch (...) {
                 (*target)[index] = previous;
@@ -543,6 +590,14 @@ void TDataSet::setFieldValue(TField *field, const QVariant &value)
 bool TDataSet::hasCalculatedValues() const
 {
     return m_calcCount > 0;
+}
+
+QObject *TDataSet::moveHold()
+{
+    // A dataset being edited posts first, which runs the post's handlers.
+    const bool watched = m_state != dsBrowse || BeforeScroll || AfterScroll || m_onFilterRecord || hasCalculatedValues()
+                         || !m_dataSources.isEmpty();
+    return watched ? this : nullptr;
 }
 
 void TDataSet::calculateFields(const Record &data, Record &calc)
@@ -624,8 +679,11 @@ void TDataSet::DataEvent(TDataEvent Event, qintptr Info)
             const Record data = (m_state == dsEdit || m_state == dsInsert) ? m_edit : m_current;
             calculateFields(data, m_calc);
         }
-        if (field->OnChange)
+        // The change is told to the data sources next, with the field.
+        if (field->OnChange) {
+            const ObjectHold::Handling handling(this, "OnChange");
             field->OnChange(field);
+        }
     }
     notifyDataSources(Event, Info);
     if (m_designer)
@@ -745,8 +803,8 @@ void TDataSet::Resync(TResyncMode Mode)
 
 void TDataSet::First()
 {
-    const ObjectHold hold(this);
-    checkNotPresenting();
+    const ObjectHold hold(moveHold());
+    refuseRestructure("First");
     CheckBrowseMode();
     const Premise p = premise();
     DoBeforeScroll();
@@ -761,8 +819,8 @@ void TDataSet::First()
 
 void TDataSet::Last()
 {
-    const ObjectHold hold(this);
-    checkNotPresenting();
+    const ObjectHold hold(moveHold());
+    refuseRestructure("Last");
     CheckBrowseMode();
     const Premise p = premise();
     DoBeforeScroll();
@@ -779,8 +837,8 @@ void TDataSet::Last()
 
 int TDataSet::MoveBy(int Distance)
 {
-    const ObjectHold hold(this);
-    checkNotPresenting();
+    const ObjectHold hold(moveHold());
+    refuseRestructure("MoveBy");
     CheckBrowseMode();
     int moved = 0;
     const Premise p = premise();
@@ -928,7 +986,7 @@ void TDataSet::endInsertAppend()
 void TDataSet::Insert()
 {
     const ObjectHold hold(this);
-    checkNotPresenting();
+    refuseRestructure("Insert");
     CheckActive();
     beginInsertAppend();
     m_insertAt = qMax(m_pos, 0);
@@ -938,7 +996,7 @@ void TDataSet::Insert()
 void TDataSet::Append()
 {
     const ObjectHold hold(this);
-    checkNotPresenting();
+    refuseRestructure("Append");
     CheckActive();
     beginInsertAppend();
     // A new record goes after the last one, so the store finds its end first.
@@ -1046,7 +1104,7 @@ void TDataSet::InternalDelete()
 void TDataSet::Delete()
 {
     const ObjectHold hold(this);
-    checkNotPresenting();
+    refuseRestructure("Delete");
     CheckActive();
     if (m_state == dsInsert || m_state == dsSetKey) {
         Cancel();
@@ -1055,6 +1113,9 @@ void TDataSet::Delete()
     if (m_pos < 0)
         throw EDatabaseError(msg::dataSetEmpty());
     const Premise p = premise();
+    // The record the caller chose, by its identity: a handler may leave another record at its
+    // position (a master moved, a filter or the records read again), which is never deleted.
+    const QVariant chosen = m_store->identity(m_pos);
     DataEvent(deCheckBrowseMode, 0);
     checkKept(p, QStringLiteral("删除"));
     CheckCanModify();
@@ -1062,9 +1123,8 @@ void TDataSet::Delete()
     checkKept(p, QStringLiteral("删除"), DataSetEvent::BeforeDelete);
     DoBeforeScroll();
     checkKept(p, QStringLiteral("删除"), DataSetEvent::BeforeScroll);
-    // A handler may have moved off every record (a filter, a delete of its own).
-    if (m_pos < 0)
-        throw EDatabaseError(msg::dataSetEmpty());
+    if (m_pos < 0 || m_store->identity(m_pos) != chosen)
+        throw EDatabaseError(msg::recordMovedInEvent(QStringLiteral("删除")));
     CheckOperation([this] { InternalDelete(); }, OnDeleteError);
     if (!m_store->fetchTo(m_pos))
         m_pos = m_store->known() - 1;
@@ -1146,7 +1206,7 @@ void TDataSet::InternalRefresh()
 void TDataSet::Refresh()
 {
     const ObjectHold hold(this);
-    checkNotPresenting();
+    refuseRestructure("Refresh");
     // The platform's order: a BeforeRefresh handler still sees the pending edit, which is posted
     // only afterwards.
     DoBeforeRefresh();
@@ -1311,7 +1371,7 @@ int TDataSet::findRecord(const QList<TField *> &fields, const QVariantList &valu
 bool TDataSet::Locate(const QString &KeyFields, const QVariant &KeyValues, TLocateOptions Options)
 {
     const ObjectHold hold(this);
-    checkNotPresenting();
+    refuseRestructure("Locate");
     CheckBrowseMode();
     const QList<TField *> fields = GetFieldList(KeyFields);
     const QVariantList values = keyList(fields, KeyValues);
@@ -1377,7 +1437,7 @@ QVariant identityOf(const TBookmark &bookmark)
 void TDataSet::GotoBookmark(const TBookmark &Bookmark)
 {
     const ObjectHold hold(this);
-    checkNotPresenting();
+    refuseRestructure("GotoBookmark");
     CheckBrowseMode();
     const QVariant identity = identityOf(Bookmark);
     const int pos = identity.isValid() ? m_store->indexOf(identity) : -1;
@@ -1434,7 +1494,7 @@ void TDataSet::SetFilter(const QString &Value)
 {
     if (Value == m_filterText && m_filterExpr)
         return;
-    checkNotPresenting();
+    refuseRestructure("Filter");
     std::shared_ptr<FilterExpression> expr = FilterExpression::parse(Value);
     if (Active() && m_filtered)
         expr->bind([this](const QString &name) { return FindField(name); });
@@ -1448,7 +1508,7 @@ void TDataSet::SetFiltered(bool Value)
 {
     if (Value == m_filtered)
         return;
-    checkNotPresenting();
+    refuseRestructure("Filtered");
     if (Value && Active()) {
         if (!m_filterExpr)
             m_filterExpr = FilterExpression::parse(m_filterText);
@@ -1463,7 +1523,7 @@ void TDataSet::SetFilterOptions(TFilterOptions Value)
 {
     if (Value == m_filterOptions)
         return;
-    checkNotPresenting();
+    refuseRestructure("FilterOptions");
     m_filterOptions = Value;
     if (Active() && m_filtered)
         refilter();
@@ -1471,7 +1531,7 @@ void TDataSet::SetFilterOptions(TFilterOptions Value)
 
 void TDataSet::SetOnFilterRecord(const TFilterRecordEvent &Value)
 {
-    checkNotPresenting();
+    refuseRestructure("OnFilterRecord");
     m_onFilterRecord = Value;
     if (Active() && m_filtered)
         refilter();
@@ -1543,8 +1603,10 @@ bool TDataSet::recordPasses(const Record &record)
     bool accept = true;
     if (m_filterExpr && !m_filterText.trimmed().isEmpty())
         accept = m_filterExpr->evaluate(m_filterOptions);
-    if (accept && m_onFilterRecord)
+    if (accept && m_onFilterRecord) {
+        const ObjectHold::Handling handling(this, "OnFilterRecord");
         m_onFilterRecord(this, accept);
+    }
     return accept;
 }
 
@@ -1559,6 +1621,7 @@ void TDataSet::setMasterSource(TDataSource *source)
 {
     if (source == masterSource())
         return;
+    refuseRestructure("MasterSource");
     if (source && source->DataSet())
         refuseLink(this, source->DataSet());
     if (!m_masterLink) {
@@ -1576,6 +1639,7 @@ void TDataSet::setMasterFields(const QString &names)
 {
     if (names == m_masterFields)
         return;
+    refuseRestructure("MasterFields");
     m_masterFields = names;
     if (m_masterLink) {
         m_masterLink->SetFieldNames(names);
@@ -1676,7 +1740,7 @@ void TDataSet::MasterDisabled()
 
 void TDataSet::RestrictionChanged()
 {
-    checkNotPresenting();
+    refuseRestructure("Refresh");
     CheckBrowseMode();
     std::unique_ptr<RecordStore> store = CreateStore();
     store->open();

@@ -205,6 +205,11 @@ public:
     int insertPosition() const { return m_state == dsInsert ? m_insertAt : -1; }
 
 protected:
+    // Refuses, at the entry of a call that changes the dataset's structure (moves, opens, closes,
+    // refreshes, adds or deletes records, changes its filter or order), what the one rule of
+    // ObjectHold refuses (a handler that an operation on the dataset raised runs), and anything
+    // while a record is presented to OnFilterRecord or OnCalcFields. call: the script's name of it.
+    void refuseRestructure(const char *call) const;
     // Where the records come from; called when the dataset opens.
     virtual std::unique_ptr<qiv::data::RecordStore> CreateStore() = 0;
     qiv::data::RecordStore *store() const { return m_store.get(); }
@@ -362,6 +367,11 @@ private:
     void loadCurrent();
     void calculateFields(const qiv::data::Record &data, qiv::data::Record &calc);
     bool hasCalculatedValues() const;
+    // What a move holds the dataset by: itself while something the move does can run a handler (a
+    // post of the record being edited, its scroll events, a filter or calculated fields, the data
+    // sources that pass it on), nothing while nothing can: a walk over a million records of a
+    // dataset no handler watches pays nothing for the hold.
+    QObject *moveHold();
     bool recordPasses(const qiv::data::Record &record);
     void installFilter();
     void refilter();

@@ -5,9 +5,13 @@
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSet.h"
 
+#include "platform/text/ObjectHold.h"
+
 #include <QtCore/QSet>
 
 #include <exception>
+
+using qiv::text::ObjectHold;
 
 TDataSource::TDataSource(QObject *AOwner) : QObject(AOwner) {}
 
@@ -91,16 +95,23 @@ void TDataSource::dataEvent(TDataEvent event, qintptr info)
     notifyLinks(event, info);
     switch (event) {
     case deFieldChange:
-        if (OnDataChange)
+        // The dataset tells the next source of the field once the handler returns, and the field
+        // goes with the dataset's fields.
+        if (OnDataChange) {
+            const ObjectHold::Handling handling(m_dataSet, "OnDataChange");
             OnDataChange(this, reinterpret_cast<TField *>(info));
+        }
         break;
     case deRecordChange: case deDataSetChange: case deDataSetScroll: case deLayoutChange:
         if (OnDataChange)
             OnDataChange(this, nullptr);
         break;
     case deUpdateRecord:
-        if (OnUpdateData)
+        // The record is posted once the handler returns.
+        if (OnUpdateData) {
+            const ObjectHold::Handling handling(m_dataSet, "OnUpdateData");
             OnUpdateData(this);
+        }
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #include "platform/data/TLookupList.h"
 #include "platform/data/Values.h"
 #include "platform/text/Codec.h"
+#include "platform/text/ObjectHold.h"
 
 #include <utility>
 
@@ -80,6 +81,8 @@ void TField::SetDataSet(TDataSet *dataSet)
 {
     if (dataSet == m_dataSet)
         return;
+    qiv::text::ObjectHold::refuseRestructure(m_dataSet, "Fields.Remove");
+    qiv::text::ObjectHold::refuseRestructure(dataSet, "Fields.Add");
     if (m_dataSet)
         m_dataSet->CheckInactive();
     if (dataSet) {
@@ -160,6 +163,7 @@ void TField::SetFieldKind(TFieldKind kind)
 {
     if (kind == m_fieldKind)
         return;
+    qiv::text::ObjectHold::refuseRestructure(m_dataSet, "FieldKind");
     if (m_dataSet)
         m_dataSet->CheckInactive();
     // An aggregate field moves between the dataset's fields and its aggregate fields.
@@ -397,5 +401,6 @@ void TField::Validate(const QVariant &value)
         std::optional<QVariant> saved;
         ~Presenting() { slot = std::move(saved); }
     } presenting{m_presented, std::exchange(m_presented, value)};
+    const qiv::text::ObjectHold::Handling handling(m_dataSet, "OnValidate");
     OnValidate(this);
 }

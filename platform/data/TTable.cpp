@@ -23,12 +23,14 @@ void TTable::SetTableName(const QString &name)
 
 void TTable::SetIndexFieldNames(const QString &names)
 {
+    refuseRestructure("IndexFieldNames");
     if (setExclusiveName(m_indexFieldNames, m_indexName, names))
         orderChanged();
 }
 
 void TTable::SetIndexName(const QString &name)
 {
+    refuseRestructure("IndexName");
     if (setExclusiveName(m_indexName, m_indexFieldNames, name))
         orderChanged();
 }

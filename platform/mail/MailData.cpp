@@ -9,6 +9,8 @@
 #include <QtCore/QMetaEnum>
 #include <QtCore/QMetaProperty>
 
+#include <algorithm>
+
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
@@ -19,6 +21,22 @@ QString joinLines(const QStringList &lines)
     for (const QString &line : lines)
         text += line + crlf;
     return text;
+}
+
+// The lines of a header or raw text, whose characters each stand for one byte as the transport
+// gives them. Plain ASCII is a string value as ever; a text with bytes above 0x7F goes in as those
+// bytes, a binary value: as a string each of them would take two to four bytes of the system's
+// encoding (a message of 52 MB was stored in 234).
+void writeByteLines(TWriter &writer, const QStringList &lines)
+{
+    const QString text = joinLines(lines);
+    const auto below = [&text](ushort limit) {
+        return std::all_of(text.cbegin(), text.cend(), [limit](QChar c) { return c.unicode() < limit; });
+    };
+    if (!below(0x80) && below(0x100))
+        writer.WriteBinary(text.toLatin1());
+    else
+        writer.WriteString(text);
 }
 
 QStringList splitLines(const QString &text)
@@ -173,6 +191,11 @@ void readMessageProperty(TReader &reader, TSakMsg &msg, const QString &name)
     }
 }
 
+QStringList readByteLines(TReader &reader)
+{
+    return splitLines(reader.NextValue() == vaBinary ? QString::fromLatin1(reader.ReadBinary()) : reader.ReadString());
+}
+
 QList<TSakAttachment> readAttachments(TReader &reader)
 {
     QList<TSakAttachment> attachments;
@@ -220,8 +243,8 @@ void WriteMailData(QIODevice &Stream, const TSakMsg &Msg)
     writer.WriteListEnd(); // the children: a message has none
     Stream.seek(Stream.size());
     writeAttachments(writer, Msg.Attachments);
-    writer.WriteString(joinLines(Msg.HeaderLines));
-    writer.WriteString(joinLines(Msg.RawLines));
+    writeByteLines(writer, Msg.HeaderLines);
+    writeByteLines(writer, Msg.RawLines);
     Stream.seek(0);
 }
 
@@ -250,8 +273,8 @@ void ReadMailData(QIODevice &Stream, TSakMsg *Msg)
         reader.raiseError(QStringLiteral("邮件数据不应含有子组件"), reader.Position());
     reader.ReadListEnd();
     read.Attachments = readAttachments(reader);
-    read.HeaderLines = splitLines(reader.ReadString());
-    read.RawLines = splitLines(reader.ReadString());
+    read.HeaderLines = readByteLines(reader);
+    read.RawLines = readByteLines(reader);
     const QString keptName = Msg->objectName();
     Msg->assign(read);
     Msg->setObjectName(name.isEmpty() ? keptName : name);

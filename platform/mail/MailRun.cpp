@@ -205,6 +205,25 @@ void MailRun::sendAll()
     emit titleChanged(QStringLiteral("操作执行完毕"));
 }
 
+void MailRun::store(data::SqlConnection &db, const QString &mark, const std::vector<std::unique_ptr<TSakMsg>> &messages)
+{
+    QList<TSakMsg *> list;
+    for (const auto &m : messages)
+        list << m.get();
+    emit titleChanged(QStringLiteral("正在保存收到的邮件..."));
+    try {
+        // No password is read or sealed here: the store only writes the inbox.
+        MailStore store(db, m_received->Uid, nullptr);
+        emit accountStored(mark, store.storeReceived(list, mark));
+    } catch (const Exception &e) {
+        // Nothing of the account's messages was stored (one transaction) and their ids are not
+        // recorded: the next run fetches them again.
+        error({QStringLiteral("错误：帐户“%1”收到的邮件没有保存：%2").arg(mark, e.Message), QString()});
+    } catch (const std::exception &e) {
+        error({QStringLiteral("错误：帐户“%1”收到的邮件没有保存：%2").arg(mark, QString::fromLocal8Bit(e.what())), QString()});
+    }
+}
+
 void MailRun::receiveAll()
 {
     // The ids are read here, on the run's thread and a connection of its own: an account with a
@@ -253,6 +272,11 @@ void MailRun::receiveAll()
             const QSet<QString> known = received ? received->of(account.MailMark) : QSet<QString>();
             auto messages = transport.receive(account, known, events);
             emit stopAllowed(false);
+            if (db) {
+                if (!messages.empty())
+                    store(*db, account.MailMark, messages);
+                continue;
+            }
             QList<TSakMsg *> list;
             for (auto &m : messages) {
                 m->moveToThread(m_home);

@@ -22,8 +22,10 @@ class QThread;
 namespace qiv::mail {
 
 // One send and receive run on a thread of its own, so that the window that shows it never waits
-// for a server. It talks to the servers only: what it sent and received comes back through queued
-// signals, and the receiver stores it on its own thread. The run sends the outgoing messages from
+// for a server nor for the database. What it sent comes back through queued signals, and the
+// receiver stores it on its own thread. What it received it stores itself, on its own thread and
+// connection, when it was given where (a message of tens of megabytes takes seconds to store);
+// else the messages come back for the receiver to store. The run sends the outgoing messages from
 // the last to the first, then polls the accounts in order; stop() ends it after the current message.
 class MailRun : public QObject
 {
@@ -34,7 +36,8 @@ public:
 
     // outgoing: copies of the messages to send (the run owns them); received: where the run reads,
     // on a connection of its own thread, which messages each account has received already (they
-    // are not fetched again); without it every message on the server is fetched.
+    // are not fetched again) and stores what it receives; without it every message on the server
+    // is fetched and handed over through accountReceived.
     MailRun(Mode mode, std::vector<std::unique_ptr<TSakMsg>> outgoing, QList<TAccountMsg> accounts,
             std::optional<ReceivedIdsSource> received, QObject *parent = nullptr);
     ~MailRun() override;
@@ -61,8 +64,11 @@ signals:
     // The message at index of the outgoing list was sent or refused; asSent (the receiver owns it,
     // nullptr when refused) is the message with the Date and raw text it went out with.
     void messageDone(int index, bool sent, TSakMsg *asSent);
-    // Messages of an account, parents cleared and moved to the receiver's thread; the receiver owns them.
+    // Messages of an account, parents cleared and moved to the receiver's thread; the receiver owns
+    // them. Only from a run without a place to store them.
     void accountReceived(const QString &mark, const QList<TSakMsg *> &messages);
+    // The run stored count new messages of the account in its inbox.
+    void accountStored(const QString &mark, int count);
     // A server of the account presented a certificate that failed its check (after its error lines);
     // fingerprint is what the user may trust for the account.
     void certificateRefused(const QString &mark, const QString &host, const QString &fingerprint, const QString &reason);
@@ -72,6 +78,8 @@ private:
     void run();
     void sendAll();
     void receiveAll();
+    // Stores the account's messages in its inbox on the run's connection and says so.
+    void store(data::SqlConnection &db, const QString &mark, const std::vector<std::unique_ptr<TSakMsg>> &messages);
     void error(const QStringList &lines);
     // The error lines of a refused certificate, headed by lead, and the signal that offers it.
     void certificateError(const QString &mark, const QString &lead, const EMailCertificateError &e);

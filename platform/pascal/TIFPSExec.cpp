@@ -120,6 +120,8 @@ void TIFPSExec::setError(TIFError code, const QString &param, int proc, int pos)
     m_errRow = m_errCol = 0;
 }
 
+bool TIFPSExec::NestingFull() { return g_runs > kMaxEventNesting; }
+
 QString TIFPSExec::ErrorToString(TIFError code, const QString &param)
 {
     switch (code) {

@@ -92,6 +92,9 @@ public:
     int ExceptionRow() const { return m_errRow; }
     int ExceptionCol() const { return m_errCol; }
     static QString ErrorToString(TIFError code, const QString &param);
+    // Whether a run started now is refused because the runs on the stack (handlers raising events
+    // that run handlers) have reached the bound of their nesting.
+    static bool NestingFull();
 
     // Globals, by index in declaration order.
     int GlobalCount() const;

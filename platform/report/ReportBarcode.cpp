@@ -61,6 +61,51 @@ ReportBarcode::ReportBarcode(BarcodeType type, const QString &data) : m_square(t
                         s->fsize, QString::fromUtf8(reinterpret_cast<const char *>(s->text), s->length)});
 }
 
+ReportBarcode::Placement ReportBarcode::placement(const QRectF &rect, double textInset) const
+{
+    Placement at;
+    at.font = QFont(QStringLiteral("sans-serif"));
+    if (!isValid() || m_size.isEmpty())
+        return at;
+    at.sx = rect.width() / m_size.width();
+    at.sy = rect.height() / m_size.height();
+    at.origin = rect.topLeft();
+    if (m_square) {
+        at.sx = at.sy = std::min(at.sx, at.sy);
+        at.origin += QPointF((rect.width() - m_size.width() * at.sx) / 2, (rect.height() - m_size.height() * at.sy) / 2);
+    }
+    if (m_texts.isEmpty())
+        return at;
+    // The human-readable text at a size that reads (zint's own, scaled with the symbol, is a few
+    // pixels in a wide flat object), at most two fifths of the height; smaller only where a text
+    // is wider than the object.
+    const QRectF box = rect.adjusted(textInset, textInset, -textInset, -textInset);
+    double zintSize = 0;
+    double textTop = m_size.height();
+    for (const Text &text : m_texts) {
+        zintSize = std::max(zintSize, text.size);
+        textTop = std::min(textTop, text.at.y() - text.size);
+    }
+    const double readable = std::max(kReadableTextSize, zintSize * std::min(at.sx, at.sy));
+    at.font.setPixelSize(std::max(1, int(std::min(readable, box.height() * 0.4))));
+    QFontMetricsF metrics(at.font);
+    const auto tooWide = [&] {
+        return std::any_of(m_texts.begin(), m_texts.end(),
+                           [&](const Text &text) { return metrics.horizontalAdvance(text.text) > box.width(); });
+    };
+    while (at.font.pixelSize() > 1 && tooWide()) {
+        at.font.setPixelSize(at.font.pixelSize() - 1);
+        metrics = QFontMetricsF(at.font);
+    }
+    // A linear code's bars take the height its text line leaves; a square code keeps zint's places.
+    if (!m_square && textTop > 0) {
+        const double barsHeight = box.bottom() - metrics.height() - at.origin.y();
+        if (barsHeight > 0)
+            at.sy = barsHeight / textTop;
+    }
+    return at;
+}
+
 void ReportBarcode::paint(QPainter &painter, const QRectF &rect, const QColor &color, double textInset) const
 {
     painter.save();
@@ -71,38 +116,25 @@ void ReportBarcode::paint(QPainter &painter, const QRectF &rect, const QColor &c
         painter.restore();
         return;
     }
-    double sx = rect.width() / m_size.width();
-    double sy = rect.height() / m_size.height();
-    QPointF origin = rect.topLeft();
-    if (m_square) {
-        sx = sy = std::min(sx, sy);
-        origin += QPointF((rect.width() - m_size.width() * sx) / 2, (rect.height() - m_size.height() * sy) / 2);
-    }
+    const Placement at = placement(rect, textInset);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     for (const QRectF &bar : m_bars)
-        painter.drawRect(QRectF(origin.x() + bar.x() * sx, origin.y() + bar.y() * sy, bar.width() * sx, bar.height() * sy));
+        painter.drawRect(QRectF(at.origin.x() + bar.x() * at.sx, at.origin.y() + bar.y() * at.sy, bar.width() * at.sx,
+                                bar.height() * at.sy));
     painter.setPen(color);
+    painter.setFont(at.font);
+    const QFontMetricsF metrics(at.font);
     const QRectF box = rect.adjusted(textInset, textInset, -textInset, -textInset);
     for (const Text &text : m_texts) {
-        QFont font(QStringLiteral("sans-serif"));
-        font.setPixelSize(std::max(1, int(text.size * std::min(sx, sy))));
-        // The human-readable text stays whole inside the object, clear of a frame on its edges: a
-        // font whose line is taller than the size the symbol allows for it, or text wider than the
-        // object, is made smaller.
-        QFontMetricsF metrics(font);
-        const double room = box.bottom() - (origin.y() + text.at.y() * sy - text.size * std::min(sx, sy));
-        while (font.pixelSize() > 1 && (metrics.height() > room || metrics.horizontalAdvance(text.text) > box.width())) {
-            font.setPixelSize(font.pixelSize() - 1);
-            metrics = QFontMetricsF(font);
-        }
-        painter.setFont(font);
         const double width = metrics.horizontalAdvance(text.text);
-        double x = origin.x() + text.at.x() * sx
+        double x = at.origin.x() + text.at.x() * at.sx
                    - (text.align == Qt::AlignLeft ? 0 : text.align == Qt::AlignRight ? width : width / 2);
         x = std::clamp(x, box.left(), std::max(box.left(), box.right() - width));
-        // The descenders end above the frame's bottom line at the lowest.
-        const double baseline = std::min(origin.y() + text.at.y() * sy, box.bottom() - metrics.descent());
+        // A linear code's text on the object's last line; the descenders end above the frame's
+        // bottom line at the lowest.
+        const double baseline = m_square ? std::min(at.origin.y() + text.at.y() * at.sy, box.bottom() - metrics.descent())
+                                         : box.bottom() - metrics.descent();
         painter.drawText(QPointF(x, baseline), text.text);
     }
     painter.restore();

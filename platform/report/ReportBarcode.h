@@ -5,6 +5,7 @@
 #include <QtCore/QList>
 #include <QtCore/QRectF>
 #include <QtCore/QString>
+#include <QtGui/QFont>
 
 class QPainter;
 
@@ -23,6 +24,9 @@ public:
         QString text;
     };
 
+    // The pixel size (design units) of the human-readable text where the object has room for it.
+    static constexpr double kReadableTextSize = 11;
+
     ReportBarcode(BarcodeType type, const QString &data);
 
     bool isValid() const { return m_error.isEmpty(); }
@@ -32,10 +36,22 @@ public:
     const QList<QRectF> &bars() const { return m_bars; }
     const QList<Text> &texts() const { return m_texts; }
 
-    // Draws the code into the rectangle: a linear code stretched to fill it, a QR code square and
-    // centred; an invalid one as its reason in red. The human-readable text keeps textInset inside
-    // the rectangle, clear of the frame drawn on its edges.
+    // Draws the code into the rectangle: a linear code stretched to fill it, its human-readable
+    // text on the last line at a size that reads, a QR code square and centred; an invalid one as
+    // its reason in red. The text keeps textInset inside the rectangle, clear of the frame drawn
+    // on its edges.
     void paint(QPainter &painter, const QRectF &rect, const QColor &color, double textInset = 0) const;
+
+    // Where paint puts the code in a rectangle: zint's units scaled by sx and sy from origin, and
+    // the human-readable text's font (its pixel size in the painter's units).
+    struct Placement
+    {
+        QPointF origin;
+        double sx = 1;
+        double sy = 1;
+        QFont font;
+    };
+    Placement placement(const QRectF &rect, double textInset = 0) const;
 
 private:
     QString m_error;

@@ -221,10 +221,8 @@ private:
                     compiled.segments.append(segment(part, owner));
                 for (const Segment &s : compiled.segments)
                     compiled.hasTotalPages |= s.kind == Segment::TotalPages;
-            } else if (object.kind == ObjectKind::Picture && quotedName(object.text).isEmpty() && !object.text.isEmpty()) {
-                // A plain file only: a FIFO named here would stop the preparation for good.
-                if (const std::optional<QByteArray> bytes = qiv::text::readRegularFile(object.text))
-                    compiled.proto.picture = QImage::fromData(*bytes);
+            } else if (object.kind == ObjectKind::Picture) {
+                compiled.proto.picture = filePictureOf(object);
             }
             owner.objects.append(compiled);
         }
@@ -651,6 +649,15 @@ private:
 };
 
 } // namespace
+
+QImage filePictureOf(const ReportObject &object)
+{
+    if (object.kind != ObjectKind::Picture || object.text.isEmpty() || !quotedName(object.text).isEmpty())
+        return QImage();
+    // A plain file only: a FIFO named here would stop the preparation (or the designer) for good.
+    const std::optional<QByteArray> bytes = qiv::text::readRegularFile(object.text);
+    return bytes ? QImage::fromData(*bytes) : QImage();
+}
 
 PreparedReport ReportEngine::prepare(const ReportLayout &layout) const
 {

@@ -18,6 +18,10 @@ namespace qiv::report {
 // (nullptr: none) and gives its value as text; raises Exception with the reason.
 using ExpressionEvaluator = std::function<QString(const QString &expression, TDataSet *dataSet)>;
 
+// The picture that a picture object names by its file (a plain file only), null when it names a
+// field of the records, no file or no readable picture.
+QImage filePictureOf(const ReportObject &object);
+
 // Prepares a layout over its datasets into pages. Memo texts hold [parts]: ["Field"] is a field of
 // the band's dataset, [Name] a report variable, [Page#] and [TotalPages#] the page number and
 // count, [SUM(x)] the sum of x over the data rows printed within the footer's scope (page, group,

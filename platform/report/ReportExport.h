@@ -11,7 +11,8 @@ class QIODevice;
 namespace qiv::report {
 
 // The prepared report written as another kind of file. The texts of a page are read in rows (items
-// whose tops meet) from left to right, so a list report keeps its columns.
+// whose tops meet) from left to right, so a list report keeps its columns; HTML and RTF take the
+// pictures, bar codes and charts that the PDF draws into the rows as images.
 class ReportExport
 {
 public:
@@ -36,6 +37,11 @@ public:
     static void write(const PreparedReport &report, Format format, const QString &fileName);
     // Each page's rows of texts (rich text as its plain text), top to bottom.
     static QList<QList<QStringList>> rows(const PreparedReport &report);
+
+private:
+    // HTML and RTF: the rows with the pictures, bar codes and charts among the texts, as PNG
+    // images (embedded in the page as data: addresses; RTF pictures).
+    static void writeWithPictures(const PreparedReport &report, Format format, QIODevice &out);
 };
 
 } // namespace qiv::report

@@ -14,6 +14,14 @@ namespace qiv::sheet {
 
 namespace {
 
+constexpr int kLongestRunMs = 180000;
+
+OfficeProgram::WaitHook &waitHook()
+{
+    static OfficeProgram::WaitHook hook;
+    return hook;
+}
+
 QString programOrRefuse(const QString &what)
 {
     const QString program = OfficeProgram::path();
@@ -25,8 +33,9 @@ QString programOrRefuse(const QString &what)
 // Runs LibreOffice headless to its end with a profile of its own, made afresh in the user's
 // private temporary folder and gone with it: a LibreOffice the user has open neither blocks nor
 // receives the job, and nothing another account left in a shared folder is ever started. The
-// failure text is raised when no profile can be made, or the program fails or takes too long.
-void runHeadless(const QString &program, const QStringList &arguments, const QString &failure)
+// failure text is raised when no profile can be made, or the program fails or takes too long;
+// EAbort when the user gave up waiting (doing says what the wait is for).
+void runHeadless(const QString &program, const QStringList &arguments, const QString &doing, const QString &failure)
 {
     QTemporaryDir profile;
     if (!profile.isValid())
@@ -37,19 +46,30 @@ void runHeadless(const QString &program, const QStringList &arguments, const QSt
                                      QStringLiteral("--headless")}
                          + arguments);
     process.start();
-    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    OfficeProgram::WaitEnd end = OfficeProgram::WaitEnd::Finished;
+    if (waitHook())
+        end = waitHook()(process, doing, kLongestRunMs);
+    else if (!process.waitForFinished(kLongestRunMs))
+        end = OfficeProgram::WaitEnd::TimedOut;
+    if (end != OfficeProgram::WaitEnd::Finished) {
         process.kill();
         process.waitForFinished();
+        if (end == OfficeProgram::WaitEnd::Cancelled)
+            throw EAbort(QStringLiteral("LibreOffice 的工作已取消。"));
         throw ESheetError(failure);
     }
+    if (process.error() == QProcess::FailedToStart || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        throw ESheetError(failure);
 }
 
 // Runs one headless conversion into the folder and answers the file it wrote; the failure text
 // is raised when the program fails, takes too long or writes nothing.
 QString convert(const QString &program, const QString &fileName, const QString &format, const QString &folder,
-                const QString &failure)
+                const QString &doing, const QString &failure)
 {
-    runHeadless(program, {QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), folder, fileName}, failure);
+    runHeadless(program, {QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), folder, fileName}, doing,
+                failure);
     const QString converted = QDir(folder).filePath(QFileInfo(fileName).completeBaseName() + QLatin1Char('.') + format);
     if (!QFileInfo::exists(converted))
         throw ESheetError(failure);
@@ -57,6 +77,11 @@ QString convert(const QString &program, const QString &fileName, const QString &
 }
 
 } // namespace
+
+void OfficeProgram::setWaitHook(WaitHook hook)
+{
+    waitHook() = std::move(hook);
+}
 
 QString OfficeProgram::path()
 {
@@ -84,7 +109,8 @@ QString OfficeProgram::convertToXlsx(const QString &fileName, const QString &fol
     const QString copy = QDir(copies.path()).filePath(QFileInfo(fileName).fileName());
     if (qiv::text::writeNewFile(copy, *bytes, false, &reason) != qiv::text::NewFile::Written)
         throw ESheetError(failed + reason);
-    return convert(program, copy, QStringLiteral("xlsx"), folder, failed);
+    return convert(program, copy, QStringLiteral("xlsx"), folder,
+                   QStringLiteral("LibreOffice 正在转换“%1”……").arg(QFileInfo(fileName).fileName()), failed);
 }
 
 void OfficeProgram::print(const QString &fileName, const QString &printerName)
@@ -93,7 +119,9 @@ void OfficeProgram::print(const QString &fileName, const QString &printerName)
     const QStringList arguments = printerName.isEmpty() ? QStringList{QStringLiteral("-p"), fileName}
                                                         : QStringList{QStringLiteral("--pt"), printerName, fileName};
     // The call returns when LibreOffice has handed the pages to the printing system.
-    runHeadless(program, arguments, QStringLiteral("LibreOffice 没能打印文件“%1”。").arg(QFileInfo(fileName).fileName()));
+    const QString name = QFileInfo(fileName).fileName();
+    runHeadless(program, arguments, QStringLiteral("LibreOffice 正在打印“%1”……").arg(name),
+                QStringLiteral("LibreOffice 没能打印文件“%1”。").arg(name));
 }
 
 void OfficeProgram::printToPdf(const QString &fileName, const QString &pdfFile)
@@ -103,7 +131,9 @@ void OfficeProgram::printToPdf(const QString &fileName, const QString &pdfFile)
     QTemporaryDir pages;
     if (!pages.isValid())
         throw ESheetError(failed);
-    const QString written = convert(program, fileName, QStringLiteral("pdf"), pages.path(), failed);
+    const QString written =
+        convert(program, fileName, QStringLiteral("pdf"), pages.path(),
+                QStringLiteral("LibreOffice 正在排出“%1”的打印页面……").arg(QFileInfo(fileName).fileName()), failed);
     // Like a PDF printer, each job takes the whole file; never through a link nor into a file with
     // a second name.
     QString reason;

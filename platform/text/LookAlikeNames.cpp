@@ -102,10 +102,13 @@ QString invisibleCharacterProblem(const QString &what, QStringView name)
     return QStringLiteral("%1不能含有看不见的字符（U+%2）：它会让名称看起来和别的名称一样。").arg(what, codePoint(*c));
 }
 
-QString storedNameProblem(const QString &what, QStringView name)
+QString storedNameProblem(const QString &what, QStringView name, int maxLength)
 {
     if (name.trimmed().isEmpty())
         return QStringLiteral("%1不能为空。").arg(what);
+    // A column that is not cut by the database would keep it whole, and every other reader cut it.
+    if (maxLength > 0 && name.size() > maxLength)
+        return QStringLiteral("%1最多 %2 个字，这个有 %3 个。").arg(what).arg(maxLength).arg(name.size());
     return invisibleCharacterProblem(what, name);
 }
 

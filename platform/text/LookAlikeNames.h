@@ -26,8 +26,9 @@ std::optional<char32_t> invisibleCharacter(QStringView name);
 QString invisibleCharacterProblem(const QString &what, QStringView name);
 
 // Why name cannot be stored as the name of something a list shows: it is empty (or only spaces),
-// or it cannot be taken (invisibleCharacterProblem). Empty when it can be stored.
-QString storedNameProblem(const QString &what, QStringView name);
+// longer than its column's maxLength characters (0: no limit), or it cannot be taken
+// (invisibleCharacterProblem). Empty when it can be stored.
+QString storedNameProblem(const QString &what, QStringView name, int maxLength = 0);
 
 // name without its control characters, line breaks and characters that show nothing.
 QString visibleCharacters(QStringView name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 class QObject;
 
 namespace qiv::text {
@@ -10,6 +12,15 @@ namespace qiv::text {
 // the scope has ended, from the event loop (Qt may still be delivering an event further up). A
 // freed object reads as freed at once (isFreed), so the code stops working on it.
 // Nothing is held in a process without the script engine, where nothing frees that way.
+//
+// What an operation holds, its handlers cannot restructure: an operation that has taken an
+// index, a pointer or a walk over an object and runs a handler before it goes on with them marks
+// the object for the handler's call (Handling). Until the handler returns, every call that would
+// change the object's structure (or the structure of what lies inside it) is refused in words at
+// its entry (refuseRestructure): adds, inserts, deletes, clears, moves, exchanges, sorts, opens,
+// closes, refreshes and moves of a dataset, its fields, index and filter. Setting values stays
+// free, and so does freeing, which waits for the holds as above. As Java's collections refuse a
+// change under an iterator, the refusal comes at once, before anything is changed.
 class ObjectHold
 {
 public:
@@ -29,6 +40,30 @@ public:
     // Whether the object was freed while held and only waits for the holds on it.
     static bool isFreed(const QObject *object) { return s_hooks.isFreed && s_hooks.isFreed(object); }
 
+    // The handler named (an event's name, "OnChanging") runs for the scope, raised by an operation
+    // that goes on with the object's structure afterwards. Taken only where a handler is about to
+    // be called: an operation that runs none marks nothing and costs nothing.
+    class Handling
+    {
+    public:
+        Handling(const QObject *object, const char *handler);
+        ~Handling();
+        Handling(const Handling &) = delete;
+        Handling &operator=(const Handling &) = delete;
+
+    private:
+        bool m_marked;
+    };
+
+    // Raises, naming the object, the handler and the call, while a handler runs that an operation
+    // on the object (or on an object it lies in) raised; called at the entry of every call that
+    // changes the object's structure, before it changes anything.
+    static void refuseRestructure(const QObject *object, const char *call)
+    {
+        if (s_handling != 0) [[unlikely]]
+            refuseWhileHandling(object, call);
+    }
+
     // What the script engine holds and frees with; installed once as it loads. enter gives the use
     // that leave ends; holds end in the reverse order of their start.
     struct Hooks {
@@ -39,7 +74,13 @@ public:
     static void install(const Hooks &hooks) { s_hooks = hooks; }
 
 private:
+    static void refuseWhileHandling(const QObject *object, const char *call);
+    // The mark (object, handler) of the innermost handler that runs for the object or for an
+    // object it lies in; nullptr when none runs.
+    static const std::pair<const QObject *, const char *> *handlerOf(const QObject *object);
+
     static Hooks s_hooks;
+    static int s_handling; // the marks on the stack
     void *m_use = nullptr;
 };
 

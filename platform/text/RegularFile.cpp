@@ -2,29 +2,226 @@
 
 #include "platform/text/Codec.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIODevice>
+#include <QtCore/QMutex>
 #include <QtCore/QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qiv::text {
 
 namespace {
 
-int openNoWait(const QString &fileName, int flags)
+int openNoWait(int folder, const QByteArray &name, int flags)
 {
     for (;;) {
-        const int fd = ::open(QFile::encodeName(fileName).constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+        const int fd = ::openat(folder, name.constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0 || errno != EINTR)
             return fd;
     }
+}
+
+// The folders held open (HeldFolder), by their cleaned absolute names.
+struct HeldEntry
+{
+    quint64 id;
+    QString path;
+    int fd;
+};
+
+struct HeldFolders
+{
+    QMutex mutex;
+    std::vector<HeldEntry> entries;
+    quint64 lastId = 0;
+};
+
+HeldFolders &heldFolders()
+{
+    static HeldFolders folders;
+    return folders;
+}
+
+// Set where the kernel has no openat2 (or a test asks for the walk).
+std::atomic<bool> walkOnly{false};
+
+QString absoluteName(const QString &fileName)
+{
+    return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+}
+
+// A descriptor of its own (the caller closes it) of the nearest held folder that cleanName lies
+// beneath, and the rest of the name below it; -1 when it lies beneath none.
+int heldFolderOf(const QString &cleanName, QByteArray &rest)
+{
+    HeldFolders &held = heldFolders();
+    QMutexLocker lock(&held.mutex);
+    const HeldEntry *nearest = nullptr;
+    for (const HeldEntry &entry : held.entries) {
+        const qsizetype length = entry.path.size();
+        const bool beneath = cleanName.size() > length + 1 && cleanName.startsWith(entry.path)
+                             && (cleanName.at(length) == QLatin1Char('/') || entry.path == QLatin1String("/"));
+        if (beneath && (!nearest || length > nearest->path.size()))
+            nearest = &entry;
+    }
+    if (!nearest)
+        return -1;
+    const qsizetype skip = nearest->path == QLatin1String("/") ? 1 : nearest->path.size() + 1;
+    rest = QFile::encodeName(cleanName.mid(skip));
+    return ::fcntl(nearest->fd, F_DUPFD_CLOEXEC, 0);
+}
+
+// The folder path (components without "..") beneath the folder base, opened O_PATH with no link in
+// any component; -1 with errno otherwise (ELOOP for a link).
+int openFolderBeneath(int base, const QByteArray &path)
+{
+    if (!walkOnly.load(std::memory_order_relaxed)) {
+        open_how how = {};
+        how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+        for (;;) {
+            const long fd = ::syscall(SYS_openat2, base, path.constData(), &how, sizeof how);
+            if (fd >= 0)
+                return int(fd);
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            if (errno != ENOSYS)
+                return -1;
+            break;
+        }
+        walkOnly = true;
+    }
+    // The same, one component at a time.
+    int at = base;
+    int owned = -1;
+    for (const QByteArray &part : path.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        int fd = -1;
+        int error = EXDEV;
+        if (part != "..") {
+            fd = ::openat(at, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            error = errno;
+            // A link opened with O_PATH and O_NOFOLLOW is no folder: say it is a link (as it was
+            // when it is a folder again by the time it is looked at).
+            struct stat info = {};
+            if (fd < 0 && error == ENOTDIR
+                && (::fstatat(at, part.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode)))
+                error = ELOOP;
+        }
+        if (owned >= 0)
+            ::close(owned);
+        if (fd < 0) {
+            errno = error;
+            return -1;
+        }
+        owned = at = fd;
+    }
+    return owned >= 0 ? owned : ::fcntl(base, F_DUPFD_CLOEXEC, 0);
+}
+
+// The folder a name lies in, open (O_PATH) for the *at calls on its last component, so that what
+// is looked at, written and renamed is in one folder whatever is renamed meanwhile. Beneath a held
+// folder it is reached with no link in any component; elsewhere by the name as given (the user
+// chose it).
+struct Folder
+{
+    int fd = -1;
+    QByteArray name;
+    bool beneath = false;
+    int error = 0;
+
+    Folder() = default;
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+    ~Folder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+void openFolderOf(const QString &fileName, Folder &folder)
+{
+    QByteArray rest;
+    const int base = heldFolderOf(absoluteName(fileName), rest);
+    QByteArray path;
+    if (base >= 0) {
+        folder.beneath = true;
+        const qsizetype slash = rest.lastIndexOf('/');
+        folder.name = rest.mid(slash + 1);
+        if (slash < 0) {
+            folder.fd = base;
+            return;
+        }
+        folder.fd = openFolderBeneath(base, rest.left(slash));
+        folder.error = errno;
+        ::close(base);
+        return;
+    }
+    const QByteArray name = QFile::encodeName(fileName);
+    const qsizetype slash = name.lastIndexOf('/');
+    folder.name = name.mid(slash + 1);
+    path = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
+    folder.fd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folder.error = errno;
+}
+
+QString folderLinkText()
+{
+    return QStringLiteral("它所在的文件夹路径中有符号链接");
+}
+
+// Why the folder of a name could not be opened.
+QString folderErrorText(const Folder &folder)
+{
+    return folder.beneath && folder.error == ELOOP ? folderLinkText() : fileErrorText(folder.error);
+}
+
+// A name that is no file's (empty, "." or "..") names a folder.
+bool namesFolder(const QByteArray &name)
+{
+    return name.isEmpty() || name == "." || name == "..";
+}
+
+// Opens the folder of a name for a save, a folder made or a mode set; false, with why in the
+// user's words, when there is no name or its folder cannot be reached.
+bool reachFolder(const QString &fileName, Folder &folder, QString &why)
+{
+    if (fileName.isEmpty()) {
+        why = fileErrorText(ENOENT);
+        return false;
+    }
+    openFolderOf(fileName, folder);
+    if (folder.fd < 0) {
+        why = folderErrorText(folder);
+        return false;
+    }
+    return true;
+}
+
+// reachFolder for a file: a name that names a folder is none.
+bool reachFileFolder(const QString &fileName, Folder &folder, QString &why)
+{
+    if (!reachFolder(fileName, folder, why))
+        return false;
+    if (namesFolder(folder.name)) {
+        why = fileErrorText(EISDIR);
+        return false;
+    }
+    return true;
 }
 
 bool writeAll(int fd, const char *at, qint64 left)
@@ -58,9 +255,9 @@ QString secondNameText()
 
 // A plain file with one name opened for writing (flags) without following a link or waiting on a
 // FIFO; -1 and why otherwise.
-int openOneNamedPlainFile(const QString &fileName, int flags, QString &why)
+int openOneNamedPlainFile(const Folder &folder, int flags, QString &why)
 {
-    const int fd = openNoWait(fileName, flags | O_NOFOLLOW);
+    const int fd = openNoWait(folder.fd, folder.name, flags | O_NOFOLLOW);
     if (fd < 0) {
         // A FIFO nobody reads answers ENXIO to a writer that does not wait.
         why = errno == ELOOP ? linkText() : errno == ENXIO ? notPlainText(S_IFIFO) : fileErrorText(errno);
@@ -87,11 +284,11 @@ struct Standing
     QString refused;
 };
 
-Standing standingAt(const QByteArray &name)
+Standing standingAt(const Folder &folder)
 {
     Standing standing;
     struct stat info = {};
-    if (::lstat(name.constData(), &info) != 0) {
+    if (::fstatat(folder.fd, folder.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             standing.refused = fileErrorText(errno);
         return standing;
@@ -200,6 +397,7 @@ private:
 // (a writer may throw).
 struct TemporaryFile
 {
+    int folder = -1;
     QByteArray name;
     int fd = -1;
     bool kept = false;
@@ -209,11 +407,68 @@ struct TemporaryFile
         if (fd >= 0)
             ::close(fd);
         if (!kept)
-            ::unlink(name.constData());
+            ::unlinkat(folder, name.constData(), 0);
     }
 };
 
 } // namespace
+
+namespace {
+
+// The folder itself, opened (O_PATH) beneath its parent as any name is, its own name never
+// followed as a link; -1 and why otherwise.
+int openFolderToHold(const QString &folder, QString &why)
+{
+    Folder parent;
+    openFolderOf(folder, parent);
+    if (parent.fd < 0) {
+        why = folderErrorText(parent);
+        return -1;
+    }
+    int fd = -1;
+    int error = EISDIR;
+    if (!namesFolder(parent.name)) {
+        fd = ::openat(parent.fd, parent.name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        error = errno;
+        struct stat info = {};
+        if (fd < 0 && error == ENOTDIR && ::fstatat(parent.fd, parent.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISLNK(info.st_mode))
+            error = ELOOP;
+    } else if (parent.name != "..") {
+        // A name ending in "/" or "." names its parent's folder.
+        fd = ::fcntl(parent.fd, F_DUPFD_CLOEXEC, 0);
+        error = errno;
+    }
+    if (fd < 0)
+        why = error == ELOOP ? linkText() : error == ENOTDIR ? QStringLiteral("它不是文件夹") : fileErrorText(error);
+    return fd;
+}
+
+} // namespace
+
+HeldFolder::HeldFolder(const QString &folder)
+{
+    const int fd = openFolderToHold(folder, m_error);
+    if (fd < 0)
+        return;
+    HeldFolders &held = heldFolders();
+    QMutexLocker lock(&held.mutex);
+    m_id = ++held.lastId;
+    held.entries.push_back({m_id, absoluteName(folder), fd});
+}
+
+HeldFolder::~HeldFolder()
+{
+    if (m_id == 0)
+        return;
+    HeldFolders &held = heldFolders();
+    QMutexLocker lock(&held.mutex);
+    const auto at = std::find_if(held.entries.begin(), held.entries.end(), [this](const HeldEntry &e) { return e.id == m_id; });
+    if (at != held.entries.end()) {
+        ::close(at->fd);
+        held.entries.erase(at);
+    }
+}
 
 RegularFile::RegularFile(const QString &fileName, Links links)
 {
@@ -221,20 +476,30 @@ RegularFile::RegularFile(const QString &fileName, Links links)
         fail(Failure::Open, ENOENT);
         return;
     }
+    Folder folder;
+    openFolderOf(fileName, folder);
+    if (folder.fd < 0) {
+        fail(folder.beneath && folder.error == ELOOP ? Failure::FolderLink : Failure::Open, folder.error);
+        return;
+    }
+    if (namesFolder(folder.name)) {
+        m_mode = S_IFDIR;
+        fail(Failure::NotRegular);
+        return;
+    }
     // A name that is no plain file is not even opened: opening a device can act on it (a tape
     // rewinds). Then the file opened, without waiting, is asked again what it is: the name could
     // be another file by the time it is opened.
+    const bool follow = links == Links::Follow && !folder.beneath;
     struct stat named = {};
-    const QByteArray encoded = QFile::encodeName(fileName);
-    if ((links == Links::Refuse ? ::lstat(encoded.constData(), &named) : ::stat(encoded.constData(), &named)) == 0
-        && !S_ISREG(named.st_mode)) {
+    if (::fstatat(folder.fd, folder.name.constData(), &named, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(named.st_mode)) {
         m_mode = uint(named.st_mode);
         fail(S_ISLNK(named.st_mode) ? Failure::Link : Failure::NotRegular);
         return;
     }
-    const int fd = openNoWait(fileName, O_RDONLY | (links == Links::Refuse ? O_NOFOLLOW : 0));
+    const int fd = openNoWait(folder.fd, folder.name, O_RDONLY | (follow ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        fail(errno == ELOOP && links == Links::Refuse ? Failure::Link : Failure::Open, errno);
+        fail(errno == ELOOP && !follow ? Failure::Link : Failure::Open, errno);
         return;
     }
     struct stat info = {};
@@ -274,6 +539,8 @@ QString RegularFile::errorString() const
         return QString();
     case Failure::Link:
         return linkText();
+    case Failure::FolderLink:
+        return folderLinkText();
     case Failure::NotRegular:
         return notPlainText(mode_t(m_mode));
     case Failure::TooLarge:
@@ -378,8 +645,12 @@ NewFile writeNewFile(const QString &fileName, const QByteArray &bytes, bool repl
             *reason = why;
         return NewFile::Failed;
     };
+    Folder folder;
+    QString unreached;
+    if (!reachFileFolder(fileName, folder, unreached))
+        return failed(unreached);
     // O_EXCL never follows a link, not even one that points nowhere.
-    int fd = openNoWait(fileName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    int fd = openNoWait(folder.fd, folder.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
     const bool created = fd >= 0;
     if (!created) {
         if (errno != EEXIST)
@@ -387,7 +658,7 @@ NewFile writeNewFile(const QString &fileName, const QByteArray &bytes, bool repl
         if (!replace)
             return NewFile::Exists;
         QString why;
-        fd = openOneNamedPlainFile(fileName, O_WRONLY, why);
+        fd = openOneNamedPlainFile(folder, O_WRONLY, why);
         if (fd < 0)
             return failed(why);
         if (::ftruncate(fd, 0) != 0) {
@@ -403,7 +674,7 @@ NewFile writeNewFile(const QString &fileName, const QByteArray &bytes, bool repl
         return NewFile::Written;
     // A half-written file of our own making is not left to look like the attachment.
     if (created)
-        ::unlink(QFile::encodeName(fileName).constData());
+        ::unlinkat(folder.fd, folder.name.constData(), 0);
     return failed(fileErrorText(written ? errno : error));
 }
 
@@ -428,21 +699,22 @@ NewFile saveWholeFile(const QString &fileName, const FileWriter &write, bool rep
             *reason = why;
         return NewFile::Failed;
     };
-    if (fileName.isEmpty())
-        return failed(fileErrorText(ENOENT));
-    const QByteArray name = QFile::encodeName(fileName);
-    const Standing standing = standingAt(name);
+    Folder folder;
+    QString unreached;
+    if (!reachFileFolder(fileName, folder, unreached))
+        return failed(unreached);
+    const Standing standing = standingAt(folder);
     if (standing.there && !replace)
         return NewFile::Exists;
     if (!standing.refused.isEmpty())
         return failed(standing.refused);
     // A file this account may not write is not replaced either, though the folder would let it.
-    if (standing.there && ::euidaccess(name.constData(), W_OK) != 0)
+    if (standing.there && ::faccessat(folder.fd, folder.name.constData(), W_OK, AT_EACCESS) != 0)
         return failed(fileErrorText(errno));
     TemporaryFile temporary;
-    temporary.name = QFile::encodeName(QFileInfo(fileName).absolutePath()) + "/.qiv-save-"
-                     + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    temporary.fd = openNoWait(QFile::decodeName(temporary.name), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    temporary.folder = folder.fd;
+    temporary.name = ".qiv-save-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    temporary.fd = openNoWait(folder.fd, temporary.name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
     if (temporary.fd < 0) {
         temporary.kept = true; // none was made: a file of that name is another's
         return failed(fileErrorText(errno));
@@ -450,9 +722,14 @@ NewFile saveWholeFile(const QString &fileName, const FileWriter &write, bool rep
     ::fcntl(temporary.fd, F_SETFL, ::fcntl(temporary.fd, F_GETFL) & ~O_NONBLOCK);
     if (standing.there) {
         // The group first: a change of group can clear the set-group bit the mode then sets again.
-        // A group the writer is no member of stays his own.
+        // A group the writer is no member of stays his own. The owner's and the group's reading
+        // and writing are the old file's (a file the group shares stays shared); anything more
+        // only as far as the mode the new file was made with (what the umask grants) allows: a
+        // file somebody planted writable by all, or executable, does not make the saved one so.
+        struct stat made = {};
+        const mode_t own = ::fstat(temporary.fd, &made) == 0 ? made.st_mode & 07777 : mode_t(S_IRUSR | S_IWUSR);
         (void)!::fchown(temporary.fd, uid_t(-1), standing.group);
-        ::fchmod(temporary.fd, standing.mode);
+        ::fchmod(temporary.fd, standing.mode & (own | S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP));
     } else if (access == NewFileAccess::Owner) {
         ::fchmod(temporary.fd, S_IRUSR | S_IWUSR);
     }
@@ -478,8 +755,8 @@ NewFile saveWholeFile(const QString &fileName, const FileWriter &write, bool rep
     if (error == 0) {
         // Renaming replaces the name itself, never what a link put there meanwhile points at; a
         // name that was free must still be free.
-        const int moved = standing.there ? ::rename(temporary.name.constData(), name.constData())
-                                         : ::renameat2(AT_FDCWD, temporary.name.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE);
+        const int moved = ::renameat2(folder.fd, temporary.name.constData(), folder.fd, folder.name.constData(),
+                                      standing.there ? 0 : RENAME_NOREPLACE);
         if (moved == 0) {
             temporary.kept = true;
             return NewFile::Written;
@@ -513,18 +790,88 @@ int openPlainFileForWriting(const QString &fileName, bool create, QString *reaso
             *reason = why;
         return -1;
     };
-    if (fileName.isEmpty())
-        return failed(fileErrorText(ENOENT));
+    Folder folder;
+    QString unreached;
+    if (!reachFileFolder(fileName, folder, unreached))
+        return failed(unreached);
     // A device is not even opened: opening one can act on it.
-    const Standing standing = standingAt(QFile::encodeName(fileName));
+    const Standing standing = standingAt(folder);
     if (!standing.refused.isEmpty())
         return failed(standing.refused);
     QString why;
-    const int fd = openOneNamedPlainFile(fileName, O_RDWR | (create ? O_CREAT : 0), why);
+    const int fd = openOneNamedPlainFile(folder, O_RDWR | (create ? O_CREAT : 0), why);
     if (fd < 0)
         return failed(why);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+namespace {
+
+// True when why is empty, else false with why handed to the caller (when he asks for it).
+bool told(const QString &why, QString *reason)
+{
+    if (!why.isEmpty() && reason)
+        *reason = why;
+    return why.isEmpty();
+}
+
+QString folderMade(const QString &folderName)
+{
+    Folder folder;
+    QString why;
+    if (!reachFolder(folderName, folder, why) || namesFolder(folder.name))
+        return why;
+    if (::mkdirat(folder.fd, folder.name.constData(), 0777) == 0)
+        return QString();
+    if (errno != EEXIST)
+        return fileErrorText(errno);
+    struct stat info = {};
+    if (::fstatat(folder.fd, folder.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return fileErrorText(errno);
+    if (S_ISLNK(info.st_mode))
+        return linkText();
+    return S_ISDIR(info.st_mode) ? QString() : QStringLiteral("它不是文件夹");
+}
+
+QString permissionsSet(const QString &fileName, uint mode)
+{
+    Folder folder;
+    QString why;
+    if (!reachFileFolder(fileName, folder, why))
+        return why;
+    // The file is opened as itself (a link as the link), so the bits go to what was looked at.
+    const int fd = ::openat(folder.fd, folder.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return fileErrorText(errno);
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0)
+        why = fileErrorText(errno);
+    else if (S_ISLNK(info.st_mode))
+        why = linkText();
+    // A descriptor opened O_PATH takes no fchmod; its name under /proc does, without following
+    // anything further.
+    else if (::fchmodat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(), mode_t(mode & 07777), 0) != 0)
+        why = fileErrorText(errno);
+    ::close(fd);
+    return why;
+}
+
+} // namespace
+
+bool makeFolder(const QString &folderName, QString *reason)
+{
+    return told(folderMade(folderName), reason);
+}
+
+bool setFilePermissions(const QString &fileName, uint mode, QString *reason)
+{
+    return told(permissionsSet(fileName, mode), reason);
+}
+
+void resolveByWalk(bool walk)
+{
+    walkOnly = walk;
 }
 
 QString fileErrorText(int error)

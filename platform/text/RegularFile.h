@@ -15,16 +15,42 @@ constexpr qint64 kChosenFileLimit = 256 * 1024 * 1024;
 // The largest INI file read: settings files are small, a larger one is none.
 constexpr qint64 kIniFileLimit = 16 * 1024 * 1024;
 
+// A folder whose files every function of this file opens, reads and saves only beneath a
+// descriptor of it, held while this object lives, with no link in any component below it: the
+// folder the accounts of an installation share (a member may put a link to a colleague's home in
+// place of a folder inside it), or a folder the user chose for one operation. The folder itself is
+// reached beneath a folder already held when it lies in one, else by its name up to its parent (as
+// the user chose it), and its own name is never followed as a link; a name ending in "/" (the data
+// folder as the settings give it) is the folder that path reaches. A name beneath two held folders
+// goes through the nearer one.
+class HeldFolder
+{
+public:
+    explicit HeldFolder(const QString &folder);
+    ~HeldFolder();
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+
+    bool isHeld() const { return m_id != 0; }
+    // Why the folder could not be held, in the words shown to the user.
+    QString errorString() const { return m_error; }
+
+private:
+    quint64 m_id = 0;
+    QString m_error;
+};
+
 // A file a name from outside the program points at (one the user chose, a picture named in a
 // report layout, ...), opened for reading only when it is a plain file. A FIFO, a device, a socket
 // or a folder is never read, nor even opened to wait: opening a FIFO waits for its writer, reading
 // a device may never end. What it is, is asked of the file opened, not of the name, which could
-// name another file by then.
+// name another file by then. Beneath a held folder no link is followed, the last name's included,
+// whatever links says.
 class RegularFile
 {
 public:
     enum class Links { Follow, Refuse };
-    enum class Failure { None, Open, Link, NotRegular, TooLarge, Read };
+    enum class Failure { None, Open, Link, FolderLink, NotRegular, TooLarge, Read };
 
     explicit RegularFile(const QString &fileName, Links links = Links::Follow);
     ~RegularFile();
@@ -85,8 +111,9 @@ NewFile writeNewFile(const QString &fileName, const QByteArray &bytes, bool repl
 // Writes bytes as the whole of fileName, or nothing: into a new file beside it, which then takes
 // the name, so a failed write leaves what was there whole. Nothing is written through the name:
 // without replace a name that is there is left alone (Exists); with replace only a plain file with
-// no other name is replaced (the new one keeps its permission bits and, where it may, its group),
-// while a link (even one to nowhere), a FIFO, a device, a folder or a file with a second name is
+// no other name is replaced (the new one keeps its group where it may, and its owner's and group's
+// reading and writing; other bits only as far as the umask grants them to a new file: a file
+// somebody made writable by all does not make the saved one so), while a link (even one to nowhere), a FIFO, a device, a folder or a file with a second name is
 // refused (Failed) and left as it is.
 // A file made where none was is readable as the umask allows, or (Owner) by its owner alone.
 enum class NewFileAccess { Umask, Owner };
@@ -110,7 +137,20 @@ NewFile saveCopyOfFile(const QString &source, const QString &fileName, qint64 ma
 // descriptor, or -1 with reason (when given) in the user's words.
 int openPlainFileForWriting(const QString &fileName, bool create, QString *reason = nullptr);
 
+// Makes the folder folderName (its parent must be there) as the umask allows; a folder already
+// there is taken as it is, while a link there (even to a folder) or anything else is refused.
+// False, with reason (when given) in the user's words, when there is no such folder afterwards.
+bool makeFolder(const QString &folderName, QString *reason = nullptr);
+
+// Sets the permission bits (07777) of fileName, never of what a link points at (refused with the
+// words of a link); false, with reason (when given) in the user's words, when it could not.
+bool setFilePermissions(const QString &fileName, uint mode, QString *reason = nullptr);
+
 // The words shown to the user for an operating-system error number (errno).
 QString fileErrorText(int error);
+
+// For tests: finds the way beneath a held folder by a walk of one component at a time, as where
+// the kernel has no openat2.
+void resolveByWalk(bool walk);
 
 } // namespace qiv::text

@@ -87,6 +87,7 @@ TIniFile TIniFile::readOnce(QString fileName)
         return ini;
     }
     ini.m_source.folderOwner = info.st_uid;
+    ini.m_source.folderMode = info.st_mode;
     // Opened without waiting (a FIFO's writer) and without following a link.
     const Descriptor file(::openat(dir.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0) {
@@ -104,6 +105,7 @@ TIniFile TIniFile::readOnce(QString fileName)
     ini.m_source.regular = S_ISREG(info.st_mode);
     ini.m_source.links = info.st_nlink;
     ini.m_source.owner = info.st_uid;
+    ini.m_source.mode = info.st_mode;
     QByteArray bytes;
     if (!ini.m_source.regular)
         return ini;

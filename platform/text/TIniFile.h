@@ -21,7 +21,9 @@ public:
         bool regular = false; // a plain file, whose text was read
         quint64 links = 0;    // its hard links
         uint owner = 0;       // its owner's account
+        uint mode = 0;        // its mode (type and permission bits)
         uint folderOwner = 0; // the owner of the folder that holds the name
+        uint folderMode = 0;  // that folder's mode
         int error = 0;        // the system's error when the folder or the file could not be opened or read
     };
 

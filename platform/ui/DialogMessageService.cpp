@@ -1,5 +1,6 @@
 #include "platform/ui/DialogMessageService.h"
 #include "platform/ui/PasswordEcho.h"
+#include "platform/ui/QueuedInput.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
@@ -60,7 +61,27 @@ QMessageBox::Icon iconOf(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box stands above its owner: over a window kept above the others it is kept above too.
+void standAboveOwner(QWidget *dialog)
+{
+    const QWidget *owner = dialog->parentWidget();
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 } // namespace
+
+QWidget *DialogMessageService::ownerFor(QWidget *parent)
+{
+    // A question asked without a window (a script's ShowMessage) belongs to the window the user
+    // works in. Without an owner it could open behind a window kept above the others, such as the
+    // debugger's, and block that window unseen.
+    if (parent)
+        return parent;
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
 
 QString DialogMessageService::shownTitle(const QString &caption)
 {
@@ -103,7 +124,9 @@ QString DialogMessageService::buttonText(int id)
 
 QMessageBox *DialogMessageService::createBox(QWidget *parent, const Question &question)
 {
-    auto *box = new QMessageBox(iconOf(question.icon), question.caption, question.text, QMessageBox::NoButton, parent);
+    auto *box =
+        new QMessageBox(iconOf(question.icon), question.caption, question.text, QMessageBox::NoButton, ownerFor(parent));
+    standAboveOwner(box);
     // The box sizes itself for its text and buttons alone; a short text under a long title would
     // have the window manager cut the title. A strut across the layout keeps the title whole.
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
@@ -114,7 +137,7 @@ QMessageBox *DialogMessageService::createBox(QWidget *parent, const Question &qu
     const int defaultId = ids.contains(question.defaultButton) ? question.defaultButton : ids.first();
     const int escapeId = closeAnswer(question);
     for (int id : ids) {
-        QPushButton *button = box->addButton(buttonText(id), roleOf(id));
+        QPushButton *button = box->addButton(buttonCaption(question, id), roleOf(id));
         button->setProperty(resultProperty, id);
         if (id == defaultId)
             box->setDefaultButton(button);
@@ -136,9 +159,13 @@ int DialogMessageService::ask(QWidget *parent, const Question &question)
 {
     if (headless())
         failUnanswered(question, "no display to show it on");
+    QueuedInput::dropUnseen();
     // The parent may go away during the box's event loop, and takes the box with it.
     const QPointer<QMessageBox> box = createBox(parent, question);
-    box->exec();
+    {
+        const QueuedInput::SeenGuard seen(box);
+        box->exec();
+    }
     const int answer = box ? answerOf(box, question) : closeAnswer(question);
     delete box;
     return answer;
@@ -146,7 +173,8 @@ int DialogMessageService::ask(QWidget *parent, const Question &question)
 
 QInputDialog *DialogMessageService::createInputDialog(QWidget *parent, const Question &question)
 {
-    auto *dialog = new QInputDialog(parent);
+    auto *dialog = new QInputDialog(ownerFor(parent));
+    standAboveOwner(dialog);
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setWindowTitle(question.caption);
     dialog->setLabelText(question.text);
@@ -178,8 +206,13 @@ std::optional<QString> DialogMessageService::input(QWidget *parent, const Questi
 {
     if (headless())
         failUnanswered(question, "no display to show it on");
+    QueuedInput::dropUnseen();
     const QPointer<QInputDialog> dialog = createInputDialog(parent, question);
-    const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
+    bool accepted = false;
+    {
+        const QueuedInput::SeenGuard seen(dialog);
+        accepted = dialog->exec() == QDialog::Accepted && dialog;
+    }
     const std::optional<QString> text = accepted ? std::optional<QString>(dialog->textValue()) : std::nullopt;
     delete dialog;
     return text;

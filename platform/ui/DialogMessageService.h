@@ -17,6 +17,8 @@ public:
     int ask(QWidget *parent, const Question &question) override;
     std::optional<QString> input(QWidget *parent, const Question &question) override;
 
+    // The window a question's box belongs to: the given one, else the modal or active window.
+    static QWidget *ownerFor(QWidget *parent);
     // The box a question is shown in, not yet shown; the caller owns it.
     static QMessageBox *createBox(QWidget *parent, const Question &question);
     // The id of the button that closed the box, or the close answer when none did.

@@ -28,6 +28,11 @@ QList<int> offeredButtons(const Question &question)
     return question.buttons.isEmpty() ? QList<int>{IDOK} : question.buttons;
 }
 
+QString buttonCaption(const Question &question, int id)
+{
+    return question.buttonCaptions.value(id, DialogMessageService::buttonText(id));
+}
+
 int closeAnswer(const Question &question)
 {
     const QList<int> buttons = offeredButtons(question);

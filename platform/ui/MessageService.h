@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QString>
 
 #include <exception>
@@ -45,7 +46,13 @@ struct Question
     bool secret = false;   // the input box hides what is typed (a password)
     QString okCaption;     // the input box's own button captions; empty for the usual ones
     QString cancelCaption;
+    // Captions shown in place of the usual ones, by button id (a box whose choices are not yes and
+    // no: “重新载入”, “覆盖”); the answer is still the id.
+    QMap<int, QString> buttonCaptions;
 };
+
+// The caption a question shows on the button id.
+QString buttonCaption(const Question &question, int id);
 
 // The buttons of a preset, as ids in the order the platform shows them.
 QList<int> buttonIds(Buttons buttons);

@@ -1,9 +1,8 @@
 #include "platform/ui/PagePrinter.h"
 
-#include "platform/text/RegularFile.h"
+#include "platform/ui/PrintSpool.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
@@ -28,13 +27,12 @@ QString &chosenPrinter()
     return name;
 }
 
-// A printer set up for one job. A job for the chosen PDF file is printed into a folder of this
-// account's own and saved whole under the chosen name when it is done (finished), never through a
-// link nor into a file with a second name.
+// A printer set up for one job. A job for the chosen PDF file is printed into the spool and saved
+// under the chosen name when it is done (finished).
 struct PrintJob
 {
     std::unique_ptr<QPrinter> printer;
-    std::unique_ptr<QTemporaryDir> spool;
+    std::unique_ptr<PrintSpool> spool;
 };
 
 // A job ready to print, or (no printer) the reason there is none.
@@ -44,13 +42,13 @@ PrintJob openPrinter(const QString &jobName, QPrinter::PrinterMode mode, QString
     auto printer = std::make_unique<QPrinter>(mode);
     printer->setDocName(jobName);
     if (!pdfTarget().isEmpty()) {
-        job.spool = std::make_unique<QTemporaryDir>();
-        if (!job.spool->isValid()) {
-            error = QStringLiteral("无法打印“%1”：没有可用的临时文件夹").arg(jobName);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdfTarget());
+        job.spool = std::make_unique<PrintSpool>(jobName);
+        if (!job.spool->take(*printer)) {
+            error = job.spool->error();
             return {};
         }
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(job.spool->filePath(QStringLiteral("job.pdf")));
         job.printer = std::move(printer);
         return job;
     }
@@ -84,13 +82,7 @@ QString finished(const PrintJob &job, const QString &jobName)
     const QPrinter &printer = *job.printer;
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
         return QStringLiteral("打印“%1”失败：打印机 %2 报告错误").arg(jobName, printer.printerName());
-    if (!job.spool)
-        return {};
-    QString reason;
-    if (qiv::text::saveCopyOfFile(printer.outputFileName(), pdfTarget(), qiv::text::kChosenFileLimit * 4, true, &reason)
-        == qiv::text::NewFile::Failed)
-        return QStringLiteral("无法打印“%1”：不能写入文件 %2：%3").arg(jobName, pdfTarget(), reason);
-    return {};
+    return job.spool ? job.spool->save(nullptr) : QString();
 }
 
 } // namespace

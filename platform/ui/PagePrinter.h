@@ -17,7 +17,8 @@ public:
     // a screen of screenDpi, or as large as the page allows (the form's TPrintScale).
     enum Scale { AsPixels, Proportional, FitToPage };
 
-    // Every later job is written into this PDF file; an empty name sends jobs to the printer again.
+    // Every later job is written into this PDF file (through a PrintSpool, asking before it replaces
+    // a file there); an empty name sends jobs to the printer again.
     static void setPdfFile(const QString &fileName);
     static QString pdfFile();
     // The printer later jobs go to (chosen in a printer setup); empty for the system's default.

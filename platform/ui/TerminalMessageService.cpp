@@ -68,11 +68,11 @@ int TerminalMessageService::ask(QWidget *, const Question &question)
     QStringList choices;
     for (int i = 0; i < buttons.size(); ++i) {
         const QString key = buttonKey(buttons[i]);
-        choices << QStringLiteral("%1(%2)").arg(DialogMessageService::buttonText(buttons[i]),
+        choices << QStringLiteral("%1(%2)").arg(buttonCaption(question, buttons[i]),
                                                key.isEmpty() ? QString::number(i + 1) : key);
     }
     const QString prompt = QStringLiteral("%1 [%2]: ").arg(choices.join(QLatin1Char('/')),
-                                                          DialogMessageService::buttonText(defaultId));
+                                                          buttonCaption(question, defaultId));
     for (;;) {
         write(prompt);
         const std::optional<QString> line = readLine();
@@ -87,7 +87,7 @@ int TerminalMessageService::ask(QWidget *, const Question &question)
         for (int i = 0; i < buttons.size(); ++i) {
             const QString key = buttonKey(buttons[i]);
             if ((!key.isEmpty() && answer.compare(key, Qt::CaseInsensitive) == 0)
-                || answer == DialogMessageService::buttonText(buttons[i]) || answer == QString::number(i + 1))
+                || answer == buttonCaption(question, buttons[i]) || answer == QString::number(i + 1))
                 return buttons[i];
         }
     }

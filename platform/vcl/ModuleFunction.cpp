@@ -1,6 +1,7 @@
 #include "platform/vcl/ModuleFunction.h"
 
 #include "platform/text/AccountName.h"
+#include "platform/text/WritableByOthers.h"
 
 #include <QtCore/QFile>
 
@@ -27,7 +28,7 @@ QString refusal(int fd)
         return QString::fromLocal8Bit(std::strerror(errno));
     if (!S_ISREG(info.st_mode))
         return QStringLiteral("它不是普通文件");
-    if (info.st_mode & (S_IWGRP | S_IWOTH))
+    if (qiv::text::writableByOthers(info.st_mode))
         return QStringLiteral("除了它的所有者，其他账户也可以修改它，它可能已被他人替换");
     const uid_t installer = qiv::text::programFolderOwner();
     if (info.st_uid != ::geteuid() && info.st_uid != 0 && info.st_uid != installer)

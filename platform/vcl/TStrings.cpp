@@ -5,6 +5,7 @@
 #include "platform/text/BuildSize.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "platform/text/ObjectHold.h"
 
 
 #include <algorithm>
@@ -359,14 +360,18 @@ void TStringList::tell(const TNotifyEvent &handler)
     call(changeSender());
 }
 
+// The change that follows has taken its index or its place already: OnChanging may set the
+// strings but not add, delete or move them.
 void TStringList::changing()
 {
-    if (!updating()) {
+    if (updating() && m_changedInUpdate)
+        return;
+    if (OnChanging) {
+        const qiv::text::ObjectHold::Handling handling(this, "OnChanging");
         tell(OnChanging);
-    } else if (!m_changedInUpdate) {
-        tell(OnChanging);
-        m_changedInUpdate = true;
     }
+    if (updating())
+        m_changedInUpdate = true;
 }
 
 void TStringList::changed()
@@ -424,6 +429,7 @@ void TStringList::insertItem(int Index, const QString &S)
 
 void TStringList::Insert(int Index, const QString &S)
 {
+    qiv::text::ObjectHold::refuseRestructure(this, "Insert");
     if (m_sorted)
         throw EStringListError(QStringLiteral("Operation not allowed on sorted list"));
     checkIndex(Index, Count() + 1);
@@ -432,6 +438,7 @@ void TStringList::Insert(int Index, const QString &S)
 
 void TStringList::Delete(int Index)
 {
+    qiv::text::ObjectHold::refuseRestructure(this, "Delete");
     checkIndex(Index, Count());
     changing();
     m_items.erase(m_items.begin() + Index);
@@ -440,6 +447,7 @@ void TStringList::Delete(int Index)
 
 void TStringList::Clear()
 {
+    qiv::text::ObjectHold::refuseRestructure(this, "Clear");
     if (m_items.empty())
         return;
     changing();
@@ -449,6 +457,7 @@ void TStringList::Clear()
 
 int TStringList::Add(const QString &S)
 {
+    qiv::text::ObjectHold::refuseRestructure(this, "Add");
     if (!m_sorted) {
         insertItem(Count(), S);
         return Count() - 1;
@@ -474,6 +483,7 @@ int TStringList::IndexOf(const QString &S) const
 
 void TStringList::Exchange(int Index1, int Index2)
 {
+    qiv::text::ObjectHold::refuseRestructure(this, "Exchange");
     checkIndex(Index1, Count());
     checkIndex(Index2, Count());
     changing();
@@ -515,6 +525,7 @@ bool TStringList::Find(const QString &S, int &Index) const
 
 void TStringList::Sort()
 {
+    qiv::text::ObjectHold::refuseRestructure(this, "Sort");
     changing();
     std::stable_sort(m_items.begin(), m_items.end(), [](const Item &a, const Item &b) {
         return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
@@ -524,6 +535,7 @@ void TStringList::Sort()
 
 void TStringList::SetSorted(bool Value)
 {
+    qiv::text::ObjectHold::refuseRestructure(this, "Sorted");
     if (Value == m_sorted)
         return;
     if (Value)

@@ -10,6 +10,7 @@
 #include "platform/data/TParameters.h"
 #include "platform/data/TAggregates.h"
 #include "platform/data/TParams.h"
+#include "platform/text/ObjectHold.h"
 #include "platform/vcl/EListError.h"
 
 #include <QtCore/QVariant>
@@ -177,6 +178,7 @@ int CollectionRef::indexOf(const QObject *item) const
 
 QObject *CollectionRef::add() const
 {
+    text::ObjectHold::refuseRestructure(m_object, "Add");
     numberItems();
     QObject *made = m_ops->add(m_object);
     numberItems();
@@ -185,6 +187,7 @@ QObject *CollectionRef::add() const
 
 QObject *CollectionRef::insert(int index) const
 {
+    text::ObjectHold::refuseRestructure(m_object, "Insert");
     if (index < 0 || index > count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
     if (!m_ops->move && index < count())
@@ -197,14 +200,20 @@ QObject *CollectionRef::insert(int index) const
 
 void CollectionRef::remove(int index) const
 {
+    text::ObjectHold::refuseRestructure(m_object, "Delete");
     item(index);
     m_ops->remove(m_object, index);
 }
 
-void CollectionRef::clear() const { m_ops->clear(m_object); }
+void CollectionRef::clear() const
+{
+    text::ObjectHold::refuseRestructure(m_object, "Clear");
+    m_ops->clear(m_object);
+}
 
 void CollectionRef::move(int from, int to) const
 {
+    text::ObjectHold::refuseRestructure(m_object, "Move");
     item(from);
     // As in the VCL, an index past the end puts the item last.
     to = std::clamp(to, 0, count() - 1);
@@ -219,6 +228,7 @@ void CollectionRef::assignItem(int index, QObject *source) const { m_ops->assign
 
 void CollectionRef::assign(QObject *source) const
 {
+    text::ObjectHold::refuseRestructure(m_object, "Assign");
     if (source == m_object)
         return;
     const CollectionOps *from = opsFor(source);

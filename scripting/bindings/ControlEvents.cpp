@@ -7,6 +7,7 @@
 #include "platform/widgets/vcl/TCanvas.h"
 #include "platform/pascal/NativeCall.h"
 #include "platform/pascal/ObjectLife.h"
+#include "platform/pascal/TIFPSExec.h"
 #include "platform/vcl/Component.h"
 #include "platform/text/Codec.h"
 
@@ -245,8 +246,10 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Close: {
         // OnCloseQuery may refuse; OnClose chooses what the close does (TCloseAction). A handler
-        // that fails keeps the form open: unsaved work is not closed away on an error.
-        const auto runs = [this](const char *name) { return m_handlers.value(name).isAlive(); };
+        // that fails keeps the form open: unsaved work is not closed away on an error. One that is
+        // not run at all, since handlers nest as deep as they may, asks for nothing: the user's
+        // close box and Terminate still end the form (and the modal loop it runs), or nothing could.
+        const auto runs = [this](const char *name) { return m_handlers.value(name).isAlive() && !TIFPSExec::NestingFull(); };
         if (runs("ONCLOSEQUERY") && !(fire("ONCLOSEQUERY", {true}) && m_lastArgs.value(1).toBool())) {
             event->ignore();
             return true;

@@ -24,6 +24,7 @@
 #include "platform/text/BuildSize.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "platform/text/ObjectHold.h"
 #include "platform/ui/PagePrinter.h"
 #include "platform/vcl/FileOpenErrors.h"
 #include "platform/vcl/TStream.h"
@@ -425,6 +426,7 @@ void tvLoadFromStream(NativeCall &c)
 // (OnCompare, else the texts) is used. A comparison that fails stops the sort with its error.
 bool customSort(NativeCall &c, QTreeWidget *tree, QTreeWidgetItem *parent, bool recurse)
 {
+    text::ObjectHold::refuseRestructure(tree, "CustomSort");
     const pascal::ScriptMethod compare = c.methodArg(1);
     const qint64 datum = c.arg(2).i;
     TTreeNodes *nodes = TTreeNodes::of(tree);
@@ -440,6 +442,7 @@ bool customSort(NativeCall &c, QTreeWidget *tree, QTreeWidgetItem *parent, bool 
                 return false;
             QVariantList args{index.value(a), index.value(b), datum};
             QVariant result;
+            const text::ObjectHold::Handling handling(tree, "SortProc");
             if (!compare.call(args, &result)) {
                 failed = true;
                 return false;

@@ -636,9 +636,20 @@ bool Teditor::askToSave()
     }
 }
 
+bool Teditor::textIsFree()
+{
+    // The text of a running (or paused) script is what the engine stands on: replacing it would
+    // have the steps run another program's lines while the event's own run never ends.
+    if (!m_engine || !m_engine->Running())
+        return true;
+    qiv::ui::messageBox(this, QStringLiteral("debugger.running"),
+                        QStringLiteral("脚本正在运行，停止运行（Ctrl+F2）或运行完后才能新建或打开文件。"), windowTitle());
+    return false;
+}
+
 void Teditor::NewFile()
 {
-    if (!askToSave())
+    if (!textIsFree() || !askToSave())
         return;
     ed->setText(QStringLiteral("Program test;\nbegin\nend."));
     ed->setModified(false);
@@ -647,7 +658,7 @@ void Teditor::NewFile()
 
 void Teditor::OpenFile()
 {
-    if (!askToSave())
+    if (!textIsFree() || !askToSave())
         return;
     const QString name = QFileDialog::getOpenFileName(this, QString(), m_fileName, kScriptFileFilter);
     if (!name.isEmpty())
@@ -656,6 +667,8 @@ void Teditor::OpenFile()
 
 bool Teditor::LoadFile(const QString &file)
 {
+    if (!textIsFree())
+        return false;
     // A plain file only: a FIFO chosen by mistake would stop the program for good.
     QString reason;
     const std::optional<QString> text = qiv::text::readTextFile(file, &reason);

@@ -105,6 +105,8 @@ private:
     bool writeFile(const QString &file);
     // "File has not been saved, save now?": true when the command may go on.
     bool askToSave();
+    // False, with a notice, while a run stands on the editor's text.
+    bool textIsFree();
 
     TIFPS3DebugCompExec *m_engine = nullptr;
     std::unique_ptr<TIFPS3DebugCompExec> m_ownEngine;

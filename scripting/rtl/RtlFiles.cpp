@@ -290,15 +290,20 @@ void FileGetAttr(NativeCall &c)
 }
 void FileSetAttr(NativeCall &c)
 {
-    QFile f(localPath(c.arg(0)));
-    if (!f.exists()) {
+    // The bits go to the file named, never to what a link put at its name points at (a
+    // colleague's private file).
+    const QString name = localPath(c.arg(0));
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(name).constData(), &info) != 0) {
         c.result().i = ErrorFileNotFound;
         return;
     }
-    QFileDevice::Permissions p = f.permissions();
-    const QFileDevice::Permissions write = QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    p = (c.arg(1).i & faReadOnly) ? p & ~write : p | write;
-    c.result().i = f.setPermissions(p) ? 0 : ErrorAccessDenied;
+    if (S_ISLNK(info.st_mode)) {
+        c.result().i = ErrorAccessDenied;
+        return;
+    }
+    const uint mode = (c.arg(1).i & faReadOnly) ? (info.st_mode & 07777 & ~S_IWUSR) : ((info.st_mode & 07777) | S_IWUSR);
+    c.result().i = text::setFilePermissions(name, mode) ? 0 : ErrorAccessDenied;
 }
 void DeleteFile(NativeCall &c)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/data/TDataSet.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/db/FailedWrite.h"
 #include "platform/widgets/db/RefusedChanges.h"
 
 #include <QtWidgets/QApplication>
@@ -84,7 +85,7 @@ void HandleDataSetKey(QWidget *control, TDataSet *dataSet, int &key, bool enterM
             key = 0;
         } else if (key == Qt::Key_F2) {
             if (dataSet->State() == dsEdit || dataSet->State() == dsInsert)
-                dataSet->Post();
+                qiv::controls::postRecord(control, *dataSet);
             else if (dataSet->CanModify())
                 dataSet->Edit();
             else

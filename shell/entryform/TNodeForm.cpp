@@ -714,7 +714,12 @@ void TNodeForm::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
+    const QPointer<TNodeForm> self(this);
     qiv::ui::guarded(this, [&] { FormShow(); });
+    // The automatic layout was made before the page had its size; shown, it follows the page as the
+    // user sees it (and as it prints), as it does after the data is chosen on an open form.
+    if (self && m_autoLayout)
+        qiv::ui::guarded(this, [&] { FormResize(); });
 }
 
 void TNodeForm::changeEvent(QEvent *event)

@@ -8,7 +8,9 @@
 #include "platform/data/TransactionGuard.h"
 #include "platform/ui/MessageService.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QList>
+#include <QtCore/QtEndian>
 
 #include <array>
 #include <exception>
@@ -44,6 +46,15 @@ const QStringList localCounterColumns{QStringLiteral("CellUpdated"), QStringLite
                                       QStringLiteral("MDUpdated")};
 const QString versionTable = QStringLiteral("DecideUpdate");
 
+// A mark of the platform database a local file copies, kept in the file's header (SQLite's user
+// version, which nothing else here uses); never 0, the mark of a file that copies nothing yet.
+int sourceMark(const data::SqlConnection &platform)
+{
+    const QByteArray digest = QCryptographicHash::hash(platform.target().key().toUtf8(), QCryptographicHash::Sha256);
+    const int mark = int(qFromBigEndian<quint32>(digest.constData()) & 0x7fffffff);
+    return mark == 0 ? 1 : mark;
+}
+
 } // namespace
 
 LocalNodeTables::LocalNodeTables(QString mainDatabase, QString localDatabase)
@@ -59,10 +70,17 @@ bool LocalNodeTables::RefreshLocalNodeTables(bool firstRun, QWidget *parent)
         const auto remote = qiv::core::connectionOf(m_main);
         const Counters remoteVersions = readCounters(*remote, QStringLiteral("serialno"), remoteCounterColumns);
         const Counters localVersions = readCounters(*local, versionTable, localCounterColumns);
+        // The local file is its user's, in his own data folder, and may hold the copies of another
+        // platform database (another installation he started, one moved or restored), whose
+        // counters may well be the same: it records which one it copies.
+        const bool marked = local->target().driver == data::SqlDriver::SQLite;
+        const int source = sourceMark(*remote);
+        const bool sameSource = !marked || local->scalar(QStringLiteral("PRAGMA user_version")).toInt() == source;
         // A counter that differs either way means another copy: the platform table may have been
         // restored from an older backup.
         const auto due = [&](int i) {
-            return firstRun || !localVersions.present || remoteVersions.values[size_t(i)] != localVersions.values[size_t(i)];
+            return firstRun || !sameSource || !localVersions.present
+                   || remoteVersions.values[size_t(i)] != localVersions.values[size_t(i)];
         };
         if (due(0))
             CopyCellsTable(remoteVersions.values[0]);
@@ -70,6 +88,8 @@ bool LocalNodeTables::RefreshLocalNodeTables(bool firstRun, QWidget *parent)
             CopyColumnsTable(remoteVersions.values[1]);
         if (due(2))
             CopyMasterDetailTable(remoteVersions.values[2]);
+        if (!sameSource)
+            local->execCommand(QStringLiteral("PRAGMA user_version = %1").arg(source));
         return true;
     } catch (const std::exception &e) {
         qiv::ui::messageBox(parent, QStringLiteral("localTables.failed"),

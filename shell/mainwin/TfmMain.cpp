@@ -1087,15 +1087,14 @@ void TfmMain::storeNodeDesign(const QPointer<TAdvDBNode> &node)
     auto *cell = node ? qobject_cast<TCustomDBCell *>(node->Cell()) : nullptr;
     if (!cell || !cell->ISDESIGN())
         return;
-    const bool stored = qiv::core::DesignStore::write(this, QStringLiteral("设计"), qiv::core::DesignStore::keptUntilNextStore(), [&] {
-        if (!node)
-            throw EAbort(QStringLiteral("节点已不在节点树中。"));
-        AdvDBTreeView1->SaveNodeCell(node);
-    });
-    // A design not stored keeps its mark: the node's next store writes it.
-    if (stored && node)
-        if (auto *stillThere = qobject_cast<TCustomDBCell *>(node->Cell()))
-            stillThere->SetISDESIGN(false);
+    // The form has closed: 重新载入 leaves the node to read the other program's design when it
+    // opens next, and 取消 keeps this one marked for the node's next store.
+    qiv::core::DesignStore::storeCell(this, QStringLiteral("节点“%1”的设计").arg(node->Text()),
+                                      qiv::core::DesignStore::keptUntilNextStore(), cell, [&] {
+                                          if (!node)
+                                              throw EAbort(QStringLiteral("节点已不在节点树中。"));
+                                          AdvDBTreeView1->SaveNodeCell(node);
+                                      });
 }
 
 void TfmMain::closeEventEditorKeepingEdits()
@@ -1121,7 +1120,9 @@ void TfmMain::treeCurrentChanged(TAdvDBNode *current)
         const bool written = closeEmbeddedForm();
         m_eventNode = current;
         if (!written && left && left != current && left->Cell())
-            qiv::ui::guarded(this, [&] { AdvDBTreeView1->SaveNodeCell(left); });
+            qiv::core::DesignStore::storeCell(this, QStringLiteral("节点“%1”的事件").arg(left->Text()),
+                                              qiv::core::DesignStore::keptUntilNextStore(), left->Cell(),
+                                              [&] { AdvDBTreeView1->SaveNodeCell(left); });
         if (current)
             ShowNodeEventsEmbedded(current);
         return;

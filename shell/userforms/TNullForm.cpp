@@ -250,7 +250,10 @@ void TNullForm::CaptionbtnButtons3Click()
     TDataSet *ds = cell->DATASET();
     DataSource1->SetDataSet(ds);
     ds->Close();
-    PrepareData();
+    // The page laid out now is the one the node opens with from now on: automatic fields under
+    // the node's title, as the opening lays it out.
+    if (PrepareData() == 1 && layoutStream().isEmpty())
+        showTitleLabel();
 }
 
 void TNullForm::reportButClick()

@@ -7,17 +7,34 @@
 #include "tests/data/SqliteShell_helper.h"
 
 #include "platform/data/SqlConnection.h"
+#include "platform/ui/Guarded.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
 #include <cstdio>
 
 using qiv::data::SqlConnection;
+
+namespace {
+
+// The program's connection to a new database file with one empty table t.
+std::shared_ptr<SqlConnection> withTable(const QString &database)
+{
+    const std::shared_ptr<SqlConnection> sql = SqlConnection::acquire(qiv::test::sqliteTarget(database));
+    sql->execCommand(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    return sql;
+}
+
+} // namespace
 
 class tst_BusyWaitNotice : public QObject
 {
@@ -25,6 +42,7 @@ class tst_BusyWaitNotice : public QObject
 private slots:
     void initTestCase();
     void clickWhileAStatementWaitsRunsAfterIt();
+    void keysTypedWhileAStatementWaitsDoNotAnswerItsBox();
 };
 
 void tst_BusyWaitNotice::initTestCase()
@@ -42,8 +60,7 @@ void tst_BusyWaitNotice::clickWhileAStatementWaitsRunsAfterIt()
 {
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("aq.db"));
-    const std::shared_ptr<SqlConnection> sql = SqlConnection::acquire(qiv::test::sqliteTarget(database));
-    sql->execCommand(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    const std::shared_ptr<SqlConnection> sql = withTable(database);
     QWidget window;
     window.setGeometry(100, 100, 240, 120);
     auto *command = new QPushButton(QStringLiteral("新建节点"), &window);
@@ -68,6 +85,62 @@ void tst_BusyWaitNotice::clickWhileAStatementWaitsRunsAfterIt()
     QTRY_COMPARE(clicks, 1);
     QCOMPARE(clicksDuringTheWrite, 0);
     QCOMPARE(qiv::test::sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
+}
+
+// The user types a name and Enter while a write waits for the file another program holds, longer
+// than the program waits: the write fails, and its box stays on screen until the user answers it.
+// What was typed meanwhile neither answers it nor lands in it.
+void tst_BusyWaitNotice::keysTypedWhileAStatementWaitsDoNotAnswerItsBox()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("aq.db"));
+    const std::shared_ptr<SqlConnection> sql = withTable(database);
+    QWidget window;
+    window.setGeometry(100, 100, 320, 120);
+    auto *name = new QLineEdit(&window);
+    name->setGeometry(20, 20, 280, 40);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    name->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), name);
+    const QPoint at = name->mapToGlobal(name->rect().center());
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                               {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}),
+             0);
+
+    qiv::test::HeldWriteLock other(database);
+    QVERIFY(other.held());
+    // Typed a second into the wait by a program of its own (the program takes no events
+    // meanwhile), and Enter again the moment the box has the focus, as a fast typist goes on.
+    window.setWindowTitle(QStringLiteral("名称"));
+    const QString boxTitle = QGuiApplication::applicationDisplayName();
+    QVERIFY(QProcess::startDetached(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("sleep 1; xdotool type --delay 20 jiaku; xdotool key Return; n=0; "
+                        "until [ \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\" = '%1' ] || [ $n -gt 1000 ]; "
+                        "do n=$((n+1)); sleep 0.01; done; xdotool key Return")
+             .arg(boxTitle)}));
+    bool shown = false;
+    QString boxText;
+    QTimer::singleShot(0, this, [&] {
+        // Looked at a while after the box came up, then answered as the user would.
+        QTimer::singleShot(1500, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            shown = box && box->isVisible();
+            if (box) {
+                boxText = box->text();
+                box->done(0);
+            }
+        });
+    });
+    const bool written = qiv::ui::guarded(&window, [&] { sql->execCommand(QStringLiteral("INSERT INTO t VALUES (1)")); });
+    QVERIFY(!written);
+    QVERIFY2(shown, "the box was answered by keys typed before it showed");
+    QVERIFY2(boxText.contains(database), qPrintable(boxText));
+    QCOMPARE(name->text(), QString());
+    other.release();
 }
 
 int main(int argc, char **argv)

@@ -12,6 +12,7 @@
 #include "tests/TestPaths.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -60,7 +61,7 @@ bool writeFile(const QString &path, QFileDevice::Permissions permissions, const 
 const char *const kChildFolder = "QIV_SHARED_PROGRAM_FOLDER";
 
 // The child's part: starts the program of the folder as whoever the child runs as, answers the
-// box of unreadable settings, and says on its output what came of it: "STARTED" when the login
+// boxes of unreadable and of writable settings, and says on its output what came of it: "STARTED" when the login
 // came, then the texts of the boxes it was shown.
 void startProgramAndSay(const QString &folder)
 {
@@ -68,6 +69,7 @@ void startProgramAndSay(const QString &folder)
     TRegistry::setStoreFolder(QDir(QDir::homePath()).filePath(QStringLiteral("registry")));
     qiv::ui::ScriptedAnswers answers;
     answers.answer(QStringLiteral("startup.unreadableSettings"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("startup.writableSettings"), qiv::ui::IDOK);
     QString said;
     try {
         qiv::app::Startup startup(QDir(folder).filePath(QStringLiteral("qiv")), [&](TfmMain &) {
@@ -247,6 +249,39 @@ void tst_ReadmeSharedFolder::commandsShareWhatTheySay()
     QVERIFY2(refusedSaid.startsWith(QStringLiteral("startup.unreadableSettings 无法读取设置文件“%1”：没有读取它的权限")
                                         .arg(path(QStringLiteral("qiv.InI")))),
              qPrintable(refusedSaid));
+
+    // Settings the group may write could name any member's programs to run at a colleague's
+    // login: his start ends with a box that names them, their mode and the mode to set.
+    QVERIFY(QFile::setPermissions(path(QStringLiteral("qiv.InI")), own | QFileDevice::ReadGroup | QFileDevice::WriteGroup));
+    const QString writableSaid = startAs(folder, memberHome.path(), member, groupId);
+    QVERIFY2(writableSaid.startsWith(QStringLiteral("startup.writableSettings 设置文件“%1”的权限是 0660（rw-rw----）")
+                                         .arg(path(QStringLiteral("qiv.InI")))),
+             qPrintable(writableSaid));
+    QVERIFY2(writableSaid.contains(QStringLiteral("0640（rw-r-----）")), qPrintable(writableSaid));
+    QVERIFY2(!writableSaid.contains(QLatin1String("STARTED")), qPrintable(writableSaid));
+
+    // With local copies of the node tables in use, the owner and then the member start as usual,
+    // each with a copy of his own in his own data folder; none lies in the shared folders.
+    QVERIFY(QFile::setPermissions(path(QStringLiteral("qiv.InI")), own | QFileDevice::ReadGroup));
+    TIniFile(path(QStringLiteral("qiv.InI"))).WriteString(QStringLiteral("UsesLocalDB"), QStringLiteral("Uses"), QStringLiteral("1"));
+    QCOMPARE(startAs(folder, ownerHome.path(), 0, 0), QStringLiteral("STARTED\n"));
+    QCOMPARE(startAs(folder, memberHome.path(), member, groupId), QStringLiteral("STARTED\n"));
+    QCOMPARE(startAs(folder, memberHome.path(), member, groupId), QStringLiteral("STARTED\n"));
+    const auto localCopies = [](const QString &top) {
+        QStringList found;
+        QDirIterator it(top, {QStringLiteral("local.db")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    };
+    const QStringList ownersCopy = localCopies(ownerHome.path());
+    const QStringList membersCopy = localCopies(memberHome.path());
+    QCOMPARE(ownersCopy.size(), 1);
+    QCOMPARE(membersCopy.size(), 1);
+    QCOMPARE(statOf(membersCopy.first()).st_uid, member);
+    QCOMPARE(statOf(membersCopy.first()).st_mode & 0777, mode_t(0600));
+    QVERIFY(localCopies(folder).isEmpty());
+    QVERIFY(localCopies(dataFolder).isEmpty());
 }
 
 QTEST_MAIN(tst_ReadmeSharedFolder)

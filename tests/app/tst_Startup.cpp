@@ -130,6 +130,8 @@ private slots:
     void settingsSwappedOrLinkedStartNothing_data();
     void settingsSwappedOrLinkedStartNothing();
     void settingsThroughALinkAreNeitherReadNorWritten();
+    void settingsOthersMayChangeEndTheStart_data();
+    void settingsOthersMayChangeEndTheStart();
     void longSettingsAreReadOnce();
     void sharedDataLiesInTheDataFolder();
     void readOnlyProgramFolderStillStarts();
@@ -635,6 +637,66 @@ void tst_Startup::settingsThroughALinkAreNeitherReadNorWritten()
     QVERIFY(QFileInfo(ini()).isSymLink());
 }
 
+// Settings that an account besides their owner may change (the file, or the folder it lies in,
+// writable by the group or anyone) name login programs and a database another member may have
+// chosen: the start ends with a box that names the file or folder, its mode and the mode the
+// README's commands for a shared folder set, and starts nothing. The modes those commands and the
+// program itself set start as usual.
+void tst_Startup::settingsOthersMayChangeEndTheStart_data()
+{
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("the group may write the file") << 0660 << 0755
+                                                  << QStringList{QStringLiteral("0660（rw-rw----）"), QStringLiteral("0640（rw-r-----）"),
+                                                                 QStringLiteral("chmod 640")};
+    QTest::newRow("anyone may write the file") << 0646 << 0700 << QStringList{QStringLiteral("0646（rw-r--rw-）"), QStringLiteral("0640")};
+    QTest::newRow("the group may write the folder")
+        << 0640 << 0775 << QStringList{QStringLiteral("文件夹"), QStringLiteral("0775（rwxrwxr-x）"), QStringLiteral("0755（rwxr-xr-x）"),
+                                       QStringLiteral("chmod go-w")};
+    QTest::newRow("anyone may write the sticky folder")
+        << 0600 << 01777 << QStringList{QStringLiteral("1777（rwxrwxrwx）"), QStringLiteral("0755（rwxr-xr-x）")};
+    QTest::newRow("as the README's commands leave them") << 0640 << 0755 << QStringList();
+    QTest::newRow("as the program makes them") << 0600 << 0700 << QStringList();
+}
+
+void tst_Startup::settingsOthersMayChangeEndTheStart()
+{
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(QStringList, told);
+    {
+        TIniFile f(ini());
+        f.WriteString("消息", "消息客户端路径", "/opt/客户端");
+        f.WriteString("消息", "消息发送路径", "/opt/发送");
+        f.WriteString("消息", "使用消息", "1");
+    }
+    const QByteArray folder = QFile::encodeName(m_dir->path());
+    const auto giveBack = qScopeGuard([&] { ::chmod(folder.constData(), 0700); });
+    QVERIFY(::chmod(QFile::encodeName(ini()).constData(), mode_t(fileMode)) == 0);
+    QVERIFY(::chmod(folder.constData(), mode_t(folderMode)) == 0);
+    qiv::os::RecordingShell shell;
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("startup.writableSettings"), qiv::ui::IDOK);
+    Startup s(exe(), adminLogin);
+    const bool started = s.start();
+    QCOMPARE(started, told.isEmpty());
+    if (started) {
+        QVERIFY(answers.asked().isEmpty());
+        QCOMPARE(shell.requests.size(), 2);
+        return;
+    }
+    QVERIFY(!s.mainWindow());
+    QVERIFY(shell.requests.isEmpty());
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("startup.writableSettings")});
+    const QString said = answers.asked().first().text;
+    QVERIFY2(said.contains(QStringLiteral("“%1”").arg(ini())), qPrintable(said));
+    for (const QString &part : std::as_const(told))
+        QVERIFY2(said.contains(part), qPrintable(part + QStringLiteral(" / ") + said));
+    if (folderMode != 0755 && folderMode != 0700)
+        QVERIFY2(said.contains(QStringLiteral("“%1”").arg(m_dir->path())), qPrintable(said));
+}
+
 namespace {
 
 // The bytes this process has read from files and pipes so far.
@@ -694,8 +756,9 @@ void tst_Startup::sharedDataLiesInTheDataFolder()
         QCOMPARE(appPaths().ReportPath, data + QStringLiteral("/报表/"));
         QCOMPARE(appPaths().ExePath, m_dir->path() + QLatin1Char('/'));
         QCOMPARE(appDatabases().MainDatabase->sqlConnection()->target().database, data + QStringLiteral("/aq.db"));
+        // The local copies of the node tables are each user's own, never in the shared folder.
         QCOMPARE(qiv::data::paramValue(appDatabases().LocalDatabase->Params(), QStringLiteral("DATABASE NAME")),
-                 data + QStringLiteral("/local.db"));
+                 AddPathDelimiter(GetWinDir()) + QStringLiteral("local.db"));
     }
     QVERIFY(QFile::exists(data + QStringLiteral("/aq.db")));
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("aq.db"))));
@@ -705,14 +768,15 @@ void tst_Startup::sharedDataLiesInTheDataFolder()
 void tst_Startup::readOnlyProgramFolderStillStarts()
 {
     // An installation its user may not change: the platform database was made by whoever installed
-    // it; the local copies cannot be made beside the program.
+    // it. The local copies of the node tables are made beside the program in no case; here they
+    // are not used, so that the local box the test answers is only the one the folder could cause.
     touch(QStringLiteral("qiv.InI"));
+    TIniFile(ini()).WriteString("UsesLocalDB", "Uses", "0");
     {
         Startup first(exe(), adminLogin);
         QVERIFY(first.start());
     }
     cleanup();
-    QFile::remove(m_dir->filePath(QStringLiteral("local.db")));
     const QByteArray iniBefore = [&] {
         QFile f(ini());
         f.open(QIODevice::ReadOnly);
@@ -748,7 +812,7 @@ void tst_Startup::readOnlyProgramFolderStillStarts()
     qputenv("HOME", savedHome);
     QVERIFY(started);
     QVERIFY(!local);
-    QCOMPARE(asked, QStringList{QStringLiteral("localTables.failed")});
+    QCOMPARE(asked, QStringList());
     QFile f(ini());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), iniBefore);
@@ -809,8 +873,9 @@ void tst_Startup::filesTheProgramMakesAreItsUsersAlone()
     Startup s(exe(), adminLogin);
     QVERIFY(s.start());
     QStringList made;
-    for (const char *name : {"aq.db", "aq.db-wal", "aq.db-shm", "local.db"})
+    for (const char *name : {"aq.db", "aq.db-wal", "aq.db-shm"})
         made << m_dir->filePath(QLatin1String(name));
+    made << AddPathDelimiter(GetWinDir()) + QStringLiteral("local.db");
     const QDir registry(m_dir->filePath(QStringLiteral("registry")));
     for (const QString &name : registry.entryList({QStringLiteral("*.ini")}, QDir::Files))
         made << registry.filePath(name);

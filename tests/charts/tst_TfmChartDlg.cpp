@@ -36,6 +36,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtPrintSupport/QPrintDialog>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
@@ -43,8 +44,23 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using qiv::test::monthName;
 using qiv::test::onModal;
+
+namespace {
+
+// Types the name into a file dialog and presses Enter, as a user chooses a file.
+void typeFileName(QFileDialog *dialog, const QString &name)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(name);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+} // namespace
 
 namespace {
 
@@ -502,6 +518,9 @@ void tst_TfmChartDlg::printWritesThePictureWithoutGradient()
     qiv::ui::PagePrinter::setPdfFile(pdf);
     auto dlg = chartDlg(m_fixture->query(), {{"s1"}, {kBarSeries}, {"月"}, {"数量"}});
     dlg->show();
+    onModal<QFileDialog>([&](QFileDialog *file) {
+        typeFileName(file, pdf);
+    });
     QTest::mouseClick(dlg->SpeedButton3, Qt::LeftButton);
     qiv::ui::PagePrinter::setPdfFile(QString());
     QVERIFY(QFileInfo(pdf).size() > 0);
@@ -544,6 +563,11 @@ void tst_TfmChartDlg::withoutAPrinterPrintGoesToThePdfFileChosen()
         QTest::mouseClick(dlg->SpeedButton2, Qt::LeftButton);
         QCOMPARE(asked, 1);
         QVERIFY(!QFileInfo::exists(pdf));
+        // The print names its file, offered as the setup chose it.
+        onModal<QFileDialog>([&](QFileDialog *file) {
+            QCOMPARE(QFileInfo(file->selectedFiles().value(0)).dir(), QFileInfo(pdf).dir());
+            typeFileName(file, pdf);
+        });
     }
     QTest::mouseClick(dlg->SpeedButton3, Qt::LeftButton);
     QCOMPARE(asked, 1);
@@ -563,11 +587,31 @@ void tst_TfmChartDlg::withoutAPrinterPrintGoesToThePdfFileChosen()
                 ++coloured;
         }
     QVERIFY2(coloured > page.width() * page.height() / 50, qPrintable(QString::number(coloured)));
-    // And a second print goes to the same file without asking.
-    QFile::remove(pdf);
-    QTest::mouseClick(dlg->SpeedButton3, Qt::LeftButton);
-    QCOMPARE(asked, 1);
-    QVERIFY(QFileInfo(pdf).size() > 0);
+    // A second print names its own file, offered beside the first under the chart's name, and
+    // asks before it replaces one: the first answer keeps the file, the second replaces it.
+    const auto inode = [&pdf] {
+        struct stat info = {};
+        return ::stat(QFile::encodeName(pdf).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t first = inode();
+    for (const int answer : {int(qiv::ui::IDNO), int(qiv::ui::IDYES)}) {
+        QString offered;
+        onModal<QFileDialog>([&](QFileDialog *file) {
+            QCOMPARE(file->acceptMode(), QFileDialog::AcceptSave);
+            offered = file->selectedFiles().value(0);
+            typeFileName(file, pdf);
+        });
+        qiv::ui::ScriptedAnswers answers;
+        answers.answer(QStringLiteral("print.replaceFile"), answer);
+        QFile::remove(pdf + QStringLiteral(".page.png"));
+        QTest::mouseClick(dlg->SpeedButton3, Qt::LeftButton);
+        QCOMPARE(asked, 1);
+        QCOMPARE(QFileInfo(offered).dir(), QFileInfo(pdf).dir());
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("print.replaceFile")});
+        QFile written(pdf);
+        QVERIFY(written.open(QIODevice::ReadOnly) && written.read(4) == "%PDF");
+        QCOMPARE(inode() == first, answer == qiv::ui::IDNO);
+    }
 }
 
 void tst_TfmChartDlg::closeButtonHiddenWhenFormsAreEmbedded()

@@ -25,10 +25,17 @@ void onModal(std::function<void(T *)> action, QWidget *outer = nullptr)
     {
         std::function<void(T *)> action;
         QPointer<QWidget> outer;
-        QDeadlineTimer deadline{30000};
+        mutable QDeadlineTimer deadline{30000};
         void operator()(const std::shared_ptr<Poll> &self) const
         {
             QWidget *modal = QApplication::activeModalWidget();
+            // A wait window (a helper program at work) is not the dialog waited for, and the time
+            // it stands does not count.
+            if (modal && modal->objectName() == QLatin1String("processWait")) {
+                deadline = QDeadlineTimer(30000);
+                QTimer::singleShot(10, [self] { (*self)(self); });
+                return;
+            }
             T *dialog = qobject_cast<T *>(modal);
             if (dialog && dialog != outer.data() && dialog->isVisible() && dialog->isActiveWindow()) {
                 const QPointer<T> guard(dialog);

@@ -57,8 +57,9 @@ void NodeTable::add(int id, int parent, const QString &display, int type, int in
     repo.saveRow(row);
     if (display.isEmpty())
         core::connectionOf(kSys)->execCommand(QStringLiteral("UPDATE aq_Cells SET Display = '' WHERE NodeID = ?"), {id});
+    // Planted as it stands: one cell may stand for the stored design of several rows.
     if (cell)
-        repo.saveCell(id, *cell);
+        setBlob(id, core::NodeRepository::cellBlob(*cell));
 }
 
 void NodeTable::setBlob(int id, const QByteArray &blob)

@@ -266,13 +266,18 @@ void tst_DatabaseObjects::localDatabaseFromItsSection()
     TDatabase *db = CreateLocalDatabase(ini(), "LocalDB");
     QCOMPARE(db->DatabaseName(), QStringLiteral("MyLocalDB_PZRADD"));
     QCOMPARE(db->DriverName(), QStringLiteral("STANDARD"));
-    QCOMPARE(param(db, "DATABASE NAME"), appPaths().ExePath + QStringLiteral("local.db"));
+    // Each user's own copy, in his data folder.
+    QCOMPARE(param(db, "DATABASE NAME"), AddPathDelimiter(GetWinDir()) + QStringLiteral("local.db"));
     QCOMPARE(param(db, "PASSWORD"), QStringLiteral("qmdr"));
     QVERIFY(appDatabases().DatabaseList.isEmpty()); // the local database is not listed
     delete db;
     TIniFile(ini()).EraseSection("LocalDB");
     TDatabase *byDefault = CreateLocalDatabase(ini(), "LocalDB");
-    QCOMPARE(param(byDefault, "DATABASE NAME"), appPaths().ExePath + QStringLiteral("local.db"));
+    QCOMPARE(param(byDefault, "DATABASE NAME"), AddPathDelimiter(GetWinDir()) + QStringLiteral("local.db"));
+    delete byDefault;
+    TIniFile(ini()).WriteString("LocalDB", "DATABASE NAME", "/srv/本地/local.db");
+    TDatabase *named = CreateLocalDatabase(ini(), "LocalDB");
+    QCOMPARE(param(named, "DATABASE NAME"), QStringLiteral("/srv/本地/local.db"));
 }
 
 void tst_DatabaseObjects::serverDriverReplacesTheFile()

@@ -471,6 +471,8 @@ void tst_TAdvDBListView::runWritesTheCellBackOnlyWhenItMarkedIt()
     list->AttachCell(item, cell);
     cell->designOnRun = true;
     const QByteArray stored = m_table->value(2, QStringLiteral("CellData")).toByteArray();
+    // The cell stands for the node's design as this program read it.
+    cell->StoredVersion().setRead(stored);
     list->RunItemModal(false);
     QCOMPARE(cell->runs, QStringList{QStringLiteral("客户录入/modal")});
     QCOMPARE(cell->stores, 1);

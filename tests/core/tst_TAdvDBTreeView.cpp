@@ -13,6 +13,7 @@
 #include "core/TUserDefinedCell.h"
 
 #include "platform/data/SqlConnection.h"
+#include "platform/os/ServiceReplacement.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TTable.h"
 #include "platform/ui/ScriptedAnswers.h"
@@ -23,6 +24,7 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -131,6 +133,9 @@ private slots:
 
     void deleteRemovesRowsTheTreeDoesNotShow();
     void declinedDeleteKeepsEverything();
+    void failedWritesNameTheNodeAndOfferRetry_data();
+    void failedWritesNameTheNodeAndOfferRetry();
+    void failedRenameIsToldBeforeTheNextNodeIsMade();
     void copyAndPasteCopiesTheWholeBranch();
     void pasteIntoOwnSubtreeIsRefusedWithMessage();
     void otherTreesOfTheTableReload();
@@ -478,6 +483,8 @@ void tst_TAdvDBTreeView::renameRefusesNamesThatShowAsOthers_data()
     // A folder without a name would stand in the tree as an empty row.
     QTest::newRow("empty") << QString() << "节点名称不能为空";
     QTest::newRow("only spaces") << QStringLiteral(" \u3000 ") << "节点名称不能为空";
+    // The column holds 255 characters; a longer name would be kept whole by one database and cut by another.
+    QTest::newRow("longer than its column") << QString(256, QChar(u'长')) << "最多 255 个字";
 }
 
 // A node's name typed in the tree takes the rules of person and table names: one that would show
@@ -647,6 +654,148 @@ void tst_TAdvDBTreeView::deleteRemovesRowsTheTreeDoesNotShow()
     tree->DeleteNode();
     QCOMPARE(answers.asked().last().text, QStringLiteral("真的删除所选吗？"));
     QCOMPARE(rowCount(), 1);
+}
+
+namespace {
+
+// The boxes, answered as the user answers them: a write's failure box by `failed` (which may mend
+// the cause first), the delete question with 是; records every question.
+class FailureBoxes : public qiv::ui::MessageService
+{
+public:
+    int ask(QWidget *, const qiv::ui::Question &question) override
+    {
+        asked << question;
+        if (question.context == QLatin1String("nodeTree.confirmDelete"))
+            return IDYES;
+        if (failed && question.buttons == qiv::ui::buttonIds(qiv::ui::Buttons::RetryCancel))
+            return failed(question);
+        return qiv::ui::closeAnswer(question);
+    }
+    std::optional<QString> input(QWidget *, const qiv::ui::Question &) override { return std::nullopt; }
+
+    std::function<int(const qiv::ui::Question &)> failed;
+    QList<qiv::ui::Question> asked;
+
+private:
+    qiv::os::ServiceReplacement<qiv::ui::MessageService> m_installed{this};
+};
+
+// The platform database refuses the statement (INSERT, UPDATE, DELETE) on the node table, in the
+// database's own words, until lifted; true when the trigger was made or dropped.
+bool refuseNodeWrites(const QString &statement)
+{
+    return QSqlQuery(qiv::core::connectionOf(kSys)->database())
+        .exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON aq_Cells BEGIN SELECT RAISE(ABORT, '磁盘已满'); END").arg(statement));
+}
+
+bool liftRefusal()
+{
+    return QSqlQuery(qiv::core::connectionOf(kSys)->database()).exec(QStringLiteral("DROP TRIGGER refuse"));
+}
+
+} // namespace
+
+// A rename, delete or new node that the database refuses (here a trigger, as a full disk or a
+// lost connection would) is never passed over: its box names the node and what was not done,
+// gives the database's reason, and offers 重试, which does it once the cause is gone; after 取消
+// the tree and the table are as before.
+void tst_TAdvDBTreeView::failedWritesNameTheNodeAndOfferRetry_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("notDone");
+    QTest::addColumn<bool>("retry");
+    for (const bool retry : {true, false}) {
+        const char *answer = retry ? "重试" : "取消";
+        QTest::addRow("rename, %s", answer) << "rename" << "UPDATE" << "nodeTree.renameFailed"
+                                            << QStringLiteral("节点“A2”没有改名为“乙表”") << retry;
+        QTest::addRow("delete, %s", answer) << "delete" << "DELETE" << "nodeTree.deleteFailed"
+                                            << QStringLiteral("节点“A1”和它下面的节点没有删除") << retry;
+        QTest::addRow("new node, %s", answer) << "new" << "INSERT" << "nodeTree.newFailed"
+                                              << QStringLiteral("新节点“新表”没有在“A”中建立") << retry;
+    }
+}
+
+void tst_TAdvDBTreeView::failedWritesNameTheNodeAndOfferRetry()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, statement);
+    QFETCH(QString, context);
+    QFETCH(QString, notDone);
+    QFETCH(bool, retry);
+    seed();
+    auto tree = shownTree();
+    const QString shape = shapeOf(*tree);
+    QVERIFY(refuseNodeWrites(statement));
+    FailureBoxes boxes;
+    boxes.failed = [&](const qiv::ui::Question &) {
+        return retry && liftRefusal() ? int(qiv::ui::IDRETRY) : int(qiv::ui::IDCANCEL);
+    };
+    TAdvDBNode *made = nullptr;
+    if (operation == QLatin1String("rename")) {
+        QLineEdit *editor = typeCaption(*tree, 4, QStringLiteral("乙表"));
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+    } else if (operation == QLatin1String("delete")) {
+        tree->SelectNode(2);
+        tree->DeleteNode();
+    } else {
+        made = tree->AddChildNode(tree->FindNode(1), 1, QStringLiteral("新表"));
+    }
+    QTRY_VERIFY(!boxes.asked.isEmpty() && boxes.asked.last().context == context);
+    const qiv::ui::Question &box = boxes.asked.last();
+    QVERIFY2(box.text.startsWith(notDone + QStringLiteral("：")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("磁盘已满")), qPrintable(box.text));
+    QCOMPARE(box.buttons, qiv::ui::buttonIds(qiv::ui::Buttons::RetryCancel));
+    QVERIFY(!tree->Changing());
+    if (!retry) {
+        QCOMPARE(shapeOf(*tree), shape);
+        QCOMPARE(rowCount(), 8);
+        QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = 4")).toString(), QStringLiteral("A2"));
+        QCOMPARE(made, nullptr);
+        return;
+    }
+    if (operation == QLatin1String("rename")) {
+        QCOMPARE(tree->FindNode(4)->Text(), QStringLiteral("乙表"));
+        QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = 4")).toString(), QStringLiteral("乙表"));
+    } else if (operation == QLatin1String("delete")) {
+        QCOMPARE(tree->FindNode(2), nullptr);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM aq_Cells WHERE NodeID IN (2, 3)")).toInt(), 0);
+    } else {
+        QVERIFY(made);
+        QCOMPARE(made->Parent(), tree->FindNode(1));
+        QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = ?"), {made->NodeID()}).toString(),
+                 QStringLiteral("新表"));
+    }
+}
+
+// A name typed for a node whose store fails, ended by 新建节点: the box about the name comes while
+// the next node is not yet made, and the name is stored by 重试 before it.
+void tst_TAdvDBTreeView::failedRenameIsToldBeforeTheNextNodeIsMade()
+{
+    seed();
+    auto tree = shownTree();
+    QVERIFY(refuseNodeWrites(QStringLiteral("UPDATE")));
+    FailureBoxes boxes;
+    int rowsAtTheBox = -1;
+    boxes.failed = [&](const qiv::ui::Question &) {
+        rowsAtTheBox = rowCount();
+        return liftRefusal() ? int(qiv::ui::IDRETRY) : int(qiv::ui::IDCANCEL);
+    };
+    QVERIFY(typeCaption(*tree, 4, QStringLiteral("乙表")));
+    TAdvDBNode *made = tree->AddNode(tree->FindNode(4), 1, QStringLiteral("新表"));
+    QVERIFY(made);
+    QCOMPARE(boxes.asked.size(), 1);
+    QCOMPARE(boxes.asked.first().context, QStringLiteral("nodeTree.renameFailed"));
+    QCOMPARE(rowsAtTheBox, 8);
+    QCOMPARE(scalar(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = 4")).toString(), QStringLiteral("乙表"));
+    QCOMPARE(tree->FindNode(4)->Text(), QStringLiteral("乙表"));
+    QCOMPARE(rowCount(), 9);
+    // The queued report finds nothing more to say.
+    QTest::qWait(50);
+    QCOMPARE(boxes.asked.size(), 1);
 }
 
 void tst_TAdvDBTreeView::declinedDeleteKeepsEverything()

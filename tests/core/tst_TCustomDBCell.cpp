@@ -15,7 +15,10 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
+
+#include <functional>
 
 using qiv::test::loadCell;
 using qiv::test::program;
@@ -24,6 +27,22 @@ using qiv::test::trace;
 using qiv::ui::ScriptedAnswers;
 
 namespace {
+
+// Runs its action as the widget it watches shows.
+class ShowEnds : public QObject
+{
+public:
+    ShowEnds(QObject *parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_action();
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
 
 // "数据库" in GB18030.
 const QByteArray kSection = QByteArray::fromHex("cafdbeddbfe2");
@@ -84,6 +103,8 @@ private slots:
     void closingFormStopsAndSavesState();
     void refusedCloseStillStopsTheForm();
     void failingCloseHandlerIsShownAndTheFormCloses();
+    void modalFormEndsHowever_data();
+    void modalFormEndsHowever();
     void formOfDesigningCellKeepsControls();
 
     void registryReplacesInPlaceAndIgnoresCase();
@@ -662,6 +683,51 @@ void tst_TCustomDBCell::failingCloseHandlerIsShownAndTheFormCloses()
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
     QCOMPARE(answers.asked().first().text, QStringLiteral("关闭失败"));
     delete form.data();
+}
+
+void tst_TCustomDBCell::modalFormEndsHowever_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("closed") << 0;
+    QTest::newRow("hidden") << 1;
+    QTest::newRow("hidden as it shows") << 2;
+    QTest::newRow("freed") << 3;
+}
+
+// However the form is done with while it runs modally (closed, hidden by a script's button, hidden
+// in its own show, freed), ShowModal returns, with the form off the screen; only a form nobody
+// can see or close any more would keep the loop waiting.
+void tst_TCustomDBCell::modalFormEndsHowever()
+{
+    QFETCH(int, how);
+    TFixDBCell cell;
+    cell.formClass = TDBTemplateClass::of<TFixForm>();
+    QPointer<TFixForm> form = qobject_cast<TFixForm *>(cell.RunForm(QString(), nullptr, false));
+    QVERIFY(form);
+    const auto done = [&] {
+        if (how == 0)
+            form->close();
+        else if (how == 3)
+            delete form.data();
+        else
+            form->hide();
+    };
+    if (how == 2)
+        form->installEventFilter(new ShowEnds(form, done));
+    else
+        QTimer::singleShot(10, form, done);
+    // A loop still waiting after five seconds is ended from outside, and the test fails.
+    bool stuck = false;
+    QTimer::singleShot(5000, form, [&] {
+        stuck = true;
+        emit form->formClosed();
+    });
+    form->ShowModal();
+    QVERIFY(!stuck);
+    if (form) {
+        QVERIFY(!form->isVisible());
+        delete form.data();
+    }
 }
 
 void tst_TCustomDBCell::formOfDesigningCellKeepsControls()

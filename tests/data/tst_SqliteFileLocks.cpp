@@ -12,14 +12,18 @@
 #include <QtCore/QMimeDatabase>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QProcessEnvironment>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtTest/QTest>
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -127,6 +131,8 @@ private slots:
     void startWaitsForAnotherProgramsWrite();
     void lastConnectionToEndLeavesTheLog_data();
     void lastConnectionToEndLeavesTheLog();
+    void programsEndingTogetherLeaveNoLog_data();
+    void programsEndingTogetherLeaveNoLog();
 };
 
 void tst_SqliteFileLocks::anotherProgramFindsTheFileHeld_data()
@@ -368,6 +374,78 @@ void tst_SqliteFileLocks::lastConnectionToEndLeavesTheLog()
     QVERIFY(!QFile::exists(database + QStringLiteral("-wal")));
     QVERIFY(!QFile::exists(database + QStringLiteral("-shm")));
     QCOMPARE(sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QStringLiteral("1"));
+}
+
+namespace {
+
+// Set in a child: the database it writes, and the file whose making tells it to end.
+const char kChildDatabase[] = "QIV_ENDING_TOGETHER_DATABASE";
+const char kChildGo[] = "QIV_ENDING_TOGETHER_GO";
+
+} // namespace
+
+// Programs that work on one file (scripts started together, say) and end at the same moment:
+// each finds the others still there as it ends, and yet the last one out puts the file back into
+// the rollback journal's mode, with no log beside it. Each count of programs ends together in
+// several rounds, since which one ends last differs from round to round.
+void tst_SqliteFileLocks::programsEndingTogetherLeaveNoLog_data()
+{
+    QTest::addColumn<int>("programs");
+    QTest::newRow("two") << 2;
+    QTest::newRow("three") << 3;
+    QTest::newRow("eight") << 8;
+}
+
+void tst_SqliteFileLocks::programsEndingTogetherLeaveNoLog()
+{
+    if (const QString database = qEnvironmentVariable(kChildDatabase); !database.isEmpty()) {
+        const QString go = qEnvironmentVariable(kChildGo);
+        {
+            std::shared_ptr<SqlConnection> sql = SqlConnection::acquire(sqliteTarget(database));
+            sql->execCommand(QStringLiteral("CREATE TABLE IF NOT EXISTS t (x INTEGER)"));
+            sql->execCommand(QStringLiteral("INSERT INTO t VALUES (1)"));
+            std::fputs("READY\n", stdout);
+            std::fflush(stdout);
+            while (!QFile::exists(go))
+                QThread::usleep(200);
+        }
+        return;
+    }
+    QFETCH(int, programs);
+    for (int round = 0; round < 6; ++round) {
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("aq.db"));
+        const QString go = dir.filePath(QStringLiteral("go"));
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int i = 0; i < programs; ++i) {
+            auto child = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(kChildDatabase), database);
+            env.insert(QString::fromLatin1(kChildGo), go);
+            child->setProcessEnvironment(env);
+            child->start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("programsEndingTogetherLeaveNoLog:%1").arg(QString::fromLatin1(QTest::currentDataTag()))});
+            children.push_back(std::move(child));
+        }
+        for (const std::unique_ptr<QProcess> &child : children) {
+            QByteArray said;
+            while (!said.contains("READY") && child->waitForReadyRead(60000))
+                said += child->readAllStandardOutput();
+            QVERIFY2(said.contains("READY"), qPrintable(QString::fromLocal8Bit(said + child->readAllStandardError())));
+        }
+        QFile made(go);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.close();
+        for (const std::unique_ptr<QProcess> &child : children) {
+            QVERIFY(child->waitForFinished(60000));
+            QCOMPARE(child->exitCode(), 0);
+        }
+        const QString where = QStringLiteral("round %1").arg(round + 1);
+        QVERIFY2(!QFile::exists(database + QStringLiteral("-wal")), qPrintable(where));
+        QVERIFY2(!QFile::exists(database + QStringLiteral("-shm")), qPrintable(where));
+        QCOMPARE(journalMode(database), QStringLiteral("delete"));
+        QCOMPARE(sqliteShell(database, QStringLiteral("SELECT count(*) FROM t;")), QString::number(programs));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_SqliteFileLocks)

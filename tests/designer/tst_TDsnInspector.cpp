@@ -128,7 +128,7 @@ private slots:
     void init();
     void cleanup();
     void oneSelectedShowsPropertiesAndEvents();
-    void windowOpensAtItsStartingPlaceAlsoAfterUndo();
+    void windowOpensAtItsStartingPlaceAndStaysWhereItIsPut();
     void collectionItemShowsOnTheAttachedPages();
     void treeStartsHiddenAndTheTopBarShowsIt();
     void treeShowsThePictureOfEachClass();
@@ -269,7 +269,7 @@ void tst_TDsnInspector::oneSelectedShowsPropertiesAndEvents()
     QCOMPARE(window()->ListBox1->rowModel()->object(), m_edit);
 }
 
-void tst_TDsnInspector::windowOpensAtItsStartingPlaceAlsoAfterUndo()
+void tst_TDsnInspector::windowOpensAtItsStartingPlaceAndStaysWhereItIsPut()
 {
     const QRect start(m_form->screen()->geometry().topLeft() + QPoint(2, 100), QSize(500, 250));
     // Wherever the form stands.
@@ -287,12 +287,15 @@ void tst_TDsnInspector::windowOpensAtItsStartingPlaceAlsoAfterUndo()
     window()->move(start.topLeft() + QPoint(200, 100));
     click(m_edit);
     QCOMPARE(window()->frameGeometry().topLeft(), start.topLeft() + QPoint(200, 100));
-    // An undo reads the layout again and makes the window anew, where a new one stands.
+    // An undo reads the layout again and makes the window anew: where the user put it, at the size
+    // given it.
+    const QRect placed(start.topLeft() + QPoint(200, 100), start.size() + QSize(40, 60));
+    window()->setGeometry(placed);
     m_controller->SaveUndoStep(QStringLiteral("开始设计状态"));
     m_controller->setUndoPicker([](QWidget *, const QStringList &, int) { return std::optional<int>(0); });
     m_controller->Undo();
     QVERIFY(window() && window()->isVisible());
-    QCOMPARE(window()->frameGeometry(), start);
+    QCOMPARE(window()->frameGeometry(), placed);
     m_controller->ClearUndo();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/mail/MailData.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/text/Exception.h"
+#include "platform/vcl/TWriter.h"
 
 #include "tests/text/FifoPartner_helper.h"
 #include <QtCore/QBuffer>
@@ -24,6 +25,7 @@ private slots:
     void defaultsAreLeftOutAndComeBack();
     void emptyStreamOrNoMessageChangesNothing();
     void damagedBlobRaisesAndLeavesTheMessage();
+    void eightBitRawTextIsStoredAtItsOwnSize();
 };
 
 namespace {
@@ -169,6 +171,46 @@ void tst_MailData::damagedBlobRaisesAndLeavesTheMessage()
     QByteArray otherClass = blob;
     otherClass.replace("TSakMsg", "TSakMsX");
     QVERIFY_THROWS_EXCEPTION(EReadError, read(otherClass, target));
+}
+
+// The raw text holds the message's bytes, one character each. Bytes above 0x7F (a UTF-8 body sent
+// as 8-bit) take one byte each in the blob, not two to four of the system's encoding; a blob
+// written before, with that text as such a string, reads back the same.
+void tst_MailData::eightBitRawTextIsStoredAtItsOwnSize()
+{
+    QByteArray raw = "From: zhang@qiv.test\r\nSubject: big\r\n\r\n";
+    while (raw.size() < (1 << 20))
+        raw += QStringLiteral("中文正文，一行又一行。").toUtf8() + "\r\n";
+    TSakMsg msg;
+    msg.Subject = QStringLiteral("big");
+    msg.HeaderLines = QString::fromLatin1(raw.left(raw.indexOf("\r\n\r\n"))).split(QStringLiteral("\r\n"));
+    msg.RawLines = QString::fromLatin1(raw.chopped(2)).split(QStringLiteral("\r\n"));
+    const QByteArray blob = write(msg);
+    QVERIFY2(blob.size() < raw.size() + 1024, qPrintable(QStringLiteral("%1 bytes for %2").arg(blob.size()).arg(raw.size())));
+    TSakMsg back;
+    read(blob, back);
+    QVERIFY(back.sameContent(msg));
+
+    // The same message as stored before: header and raw text as strings of the system's encoding.
+    TSakMsg bare;
+    bare.assign(msg);
+    bare.HeaderLines.clear();
+    bare.RawLines.clear();
+    QByteArray old = write(bare);
+    QVERIFY(old.endsWith(QByteArray("\x06\x00\x06\x00", 4)));
+    old.chop(4);
+    QBuffer tail(&old);
+    tail.open(QIODevice::Append);
+    {
+        TWriter writer(&tail);
+        writer.WriteString(msg.HeaderLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        writer.WriteString(msg.RawLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    }
+    tail.close();
+    QVERIFY(old.size() > 2 * raw.size());
+    TSakMsg fromOld;
+    read(old, fromOld);
+    QVERIFY(fromOld.sameContent(msg));
 }
 
 void tst_MailData::attachedFilesArePlainFilesOnly_data()

@@ -63,6 +63,7 @@ private slots:
     void aMessageNestedTooDeeplyIsKeptAsItCame();
     void mailShapesArriveAsTheyWereWritten_data();
     void mailShapesArriveAsTheyWereWritten();
+    void largeMailIsStoredOnTheRunsThreadAtItsOwnSize();
 
 private:
     TAccountMsg accountOf(const QString &user) const;
@@ -199,23 +200,25 @@ void tst_MailRun::aMessageNestedTooDeeplyIsKeptAsItCame()
         alice.ReceiveServ = m_imap;
     }
     int kept = 0;
+    int lastRow = 0;
     for (int round = 0; round < 2; ++round) {
         MailRun run(MailRun::mrReceive, {}, {alice}, store.receivedIdsSource());
         QStringList lines;
         QList<QStringList> raw;
         connect(&run, &MailRun::errorLines, this, [&](const QStringList &l) { lines += l; });
-        connect(&run, &MailRun::accountReceived, this, [&](const QString &mark, const QList<TSakMsg *> &msgs) {
-            store.storeReceived(msgs, mark);
-            for (TSakMsg *m : msgs)
-                if (m->RawLines.contains(QStringLiteral("Subject: ") + tag))
-                    raw << m->RawLines;
-            qDeleteAll(msgs);
-        });
         QSignalSpy finished(&run, &MailRun::finished);
         run.start();
         QVERIFY(finished.wait(60000));
         QVERIFY(run.wait(5000));
         QCoreApplication::processEvents();
+        // The rows this round stored: the run stored them on its own thread.
+        for (const MailRow &row : store.folderRows(mfInbox)) {
+            if (row.InnerID <= lastRow)
+                continue;
+            lastRow = row.InnerID;
+            if (const auto m = store.message(row.InnerID); m->RawLines.contains(QStringLiteral("Subject: ") + tag))
+                raw << m->RawLines;
+        }
         if (round == 1) {
             QCOMPARE(lines, QStringList());
             QCOMPARE(raw.size(), 0);
@@ -340,6 +343,39 @@ void tst_MailRun::sendRunCountsDownAndReportsEachMessage()
     QCOMPARE(outcomes, (QList<QPair<int, bool>>{{2, true}, {1, false}, {0, true}}));
 }
 
+// A message of megabytes of 8-bit text is in the inbox once the run's thread has ended, while this
+// (the window's) thread handled none of the run's signals: the run stored it, on its own thread.
+// Its blob is about its own size (its raw bytes once, and its text).
+void tst_MailRun::largeMailIsStoredOnTheRunsThreadAtItsOwnSize()
+{
+    QByteArray body;
+    const QByteArray line = QStringLiteral("大邮件的正文，一行又一行。").toUtf8() + "\r\n";
+    while (body.size() < (3 << 20))
+        body += line;
+    const QByteArray mime = "From: zhang@qiv.test\r\nTo: alice@qiv.test\r\nSubject: @TAG@\r\nMIME-Version: 1.0\r\n"
+                            "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+        + body;
+    const auto dropped = dropForAlice(QStringLiteral("large"), mime);
+    QVERIFY(dropped);
+    qiv::test::MailFixture f;
+    MailStore store = f.store(1);
+    MailRun run(MailRun::mrReceive, {}, {accountOf(QStringLiteral("alice"))}, store.receivedIdsSource());
+    QSignalSpy handedOver(&run, &MailRun::accountReceived);
+    run.start();
+    QVERIFY(run.wait(110000));
+    const QVariant size = f.connection().scalar(
+        QStringLiteral("SELECT LENGTH(MailData) FROM MiniEMailData WHERE Subject = ? AND Type = ?"), {dropped->tag, int(mfInbox)});
+    QVERIFY2(!size.isNull(), "not stored by the time the run's thread ended");
+    QVERIFY2(size.toLongLong() < 2 * mime.size(), qPrintable(QStringLiteral("%1 bytes for %2").arg(size.toLongLong()).arg(mime.size())));
+    QCoreApplication::processEvents();
+    QCOMPARE(handedOver.size(), 0);
+    // As it came: read back, the raw text is the message's bytes.
+    for (const MailRow &row : store.folderRows(mfInbox))
+        if (row.Subject == dropped->tag)
+            QCOMPARE(store.message(row.InnerID)->RawLines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n",
+                     QByteArray(mime).replace("@TAG@", dropped->tag.toLatin1()));
+}
+
 std::unique_ptr<DroppedMail> tst_MailRun::dropForAlice(const QString &prefix, QByteArray mime) const
 {
     auto dropped = std::make_unique<DroppedMail>();
@@ -363,21 +399,16 @@ QStringList tst_MailRun::receiveForAlice(MailStore &store, bool imap, const QStr
     MailRun run(MailRun::mrReceive, {}, {alice}, store.receivedIdsSource());
     QStringList lines;
     connect(&run, &MailRun::errorLines, this, [&](const QStringList &l) { lines += l; });
-    connect(&run, &MailRun::accountReceived, this, [&](const QString &mark, const QList<TSakMsg *> &msgs) {
-        store.storeReceived(msgs, mark);
-        for (TSakMsg *m : msgs) {
-            if (m->Subject.startsWith(tag))
-                found.emplace_back(m);
-            else
-                delete m;
-        }
-    });
     QSignalSpy finished(&run, &MailRun::finished);
     run.start();
     if (!finished.wait(110000))
         lines << QStringLiteral("<the run did not end>");
     run.wait(5000);
     QCoreApplication::processEvents();
+    // The run stored what it received: the messages are read back as the window reads them.
+    for (const MailRow &row : store.folderRows(mfInbox))
+        if (row.Subject.startsWith(tag))
+            found.push_back(store.message(row.InnerID));
     return lines;
 }
 

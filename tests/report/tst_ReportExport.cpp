@@ -30,6 +30,8 @@ private slots:
     void unwritableFileIsRefused();
     void exportsReplaceOnlyTheirOwnFileWhole_data();
     void exportsReplaceOnlyTheirOwnFileWhole();
+    void htmlAndRtfHoldThePicturesAndBarCodes_data();
+    void htmlAndRtfHoldThePicturesAndBarCodes();
 
 private:
     PreparedReport m_report;
@@ -191,6 +193,60 @@ void tst_ReportExport::exportsReplaceOnlyTheirOwnFileWhole()
         QCOMPARE(partner->received(), qint64(0));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              file == there ? QStringList() : QStringList{QStringLiteral("导出的报表")});
+}
+
+void tst_ReportExport::htmlAndRtfHoldThePicturesAndBarCodes_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("html") << int(ReportExport::Html);
+    QTest::newRow("rtf") << int(ReportExport::Rtf);
+}
+
+// A row of a text, a picture and a bar code, as the PDF draws it: the export holds the text and
+// both as PNG images in the row's order (HTML embedded as data: addresses, RTF as pictures).
+void tst_ReportExport::htmlAndRtfHoldThePicturesAndBarCodes()
+{
+    QFETCH(int, format);
+    PreparedReport report;
+    PreparedPage page;
+    page.size = QSizeF(794, 1123);
+    PreparedItem text;
+    text.rect = QRectF(40, 40, 100, 20);
+    text.text = QStringLiteral("货品");
+    PreparedItem picture;
+    picture.kind = PreparedItem::Picture;
+    picture.rect = QRectF(150, 40, 40, 40);
+    picture.picture = QImage(8, 8, QImage::Format_RGB32);
+    picture.picture.fill(Qt::red);
+    PreparedItem barcode;
+    barcode.kind = PreparedItem::BarCode;
+    barcode.rect = QRectF(200, 40, 200, 60);
+    barcode.text = QStringLiteral("12345678");
+    page.items = {barcode, text, picture};
+    report.pages = {page};
+
+    const QByteArray bytes = ReportExport::toBytes(report, ReportExport::Format(format));
+    QList<QImage> images;
+    QRegularExpression embedded(format == ReportExport::Html ? QStringLiteral("<img src=\"data:image/png;base64,([A-Za-z0-9+/=]+)\"")
+                                                             : QStringLiteral("\\{\\\\pict\\\\pngblip[^\\n]*\\n([0-9a-f\\n]+)\\}"));
+    const QString written = QString::fromLatin1(bytes);
+    for (auto it = embedded.globalMatch(written); it.hasNext();) {
+        const QByteArray data = it.next().captured(1).remove(QLatin1Char('\n')).toLatin1();
+        images << QImage::fromData(format == ReportExport::Html ? QByteArray::fromBase64(data) : QByteArray::fromHex(data), "PNG");
+    }
+    QCOMPARE(images.size(), 2);
+    // The picture, red, then the bar code: dark bars on white, in the order of the row.
+    QCOMPARE(images[0].pixelColor(images[0].width() / 2, images[0].height() / 2), QColor(Qt::red));
+    int dark = 0;
+    for (int x = 0; x < images[1].width(); ++x)
+        dark += qGray(images[1].pixel(x, images[1].height() / 3)) < 128;
+    QVERIFY2(dark > images[1].width() / 5, qPrintable(QString::number(dark)));
+    // The text comes first in its row.
+    const QString all = QString::fromUtf8(bytes);
+    const QString textAt = format == ReportExport::Html ? QStringLiteral("货品")
+                                                        : QStringLiteral("\\u%1?").arg(short(QChar(u'货').unicode()));
+    const qsizetype firstImage = all.indexOf(format == ReportExport::Html ? QStringLiteral("<img") : QStringLiteral("{\\pict"));
+    QVERIFY2(all.indexOf(textAt) >= 0 && all.indexOf(textAt) < firstImage, qPrintable(all.left(400)));
 }
 
 QTEST_MAIN(tst_ReportExport)

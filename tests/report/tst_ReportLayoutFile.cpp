@@ -1,9 +1,12 @@
 #include "tests/text/HostileXml_helper.h"
 
 #include "platform/report/ReportLayoutFile.h"
+#include "platform/text/RegularFile.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <unistd.h>
 
 using namespace qiv::report;
 
@@ -18,6 +21,8 @@ private slots:
     void brokenFilesAreRefused();
     void firstVersionLayoutReadsAsBefore();
     void objectsBelongToTheBandTheirTopLiesIn();
+    void aLinkInPlaceOfTheReportsFolderLeadsNowhere_data();
+    void aLinkInPlaceOfTheReportsFolderLeadsNowhere();
 
 private:
     static ReportLayout sample();
@@ -207,6 +212,51 @@ void tst_ReportLayoutFile::objectsBelongToTheBandTheirTopLiesIn()
     ReportObject outside;
     outside.rect = QRectF(0, 130, 10, 10);
     QCOMPARE(page.bandOf(outside), -1);
+}
+
+void tst_ReportLayoutFile::aLinkInPlaceOfTheReportsFolderLeadsNowhere_data()
+{
+    QTest::addColumn<bool>("walk");
+    QTest::newRow("openat2") << false;
+    QTest::newRow("walked") << true;
+}
+
+// A member renamed 报表/ of the shared data folder away and put a link to a colleague's folder in
+// its place: the colleague's layout is neither read from there nor saved there.
+void tst_ReportLayoutFile::aLinkInPlaceOfTheReportsFolderLeadsNowhere()
+{
+    QFETCH(bool, walk);
+    qiv::text::resolveByWalk(walk);
+    const auto back = qScopeGuard([] { qiv::text::resolveByWalk(false); });
+    QTemporaryDir data;
+    QTemporaryDir home;
+    ReportLayout layout;
+    layout.pages.append(ReportPage());
+    ReportLayoutFile::save(layout, home.filePath(QStringLiteral("打印用.qrp")));
+    const QByteArray before = [&] {
+        QFile f(home.filePath(QStringLiteral("打印用.qrp")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QString reports = data.filePath(QStringLiteral("报表"));
+    QCOMPARE(::symlink(QFile::encodeName(home.path()).constData(), QFile::encodeName(reports).constData()), 0);
+    const qiv::text::HeldFolder held(data.path());
+    QVERIFY(held.isHeld());
+    const QString name = reports + QStringLiteral("/打印用.qrp");
+    for (const bool saving : {false, true}) {
+        try {
+            if (saving)
+                ReportLayoutFile::save(layout, name);
+            else
+                ReportLayoutFile::load(name);
+            QFAIL("the layout went through the link");
+        } catch (const EReportError &e) {
+            QVERIFY2(e.Message.contains(QStringLiteral("符号链接")), qPrintable(e.Message));
+        }
+    }
+    QFile f(home.filePath(QStringLiteral("打印用.qrp")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("打印用.qrp")});
 }
 
 QTEST_MAIN(tst_ReportLayoutFile)

@@ -131,13 +131,11 @@ bool isRed(QRgb pixel)
 // and the share that are bars.
 QPair<double, double> barAgreement(const QImage &image, double zoom, const ReportBarcode &code, const QRectF &rect, bool square)
 {
-    double sx = rect.width() / code.size().width();
-    double sy = rect.height() / code.size().height();
-    QPointF origin = rect.topLeft();
-    if (square) {
-        sx = sy = std::min(sx, sy);
-        origin += QPointF((rect.width() - code.size().width() * sx) / 2, (rect.height() - code.size().height() * sy) / 2);
-    }
+    // zint's bars where the code is put: stretched across, above the line of its text.
+    const ReportBarcode::Placement place = code.placement(rect);
+    const double sx = place.sx;
+    const double sy = place.sy;
+    const QPointF origin = place.origin;
     QList<QRectF> bars;
     double top = 1e9, bottom = 1e9;
     for (const QRectF &bar : code.bars()) {
@@ -450,6 +448,7 @@ void tst_ReportObjects::barCodeTextStaysInsideItsFrame_data()
     QTest::addColumn<double>("zoom");
     // The sizes the designer gives a new bar code and those of low detail bands, at the
     // preview's zooms.
+    QTest::newRow("Code 128, a new object at 100 %") << int(BarcodeType::Code128) << QStringLiteral("12345678") << QSizeF(200, 60) << 1.0;
     QTest::newRow("EAN-13, a new object") << int(BarcodeType::Ean13) << QStringLiteral("690123456789") << QSizeF(200, 60) << 2.0;
     QTest::newRow("EAN-13, low band") << int(BarcodeType::Ean13) << QStringLiteral("690123456789") << QSizeF(160, 40) << 1.0;
     QTest::newRow("EAN-13, narrow and tall") << int(BarcodeType::Ean13) << QStringLiteral("690123456789") << QSizeF(110, 150) << 2.0;
@@ -484,8 +483,9 @@ void tst_ReportObjects::barCodeTextStaysInsideItsFrame()
         return qBlue(p) > qRed(p) + 60;
     };
     // The text is the blue that no bar covers.
-    const double sx = size.width() / code.size().width();
-    const double sy = size.height() / code.size().height();
+    const ReportBarcode::Placement place = code.placement(item.rect, item.frameWidth);
+    const double sx = place.sx;
+    const double sy = place.sy;
     QRegion bars;
     for (const QRectF &bar : code.bars())
         bars += QRectF((item.rect.left() + bar.x() * sx) * zoom, (item.rect.top() + bar.y() * sy) * zoom, bar.width() * sx * zoom,
@@ -515,10 +515,11 @@ void tst_ReportObjects::barCodeTextStaysInsideItsFrame()
                 bottom = std::max(bottom, y);
             }
     QVERIFY2(bottom >= 0, "no human-readable text");
-    // Its glyphs keep most of the height zint gives them: a digit stands some seven tenths of the
-    // font's size.
-    const double digit = 0.7 * code.texts().first().size * std::min(sx, sy) * zoom;
-    QVERIFY2(bottom - top + 1 >= 0.6 * digit, qPrintable(QStringLiteral("the text is %1 dots high, not %2").arg(bottom - top + 1).arg(digit)));
+    // Its glyphs read: a digit stands some seven tenths of the font's size, and the font is of the
+    // readable size where the object has two fifths of its height for it.
+    const double font = std::min(ReportBarcode::kReadableTextSize, 0.4 * (size.height() - 2 * item.frameWidth));
+    const double digit = 0.7 * font * zoom;
+    QVERIFY2(bottom - top + 1 >= 0.8 * digit, qPrintable(QStringLiteral("the text is %1 dots high, not %2").arg(bottom - top + 1).arg(digit)));
 }
 
 void tst_ReportObjects::badBarCodeDataIsToldOnThePage()

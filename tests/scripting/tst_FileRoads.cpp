@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using qiv::test::FifoPartner;
@@ -26,6 +27,8 @@ private slots:
     void anImageListLoadsAPictureFile();
     void writesGoThroughNoLink_data();
     void writesGoThroughNoLink();
+    void attributesAreNeverSetThroughALink_data();
+    void attributesAreNeverSetThroughALink();
 };
 
 namespace {
@@ -167,6 +170,46 @@ void tst_FileRoads::writesGoThroughNoLink()
     QCOMPARE(QFileInfo(name).isSymLink(), kind == QLatin1String("link"));
     if (partner)
         QCOMPARE(partner->received(), qint64(0));
+}
+
+void tst_FileRoads::attributesAreNeverSetThroughALink_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("attr");
+    QTest::addColumn<QString>("answer"); // what FileSetAttr answers
+    QTest::addColumn<int>("mode");       // the named file's bits afterwards (the link's target when a link)
+    QTest::newRow("own file, read-only") << "file" << 1 << "0" << 0400;
+    QTest::newRow("own file, writable") << "file" << 0 << "0" << 0600;
+    QTest::newRow("link to another's file, read-only") << "link" << 1 << "5" << 0600;
+    QTest::newRow("link to nowhere") << "dangling link" << 1 << "5" << -1;
+    QTest::newRow("missing") << "missing" << 1 << "2" << -1;
+}
+
+// A colleague's private file behind a link a member planted keeps its bits.
+void tst_FileRoads::attributesAreNeverSetThroughALink()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, attr);
+    QFETCH(QString, answer);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString precious = elsewhere.filePath(QStringLiteral("precious.txt"));
+    QVERIFY(writeBytes(precious, "秘密"));
+    QCOMPARE(::chmod(QFile::encodeName(precious).constData(), attr ? 0600 : 0400), 0);
+    const QString name = kind == QLatin1String("file") ? precious : dir.filePath(QStringLiteral("数据.txt"));
+    if (kind == QLatin1String("link"))
+        QCOMPARE(::symlink(QFile::encodeName(precious).constData(), QFile::encodeName(name).constData()), 0);
+    else if (kind == QLatin1String("dangling link"))
+        QCOMPARE(::symlink("/nowhere/at/all", QFile::encodeName(name).constData()), 0);
+    const ScriptOutcome r = runScript(kScript.arg(QStringLiteral("WriteLn(FileSetAttr('%1', %2));").arg(name).arg(attr)));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output.trimmed(), answer);
+    if (mode >= 0) {
+        struct stat info = {};
+        QCOMPARE(::stat(QFile::encodeName(precious).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), mode);
+    }
 }
 
 QTEST_MAIN(tst_FileRoads)

@@ -4,8 +4,10 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/widgets/vcl/TForm.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -23,6 +25,8 @@ private slots:
     void closeHandlersDecideWhetherTheFormGoes_data();
     void closeHandlersDecideWhetherTheFormGoes();
     void scriptCloseIsRefusedByAFailingHandler();
+    void closeBoxEndsModalFormsNestedToTheBound_data();
+    void closeBoxEndsModalFormsNestedToTheBound();
     void insertComponentRefusesATakenName();
     void freedOrForeignArgumentIsAnError_data();
     void freedOrForeignArgumentIsAnError();
@@ -167,6 +171,68 @@ void tst_HandlerErrors::scriptCloseIsRefusedByAFailingHandler()
         "end."));
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("不能关闭\nTRUE\nFALSE\n"));
+}
+
+void tst_HandlerErrors::closeBoxEndsModalFormsNestedToTheBound_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("params");
+    QTest::addColumn<QString>("allow");
+    QTest::newRow("OnClose") << "OnClose" << "var Action: TCloseAction" << "Action := caHide;";
+    QTest::newRow("OnCloseQuery") << "OnCloseQuery" << "var CanClose: Boolean" << "CanClose := True;";
+}
+
+// Each close of a modal form shows the next one modally from its close handler, until the
+// handlers nest as deep as they may and the deepest form's handler is not run: the user's close
+// box still closes that form (a handler not run asks nothing), and every loop then ends.
+void tst_HandlerErrors::closeBoxEndsModalFormsNestedToTheBound()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, params);
+    QFETCH(QString, allow);
+    // The user presses the close box of the modal form that is up; one who has pressed for
+    // twenty seconds in vain puts every form away, and the test fails.
+    bool stuck = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer user;
+    user.setInterval(2);
+    connect(&user, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        // Pressed from the event loop: a close whose handler shows the next form runs that form's
+        // loop, and a timer does not fire again inside its own tick.
+        if (clock.elapsed() < 20000) {
+            QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
+            return;
+        }
+        stuck = true;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->hide();
+    });
+    user.start();
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var F: TForm; N: Integer;\n"
+        "procedure Next(Sender: TObject; %2);\n"
+        "var G: TForm;\n"
+        "begin\n"
+        "  N := N + 1;\n"
+        "  G := TForm.CreateNew(nil, 0); G.%1 := @Next;\n"
+        "  try G.ShowModal; except WriteLn(ExceptionParam); end;\n"
+        "  G.Free;\n"
+        "  %3\n"
+        "end;\n"
+        "begin\n"
+        "  F := TForm.CreateNew(nil, 0); F.%1 := @Next;\n"
+        "  F.ShowModal;\n"
+        "  WriteLn(N);\n"
+        "  F.Free;\n"
+        "end.")
+                                          .arg(event, params, allow));
+    QVERIFY(!stuck);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("64\n"));
 }
 
 void tst_HandlerErrors::insertComponentRefusesATakenName()

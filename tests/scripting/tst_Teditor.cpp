@@ -169,6 +169,8 @@ private slots:
     void openedFileReadsAsEveryTextReaderDoes();
     void valuesReadAsTheDebuggerShowsThem();
     void watchDialogOpensOverTheDebugger();
+    void pausedRunKeepsItsText_data();
+    void pausedRunKeepsItsText();
 
 private:
     std::unique_ptr<DebugCell> m_cell;
@@ -684,6 +686,38 @@ void tst_Teditor::watchDialogOpensOverTheDebugger()
     // A window of the debugger's, kept above as the debugger is: never hidden behind it.
     QCOMPARE(owner, w);
     QVERIFY(onTop);
+}
+
+void tst_Teditor::pausedRunKeepsItsText_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("new file") << int(Qt::Key_N);
+    QTest::newRow("open file") << int(Qt::Key_O);
+}
+
+// The steps run the text the run was compiled from: while it is paused, no file takes its place.
+void tst_Teditor::pausedRunKeepsItsText()
+{
+    QFETCH(int, key);
+    define(*m_cell, QStringLiteral("OnFormShow"), kSteps, QStringLiteral("|8"));
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("debugger.running"), qiv::ui::IDOK);
+    QString textWhilePaused;
+    QTimer::singleShot(0, [&] {
+        Teditor *w = Teditor::instance();
+        whenPaused([&, w] {
+            w->ed->setModified(true);
+            QTest::keyClick(w, Qt::Key(key), Qt::ControlModifier);
+            textWhilePaused = w->ed->text();
+            w->Run();
+        });
+        w->Run();
+    });
+    m_cell->ExecuteEvent(QStringLiteral("OnFormShow"));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("debugger.running")});
+    QCOMPARE(textWhilePaused, kSteps);
+    QVERIFY(!Teditor::instance()->isVisible());
+    QCOMPARE(GetVarItem(QStringLiteral("ran")).toString(), QStringLiteral("yes"));
 }
 
 QTEST_MAIN(tst_Teditor)

@@ -7,6 +7,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
@@ -30,6 +32,8 @@ private slots:
     void printsWithAFreshPrivateProfile();
     void failingLibreOfficeIsAFailedPrint_data();
     void failingLibreOfficeIsAFailedPrint();
+    void aWaitGivenUpEndsLibreOffice_data();
+    void aWaitGivenUpEndsLibreOffice();
     void convertingGivesLibreOfficeACopyOfAPlainFile_data();
     void convertingGivesLibreOfficeACopyOfAPlainFile();
 
@@ -151,6 +155,50 @@ void tst_OfficeProgram::failingLibreOfficeIsAFailedPrint()
         QCOMPARE(e.Message, QStringLiteral("LibreOffice 没能打印文件“报表.xlsx”。"));
     }
     QVERIFY(!recorded().isEmpty());
+}
+
+void tst_OfficeProgram::aWaitGivenUpEndsLibreOffice_data()
+{
+    QTest::addColumn<int>("end");
+    QTest::addColumn<bool>("silent"); // EAbort: nothing more is said
+    QTest::newRow("the user cancels") << int(OfficeProgram::WaitEnd::Cancelled) << true;
+    QTest::newRow("it takes too long") << int(OfficeProgram::WaitEnd::TimedOut) << false;
+}
+
+// The wait is the hook's: what it answers ends the run, and LibreOffice with it.
+void tst_OfficeProgram::aWaitGivenUpEndsLibreOffice()
+{
+    QFETCH(int, end);
+    QFETCH(bool, silent);
+    const QString marker = m_bin->filePath(QStringLiteral("finished"));
+    QFile script(m_bin->filePath(QStringLiteral("soffice")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nsleep 5\n: > '%1'\n").arg(marker).toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QString doing;
+    bool running = false;
+    OfficeProgram::setWaitHook([&](QProcess &process, const QString &text, int) {
+        doing = text;
+        running = process.state() != QProcess::NotRunning;
+        return OfficeProgram::WaitEnd(end);
+    });
+    const auto unhook = qScopeGuard([] { OfficeProgram::setWaitHook({}); });
+    bool aborted = false;
+    bool failed = false;
+    try {
+        OfficeProgram::printToPdf(QStringLiteral("/somewhere/报表.xlsx"), m_temp->filePath(QStringLiteral("a.pdf")));
+    } catch (const EAbort &) {
+        aborted = true;
+    } catch (const ESheetError &) {
+        failed = true;
+    }
+    QCOMPARE(aborted, silent);
+    QCOMPARE(failed, !silent);
+    QVERIFY(running);
+    QCOMPARE(doing, QStringLiteral("LibreOffice 正在排出“报表.xlsx”的打印页面……"));
+    QTest::qWait(200);
+    QVERIFY2(!QFileInfo::exists(marker), "LibreOffice went on after the wait ended");
 }
 
 void tst_OfficeProgram::convertingGivesLibreOfficeACopyOfAPlainFile_data()

@@ -27,6 +27,7 @@ private slots:
     void init();
     void cleanup();
     void firstRunCopiesEveryTableEvenWhenCountersAgree();
+    void copiesOfAnotherPlatformDatabaseAreReplaced();
     void copiesWhenCounterDiffers_data();
     void copiesWhenCounterDiffers();
     void versionTableWithoutRowsGetsOne();
@@ -126,6 +127,35 @@ void tst_LocalNodeTables::firstRunCopiesEveryTableEvenWhenCountersAgree()
     QCOMPARE(localNodes().constFirst(), QStringLiteral("节点1"));
     QVERIFY(refresh(true));
     QCOMPARE(localNodes().constFirst(), QStringLiteral("改过"));
+    QVERIFY(m_asked.isEmpty());
+}
+
+// One user's local file refreshed from two platform databases in turn (two installations he
+// starts), whose counters agree: each start's copies are its own platform database's.
+void tst_LocalNodeTables::copiesOfAnotherPlatformDatabaseAreReplaced()
+{
+    const QString other = QStringLiteral("aq-other");
+    m_files->add(other, QStringLiteral("other.db"));
+    qiv::core::withConnectionOf(other, [](qiv::data::SqlConnection &c) { qiv::core::ensurePlatformSchema(c.database(), Main); });
+    exec(other, QStringLiteral("INSERT INTO aq_Cells (NodeID, ParentID, Display, NodeType, NodeIndex, CellData) VALUES (7, 0, ?, 1, 1, ?)"),
+         {QStringLiteral("别处"), QByteArray("PM\x01\x00", 4)});
+    setRemoteCounters(4, 5, 6);
+    exec(other, QStringLiteral("UPDATE serialno SET CellUpdated = 4, ColumnsUpdated = 5, MDUpdated = 6"));
+    const auto refreshFrom = [&](const QString &platform) {
+        qiv::ui::ScriptedAnswers answers;
+        answers.answer(QStringLiteral("localTables.failed"), qiv::ui::IDOK);
+        const bool ok = LocalNodeTables(platform, Local).RefreshLocalNodeTables(false);
+        m_asked += answers.askedContexts();
+        return ok;
+    };
+    const QStringList here{QStringLiteral("节点1"), QStringLiteral("节点2"), QStringLiteral("节点3")};
+    QVERIFY(refreshFrom(Main));
+    QCOMPARE(localNodes(), here);
+    QVERIFY(refreshFrom(other));
+    QCOMPARE(localNodes(), QStringList{QStringLiteral("别处")});
+    QCOMPARE(scalar(Local, QStringLiteral("SELECT COUNT(*) FROM zv_columns")).toInt(), 0);
+    QVERIFY(refreshFrom(Main));
+    QCOMPARE(localNodes(), here);
     QVERIFY(m_asked.isEmpty());
 }
 

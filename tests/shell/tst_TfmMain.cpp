@@ -1352,7 +1352,8 @@ void tst_TfmMain::onlyOrdinaryUsersSeeTheLocalCopy()
 namespace {
 
 // A message box as the user meets it: each question shows a modal dialog that takes the focus and
-// runs its own event loop until the user confirms it a moment later. Records what it said.
+// runs its own event loop until the user closes it a moment later (取消 where it offers one).
+// Records what it said.
 class ModalBoxes : public qiv::ui::MessageService
 {
 public:
@@ -1368,7 +1369,7 @@ public:
         box.activateWindow();
         ok->setFocus();
         box.exec();
-        return qiv::ui::offeredButtons(question).first();
+        return qiv::ui::closeAnswer(question);
     }
     std::optional<QString> input(QWidget *, const qiv::ui::Question &) override { return std::nullopt; }
 
@@ -1381,8 +1382,9 @@ private:
 } // namespace
 
 // A new folder is renamed while another program (the sqlite3 shell) holds the file's write lock
-// longer than the program waits: the failure is told once, in a real message box, the tree shows
-// the caption the row still holds, and the program goes on.
+// longer than the program waits: the failure is told once, in a real message box that names the
+// node and offers 重试; given up, the tree shows the caption the row still holds, and the program
+// goes on.
 void tst_TfmMain::renameWhileAnotherProgramWritesShowsOneBoxAndTheStoredName()
 {
     const QString shellProgram = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
@@ -1418,6 +1420,7 @@ void tst_TfmMain::renameWhileAnotherProgramWritesShowsOneBoxAndTheStoredName()
     QTest::qWait(500);
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts.first().contains(QStringLiteral("正被其他程序使用")), qPrintable(boxes.texts.first()));
+    QVERIFY2(boxes.texts.first().startsWith(QStringLiteral("节点“%1”没有改名为“R1”").arg(stored)), qPrintable(boxes.texts.first()));
     QCOMPARE(m_table->value(id, QStringLiteral("Display")).toString(), stored);
     QCOMPARE(made->Text(), stored);
     QVERIFY(!visibleEditor(w.AdvDBTreeView1));

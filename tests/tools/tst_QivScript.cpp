@@ -95,6 +95,10 @@ private slots:
     void runawayScriptsStopInWords();
     void chainsAndSizesStopAtTheirBounds_data();
     void chainsAndSizesStopAtTheirBounds();
+    // What an operation holds, its handlers cannot restructure.
+    void handlersCannotRestructureWhatTheirOperationHolds_data();
+    void handlersCannotRestructureWhatTheirOperationHolds();
+    void aRecordMovedUnderBeforeDeleteIsNotDeleted();
 };
 
 void tst_QivScript::errorsGoToStandardError_data()
@@ -263,7 +267,7 @@ const EventKind kEventKinds[] = {
      true, "T.Enabled := False", "T", "F", nullptr},
 };
 
-enum class Outcome { Freed, Nested, Failed, Refused };
+enum class Outcome { Freed, Nested, Failed, Refused, Moved };
 
 } // namespace
 
@@ -273,32 +277,39 @@ void tst_QivScript::handlersThatFreeRecurseOrLoopEndInWords_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<bool>("nests");
     for (const EventKind &k : kEventKinds) {
-        const QList<std::pair<QByteArray, QByteArray>> actions = {
-            {"frees the sender", QByteArray(k.sender) + ".Free;"},
-            {"frees its owner", k.owner ? QByteArray(k.owner) + ".Free;" : QByteArray()},
-            {"frees its parent", k.parent ? QByteArray(k.parent) + ".Free;" : QByteArray()},
-            {"raises it again", k.again},
-            {"raises an error", "raise Exception.Create('处理程序出错');"},
-            {"makes a parent loop", "F.Parent := Pn;"},
+        struct Action {
+            const char *name;
+            QByteArray statement; // empty: not for this event
+            Outcome outcome;
         };
-        for (qsizetype a = 0; a < actions.size(); ++a) {
-            if (actions[a].second.isEmpty())
+        const QList<Action> actions = {
+            {"frees the sender", QByteArray(k.sender) + ".Free;", Outcome::Freed},
+            {"frees its owner", k.owner ? QByteArray(k.owner) + ".Free;" : QByteArray(), Outcome::Freed},
+            {"frees its parent", k.parent ? QByteArray(k.parent) + ".Free;" : QByteArray(), Outcome::Freed},
+            {"raises it again", k.again, Outcome::Nested},
+            {"raises an error", "raise Exception.Create('处理程序出错');", Outcome::Failed},
+            {"makes a parent loop", "F.Parent := Pn;", Outcome::Refused},
+            {"moves its parent", k.parent ? QByteArray(k.parent) + ".Parent := O;" : QByteArray(), Outcome::Moved},
+            {"moves its form into another form", "F.Parent := O;", Outcome::Moved},
+        };
+        for (const Action &action : actions) {
+            if (action.statement.isEmpty())
                 continue;
             const QByteArray script = "var A: TApplication; O, F: TForm; Pn: TPanel; Done: Boolean; N: Integer; " + QByteArray(k.vars)
-                + "\nprocedure H(" + k.params + ");\nbegin\n  Done := True;\n  " + actions[a].second + "\nend;\n"
+                + "\nprocedure H(" + k.params + ");\nbegin\n  Done := True;\n  " + action.statement + "\nend;\n"
                 + "begin\n  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O); Pn := TPanel.Create(F); Pn.Parent := F;\n  "
                 + k.setup + "\n  " + k.assign + "\n  " + k.trigger + "\n  WriteLn('after');\n"
                 + "  try " + k.use + "; WriteLn('alive'); except WriteLn('freed'); end;\n  O.Free;\nend.";
-            const Outcome outcome = a <= 2 ? Outcome::Freed : a == 3 ? Outcome::Nested : a == 4 ? Outcome::Failed : Outcome::Refused;
-            QTest::addRow("%s %s", k.name, actions[a].first.constData()) << script << int(outcome) << k.nests;
+            QTest::addRow("%s %s", k.name, action.name) << script << int(action.outcome) << k.nests;
         }
     }
 }
 
 // Whatever a handler does to the object whose event runs it (frees it, its owner or its parent,
-// raises the event again, fails, or gives a control a parent inside itself), the native code that
-// delivered the event goes on safely: the script ends normally, with a Chinese error where it did
-// wrong, and an object freed in its own event is freed for the script that used it afterwards.
+// raises the event again, fails, gives a control a parent inside itself, moves its parent or its
+// form into another form, even while it paints), the native code that delivered the event goes
+// on safely: the script ends normally, with a Chinese error where it did wrong, and an object
+// freed in its own event is freed for the script that used it afterwards.
 void tst_QivScript::handlersThatFreeRecurseOrLoopEndInWords()
 {
     QFETCH(QByteArray, script);
@@ -329,6 +340,10 @@ void tst_QivScript::handlersThatFreeRecurseOrLoopEndInWords()
     case Outcome::Refused:
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(err.contains(QStringLiteral("控件不能以自身或其子控件为父控件")), qPrintable(err));
+        break;
+    case Outcome::Moved:
+        QCOMPARE(err, QString());
+        QCOMPARE(out, QStringLiteral("after\nalive\n"));
         break;
     }
 }
@@ -622,29 +637,29 @@ struct Operation {
 const Operation kOperations[] = {
     {"Post in BeforePost",
      "{dataset}{params}DataSet: TDataSet{setup}D.BeforePost := @H; D.Edit; D.FieldByName('n').AsInteger := 9;{trigger}D.Post;",
-     "open 1 3", "open 2 3", "D", "S", "被关闭", "closed", "状态", "open 1 3"},
+     "open 1 3", "open 2 3", "D", "S", "BeforePost", "open 2 3", "状态", "open 1 3"},
     {"Post in AfterPost",
      "{dataset}{params}DataSet: TDataSet{setup}D.AfterPost := @H; D.Edit; D.FieldByName('n').AsInteger := 9;{trigger}D.Post;",
      "open 1 3", "open 1 3", "D", "S", nullptr, "closed", nullptr, "open 1 3"},
     {"Append in BeforeInsert", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeInsert := @H;{trigger}D.Append;",
-     "open 3 3", "open 1 3", "D", "S", "被关闭", "closed", nullptr, "open 3 3"},
+     "open 3 3", "open 1 3", "D", "S", "BeforeInsert", "open 1 3", nullptr, "open 3 3"},
     {"Insert in OnNewRecord", "{dataset}{params}DataSet: TDataSet{setup}D.OnNewRecord := @H;{trigger}D.Insert;",
-     "open 3 3", "open 1 3", "D", "S", "被关闭", "closed", "状态", "open 1 3"},
+     "open 3 3", "open 1 3", "D", "S", "OnNewRecord", "open 1 3", "状态", "open 1 3"},
     {"Edit in BeforeEdit", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeEdit := @H;{trigger}D.Edit;",
-     "open 2 3", "open 1 3", "D", "S", "被关闭", "closed", nullptr, "open 2 3"},
+     "open 2 3", "open 1 3", "D", "S", "BeforeEdit", "open 1 3", nullptr, "open 2 3"},
     {"Delete in BeforeDelete", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeDelete := @H; D.Edit;{trigger}D.Delete;",
-     "open 1 2", "open 2 3", "D", "S", "被关闭", "closed", "状态", "open 1 3"},
+     "open 1 2", "open 2 3", "D", "S", "BeforeDelete", "open 2 3", "状态", "open 1 3"},
     {"Cancel in BeforeCancel", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeCancel := @H; D.Append;{trigger}D.Cancel;",
-     "open 1 3", "open 3 3", "D", "S", "被关闭", "closed", "状态", "open 1 3"},
+     "open 1 3", "open 3 3", "D", "S", "BeforeCancel", "open 3 3", "状态", "open 1 3"},
     {"Next in BeforeScroll", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeScroll := @H;{trigger}D.Next;",
-     "open 1 3", "open 1 3", "D", "S", "被关闭", "closed", nullptr, "open 1 3"},
+     "open 1 3", "open 1 3", "D", "S", "BeforeScroll", "open 1 3", nullptr, "open 1 3"},
     {"Last in BeforeScroll of an edited record",
      "{dataset}{params}DataSet: TDataSet{setup}D.BeforeScroll := @H; D.Edit;{trigger}D.Last;",
-     "open 1 3", "open 1 3", "D", "S", "被关闭", "closed", nullptr, "open 1 3"},
+     "open 1 3", "open 1 3", "D", "S", "BeforeScroll", "open 1 3", nullptr, "open 1 3"},
     {"Locate in BeforeScroll", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeScroll := @H;{trigger}D.Locate('n', 3, []);",
-     "open 1 3", "open 1 3", "D", "S", "被关闭", "closed", nullptr, "open 1 3"},
+     "open 1 3", "open 1 3", "D", "S", "BeforeScroll", "open 1 3", nullptr, "open 1 3"},
     {"Refresh in BeforeRefresh", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeRefresh := @H;{trigger}D.Refresh;",
-     "open 1 3", "open 1 3", "D", "S", "被关闭", "closed", nullptr, "open 1 3"},
+     "open 1 3", "open 1 3", "D", "S", "BeforeRefresh", "open 1 3", nullptr, "open 1 3"},
     {"Close in BeforeClose", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeClose := @H;{trigger}D.Close;",
      "closed", "open 1 3", "D", "S", nullptr, "closed", nullptr, "closed"},
     {"filtering in OnFilterRecord",
@@ -1181,6 +1196,298 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds()
     QVERIFY2(run.exitCode == 0, qPrintable(runOut + runErr));
     QVERIFY2(runOut.startsWith(out), qPrintable(runOut + runErr));
     QCOMPARE(runErr, QString());
+}
+
+// ---------------------------------------------------------------- what an operation holds
+
+namespace {
+
+// A string list of three lines, for the operations of the fixtures above; the last line is the
+// list's count and its lines.
+const char kStringsFixture[] =
+    "{strings}var O: TForm; L: TStringList; Done: Boolean; {vars}\n"
+    "procedure H({params});\nbegin\n  if Done then Exit;\n  Done := True;\n  {action}\nend;\n"
+    "begin\n"
+    "  O := TForm.Create(nil); L := TStringList.Create; L.Add('a'); L.Add('b'); L.Add('c');\n"
+    "  {setup}\n"
+    "  try\n    {trigger}\n    WriteLn('after');\n  except\n    WriteLn('stopped: ', ExceptionParam);\n  end;\n"
+    "  WriteLn(L.Count, ' ', L.CommaText);\n"
+    "  L.Free; O.Free;\nend.";
+
+QByteArray heldProgram(const char *operation, const char *deed)
+{
+    return qiv::test::operationProgram({kDataSetFixture, kTreeFixture, kStringsFixture}, operation, deed);
+}
+
+// An operation that has taken an index, a pointer or a walk runs a handler that changes the
+// structure of what it works on; the change is refused naming the call and the handler (stop
+// holds both, "|"-separated; none: nothing is refused), and the last line shows what is left.
+struct HeldRoad {
+    const char *name;
+    const char *operation;
+    const char *deed;
+    const char *stop;
+    const char *ends;
+};
+
+const HeldRoad kHeldRoads[] = {
+    {"string list Delete after an OnChanging that empties it",
+     "{strings}{params}Sender: TObject{setup}L.OnChanging := @H;{trigger}L.Delete(2);", "{action} L.Clear;",
+     "Clear|OnChanging", "3 a,b,c"},
+    {"string list Add after an OnChanging that empties it",
+     "{strings}{params}Sender: TObject{setup}L.OnChanging := @H;{trigger}L.Add('d');", "{action} L.Clear;",
+     "Clear|OnChanging", "3 a,b,c"},
+    {"string list Insert after an OnChanging that deletes",
+     "{strings}{params}Sender: TObject{setup}L.OnChanging := @H;{trigger}L.Insert(3, 'd');", "{action} L.Delete(0);",
+     "Delete|OnChanging", "3 a,b,c"},
+    {"string list Strings[i] := after an OnChanging that empties it",
+     "{strings}{params}Sender: TObject{setup}L.OnChanging := @H;{trigger}L.Strings[2] := 'x';", "{action} L.Clear;",
+     "Clear|OnChanging", "3 a,b,c"},
+    {"string list Values[] := after an OnChanging that empties it",
+     "{strings}{params}Sender: TObject{setup}L.Add('k=1'); L.OnChanging := @H;{trigger}L.Values['k'] := '2';",
+     "{action} L.Clear;", "Clear|OnChanging", "4 a,b,c,k=1"},
+    {"string list Move after an OnChanging that empties it",
+     "{strings}{params}Sender: TObject{setup}L.OnChanging := @H;{trigger}L.Move(0, 2);", "{action} L.Clear;",
+     "Clear|OnChanging", "3 a,b,c"},
+    {"sorted string list Add after an OnChanging that empties it",
+     "{strings}{params}Sender: TObject{setup}L.Sorted := True; L.OnChanging := @H;{trigger}L.Add('bb');",
+     "{action} L.Clear;", "Clear|OnChanging", "3 a,b,c"},
+    {"sorted string list Add after an OnChanging that unsorts it",
+     "{strings}{params}Sender: TObject{setup}L.Sorted := True; L.OnChanging := @H;{trigger}L.Add('bb');",
+     "{action} L.Sorted := False; L.Add('zz');", "Sorted|OnChanging", "3 a,b,c"},
+    {"tree AlphaSort after an OnCompare that deletes a node",
+     "{tree}{params}Sender: TObject; Node1, Node2: TTreeNode; Data: Integer; var Compare: Integer"
+     "{setup}T.OnCompare := @H;{trigger}T.AlphaSort;",
+     "{action} Node1.Delete;", "Delete|OnCompare", "nodes 4"},
+    {"tree AlphaSort after an OnCompare that clears the tree",
+     "{tree}{params}Sender: TObject; Node1, Node2: TTreeNode; Data: Integer; var Compare: Integer"
+     "{setup}T.OnCompare := @H;{trigger}T.AlphaSort;",
+     "{action} T.Items.Clear;", "Clear|OnCompare", "nodes 4"},
+    {"node AlphaSort after an OnCompare that deletes the node sorted",
+     "{tree}{params}Sender: TObject; Node1, Node2: TTreeNode; Data: Integer; var Compare: Integer"
+     "{setup}T.Items.AddChild(T.Items.Item[0], 'a0'); T.OnCompare := @H;{trigger}T.Items.Item[0].AlphaSort;",
+     "{action} Node1.Parent.Delete;", "Delete|OnCompare", "nodes 5"},
+    {"tree collapse after an OnCollapsing that clears the tree",
+     "{tree}{params}Sender: TObject; Node: TTreeNode; var AllowCollapse: Boolean"
+     "{setup}T.Items.Item[0].Expand(False); T.OnCollapsing := @H;{trigger}T.Items.Item[0].Collapse(False);",
+     "{action} T.Items.Clear;", "Clear|OnCollapsing", "nodes 4"},
+    {"tree Clear after an OnDeletion that adds a node",
+     "{tree}{params}Sender: TObject; Node: TTreeNode{setup}T.OnDeletion := @H;{trigger}T.Items.Clear;",
+     "{action} T.Items.Add(nil, 'x');", "Add|OnDeletion", "nodes 0"},
+    {"SetFieldValues after an OnDataChange that closes",
+     "{dataset}{params}Sender: TObject; Field: TField{setup}D.Edit; S.OnDataChange := @H;"
+     "{trigger}D.FieldValues['n;n'] := VarArrayOf([5, 6]);",
+     "{action} D.Close;", "Close|OnDataChange", "open 2 3"},
+    {"IndexFieldNames := in OnFilterRecord",
+     "{dataset}{params}DataSet: TDataSet; var Accept: Boolean{setup}D.OnFilterRecord := @H;"
+     "{trigger}D.Filtered := True;",
+     "{action} D.IndexFieldNames := 'n';", "IndexFieldNames|OnFilterRecord", "open 1 0"},
+    {"Delete in BeforeDelete", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeDelete := @H;{trigger}D.Delete;",
+     "{action} D.Delete;", "Delete|BeforeDelete", "open 1 3"},
+    {"Refresh in BeforeDelete", "{dataset}{params}DataSet: TDataSet{setup}D.BeforeDelete := @H;{trigger}D.Delete;",
+     "{action} D.Refresh;", "Refresh|BeforeDelete", "open 1 3"},
+    // Values stay free: a field set in BeforePost, a caption, an item's text.
+    {"a field and a caption set in BeforePost",
+     "{dataset}{params}DataSet: TDataSet{setup}D.BeforePost := @H; D.Edit;"
+     "{trigger}D.Post; WriteLn(D.FieldByName('n').AsInteger, ' ', F.Caption);",
+     "{action} DataSet.FieldByName('n').AsInteger := 42; F.Caption := '已改';", nullptr, "42 已改\nafter\nopen 1 3"},
+    {"a line's text set in OnChanging",
+     "{strings}{params}Sender: TObject{setup}L.OnChanging := @H;{trigger}L.Add('d');", "{action} L.Strings[0] := 'z';",
+     nullptr, "after\n4 z,b,c,d"},
+    {"a node's text set in OnCompare",
+     "{tree}{params}Sender: TObject; Node1, Node2: TTreeNode; Data: Integer; var Compare: Integer"
+     "{setup}T.OnCompare := @H;{trigger}T.AlphaSort; WriteLn(T.Items.Item[0].Text);",
+     "{action} T.Items.Item[0].Text := 'z';", nullptr, "z\nafter\nnodes 4"},
+};
+
+} // namespace
+
+void tst_QivScript::handlersCannotRestructureWhatTheirOperationHolds_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("stop"); // "call|handler" the refusal names; empty: none
+    QTest::addColumn<QString>("ends"); // what follows the refusal, or the whole output
+    for (const HeldRoad &road : kHeldRoads) {
+        const QByteArray script = heldProgram(road.operation, road.deed);
+        QVERIFY2(!script.isEmpty(), road.name);
+        QTest::newRow(road.name) << script << QString::fromUtf8(road.stop) << QString::fromUtf8(road.ends);
+    }
+    QTest::newRow("tree Clear while every OnDeletion adds a node")
+        << QByteArray("var F: TForm; T: TTreeView;\n"
+                      "procedure H(Sender: TObject; Node: TTreeNode); begin T.Items.Add(nil, 'x'); end;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F;\n"
+                      "  T.Items.Add(nil, 'a'); T.Items.Add(nil, 'b'); T.OnDeletion := @H;\n"
+                      "  try T.Items.Clear; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  T.OnDeletion := nil; WriteLn('nodes ', T.Items.Count);\n"
+                      "  F.Free;\n"
+                      "end.")
+        << QStringLiteral("Add|OnDeletion") << QStringLiteral("nodes 0");
+    QTest::newRow("tree CustomSort whose comparison clears the tree")
+        << QByteArray("var F: TForm; T: TTreeView; Done: Boolean;\n"
+                      "function C(A, B, Data: Integer): Integer;\nbegin\n"
+                      "  if not Done then begin Done := True; T.Items.Clear; end;\n  Result := B - A;\nend;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F;\n"
+                      "  T.Items.Add(nil, 'a'); T.Items.Add(nil, 'b'); T.Items.Add(nil, 'c');\n"
+                      "  try T.CustomSort(@C, 0); WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  WriteLn('nodes ', T.Items.Count);\n"
+                      "  F.Free;\n"
+                      "end.")
+        << QStringLiteral("Clear|SortProc") << QStringLiteral("nodes 3");
+    QTest::newRow("node CustomSort whose comparison deletes the node sorted")
+        << QByteArray("var F: TForm; T: TTreeView; P: TTreeNode; Done: Boolean;\n"
+                      "function C(A, B, Data: Integer): Integer;\nbegin\n"
+                      "  if not Done then begin Done := True; P.Delete; end;\n  Result := B - A;\nend;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F;\n"
+                      "  P := T.Items.Add(nil, 'a'); T.Items.AddChild(P, 'x'); T.Items.AddChild(P, 'y');\n"
+                      "  try P.CustomSort(@C, 0); WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  WriteLn('nodes ', T.Items.Count);\n"
+                      "  F.Free;\n"
+                      "end.")
+        << QStringLiteral("Delete|SortProc") << QStringLiteral("nodes 3");
+    // The second source would be told of a field of the dataset the first closed and opened again.
+    QTest::newRow("a field change told to a second source after the first reopened the dataset")
+        << QByteArray("var D: TClientDataSet; S, T: TDataSource; Done: Boolean;\n"
+                      "procedure H(Sender: TObject; Field: TField);\nbegin\n"
+                      "  if Done or (Field = nil) then Exit;\n  Done := True;\n  D.Close; D.Open;\nend;\n"
+                      "procedure K(Sender: TObject; Field: TField);\nbegin\n"
+                      "  if Field <> nil then WriteLn('told ', Field.FieldName);\nend;\n"
+                      "begin\n"
+                      "  D := TClientDataSet.Create(nil); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+                      "  D.AppendRecord([1]); D.First;\n"
+                      "  S := TDataSource.Create(nil); S.DataSet := D; T := TDataSource.Create(nil); T.DataSet := D;\n"
+                      "  D.Edit; S.OnDataChange := @H; T.OnDataChange := @K;\n"
+                      "  try D.FieldByName('n').AsInteger := 9; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  WriteLn('open ', Ord(D.State), ' ', D.RecordCount);\n"
+                      "  S.Free; T.Free; D.Free;\n"
+                      "end.")
+        << QStringLiteral("Close|OnDataChange") << QStringLiteral("open 2 1");
+    // Opening reads each cached lookup's list by walking its dataset, whose AfterScroll adds a
+    // field to the dataset being opened.
+    QTest::newRow("Open while a lookup dataset's AfterScroll adds a field")
+        << QByteArray("var D, K: TClientDataSet; N, C, X: TField; Done: Boolean;\n"
+                      "procedure H(DataSet: TDataSet);\nbegin\n"
+                      "  if Done then Exit;\n  Done := True;\n"
+                      "  X := TIntegerField.Create(D); X.FieldName := 'x'; X.DataSet := D;\nend;\n"
+                      "begin\n"
+                      "  K := TClientDataSet.Create(nil); K.FieldDefs.Add('id', ftInteger, 0, False);\n"
+                      "  K.FieldDefs.Add('name', ftString, 10, False); K.CreateDataSet;\n"
+                      "  K.AppendRecord([1, 'one']); K.AppendRecord([2, 'two']);\n"
+                      "  D := TClientDataSet.Create(nil); D.FieldDefs.Add('n', ftInteger, 0, False);\n"
+                      "  N := TIntegerField.Create(D); N.FieldName := 'n'; N.DataSet := D;\n"
+                      "  C := TStringField.Create(D); C.FieldName := 'c'; C.FieldKind := fkLookup; C.LookupDataSet := K;\n"
+                      "  C.KeyFields := 'n'; C.LookupKeyFields := 'id'; C.LookupResultField := 'name'; C.LookupCache := True;\n"
+                      "  C.DataSet := D; K.AfterScroll := @H;\n"
+                      "  try D.CreateDataSet; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      "  WriteLn('fields ', D.FieldCount);\n"
+                      "  D.Free; K.Free;\n"
+                      "end.")
+        << QStringLiteral("Fields.Add|查找数据集的事件") << QStringLiteral("fields 2");
+    // Application events go to every component, the one activated last first; a handler frees one
+    // further on in the line.
+    QTest::newRow("application events dispatched after a handler frees a later component")
+        << QByteArray("var A: TApplication; E1, E2: TApplicationEvents;\n"
+                      "procedure Later(Sender: TObject); begin WriteLn('later told'); end;\n"
+                      "procedure First(Sender: TObject); begin WriteLn('first told'); E1.Free; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil);\n"
+                      "  E1 := TApplicationEvents.Create(nil); E1.OnHint := @Later;\n"
+                      "  E2 := TApplicationEvents.Create(nil); E2.OnHint := @First;\n"
+                      "  A.Hint := 'x';\n"
+                      "  WriteLn('after');\n"
+                      "  E2.Free; A.Free;\n"
+                      "end.")
+        << QString() << QStringLiteral("first told\nafter");
+    // A grid paints each row on its data link with the dataset's default fields and columns; a
+    // cell's event that closes the dataset is refused (caught in the event: no script waits for it).
+    for (const char *grid : {"TQivDBGrid", "TDBGridEh"}) {
+        const bool eh = qstrcmp(grid, "TDBGridEh") == 0;
+        QTest::addRow("%s's OnGetCellParams that closes its dataset", grid)
+            << QStringLiteral("var A: TApplication; F: TForm; D: TClientDataSet; S: TDataSource; G: %1; Done: Boolean;\n"
+                              "procedure H(Sender: TObject; %2; AFont: TFont; var Background: TColor; %3);\nbegin\n"
+                              "  if Done then Exit;\n  Done := True;\n"
+                              "  try D.Close; WriteLn('closed'); except WriteLn('stopped: ', ExceptionParam); end;\nend;\n"
+                              "begin\n"
+                              "  A := TApplication.Create(nil); F := TForm.Create(nil);\n"
+                              "  D := TClientDataSet.Create(F); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+                              "  D.AppendRecord([1]); D.AppendRecord([2]); D.First;\n"
+                              "  S := TDataSource.Create(F); S.DataSet := D;\n"
+                              "  G := %1.Create(F); G.Parent := F; G.DataSource := S; G.OnGetCellParams := @H;\n"
+                              "  F.Show; A.ProcessMessages; G.Repaint; A.ProcessMessages;\n"
+                              "  WriteLn('open ', Ord(D.State), ' ', D.RecordCount);\n"
+                              "  F.Free;\n"
+                              "end.")
+                   .arg(QLatin1String(grid), QLatin1String(eh ? "Column: TColumnEh" : "Field: TField"),
+                        QLatin1String(eh ? "State: TGridDrawState" : "Highlight: Boolean"))
+                   .toUtf8()
+            << QStringLiteral("Close|OnGetCellParams") << QStringLiteral("open 1 2");
+    }
+}
+
+// The operation ends in the script's words: the refusal names the call and the handler, and the
+// object is left whole.
+void tst_QivScript::handlersCannotRestructureWhatTheirOperationHolds()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, stop);
+    QFETCH(QString, ends);
+    const ToolRun run = runTool({}, script, 20000);
+    const QString err = QString::fromUtf8(run.err);
+    const QString got = QString::fromUtf8(run.out);
+    QVERIFY2(run.exitCode == 0, qPrintable(err + got));
+    QCOMPARE(err, QString());
+    if (stop.isEmpty()) {
+        QCOMPARE(got, ends + QLatin1Char('\n'));
+        return;
+    }
+    const qsizetype eol = got.indexOf(QLatin1Char('\n'));
+    const QString first = got.left(eol);
+    QVERIFY2(first.startsWith(QStringLiteral("stopped: ")), qPrintable(got));
+    for (const QString &word : stop.split(QLatin1Char('|')))
+        QVERIFY2(first.contains(word), qPrintable(got));
+    QCOMPARE(got.mid(eol + 1), ends + QLatin1Char('\n'));
+}
+
+// A BeforeDelete that deletes the current row through another query and reads the records again
+// leaves the next row where the chosen one was: the Delete is stopped in words and deletes nothing.
+void tst_QivScript::aRecordMovedUnderBeforeDeleteIsNotDeleted()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray script =
+        QStringLiteral(
+            "var C: TADOConnection; Q, R: TADOQuery; Done: Boolean;\n"
+            "procedure H(DataSet: TDataSet);\nbegin\n"
+            "  if Done then Exit;\n  Done := True;\n"
+            "  R.SQL.Text := 'delete from t where id = 1'; R.ExecSQL;\n"
+            "  %2\nend;\n"
+            "begin\n"
+            "  C := TADOConnection.Create(nil); C.LoginPrompt := False;\n"
+            "  C.ConnectionString := 'Provider=SQLite;Data Source=%1'; C.Connected := True;\n"
+            "  R := TADOQuery.Create(nil); R.Connection := C;\n"
+            "  R.SQL.Text := 'create table t (id integer primary key)'; R.ExecSQL;\n"
+            "  R.SQL.Text := 'insert into t values (1), (2), (3)'; R.ExecSQL;\n"
+            "  Q := TADOQuery.Create(nil); Q.Connection := C; Q.SQL.Text := 'select id from t order by id'; Q.Open;\n"
+            "  Q.BeforeDelete := @H;\n"
+            "  try Q.Delete; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+            "  R.SQL.Text := 'select id from t order by id'; R.Open;\n"
+            "  while not R.Eof do begin Write(R.FieldByName('id').AsInteger, ' '); R.Next; end;\n"
+            "  WriteLn;\n"
+            "  Q.Free; R.Free; C.Free;\n"
+            "end.")
+            .arg(dir.filePath(QStringLiteral("held.db")))
+            .toUtf8();
+    // Read again in the handler, or (the reading refused and caught) not.
+    for (const char *reread : {"Q.Refresh;", "try Q.Refresh; except WriteLn('refused'); end;"}) {
+        QFile::remove(dir.filePath(QStringLiteral("held.db")));
+        const ToolRun run = runTool({}, QByteArray(script).replace("%2", reread));
+        const QString got = QString::fromUtf8(run.out);
+        QVERIFY2(run.exitCode == 0, qPrintable(QString::fromUtf8(run.err) + got));
+        QVERIFY2(got.contains(QStringLiteral("stopped: ")), qPrintable(got));
+        QVERIFY2(got.endsWith(QStringLiteral("2 3 \n")), qPrintable(got));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_QivScript)

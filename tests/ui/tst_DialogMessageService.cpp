@@ -2,6 +2,7 @@
 
 #include "platform/ui/DialogMessageService.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
@@ -59,6 +60,8 @@ private slots:
     void longCaptionIsNotCut();
     void titleWithTheProgramsNameIsNotCut_data();
     void titleWithTheProgramsNameIsNotCut();
+    void unownedQuestionStandsAboveTheActiveWindow_data();
+    void unownedQuestionStandsAboveTheActiveWindow();
     void withoutDisplayQuestionEndsProgram();
 };
 
@@ -263,6 +266,44 @@ void tst_DialogMessageService::titleWithTheProgramsNameIsNotCut()
     const QFontMetrics fm(bold);
     const int needed = fm.horizontalAdvance(shown) + 5 * fm.height();
     QVERIFY2(box->width() >= needed, qPrintable(QStringLiteral("%1 px for %2 px").arg(box->width()).arg(needed)));
+}
+
+// A script's ShowMessage names no window: its box belongs to the window the user works in (the
+// debugger, kept above the others, while it runs the script) and stands above it.
+void tst_DialogMessageService::unownedQuestionStandsAboveTheActiveWindow_data()
+{
+    QTest::addColumn<bool>("input");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("box over a window kept above") << false << true;
+    QTest::newRow("input over a window kept above") << true << true;
+    QTest::newRow("box over a plain window") << false << false;
+    QTest::newRow("input over a plain window") << true << false;
+}
+
+void tst_DialogMessageService::unownedQuestionStandsAboveTheActiveWindow()
+{
+    QFETCH(bool, input);
+    QFETCH(bool, kept);
+    QWidget window(nullptr, kept ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window);
+    window.resize(300, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Question q = question(Buttons::Ok);
+    q.kind = input ? Question::Input : Question::Message;
+    QPointer<QDialog> box = input ? static_cast<QDialog *>(DialogMessageService::createInputDialog(nullptr, q))
+                                  : DialogMessageService::createBox(nullptr, q);
+    const auto free = qScopeGuard([&] { delete box.data(); });
+    QCOMPARE(box->parentWidget(), &window);
+    QCOMPARE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), kept);
+    // Shown as the service shows it: modal.
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowActive(box.data()));
+    // A second question asked while the first is up stands above that one.
+    const std::unique_ptr<QMessageBox> second(DialogMessageService::createBox(nullptr, question(Buttons::Ok)));
+    QCOMPARE(second->parentWidget(), box.data());
+    QCOMPARE(second->windowFlags().testFlag(Qt::WindowStaysOnTopHint), kept);
 }
 
 void tst_DialogMessageService::withoutDisplayQuestionEndsProgram()

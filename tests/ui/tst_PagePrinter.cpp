@@ -1,6 +1,7 @@
 #include "tests/ui/PdfPages_helper.h"
 
 #include "platform/ui/PagePrinter.h"
+#include "platform/ui/ScriptedAnswers.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -76,8 +77,12 @@ void tst_PagePrinter::documentTakesItsPages()
         title += char(ch.unicode() >> 8), title += char(ch.unicode() & 0xFF);
     QVERIFY(pdf.contains(title) || pdf.contains(title.toHex().toUpper()));
 
+    // The next job takes the whole file, once the user agreed to replace it.
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("print.replaceFile"), qiv::ui::IDYES);
     QTextDocument empty;
     QCOMPARE(PagePrinter::printDocument(empty, QStringLiteral("空")), QString());
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("print.replaceFile")});
     QCOMPARE(pageCount(pdfBytes(file)), 1);
 }
 

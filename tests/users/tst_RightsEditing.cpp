@@ -3,6 +3,9 @@
 #include "users/RightsBlob.h"
 #include "users/RightsEditing.h"
 
+#include "core/DesignVersion.h"
+#include "platform/data/EDatabaseError.h"
+
 #include <QtTest/QTest>
 
 using namespace qiv::users;
@@ -44,6 +47,7 @@ private slots:
     void personRightsAreMergedWithTheParents();
     void storedRightsBelowAGroupKeepItsDenials_data();
     void storedRightsBelowAGroupKeepItsDenials();
+    void rightsAnotherProgramStoredSinceReadAreNotOverwritten();
 };
 
 void tst_RightsEditing::shownRightsFollowTheNodeKind()
@@ -149,6 +153,41 @@ void tst_RightsEditing::storedRightsBelowAGroupKeepItsDenials()
         QVERIFY(value.isNull());
     else
         QCOMPARE(value.toByteArray(), stored);
+}
+
+void tst_RightsEditing::rightsAnotherProgramStoredSinceReadAreNotOverwritten()
+{
+    UsersFixture f;
+    addTree(f);
+    // The rights page reads the group's own rights.
+    qiv::core::DesignVersion read;
+    read.setRead(ownRightsBlob(2, RightsKind::GroupData).value_or(QByteArray()));
+    // Another program stores the group's rights since.
+    const QByteArray theirs = nodes({QStringLiteral("21")});
+    f.exec(QStringLiteral("UPDATE User_aq SET GroupData = ? WHERE GID = 2"), {theirs});
+    try {
+        storeRights(2, RightsKind::GroupData, nodes({QStringLiteral("22")}), &read);
+        QFAIL("stored over the other program's rights");
+    } catch (const qiv::core::EDesignChanged &e) {
+        QCOMPARE(e.stored, theirs);
+    }
+    // Nothing written: neither the group's rights nor what inherits them.
+    QCOMPARE(ownRightsBlob(2, RightsKind::GroupData), std::optional(theirs));
+    QVERIFY(!isNull(f, 6));
+    // Over what is stored now, on purpose: written, and the sub-group takes the group's again.
+    read.setRead(theirs);
+    storeRights(2, RightsKind::GroupData, nodes({QStringLiteral("22")}), &read);
+    QCOMPARE(ownRightsBlob(2, RightsKind::GroupData), std::optional(nodes({QStringLiteral("22")})));
+    QVERIFY(isNull(f, 6));
+    // A person without rights of his own, read so, then deleted by the other program.
+    qiv::core::DesignVersion none;
+    QVERIFY(!ownRightsBlob(5, RightsKind::GroupMenu));
+    storeRights(5, RightsKind::GroupMenu, writeMenuRights({QStringLiteral("mnuTools")}), &none);
+    QVERIFY_THROWS_EXCEPTION(qiv::core::EDesignChanged,
+                             storeRights(5, RightsKind::GroupMenu, writeMenuRights({QStringLiteral("mnuHelp")}), &none));
+    f.exec(QStringLiteral("DELETE FROM User_aq WHERE GID = 5"));
+    none.setRead(writeMenuRights({QStringLiteral("mnuTools")}));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, storeRights(5, RightsKind::GroupMenu, writeMenuRights({QStringLiteral("mnuHelp")}), &none));
 }
 
 QTEST_MAIN(tst_RightsEditing)

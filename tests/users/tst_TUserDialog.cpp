@@ -14,6 +14,7 @@
 #include "users/TfrmSetLink.h"
 #include "users/UserTreeWidget.h"
 
+#include "core/DesignStore.h"
 #include "core/GlobalState.h"
 #include "platform/ui/ScriptedAnswers.h"
 
@@ -149,6 +150,8 @@ private slots:
     void nonAdministratorCannotCreateOrDelete();
     void closingAsksAboutGroupsWithFullRights();
     void rightsEditedInTheDialogAreHiddenAtTheNextLogin();
+    void rightsAnotherProgramStoredSinceShownAreAskedAbout_data();
+    void rightsAnotherProgramStoredSinceShownAreAskedAbout();
     void admRowIsNeverRestricted();
     void aPersonCannotGrantMoreThanHisGroupAllows();
     void aPersonRenamesOnlyHimself();
@@ -810,6 +813,49 @@ void tst_TUserDialog::maintainMakesOneDialogAndFreesIt()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!seen);
     QVERIFY(!TUserMaintain::dialog());
+}
+
+void tst_TUserDialog::rightsAnotherProgramStoredSinceShownAreAskedAbout_data()
+{
+    using qiv::core::DesignStore;
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("重新载入 shows theirs") << int(DesignStore::Reload) << QStringList{QStringLiteral("11")};
+    QTest::newRow("覆盖 stores mine") << int(DesignStore::Overwrite) << QStringList{QStringLiteral("10")};
+    QTest::newRow("取消 keeps the page in editing") << int(DesignStore::BackToEdit) << QStringList{QStringLiteral("11")};
+}
+
+void tst_TUserDialog::rightsAnotherProgramStoredSinceShownAreAskedAbout()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, stored);
+    UsersFixture f;
+    addOffice(f);
+    appUser().IsAdmin = true;
+    MainWindow main;
+    Dialog w(main.window.menuBar());
+    TUserDialog &d = w.d;
+    clickTab(d.TabControl, TUserDialog::RightsTab);
+    select(d, 2);
+    RightsPanel *r = d.Rights;
+    clickTab(r->SkinTabControl, RightsPanel::NodeTab);
+    select(d, 2);
+    // This program hides folder 10 while another stores the group's rights hiding 11.
+    clickIcon(r->Tree, r->nodeItem(r->nodeModel().indexOf(10)));
+    f.exec(QStringLiteral("UPDATE User_aq SET GroupData = ? WHERE GID = 2"), {writeNodeRights({{QStringLiteral("11")}, {}})});
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("design.changedElsewhere"), answer);
+    QTest::mouseClick(d.btnApply, Qt::LeftButton);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("design.changedElsewhere")});
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("部门树权限")));
+    QCOMPARE(readNodeRights(f.scalar(QStringLiteral("SELECT GroupData FROM User_aq WHERE GID = 2")).toByteArray()).hidden, stored);
+    // 取消 leaves the change on the page to apply again; 重新载入 shows what the other stored.
+    QCOMPARE(d.btnApply->isEnabled(), answer == qiv::core::DesignStore::BackToEdit);
+    if (answer == qiv::core::DesignStore::Reload)
+        QCOMPARE(r->nodeModel().items().at(r->nodeModel().indexOf(11)).state, int(NodeRightsModel::Hidden));
+    if (answer == qiv::core::DesignStore::BackToEdit)
+        answers.answer(QStringLiteral("users.rightsChanged"), qiv::ui::IDNO);
+    closeDialog(d, answers);
 }
 
 QTEST_MAIN(tst_TUserDialog)

@@ -25,6 +25,8 @@ public:
     TDatabase *database() const { return m_database.get(); }
     static QString databaseName() { return QStringLiteral("navtest"); }
     QString connectionString() const;
+    // The SQLite file itself, for another program to open.
+    QString file() const { return m_file; }
     void exec(const QString &sql, const QVariantList &values = {});
     QVariant scalar(const QString &sql, const QVariantList &values = {});
 

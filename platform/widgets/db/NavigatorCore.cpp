@@ -1,4 +1,5 @@
 #include "platform/widgets/db/NavigatorCore.h"
+#include "platform/widgets/db/FailedWrite.h"
 
 #include "platform/data/TDataLink.h"
 #include "platform/data/TDataSet.h"
@@ -93,7 +94,7 @@ void performNavAction(QWidget *parent, const TDataLink &link, int index, bool co
             dataSet->Delete();
         break;
     case 6: dataSet->Edit(); break;
-    case 7: dataSet->Post(); break;
+    case 7: postRecord(parent, *dataSet); break;
     case 8: dataSet->Cancel(); break;
     case 9: dataSet->Refresh(); break;
     default: break;

@@ -3,6 +3,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/ui/Guarded.h"
+#include "platform/widgets/db/FailedWrite.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QWidget>
@@ -103,7 +104,7 @@ void TDataSetInsert::runOn(TDataSet &ds) { ds.Insert(); }
 bool TDataSetEdit::enabledOn(TDataSet &ds) const { return ds.CanModify() && !editing(ds) && !ds.IsEmpty(); }
 void TDataSetEdit::runOn(TDataSet &ds) { ds.Edit(); }
 bool TDataSetPost::enabledOn(TDataSet &ds) const { return editing(ds); }
-void TDataSetPost::runOn(TDataSet &ds) { ds.Post(); }
+void TDataSetPost::runOn(TDataSet &ds) { qiv::controls::postRecord(nullptr, ds); }
 bool TDataSetCancel::enabledOn(TDataSet &ds) const { return editing(ds); }
 void TDataSetCancel::runOn(TDataSet &ds) { ds.Cancel(); }
 bool TDataSetDelete::enabledOn(TDataSet &ds) const { return ds.CanModify() && !ds.IsEmpty() && !editing(ds); }

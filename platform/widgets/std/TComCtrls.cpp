@@ -87,6 +87,7 @@ TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent)
             const QSignalBlocker quiet(this);
             item->setExpanded(true);
             bool allow = true;
+            const qiv::text::ObjectHold::Handling handling(this, "OnCollapsing");
             if (!qiv::ui::guarded(this, [&] { OnCollapsing(this, TTreeNodes::of(this)->nodeOf(item), allow); }) || !allow)
                 return;
             item->setExpanded(false);
@@ -174,10 +175,15 @@ QImage TTreeView::nodePicture(QTreeWidgetItem *item, bool selected)
     TTreeNode *node = TTreeNodes::of(this)->nodeOf(item);
     QImage picture;
     if (m_images) {
-        if (OnGetImageIndex)
+        // The node is painted from what they set.
+        if (OnGetImageIndex) {
+            const qiv::text::ObjectHold::Handling handling(this, "OnGetImageIndex");
             qiv::ui::guarded(this, [&] { OnGetImageIndex(this, node); });
-        if (selected && OnGetSelectedIndex)
+        }
+        if (selected && OnGetSelectedIndex) {
+            const qiv::text::ObjectHold::Handling handling(this, "OnGetSelectedIndex");
             qiv::ui::guarded(this, [&] { OnGetSelectedIndex(this, node); });
+        }
         picture = m_images->image(selected && node->SelectedIndex() >= 0 ? node->SelectedIndex() : node->ImageIndex());
     }
     return qiv::controls::sideBySide(m_stateImages ? m_stateImages->image(node->StateIndex()) : QImage(), picture);
@@ -208,6 +214,7 @@ bool TTreeView::allowsChangeTo(QTreeWidgetItem *item)
     if (!OnChanging || !item || item == currentItem())
         return true;
     bool allow = true;
+    const qiv::text::ObjectHold::Handling handling(this, "OnChanging");
     return qiv::ui::guarded(this, [&] { OnChanging(this, TTreeNodes::of(this)->nodeOf(item), allow); }) && allow;
 }
 
@@ -223,6 +230,7 @@ bool TTreeView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
         && (editTriggers() & trigger || trigger == QAbstractItemView::AllEditTriggers)) {
         bool allow = true;
         TTreeNode *node = TTreeNodes::of(this)->nodeOf(itemFromIndex(index));
+        const qiv::text::ObjectHold::Handling handling(this, "OnEditing");
         if (!qiv::ui::guarded(this, [&] { OnEditing(this, node, allow); }) || !allow)
             return false;
     }
@@ -240,6 +248,7 @@ void TTreeView::commitData(QWidget *editor)
         QString text = line->text();
         // The node the editor was opened on, whichever node is current by now.
         QTreeWidgetItem *edited = EditorItem::isTied(editor) ? itemFromIndex(EditorItem::of(editor)) : currentItem();
+        const qiv::text::ObjectHold::Handling handling(this, "OnEdited");
         if (QTreeWidgetItem *item = edited)
             qiv::ui::guarded(this, [&] { OnEdited(this, TTreeNodes::of(this)->nodeOf(item), text); });
         line->setText(text);
@@ -251,7 +260,8 @@ void TTreeView::tellDeletion(QTreeWidgetItem *item)
 {
     if (!OnDeletion || !item)
         return;
-    const QScopedValueRollback telling(m_tellingDeletion, m_tellingDeletion + 1);
+    // The nodes it is told of are still in the tree, and the removal deletes them next.
+    const qiv::text::ObjectHold::Handling handling(this, "OnDeletion");
     for (int i = 0; i < item->childCount(); ++i)
         tellDeletion(item->child(i));
     TTreeNode *node = TTreeNodes::of(this)->nodeOf(item);
@@ -267,6 +277,7 @@ void TTreeView::sortNodes(QTreeWidgetItem *parent, bool recurse, const std::func
         if (!OnCompare)
             return a->text(0).compare(b->text(0), Qt::CaseInsensitive) < 0;
         int result = 0;
+        const qiv::text::ObjectHold::Handling handling(this, "OnCompare");
         qiv::ui::guarded(this, [&] { OnCompare(this, nodes->nodeOf(a), nodes->nodeOf(b), 0, result); });
         return result < 0;
     });

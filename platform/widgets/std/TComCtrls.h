@@ -169,9 +169,6 @@ public:
                    const std::function<int(QTreeWidgetItem *, QTreeWidgetItem *)> &compare = {});
     // Runs OnDeletion for an item about to be freed (its children first).
     void tellDeletion(QTreeWidgetItem *item);
-    // Whether OnDeletion runs now: the nodes being deleted are still in the tree under it, so
-    // nothing may delete, clear or replace nodes meanwhile.
-    bool tellingDeletion() const { return m_tellingDeletion > 0; }
     // While nodes are removed, the selection's moves wait: OnChange runs once for the node current
     // when the removal is over, not from inside it.
     void beginRemoval() { ++m_removing; }
@@ -214,7 +211,6 @@ private:
     int m_borderWidth = 0;
     int m_changeDelay = 0;
     bool m_recollapsing = false;
-    int m_tellingDeletion = 0;
     int m_removing = 0;
     bool m_inChange = false;
     bool m_changePending = false;

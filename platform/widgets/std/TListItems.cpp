@@ -228,6 +228,7 @@ void TListItems::SetItem(TListItem *value, int index) { Item(index)->Assign(valu
 TListItem *TListItems::Add() { return Insert(Count()); }
 TListItem *TListItems::Insert(int index)
 {
+    qiv::text::ObjectHold::refuseRestructure(m_view, "Insert");
     if (index < 0 || index > Count())
         outOfBounds(index);
     auto *row = new QTreeWidgetItem;
@@ -241,6 +242,7 @@ void TListItems::Assign(TListItems *source)
 {
     if (!source || source == this)
         return;
+    qiv::text::ObjectHold::refuseRestructure(m_view, "Assign");
     // The handlers the clear and the adds run may free either view or add to the source.
     const qiv::text::ObjectHold holdSource(source->m_view);
     const qiv::text::ObjectHold hold(m_view);
@@ -264,11 +266,13 @@ void TListItems::EndUpdate()
 }
 void TListItems::Clear()
 {
+    qiv::text::ObjectHold::refuseRestructure(m_view, "Clear");
     while (Count() > 0)
         Delete(Count() - 1);
 }
 void TListItems::Delete(int index)
 {
+    qiv::text::ObjectHold::refuseRestructure(m_view, "Delete");
     if (index < 0 || index >= Count())
         outOfBounds(index);
     QTreeWidgetItem *row = m_view->takeTopLevelItem(index);

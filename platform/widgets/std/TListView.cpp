@@ -6,6 +6,7 @@
 #include "platform/widgets/std/TListItems.h"
 #include "platform/widgets/std/TWorkAreas.h"
 #include "platform/widgets/std/ViewItemsData.h"
+#include "platform/text/ObjectHold.h"
 #include "platform/ui/Guarded.h"
 
 #include <QtCore/QDateTime>
@@ -207,6 +208,8 @@ void TListView::fillRow(QTreeWidgetItem *item)
     if (!m_ownerData || !OnData || !item || item->parent() || item->data(0, FilledRole).toBool())
         return;
     item->setData(0, FilledRole, true);
+    // The row is being shown: the handler fills it but may not take it away.
+    const qiv::text::ObjectHold::Handling handling(this, "OnData");
     qiv::ui::guarded(this, [&] { OnData(this, item); });
 }
 

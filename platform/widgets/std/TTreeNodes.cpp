@@ -62,16 +62,14 @@ void refuseTooDeep(const QTreeWidgetItem *item, const QTreeWidgetItem *parent)
 
 } // namespace
 
-// A removal of nodes: refused while OnDeletion runs (the nodes it is told of are still in the
-// tree, and the removal that runs it deletes them next), and the tree view's selection changes
-// wait for its end. The tree is held meanwhile, whatever the handlers free.
+// A removal of nodes (call names it for the refusal): the tree view's selection changes wait for
+// its end, and the tree is held meanwhile, whatever the handlers free.
 class TTreeNodes::Removal
 {
 public:
-    explicit Removal(QTreeWidget *tree) : m_view(qobject_cast<TTreeView *>(tree)), m_hold(tree)
+    Removal(QTreeWidget *tree, const char *call) : m_view(qobject_cast<TTreeView *>(tree)), m_hold(tree)
     {
-        if (m_view && m_view->tellingDeletion())
-            throw EListError(QStringLiteral("不能在 OnDeletion 事件中删除、清除或替换树节点：要删除的节点还在删除中"));
+        qiv::text::ObjectHold::refuseRestructure(tree, call);
         if (m_view)
             m_view->beginRemoval();
     }
@@ -174,7 +172,7 @@ void TTreeNode::SetItem(TTreeNode *value, int index)
     TTreeNode *target = Item(index);
     if (!value || value == target)
         return;
-    const TTreeNodes::Removal removal(TreeView());
+    const TTreeNodes::Removal removal(TreeView(), "Item");
     std::unique_ptr<QTreeWidgetItem> copy(value->item()->clone());
     refuseTooDeep(copy.get(), item());
     QTreeWidgetItem *replaced = target->item();
@@ -231,7 +229,7 @@ void TTreeNode::Expand(bool recurse)
 void TTreeNode::Delete() { m_owner->Delete(this); }
 void TTreeNode::DeleteChildren()
 {
-    const TTreeNodes::Removal removal(TreeView());
+    const TTreeNodes::Removal removal(TreeView(), "DeleteChildren");
     while (m_item && item()->childCount() > 0) {
         QTreeWidgetItem *child = item()->child(0);
         m_owner->forget(child);
@@ -311,6 +309,7 @@ void TTreeNode::MakeVisible()
 }
 void TTreeNode::MoveTo(TTreeNode *destination, TNodeAttachMode mode)
 {
+    qiv::text::ObjectHold::refuseRestructure(TreeView(), "MoveTo");
     QTreeWidgetItem *self = item();
     if (destination && (destination == this || destination->HasAsParent(this)))
         throw EListError(QStringLiteral("不能把节点移到它自己或它的子节点下"));
@@ -398,6 +397,7 @@ TTreeNode *TTreeNodes::Item(int absoluteIndex)
 
 TTreeNode *TTreeNodes::place(QTreeWidgetItem *parent, int index, const QString &text)
 {
+    qiv::text::ObjectHold::refuseRestructure(m_tree, "Add");
     std::unique_ptr<QTreeWidgetItem> made(m_makeItem ? m_makeItem() : new QTreeWidgetItem);
     made->setText(0, text);
     refuseTooDeep(made.get(), parent);
@@ -437,6 +437,7 @@ void TTreeNodes::Assign(TTreeNodes *source)
 {
     if (!source || source == this)
         return;
+    qiv::text::ObjectHold::refuseRestructure(m_tree, "Assign");
     // Copied before the clear: its OnDeletion may change or free the source, or free this tree.
     const qiv::text::ObjectHold hold(m_tree);
     QList<QTreeWidgetItem *> copies;
@@ -466,7 +467,7 @@ void TTreeNodes::EndUpdate()
 }
 void TTreeNodes::Clear()
 {
-    const Removal removal(m_tree);
+    const Removal removal(m_tree, "Clear");
     if (auto *view = qobject_cast<TTreeView *>(m_tree))
         for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
             view->tellDeletion(m_tree->topLevelItem(i));
@@ -487,7 +488,7 @@ void TTreeNodes::Delete(TTreeNode *node)
     if (!node)
         return;
     QTreeWidgetItem *item = node->item();
-    const Removal removal(m_tree);
+    const Removal removal(m_tree, "Delete");
     forget(item);
     delete item;
 }
@@ -495,6 +496,7 @@ TTreeNode *TTreeNodes::GetFirstNode() { return nodeOf(m_tree->topLevelItem(0)); 
 
 void TTreeNodes::sortChildren(QTreeWidgetItem *parent, const std::function<bool(QTreeWidgetItem *, QTreeWidgetItem *)> &less)
 {
+    qiv::text::ObjectHold::refuseRestructure(m_tree, "AlphaSort");
     QTreeWidgetItem *root = parent ? parent : m_tree->invisibleRootItem();
     QList<QTreeWidgetItem *> children;
     for (int i = 0; i < root->childCount(); ++i)

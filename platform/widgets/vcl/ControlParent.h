@@ -9,6 +9,8 @@ class QWidget;
 // that is the object itself or lies inside it is refused with EInvalidOperation naming the object,
 // since Qt would walk that loop for ever (or take the window down with it); so is a move that
 // would nest controls more than a thousand deep, which Qt's walks up the parents make crawl.
+// A control moved while a paint runs a handler (a control's or its form's OnPaint moving it) moves
+// once the paint has ended: Qt's painter is still drawing on the window the move would take away.
 namespace qiv::controls {
 
 void refuseParentLoop(const QObject *child, const QObject *parent);
@@ -17,5 +19,10 @@ void setParentControl(QWidget *child, QWidget *parent, Qt::WindowFlags flags);
 void setParentControl(QWidget *child, QWidget *parent);
 // Any other object moves under the parent.
 void setParentObject(QObject *child, QObject *parent);
+
+// A paint that draws with a painter while handlers run begins and ends (TCanvas::PaintScope); the
+// moves asked for in between wait for the last to end, then run from the event loop.
+void paintBegins();
+void paintEnds();
 
 } // namespace qiv::controls

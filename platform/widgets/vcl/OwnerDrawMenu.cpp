@@ -3,6 +3,7 @@
 #include "platform/widgets/vcl/TCanvas.h"
 #include "platform/widgets/vcl/TMenus.h"
 #include "platform/widgets/vcl/VclColor.h"
+#include "platform/text/ObjectHold.h"
 #include "platform/ui/Guarded.h"
 
 #include <QtGui/QPainter>
@@ -99,6 +100,7 @@ bool OwnerDrawMenu::drawItem(const QStyleOptionMenuItem *option, QPainter *paint
     painter->setClipRect(rect);
     {
         const TCanvas::PaintScope scope(&canvas, painter);
+        const qiv::text::ObjectHold::Handling handling(item->menuRoot(), item->OnAdvancedDrawItem ? "OnAdvancedDrawItem" : "OnDrawItem");
         qiv::ui::guarded(const_cast<OwnerDrawMenu *>(this), [&] {
             if (item->OnAdvancedDrawItem)
                 item->OnAdvancedDrawItem(item, &canvas, rect, state);
@@ -128,6 +130,7 @@ QSize OwnerDrawMenu::measureItem(const QSize &size) const
     startCanvas(canvas);
     int width = size.width();
     int height = size.height();
+    const qiv::text::ObjectHold::Handling handling(item->menuRoot(), "OnMeasureItem");
     qiv::ui::guarded(const_cast<OwnerDrawMenu *>(this), [&] { item->OnMeasureItem(item, &canvas, width, height); });
     return QSize(std::max(0, width), std::max(0, height));
 }

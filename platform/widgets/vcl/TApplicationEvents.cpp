@@ -63,8 +63,9 @@ QList<TCustomApplicationEvents *> TCustomApplicationEvents::all()
 
 void TCustomApplicationEvents::dispatch(const std::function<void(TCustomApplicationEvents *)> &f)
 {
-    for (TCustomApplicationEvents *raw : all()) {
-        const QPointer<TCustomApplicationEvents> c(raw);
+    // Through weak references taken before the first handler: one may free a component further on.
+    const QList<QPointer<TCustomApplicationEvents>> components = line();
+    for (const QPointer<TCustomApplicationEvents> &c : components) {
         if (!c)
             continue;
         c->m_cancelled = false;

@@ -1,5 +1,6 @@
 #include "platform/widgets/vcl/TCanvas.h"
 
+#include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TFont.h"
@@ -89,15 +90,18 @@ TCanvas *TCanvas::of(QWidget *control)
     return canvas;
 }
 
+// While a paint runs handlers, the controls they move move once it is over (ControlParent.h).
 TCanvas::PaintScope::PaintScope(TCanvas *canvas, QPainter *painter) : m_canvas(canvas), m_previous(canvas->m_painter)
 {
     canvas->m_painter = painter;
+    qiv::controls::paintBegins();
 }
 
 TCanvas::PaintScope::~PaintScope()
 {
     if (m_canvas)
         m_canvas->m_painter = m_previous;
+    qiv::controls::paintEnds();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/widgets/vcl/TImageList.h"
 #include "platform/text/ChainDepth.h"
 #include "platform/text/Exception.h"
+#include "platform/text/ObjectHold.h"
 #include "platform/vcl/Component.h"
 
 #include <QtGui/QAction>
@@ -137,6 +138,7 @@ int TMenuItem::MenuIndex() const { return m_parent ? int(m_parent->m_items.index
 
 void TMenuItem::SetMenuIndex(int Value)
 {
+    refuseRestructure("MenuIndex");
     if (!m_parent)
         return;
     QList<TMenuItem *> &siblings = m_parent->m_items;
@@ -171,6 +173,7 @@ void TMenuItem::Add(TMenuItem *Item) { Insert(Count(), Item); }
 
 void TMenuItem::Insert(int Index, TMenuItem *Item)
 {
+    refuseRestructure("Insert");
     checkInsertable(Item);
     if (Index < 0 || Index > m_items.size())
         indexError();
@@ -180,6 +183,7 @@ void TMenuItem::Insert(int Index, TMenuItem *Item)
 
 void TMenuItem::Remove(TMenuItem *Item)
 {
+    refuseRestructure("Remove");
     if (!Item || Item->m_parent != this)
         throw EMenuError(QStringLiteral("Sub-menu is not in menu"));
     Item->detach();
@@ -187,11 +191,13 @@ void TMenuItem::Remove(TMenuItem *Item)
 
 void TMenuItem::Delete(int Index)
 {
+    refuseRestructure("Delete");
     Items(Index)->detach();
 }
 
 void TMenuItem::Clear()
 {
+    refuseRestructure("Clear");
     const QList<TMenuItem *> items = m_items;
     for (TMenuItem *item : items)
         delete item;
@@ -307,6 +313,19 @@ TImageList *TMenuItem::GetImageList() const
             return up->m_subMenuImages;
     const TMenu *menu = GetParentMenu();
     return menu ? menu->Images() : nullptr;
+}
+
+const QObject *TMenuItem::menuRoot() const
+{
+    const TMenuItem *root = this;
+    while (root->m_parent)
+        root = root->m_parent;
+    return root->m_menu ? static_cast<const QObject *>(root->m_menu) : root;
+}
+
+void TMenuItem::refuseRestructure(const char *call) const
+{
+    qiv::text::ObjectHold::refuseRestructure(menuRoot(), call);
 }
 
 TMenu *TMenuItem::GetParentMenu() const

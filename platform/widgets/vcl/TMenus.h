@@ -151,11 +151,17 @@ public:
     std::function<void(QObject *Sender, QObject *ACanvas, const QRect &ARect, int State)> OnAdvancedDrawItem;
     std::function<void(QObject *Sender, QObject *ACanvas, int &Width, int &Height)> OnMeasureItem;
 
+    // The object a menu's items are held by while a handler of one of them runs: the menu of the
+    // top item, else the top item itself.
+    const QObject *menuRoot() const;
+
 private:
     // This item's entries into menu; each submenu made is added to submenus to be filled next.
     void fillLevel(QMenu *menu, std::vector<std::pair<const TMenuItem *, QMenu *>> &submenus) const;
     friend class TMenu;
     void checkInsertable(const TMenuItem *item) const;
+    // Refuses a change of the items under the rule of ObjectHold.
+    void refuseRestructure(const char *call) const;
     void detach();
 
     QList<TMenuItem *> m_items;

@@ -6,6 +6,7 @@
 #include "tests/text/FifoPartner_helper.h"
 
 #include "platform/data/TClientDataSet.h"
+#include "platform/data/TFieldDefs.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/ui/ScriptedAnswers.h"
 
@@ -21,6 +22,7 @@
 #include <QtGui/QTextDocument>
 #include <QtGui/QUndoStack>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFileDialog>
@@ -72,6 +74,10 @@ private slots:
     void toolBarStaysPutAsStepsAreNamed();
     void objectsGoOnlyIntoBands_data();
     void objectsGoOnlyIntoBands();
+    void paletteObjectsGoBesideTheSelectionClearOfOthers();
+    void aPictureShowsItsFile();
+    void aNewCrossTabSumsTheFirstNumber();
+    void enterConfirmsABoxOfTheRichTextPanel();
 
 private:
     QPoint onPage(const QPointF &point) const;
@@ -547,8 +553,8 @@ void tst_ReportDesigner::paletteAddsEveryKindOfObject()
         QCOMPARE(page.objects.size(), before + 1);
         QCOMPARE(page.objects.last().kind, kind.value);
         QCOMPARE(page.bandOf(page.objects.last()), 4);
-        // Within the summary band (250 to 280).
-        QVERIFY(page.objects.last().rect.bottom() <= 280);
+        // Within the summary band (250 to 280 at first; it grows when it is full across).
+        QVERIFY(page.objects.last().rect.bottom() <= page.bands[4].top + page.bands[4].height);
         QCOMPARE(m_designer->selectedObject(), int(before));
         QCOMPARE(shape->isVisible(), kind.value == ObjectKind::Shape);
         QCOMPARE(symbology->isVisible(), kind.value == ObjectKind::BarCode);
@@ -763,6 +769,110 @@ void tst_ReportDesigner::objectsGoOnlyIntoBands()
     QCOMPARE(page.bandOf(page.objects[object]), band);
     // Within the band it went into.
     QVERIFY(page.objects[object].rect.bottom() <= page.bands[band].top + page.bands[band].height);
+}
+
+// With an object chosen, a palette click puts the new object into that object's band, where it
+// meets none of the objects there.
+void tst_ReportDesigner::paletteObjectsGoBesideTheSelectionClearOfOthers()
+{
+    QTest::mouseClick(m_designer->canvas(), Qt::LeftButton, {}, onPage(QPointF(700, 270)));
+    QCOMPARE(m_designer->selectedBand(), 4);
+    clickTool("addPicture");
+    for (const char *tool : {"addBarCode", "addCrossTab", "addRichText"}) {
+        QVERIFY(m_designer->selectedObject() >= 0);
+        clickTool(tool);
+    }
+    // Four more than the band has room for across the paper: the last goes under the others, the
+    // band grown for it.
+    const ReportPage &page = m_designer->layout().pages[0];
+    QVERIFY(page.bands[4].height > 30);
+    const qsizetype added = 4;
+    for (qsizetype i = page.objects.size() - added; i < page.objects.size(); ++i) {
+        QCOMPARE(page.bandOf(page.objects[i]), 4);
+        // As the page shows them: a cross-tab is a table of nine cells of its size.
+        const auto shown = [&page](qsizetype k) { return qiv::designtools::ReportCanvas::shownRect(page.objects[k]); };
+        for (qsizetype j = 0; j < page.objects.size(); ++j)
+            QVERIFY2(j == i || !shown(i).intersects(shown(j)),
+                     qPrintable(QStringLiteral("%1 meets %2: %3,%4 %5x%6 and %7,%8 %9x%10")
+                                    .arg(i).arg(j)
+                                    .arg(page.objects[i].rect.left()).arg(page.objects[i].rect.top())
+                                    .arg(page.objects[i].rect.width()).arg(page.objects[i].rect.height())
+                                    .arg(page.objects[j].rect.left()).arg(page.objects[j].rect.top())
+                                    .arg(page.objects[j].rect.width()).arg(page.objects[j].rect.height())));
+    }
+}
+
+// A picture object of a file shows that picture in the page, not its file's name.
+void tst_ReportDesigner::aPictureShowsItsFile()
+{
+    const QString file = m_dir.filePath(QStringLiteral("标志.png"));
+    QImage red(20, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(file));
+    m_designer->select(-1, 4);
+    clickTool("addPicture");
+    auto *text = m_designer->findChild<QPlainTextEdit *>(QStringLiteral("text"));
+    text->setFocus();
+    text->selectAll();
+    QInputMethodEvent typed;
+    typed.setCommitString(file);
+    QCoreApplication::sendEvent(text, &typed);
+    const ReportObject &picture = m_designer->layout().pages[0].objects.last();
+    QCOMPARE(picture.text, file);
+    // Drawn square (as the picture is) from the object's left.
+    const QImage shown = m_designer->canvas()->grab().toImage();
+    const QPoint middle = (picture.rect.topLeft() + QPointF(picture.rect.height() / 2, picture.rect.height() / 2)).toPoint();
+    QCOMPARE(shown.pixelColor(middle), QColor(Qt::red));
+}
+
+// Over records whose last field is a date, a new cross-tab sums the first number that is neither
+// its rows nor its columns.
+void tst_ReportDesigner::aNewCrossTabSumsTheFirstNumber()
+{
+    m_designer.reset();
+    auto records = std::make_unique<TClientDataSet>();
+    records->FieldDefs()->Add(QStringLiteral("编号"), ftInteger);
+    records->FieldDefs()->Add(QStringLiteral("名称"), ftString, 20);
+    records->FieldDefs()->Add(QStringLiteral("金额"), ftFloat);
+    records->FieldDefs()->Add(QStringLiteral("rq"), ftDate);
+    records->CreateDataSet();
+    m_form->setDataSet(records.get(), false);
+    m_designer = std::make_unique<ReportDesigner>(m_form.get(), m_dir.path());
+    m_designer->show();
+    m_designer->select(-1, 4);
+    clickTool("addCrossTab");
+    const ReportObject &crossTab = m_designer->layout().pages[0].objects.last();
+    QCOMPARE(crossTab.kind, ObjectKind::CrossTab);
+    QCOMPARE(crossTab.rowField, QStringLiteral("编号"));
+    QCOMPARE(crossTab.columnField, QStringLiteral("名称"));
+    QCOMPARE(crossTab.valueField, QStringLiteral("金额"));
+    m_designer.reset();
+    m_form->setDataSet(m_records.get(), false);
+}
+
+// Enter in a box of the panel of a rich text takes the box's value and opens no editor.
+void tst_ReportDesigner::enterConfirmsABoxOfTheRichTextPanel()
+{
+    m_designer->select(-1, 4);
+    clickTool("addRichText");
+    const int index = m_designer->selectedObject();
+    QVERIFY(m_designer->findChild<QPushButton *>(QStringLiteral("editRichText"))->isVisible());
+    const auto opened = std::make_shared<QStringList>();
+    auto *left = m_designer->findChild<QDoubleSpinBox *>(QStringLiteral("left"));
+    QVERIFY(left && left->isVisible());
+    left->setFocus();
+    left->selectAll();
+    QTest::keyClicks(left, QStringLiteral("300"));
+    QTimer::singleShot(0, this, [opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            *opened << modal->objectName();
+            modal->close();
+        }
+    });
+    QTest::keyClick(left, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(*opened, QStringList());
+    QCOMPARE(m_designer->layout().pages[0].objects[index].rect.left(), 300.0);
 }
 
 QTEST_MAIN(tst_ReportDesigner)

@@ -3,6 +3,7 @@
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/report/ReportFixture_helper.h"
 #include "tests/text/FifoPartner_helper.h"
+#include "tests/ui/PdfPages_helper.h"
 
 #include "platform/data/TClientDataSet.h"
 #include "platform/report/ReportEngine.h"
@@ -14,9 +15,11 @@
 #include <QtGui/QAction>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -45,6 +48,8 @@ private slots:
     void onlyPlainFilesAreOpenedOrWritten_data();
     void onlyPlainFilesAreOpenedOrWritten();
     void helpTellsWhatTheButtonsDo();
+    void printToAFileGoesThroughTheSpool_data();
+    void printToAFileGoesThroughTheSpool();
 
 private:
     void click(const char *action);
@@ -269,6 +274,71 @@ void tst_ReportPreview::helpTellsWhatTheButtonsDo()
     const QString help = answers.asked()[0].text;
     for (const char *button : {"查找", "页面设置", "打印", "打开", "保存", "关闭"})
         QVERIFY2(help.contains(QString::fromUtf8(button)), button);
+}
+
+void tst_ReportPreview::printToAFileGoesThroughTheSpool_data()
+{
+    QTest::addColumn<QString>("there");   // what stands at the name typed (qiv::test::plantInTheWay)
+    QTest::addColumn<int>("answer");      // to the replace question; 0: none asked
+    QTest::addColumn<QString>("reason");  // what the box says; empty: printed
+    QTest::newRow("new file") << "nothing" << 0 << QString();
+    QTest::newRow("plain file, replaced") << "file" << int(qiv::ui::IDYES) << QString();
+    QTest::newRow("link to a colleague's file") << "link" << 0 << QStringLiteral("符号链接");
+    QTest::newRow("link to nowhere") << "link to nowhere" << 0 << QStringLiteral("符号链接");
+    QTest::newRow("FIFO") << "FIFO" << 0 << QStringLiteral("不是普通文件");
+}
+
+// 打印 to a file typed into the print dialog: the pages arrive as a PDF through the spool, and
+// whatever a member put at the name is refused in a box, without waiting on a FIFO and without
+// writing a colleague's file.
+void tst_ReportPreview::printToAFileGoesThroughTheSpool()
+{
+    QFETCH(QString, there);
+    QFETCH(int, answer);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    QString file = dir.filePath(QStringLiteral("清单.pdf"));
+    const QString other = elsewhere.filePath(QStringLiteral("precious.txt"));
+    bool made = true;
+    std::unique_ptr<qiv::test::FifoPartner> partner;
+    if (there != QLatin1String("nothing"))
+        partner = qiv::test::plantInTheWay(file, there, other, made);
+    QVERIFY(made);
+    qiv::ui::ScriptedAnswers answers;
+    if (answer != 0)
+        answers.answer(QStringLiteral("print.replaceFile"), answer);
+    if (!reason.isEmpty())
+        answers.answer(QStringLiteral("reportPreview.printFailed"), qiv::ui::IDOK);
+    qiv::test::onModal<QDialog>([&](QDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY(name && name->isEnabled());
+        name->setText(file);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(buttons);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    click("print");
+    QStringList expected;
+    if (answer != 0)
+        expected << QStringLiteral("print.replaceFile");
+    if (!reason.isEmpty())
+        expected << QStringLiteral("reportPreview.printFailed");
+    QCOMPARE(answers.askedContexts(), expected);
+    if (reason.isEmpty()) {
+        const QByteArray pdf = pdfBytes(file);
+        QVERIFY(pdf.startsWith("%PDF"));
+        QCOMPARE(pageCount(pdf), 3);
+    } else {
+        QVERIFY2(answers.asked().last().text.contains(reason), qPrintable(answers.asked().last().text));
+    }
+    if (there.contains(QLatin1String("link"))) {
+        QFile own(other);
+        QCOMPARE(own.open(QIODevice::ReadOnly) ? own.readAll() : QByteArray("<none>"),
+                 there == QLatin1String("link") ? QByteArray("私人的") : QByteArray("<none>"));
+    }
+    if (partner)
+        QCOMPARE(partner->received(), qint64(0));
 }
 
 QTEST_MAIN(tst_ReportPreview)

@@ -1,3 +1,4 @@
+#include "tests/text/FifoPartner_helper.h"
 #include "design-tools/ChartModule.h"
 #include "design-tools/report/ReportDesigner.h"
 #include "design-tools/report/ReportPreview.h"
@@ -48,6 +49,8 @@ private slots:
     void previewOpensLargeWithinTheScreen();
     void reportVariablesServeTheNextReportOnly();
     void missingAndBrokenFilesAreTold();
+    void layoutThatIsNoPlainFileIsSaidSo_data();
+    void layoutThatIsNoPlainFileIsSaidSo();
     void expressionsRunInTheExpressionLanguage();
     void memosCallOnlyFunctionsThatRead();
     void memosThatActAreRefusedBeforeTheyRun_data();
@@ -338,7 +341,42 @@ void tst_TReportDlgForm::missingAndBrokenFilesAreTold()
     file.close();
     answers.answer(QStringLiteral("report.loadFailed"), qiv::ui::IDOK);
     QVERIFY(!ShowReport(QStringLiteral("坏"), records.get(), broken, true, false, false));
-    QCOMPARE(answers.asked().last().text, QStringLiteral("载入文件出现错误, 本次操作将取消！"));
+    QVERIFY(answers.asked().last().text.startsWith(QStringLiteral("载入文件出现错误, 本次操作将取消！")));
+}
+
+void tst_TReportDlgForm::layoutThatIsNoPlainFileIsSaidSo_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("design");
+    for (const char *kind : qiv::test::kUnreadableKinds)
+        for (const bool design : {false, true})
+            QTest::addRow("%s, %s", kind, design ? "designed" : "printed") << QString::fromLatin1(kind) << design;
+}
+
+// A FIFO or a device in place of a layout is neither a missing file nor an empty report: the load
+// is refused, saying what stands there, and nothing is previewed or designed.
+void tst_TReportDlgForm::layoutThatIsNoPlainFileIsSaidSo()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, design);
+    QString name = m_dir.filePath(QStringLiteral("管道.qrp"));
+    QFile::remove(name);
+    const std::unique_ptr<qiv::test::FifoPartner> partner = qiv::test::plantUnreadable(name, kind);
+    auto records = qiv::test::salesRecords(2);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("report.loadFailed"), qiv::ui::IDOK);
+    if (design) {
+        QString saved = QStringLiteral("原来的");
+        QVERIFY(!DesignReport(QStringLiteral("管道"), records.get(), name, true, true, false, saved));
+        QCOMPARE(saved, QStringLiteral("原来的"));
+    } else {
+        QVERIFY(!ShowReport(QStringLiteral("管道"), records.get(), name, true, false, false));
+    }
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("report.loadFailed")});
+    QVERIFY2(answers.asked().last().text.contains(QStringLiteral("不是普通文件")), qPrintable(answers.asked().last().text));
+    if (partner)
+        QCOMPARE(partner->readersMet(), 0);
+    QFile::remove(m_dir.filePath(QStringLiteral("管道.qrp")));
 }
 
 void tst_TReportDlgForm::expressionsRunInTheExpressionLanguage()

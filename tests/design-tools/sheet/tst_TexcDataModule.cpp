@@ -67,6 +67,7 @@ private slots:
     void printedFormOfCurrentRecordIsOnePage();
     void printedFormSkipsNegativeTagsAndBackgroundOfTag100();
     void printedFormCentresLabel();
+    void printedFormWiderThanThePaperFitsIt();
     void printedFormDrawsTheEntryFormsCaptions();
     void printedFormShrinksAndCutsText_data();
     void printedFormShrinksAndCutsText();
@@ -348,7 +349,11 @@ void tst_TexcDataModule::printedReportGoesToThePdfPrinterFile()
     qiv::ui::PagePrinter::setPdfFile(pdf);
     const auto back = qScopeGuard([] { qiv::ui::PagePrinter::setPdfFile(QString()); });
     qiv::os::RecordingShell shell;
+    // The earlier job's file is replaced once the user agrees.
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("print.replaceFile"), qiv::ui::IDYES);
     qiv::scripting::sheetReportHost().runTemplateReport(7, false, true);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("print.replaceFile")});
     QVERIFY(shell.requests.isEmpty());
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -487,6 +492,33 @@ void tst_TexcDataModule::printedFormCentresLabel()
     // The text's rectangle holds two units of padding either side and one unit of slack.
     const double centre = text.left() + 2 + (text.width() - 5) / 2;
     QVERIFY2(std::abs(centre - 90 * 0.96) <= 1, qPrintable(QString::number(centre)));
+}
+
+// A form laid out on a window wider than the paper prints whole, smaller, inside the paper.
+void tst_TexcDataModule::printedFormWiderThanThePaperFitsIt()
+{
+    QWidget page;
+    auto *left = new TLabel(&page);
+    left->SetCaption(QStringLiteral("左"));
+    left->setGeometry(0, 0, 100, 20);
+    auto *right = new TLabel(&page);
+    right->SetCaption(QStringLiteral("右边"));
+    right->setGeometry(1100, 0, 100, 20);
+    for (TLabel *label : {left, right})
+        qiv::vcl::setComponentTag(label, 100);
+    const qiv::report::PreparedReport report = m_module->PreparePrintForm(&page, nullptr, false);
+    const qiv::report::PreparedPage &paper = report.pages[0];
+    QCOMPARE(textsOf(paper).size(), 2);
+    double rightmost = 0;
+    double leftmost = paper.size.width();
+    for (const qiv::report::PreparedItem &item : paper.items) {
+        rightmost = std::max(rightmost, item.rect.right());
+        leftmost = std::min(leftmost, item.rect.left());
+    }
+    QVERIFY2(rightmost <= paper.size.width() - leftmost + 0.5, qPrintable(QString::number(rightmost)));
+    // Nothing is cut: the right label keeps its text and the proportions stay.
+    QVERIFY(textsOf(paper).contains(QStringLiteral("右边")));
+    QVERIFY(leftmost > 0);
 }
 
 void tst_TexcDataModule::printedFormDrawsTheEntryFormsCaptions()

@@ -16,6 +16,7 @@
 #include "controls/grid/TDBGridEh.h"
 
 #include "shell/entryform/NodeForms.h"
+#include "shell/dialogs/TParamDialog.h"
 
 #include "core/ChartHost.h"
 #include "core/CoreClasses.h"
@@ -53,6 +54,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QCheckBox>
@@ -63,6 +65,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 
@@ -267,6 +270,7 @@ private slots:
     void closeAsksOnlyWithMarks();
     void cancelledCloseKeepsTheResultRows();
     void savingOnTheResultPageKeepsShowingTheRows();
+    void savingAsksNoParametersAndRunsNoQuery();
     void savingWithoutTableKeepsTheStoredDesign();
     void handWrittenSqlHidesTheStructurePage();
     void resultPageButtonsFollowTheCellKind_data();
@@ -763,6 +767,60 @@ void tst_SqlDesigners::savingOnTheResultPageKeepsShowingTheRows()
     designer.close();
     QCOMPARE(designer.result(), int(QDialog::Accepted));
     QVERIFY(!cell->DATASET()->Active());
+}
+
+void tst_SqlDesigners::savingAsksNoParametersAndRunsNoQuery()
+{
+    Fixture fixture;
+    SqlDesignState design = ordersDesign();
+    design.where = QStringLiteral("Orders.Total>:最少");
+    auto cell = designedCell<TQueryCell>(design.toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    // Every parameter question is counted; one that is not expected is cancelled.
+    int asked = 0;
+    QString answer;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &designer, [&] {
+        auto *dialog = qobject_cast<TParamDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        ++asked;
+        if (answer.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->ParamGrid()->item(0, TParamDialog::ValueColumn)->setText(answer);
+        clickButton(dialog->findChild<QPushButton *>(QStringLiteral("btnOK")));
+    });
+    watch.start(10);
+    answer = QStringLiteral("10");
+    clickTab(designer.ModeBook, TQueryDesignerBase::StructPage);
+    QTest::mouseClick(designer.ChkFilter, Qt::LeftButton, {}, designer.ChkFilter->rect().center());
+    clickTab(designer.ModeBook, TQueryDesignerBase::ResultPage);
+    QCOMPARE(asked, 1);
+    QCOMPARE(cell->DATASET()->RecordCount(), 2);
+
+    // Saving keeps the rows of the parameters given and asks nothing.
+    answer.clear();
+    clickButton(designer.btnSave);
+    QCOMPARE(asked, 1);
+    QVERIFY(cell->DATASET()->Active());
+    QCOMPARE(cell->DATASET()->RecordCount(), 2);
+    QVERIFY(designer.btnSetReport->isEnabled());
+    QVERIFY(designer.btnSetChart->isEnabled());
+
+    // Cancelled parameters leave the query closed, and nothing that works on its rows enabled.
+    clickTab(designer.ModeBook, TQueryDesignerBase::SqlPage);
+    clickTab(designer.ModeBook, TQueryDesignerBase::ResultPage);
+    QCOMPARE(asked, 2);
+    QVERIFY(!cell->DATASET()->Active());
+    QVERIFY(!designer.btnSetReport->isEnabled());
+    QVERIFY(!designer.btnSetChart->isEnabled());
+    designer.close();
+    QCOMPARE(designer.result(), int(QDialog::Accepted));
+    QCOMPARE(SqlDesignState::fromBytes(cell->BUILDDATA()).where, design.where);
 }
 
 void tst_SqlDesigners::entryResultPageOpensWithoutScriptsAndRestoresTheMode_data()

@@ -6,6 +6,8 @@
 #include "tests/mail/MailFixture_helper.h"
 
 #include <QtTest/QTest>
+
+#include <memory>
 #include <QtWidgets/QComboBox>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -14,6 +16,14 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QListWidget>
+#include <QtCore/QTimer>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
+
+#include "mail/email/AttachmentList.h"
+#include "mail/email/BoundedText.h"
 
 using namespace qiv::mail;
 using qiv::test::MailFixture;
@@ -30,6 +40,7 @@ private slots:
     void fieldChecksKeepTheWindowOpen();
     void sendFillsTheMessageFromTheSenderAccount();
     void failedStoreAtClosingKeepsTheWindowOpen();
+    void aLargeMessageOpensBoundedAndKeepsItsBody();
 };
 
 namespace {
@@ -215,6 +226,63 @@ void tst_TfmWriteMail::failedStoreAtClosingKeepsTheWindowOpen()
     QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("mail.compose.saved"), QStringLiteral("exception")}));
     QVERIFY(window.isVisible());
     QCOMPARE(window.EdtT->text(), QStringLiteral("草稿"));
+}
+
+// A received message of one line of 1.5 million characters and 2,000 parts: the window lays out a
+// bounded text in lines of bounded length and lists a bounded number of attachments; the rest is
+// a click away, and what the window stores keeps the body whole.
+void tst_TfmWriteMail::aLargeMessageOpensBoundedAndKeepsItsBody()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    TSakMsg msg;
+    msg.Subject = QStringLiteral("大邮件");
+    msg.AccountName = account.MailMark;
+    const QString line(1500000, QLatin1Char('&'));
+    msg.Text = {QStringLiteral("开头"), line};
+    for (int i = 0; i < 2000; ++i)
+        msg.Attachments.append(TSakAttachment{QStringLiteral("附件%1.txt").arg(i), QString(), false, QByteArray("x"), QString()});
+    const int id = store.insertDraft(msg);
+    TfmWriteMail window(&msg, {account}, &store);
+    window.ShowMessageFields(id);
+    window.show();
+    const QTextDocument *shown = window.Editor->document();
+    QVERIFY2(shown->characterCount() <= kMostShownChars + kMostShownChars / kLongestShownLine + 2,
+             qPrintable(QString::number(shown->characterCount())));
+    for (QTextBlock b = shown->begin(); b.isValid(); b = b.next())
+        QVERIFY(b.length() <= kLongestShownLine + 1);
+    QVERIFY(window.Editor->isReadOnly());
+    QCOMPARE(window.AttachView->count(), kListedAttachments);
+    QVERIFY(window.BtnAllAttach->isVisible());
+
+    // Answered from inside the list's own loop; kept alive for a timer that fires after a failure.
+    const auto listed = std::make_shared<int>(-1);
+    QTimer::singleShot(0, this, [listed] {
+        if (auto *list = qobject_cast<AttachmentList *>(QApplication::activeModalWidget())) {
+            *listed = list->List->model()->rowCount();
+            list->reject();
+        }
+    });
+    QTest::mouseClick(window.BtnAllAttach, Qt::LeftButton);
+    QCOMPARE(*listed, 2000);
+
+    QVERIFY(window.BtnWholeText->isVisible());
+    QTest::mouseClick(window.BtnWholeText, Qt::LeftButton);
+    QVERIFY(!window.BtnWholeText->isVisible());
+    QVERIFY(shown->characterCount() > 1500000);
+    for (QTextBlock b = shown->begin(); b.isValid(); b = b.next())
+        QVERIFY(b.length() <= kLongestShownLine + 1);
+
+    // Stored again as a draft: the body as it came, not the lines the window broke.
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    window.close();
+    const auto kept = store.message(id);
+    QVERIFY(kept);
+    QCOMPARE(kept->Text, (QStringList{QStringLiteral("开头"), line}));
+    QCOMPARE(kept->Attachments.size(), 2000);
 }
 
 QTEST_MAIN(tst_TfmWriteMail)

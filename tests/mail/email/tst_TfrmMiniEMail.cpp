@@ -1,6 +1,7 @@
 #include "mail/email/TfrmMiniEMail.h"
 
 #include "mail/email/AttachmentList.h"
+#include "mail/email/BoundedText.h"
 
 #include "mail/email/MailForms.h"
 #include "mail/email/TfmEMailOption.h"
@@ -52,7 +53,11 @@
 #include <QtCore/QUuid>
 #include <QtWidgets/QDialog>
 #include <QtGui/QAction>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
 #include <QtTest/QTest>
+
+#include <unistd.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -136,10 +141,13 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void savedDraftIsInTheDraftsTabAndOpensAgain_data();
+    void savedDraftIsInTheDraftsTabAndOpensAgain();
     void tabsShowTheirFolderAndColumns_data();
     void tabsShowTheirFolderAndColumns();
     void tabsMadeAgainStillShowTheList();
     void previewFollowsTheCurrentRow();
+    void previewLaysOutABoundedText();
     void priorityIconsByLevel_data();
     void priorityIconsByLevel();
     void emptyFolderShowsNoIcons();
@@ -164,6 +172,7 @@ private slots:
     void saveAttachmentsEntrySavesThemAll();
     void savedNamesAreCleanedAndExistingOnesAsked();
     void duplicateAndUnnamedAttachmentsKeepNamesOfTheirOwn();
+    void allAttachmentsGoOnlyIntoTheFolderChosen();
     void manyAttachmentsOpenAsOneList();
     void aSubjectOfMegabytesShowsAsOneCutLine();
     void savesIntoAFolderHoldingALinkAndAFifo();
@@ -318,6 +327,73 @@ void tst_TfrmMiniEMail::tabsShowTheirFolderAndColumns()
     QVERIFY(form->TabControl->currentWidget()->isAncestorOf(form->EMailList));
 }
 
+void tst_TfrmMiniEMail::savedDraftIsInTheDraftsTabAndOpensAgain_data()
+{
+    QTest::addColumn<bool>("closeBox"); // the window's close box instead of 取消
+    QTest::addColumn<bool>("withAccount");
+    QTest::addColumn<bool>("refusedSend"); // 发送 refused for want of a sender between 保存 and 取消
+    QTest::newRow("取消") << false << true << false;
+    QTest::newRow("close box") << true << true << false;
+    QTest::newRow("no account yet") << false << false << false;
+    QTest::newRow("send refused in between") << false << false << true;
+}
+
+// "保存" in 新邮件 says the message goes to the drafts: after the window closes it is in the 草稿
+// tab, and a double click opens it again with what was written.
+void tst_TfrmMiniEMail::savedDraftIsInTheDraftsTabAndOpensAgain()
+{
+    QFETCH(bool, closeBox);
+    QFETCH(bool, withAccount);
+    QFETCH(bool, refusedSend);
+    MailStore store = m_fixture->store(7);
+    MailAccountSettings a;
+    a.DisplayName = QStringLiteral("张三");
+    a.UEmail = QStringLiteral("zhangsan@qiv.test");
+    a.AccountName = QStringLiteral("zhangsan");
+    a.ReceiveServ = QStringLiteral("pop.qiv.test");
+    a.SmtpServ = QStringLiteral("smtp.qiv.test");
+    const TAccountMsg account = withAccount ? store.addAccount(a) : TAccountMsg();
+    auto form = openForm();
+    QVERIFY(form);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("mail.compose.noSender"), qiv::ui::IDOK);
+    qiv::test::onModal<TfmWriteMail>([&](TfmWriteMail *w) {
+        if (withAccount)
+            w->CombAddr->setCurrentIndex(w->CombAddr->findText(account.MailMark));
+        QTest::keyClicks(w->EdtR, QStringLiteral("lisi@qiv.test"));
+        w->EdtT->setText(QStringLiteral("周报草稿"));
+        w->Editor->setPlainText(QStringLiteral("这周做完了三件事。"));
+        QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+        if (refusedSend) {
+            QTest::mouseClick(w->BtnSend, Qt::LeftButton);
+            QVERIFY(w->isVisible());
+        }
+        if (closeBox)
+            w->close();
+        else
+            QTest::mouseClick(w->BtnCancelSend, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->BtnNewMail, Qt::LeftButton);
+    QCOMPARE(answers.askedContexts().first(), QStringLiteral("mail.compose.saved"));
+    clickTab(*form, 4);
+    QCOMPARE(subjects(*form), QStringList{QStringLiteral("周报草稿")});
+    QString subject, to, body;
+    qiv::test::onModal<TfmWriteMail>([&](TfmWriteMail *w) {
+        subject = w->EdtT->text();
+        to = w->EdtR->text();
+        body = w->Editor->toPlainText();
+        QTest::mouseClick(w->BtnCancelSend, Qt::LeftButton);
+    });
+    TDBGridEh *list = form->EMailList;
+    const QRect cell = list->CellRect(TfrmMiniEMail::colSubject + list->IndicatorOffset(), list->TitleOffset());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(subject, QStringLiteral("周报草稿"));
+    QCOMPARE(to, QStringLiteral("lisi@qiv.test"));
+    QCOMPARE(body, QStringLiteral("这周做完了三件事。"));
+}
+
 void tst_TfrmMiniEMail::tabsMadeAgainStillShowTheList()
 {
     storeIn(mfDeleted, QStringLiteral("删掉的"));
@@ -354,6 +430,43 @@ void tst_TfrmMiniEMail::previewFollowsTheCurrentRow()
     clickRow(*form, 0);
     QVERIFY(!form->BtnAttach->isVisible());
     QVERIFY(form->MailText->toPlainText().contains(QStringLiteral("正文：没有附件")));
+}
+
+// Two bodies of one line of 1.5 million characters: the preview lays out a bounded text in lines of
+// bounded length whichever row is current, and shows the whole (its lines still broken) on a click.
+void tst_TfrmMiniEMail::previewLaysOutABoundedText()
+{
+    MailStore store = m_fixture->store(appUser().CurrentUserID);
+    for (const char c : {'<', '&'}) {
+        TSakMsg msg;
+        msg.Subject = QString(QLatin1Char(c));
+        msg.UIDL = msg.Subject;
+        msg.Text = {QString(1500000, QLatin1Char(c))};
+        store.storeReceived({&msg}, QStringLiteral("zhangsan@qiv.test"));
+    }
+    auto form = openForm();
+    QVERIFY(form);
+    const QTextDocument *shown = form->MailText->document();
+    const auto bounded = [shown] {
+        for (QTextBlock b = shown->begin(); b.isValid(); b = b.next())
+            if (b.length() > kLongestShownLine + 1)
+                return false;
+        return true;
+    };
+    for (const int row : {1, 0, 1}) {
+        clickRow(*form, row);
+        QCOMPARE(form->lblSubject->text(), row == 0 ? QStringLiteral("<") : QStringLiteral("&"));
+        QVERIFY2(shown->characterCount() <= kMostShownChars + kMostShownChars / kLongestShownLine + 2,
+                 qPrintable(QString::number(shown->characterCount())));
+        QVERIFY(bounded());
+        QVERIFY(form->BtnWholeText->isVisible());
+    }
+    QTest::mouseClick(form->BtnWholeText, Qt::LeftButton);
+    QVERIFY(!form->BtnWholeText->isVisible());
+    QVERIFY(shown->characterCount() > 1500000);
+    QVERIFY(bounded());
+    clickRow(*form, 0);
+    QVERIFY(form->BtnWholeText->isVisible());
 }
 
 void tst_TfrmMiniEMail::priorityIconsByLevel_data()
@@ -1030,6 +1143,29 @@ void tst_TfrmMiniEMail::duplicateAndUnnamedAttachmentsKeepNamesOfTheirOwn()
     const QList<QByteArray> contents{"one", "two", "three", "four", "five"};
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(readFile(QDir(folder.path()).filePath(names[i])), contents[i]);
+}
+
+// A link put where the folder chosen stands (a member's, in a shared folder, to a colleague's
+// ~/.config) receives nothing: the box says why, and the folder it points at stays empty.
+void tst_TfrmMiniEMail::allAttachmentsGoOnlyIntoTheFolderChosen()
+{
+    QTemporaryDir shared;
+    QTemporaryDir config;
+    const QString chosen = QDir(shared.path()).filePath(QStringLiteral("附件"));
+    QCOMPARE(::symlink(QFile::encodeName(config.path()).constData(), QFile::encodeName(chosen).constData()), 0);
+    storeIn(mfInbox, QStringLiteral("两个附件"), 7, TSakMsg::prNormal,
+            {TSakAttachment{QStringLiteral("a.desktop"), {}, false, QByteArray("[Desktop Entry]"), {}},
+             TSakAttachment{QStringLiteral("b.txt"), {}, false, QByteArray("two"), {}}});
+    TfrmMiniEMail::saveFolderChooser() = [&](QWidget *, const QString &) { return chosen; };
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->fillAttachMenu());
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("miniEMail.saveFailed"), qiv::ui::IDOK);
+    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("miniEMail.saveFailed")});
+    QVERIFY2(answers.asked()[0].text.contains(QStringLiteral("符号链接")), qPrintable(answers.asked()[0].text));
+    QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // A message of two hundred thousand parts lists a few in the attachment menu and all of them in

@@ -84,6 +84,8 @@ void FakeEditView::newDocument()
 void FakeEditView::loadFile(const QString &file)
 {
     calls << QStringLiteral("loadFile ") + file;
+    if (!failLoad.isEmpty())
+        throw Exception(failLoad);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("cannot open ") + file);

@@ -87,6 +87,8 @@ public:
     bool modified = false;
     bool browse = false;
     bool failSave = false;
+    // When set, every load of a file fails with this reason, as the real view's refusals do.
+    QString failLoad;
     QHash<QString, QString> body;
     PageProperties page;
 

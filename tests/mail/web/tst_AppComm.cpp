@@ -1,5 +1,6 @@
 #include "mail/web/AppComm.h"
 
+#include <QtCore/QSet>
 #include <QtTest/QTest>
 
 class tst_AppComm : public QObject
@@ -12,6 +13,8 @@ private slots:
     void htmlToColorReadsTheThreePairs();
     void everyColourSurvivesTheRoundTrip();
     void fontListNamesInstalledFonts();
+    void aFamilyIsNamedWithoutItsFoundry_data();
+    void aFamilyIsNamedWithoutItsFoundry();
 };
 
 void tst_AppComm::colorToHtmlWritesRedGreenBlue_data()
@@ -70,6 +73,29 @@ void tst_AppComm::fontListNamesInstalledFonts()
     const QStringList fonts = FontList();
     QVERIFY(!fonts.isEmpty());
     QVERIFY2(fonts.contains(QStringLiteral("WenQuanYi Micro Hei")), qPrintable(fonts.join(QLatin1Char(','))));
+}
+
+void tst_AppComm::aFamilyIsNamedWithoutItsFoundry_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a foundry") << "C059 [UKWN]" << "C059";
+    QTest::newRow("a foundry of a name of words") << "Nimbus Sans [URW]" << "Nimbus Sans";
+    QTest::newRow("no foundry") << "WenQuanYi Micro Hei" << "WenQuanYi Micro Hei";
+    QTest::newRow("brackets inside the name") << "Foo [x] Bar" << "Foo [x] Bar";
+    QTest::newRow("only brackets") << "[x]" << "[x]";
+}
+
+// The list names each family once, as the user knows it, whichever foundries make it.
+void tst_AppComm::aFamilyIsNamedWithoutItsFoundry()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, name);
+    QCOMPARE(fontFamilyName(family), name);
+    const QStringList fonts = FontList();
+    for (const QString &f : fonts)
+        QVERIFY2(fontFamilyName(f) == f, qPrintable(f));
+    QCOMPARE(QSet<QString>(fonts.begin(), fonts.end()).size(), fonts.size());
 }
 
 QTEST_MAIN(tst_AppComm)

@@ -11,6 +11,7 @@
 
 #include "platform/ui/ScriptedAnswers.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -66,6 +67,7 @@ private slots:
     void looksLikeURL();
     void anExistingFileIsNeverAnAddress();
     void openingChoosesAddressOrFile();
+    void aFailedOpenIsReported_data();
     void aFailedOpenIsReported();
     void theSaveQuestion_data();
     void theSaveQuestion();
@@ -139,15 +141,42 @@ void tst_TDHTMLEditForm::openingChoosesAddressOrFile()
     QCOMPARE(views.editor->calls.last(), QStringLiteral("loadUrl http://a.example/b.htm"));
 }
 
+void tst_TDHTMLEditForm::aFailedOpenIsReported_data()
+{
+    QTest::addColumn<bool>("command");
+    QTest::addColumn<QString>("headline");
+    QTest::newRow("page named by its caller") << false << QStringLiteral("打开文档\"%1\"失败");
+    QTest::newRow("打开 command") << true << QStringLiteral("打开文档失败");
+}
+
+// Whichever road opened it, a page that cannot be read is said with the reason the view gave.
 void tst_TDHTMLEditForm::aFailedOpenIsReported()
 {
+    QFETCH(bool, command);
+    QFETCH(QString, headline);
+    QTemporaryDir dir;
+    const QString file = pageFile(dir, QStringLiteral("页.htm"), "<p>页</p>");
+    QVERIFY(!file.isEmpty());
+    const QString reason = QStringLiteral("文件“%1”不能打开：它不是普通文件（是管道、设备或套接字）").arg(file);
     qiv::ui::ScriptedAnswers answers;
     answers.answer(QStringLiteral("htmlEditor.openFailed"), qiv::ui::IDOK);
     FakeWebViews views;
     TDHTMLEditForm editor;
-    editor.OpenDocument(QStringLiteral("/无此/页.htm"));
+    views.editor->failLoad = reason;
+    if (command) {
+        onModal<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->setDirectory(dir.path());
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setText(QFileInfo(file).fileName());
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        editor.action(QStringLiteral("actFileOpen"))->trigger();
+    } else {
+        editor.OpenDocument(file);
+    }
     QCOMPARE(answers.asked().size(), 1);
-    QCOMPARE(answers.asked().first().text, QStringLiteral("打开文档\"/无此/页.htm\"失败"));
+    QCOMPARE(answers.asked().first().text, headline.arg(file) + QLatin1Char('\n') + reason);
     QCOMPARE(answers.asked().first().caption, QStringLiteral("错误"));
 }
 
@@ -230,7 +259,7 @@ void tst_TDHTMLEditForm::aFailedSaveForgetsTheName()
     // The close that wanted the save is cancelled, and the name is gone.
     QVERIFY(editor.isVisible());
     QCOMPARE(answers.askedContexts(), (QStringList{"htmlEditor.saveChanges", "htmlEditor.saveFailed"}));
-    QCOMPARE(answers.asked().last().text, QStringLiteral("保存文件出错"));
+    QCOMPARE(answers.asked().last().text, QStringLiteral("保存文件出错\ncannot write"));
     QCOMPARE(editor.fileName(), QString());
     QCOMPARE(editor.windowTitle(), QStringLiteral("动态网页编辑 - 未命名.htm"));
     views.editor->modified = false;
@@ -311,6 +340,12 @@ void tst_TDHTMLEditForm::theFontSizeAndNameFollowTheSelection()
     emit views.editor->displayChanged();
     QCOMPARE(editor.cbFont->currentText(), font);
     QCOMPARE(editor.cbFontSize->currentText(), QStringLiteral("5 (18pt)"));
+    // The page may name the family as the font system does, with its foundry: the box shows the family.
+    views.editor->values.insert(IDM_GETFONTNAME, QString());
+    emit views.editor->displayChanged();
+    views.editor->values.insert(IDM_GETFONTNAME, font + QStringLiteral(" [UKWN]"));
+    emit views.editor->displayChanged();
+    QCOMPARE(editor.cbFont->currentText(), font);
     views.editor->states.insert(IDM_GETFONTSIZE, 11);
     emit views.editor->displayChanged();
     QCOMPARE(editor.cbFontSize->currentIndex(), -1);

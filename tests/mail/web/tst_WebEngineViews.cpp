@@ -44,6 +44,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QLineEdit>
@@ -133,6 +134,10 @@ private slots:
     void aLocalLinkToALocalPageSaysWhy();
     void theBrowserOpensOnlyAPlainLocalPage_data();
     void theBrowserOpensOnlyAPlainLocalPage();
+    void theBrowserSavesAPageOnlyUnderTheNameChosen_data();
+    void theBrowserSavesAPageOnlyUnderTheNameChosen();
+    void theEditorPrintsToAFileThroughTheSpool_data();
+    void theEditorPrintsToAFileThroughTheSpool();
 };
 
 void tst_WebEngineViews::theWebViewsLoadWhenTheFirstOneOpens()
@@ -222,6 +227,7 @@ void tst_WebEngineViews::theEditorOpensOnlyAPlainFile()
     answers.answer(QStringLiteral("htmlEditor.openFailed"), qiv::ui::IDOK);
     editor.OpenDocument(name);
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("htmlEditor.openFailed")});
+    QVERIFY2(answers.asked().first().text.contains(QStringLiteral("它不是普通文件")), qPrintable(answers.asked().first().text));
     if (partner)
         QCOMPARE(partner->readersMet(), 0);
 }
@@ -583,8 +589,10 @@ void tst_WebEngineViews::everyCommandChangesThePage_data()
     row("redo", IDM_REDO, kWord, word, "action:actEditRedo", "document.querySelector('b').textContent === '重要'",
         "document.execCommand('bold'); document.execCommand('undo')");
     row("find", IDM_FINDTEXT, kWord, word, "action:actFindText", "getSelection().toString() === '文字'");
+    // The picture lies beside the page: the page names it relative to itself.
     row("image", IDM_IMAGE, kWord, word, "action:actInsertImage",
-        "/\\/点\\.png$/.test(decodeURIComponent(document.querySelector('img').src))");
+        "decodeURIComponent(document.querySelector('img').getAttribute('src')) === '点.png'"
+        " && /\\/点\\.png$/.test(decodeURIComponent(document.querySelector('img').src))");
     row("hyperlink", IDM_HYPERLINK, kWord, word, "action:actInsertAnchor",
         "document.querySelector('a[href=\"http://a.example/\"]').textContent === '重要'");
     row("bold", IDM_BOLD, kWord, word, "action:actFontBold", "document.querySelector('b').textContent === '重要'");
@@ -1082,6 +1090,114 @@ void tst_WebEngineViews::theBrowserOpensOnlyAPlainLocalPage()
     QCOMPARE(browser->locationUrl(), QUrl::fromLocalFile(page).toString());
     if (partner)
         QCOMPARE(partner->readersMet(), 0);
+}
+
+void tst_WebEngineViews::theBrowserSavesAPageOnlyUnderTheNameChosen_data()
+{
+    QTest::addColumn<QString>("there");
+    QTest::addColumn<QString>("reason"); // what the box says; empty: saved
+    QTest::newRow("nothing") << "nothing" << QString();
+    QTest::newRow("link to nowhere") << "link to nowhere" << QStringLiteral("符号链接");
+}
+
+// The engine writes a saved page into a spool; the page then takes the name chosen as any save
+// does: a link a member put there (even one to nowhere) is refused, and nothing is made where it
+// points.
+void tst_WebEngineViews::theBrowserSavesAPageOnlyUnderTheNameChosen()
+{
+    QFETCH(QString, there);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    QString name = dir.filePath(QStringLiteral("另存.htm"));
+    const QString other = elsewhere.filePath(QStringLiteral("precious.txt"));
+    bool made = true;
+    const std::unique_ptr<qiv::test::FifoPartner> partner
+        = there == QLatin1String("nothing") ? nullptr : qiv::test::plantInTheWay(name, there, other, made);
+    QVERIFY(made);
+    const QString page = writePage(m_dir, QStringLiteral("要保存的.htm"), QStringLiteral("<p>要保存的页</p>"));
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
+    QWidget host;
+    BrowserView *browser = webViewFactory().createBrowserView(&host);
+    host.resize(400, 300);
+    host.show();
+    browser->navigate(page);
+    QTRY_COMPARE_WITH_TIMEOUT(browser->locationUrl(), QUrl::fromLocalFile(page).toString(), 20000);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("webBrowser.saveFailed"), qiv::ui::IDOK);
+    onModal<QFileDialog>([&](QFileDialog *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    browser->saveAsCommand();
+    if (reason.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(name).size() > 0, 30000);
+        QFile saved(name);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("要保存的页")));
+        QVERIFY(answers.asked().isEmpty());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(answers.askedContexts(), QStringList{QStringLiteral("webBrowser.saveFailed")}, 30000);
+        QVERIFY2(answers.asked()[0].text.contains(reason), qPrintable(answers.asked()[0].text));
+        QVERIFY(QFileInfo(name).isSymLink());
+    }
+    QVERIFY(!QFileInfo::exists(other));
+}
+
+void tst_WebEngineViews::theEditorPrintsToAFileThroughTheSpool_data()
+{
+    QTest::addColumn<QString>("there");
+    QTest::addColumn<QString>("reason"); // what the box says; empty: printed
+    QTest::newRow("nothing") << "nothing" << QString();
+    QTest::newRow("FIFO") << "FIFO" << QStringLiteral("不是普通文件");
+}
+
+// The editor's print to a file typed into the print dialog: the engine prints into the spool, the
+// PDF then takes the name; a FIFO there is never opened (nothing waits) and is refused in words.
+void tst_WebEngineViews::theEditorPrintsToAFileThroughTheSpool()
+{
+    QFETCH(QString, there);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString name = dir.filePath(QStringLiteral("打印.pdf"));
+    bool made = true;
+    const std::unique_ptr<qiv::test::FifoPartner> partner
+        = there == QLatin1String("nothing") ? nullptr : qiv::test::plantInTheWay(name, there, dir.filePath(QStringLiteral("x")), made);
+    QVERIFY(made);
+    const QString page = writePage(m_dir, QStringLiteral("要打印的.htm"), QStringLiteral("<p>要打印的文档</p>"));
+    qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
+    TDHTMLEditForm editor;
+    HtmlEditView *view = editor.DHTMLEdit;
+    QSignalSpy complete(view, &HtmlEditView::documentComplete);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.OpenDocument(page);
+    QVERIFY(complete.wait(30000));
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("htmlEdit.printFailed"), qiv::ui::IDOK);
+    onModal<QDialog>([&](QDialog *dialog) {
+        auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY(file && file->isEnabled());
+        file->setText(name);
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(buttons);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    view->print();
+    if (reason.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(name).size() > 4, 30000);
+        QFile printed(name);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QCOMPARE(printed.read(4), QByteArray("%PDF"));
+        QVERIFY(answers.asked().isEmpty());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(answers.askedContexts(), QStringList{QStringLiteral("htmlEdit.printFailed")}, 30000);
+        QVERIFY2(answers.asked()[0].text.contains(reason), qPrintable(answers.asked()[0].text));
+    }
+    if (partner)
+        QCOMPARE(partner->received(), qint64(0));
 }
 
 int main(int argc, char **argv)

@@ -91,6 +91,10 @@ UserFormsFixture::UserFormsFixture() : m_nodes(std::make_unique<NodeTableFixture
         c.execCommand(QStringLiteral("CREATE TABLE people (name VARCHAR(20), city VARCHAR(20))"));
         c.execCommand(QStringLiteral("INSERT INTO people VALUES ('张三', '北京'), ('李四', '上海'), ('张三丰', '武当'), "
                                      "('王五', '广州')"));
+        c.execCommand(QStringLiteral("CREATE TABLE cards (code VARCHAR(20), name VARCHAR(40), city VARCHAR(20), "
+                                     "phone VARCHAR(20), note VARCHAR(40))"));
+        c.execCommand(QStringLiteral("INSERT INTO cards VALUES ('A1', '张三', '北京', '010-1', ''), "
+                                     "('A2', '李四', '上海', '021-2', '')"));
     });
     trace().clear();
 }

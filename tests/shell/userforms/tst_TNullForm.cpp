@@ -24,6 +24,7 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 
@@ -76,6 +77,7 @@ private slots:
     void withoutTableOnlyTheFormEventsRun();
     void excelReportItemRunsItsScriptOrSaysThereIsNone();
     void dataButtonOpensTheChosenTableAndTheActionsFollowIt();
+    void chosenTableShowsAsTheOpenedOneDoes();
     void pinyinSearchFiltersQuery1_data();
     void pinyinSearchFiltersQuery1();
 
@@ -288,6 +290,77 @@ void tst_TNullForm::dataButtonOpensTheChosenTableAndTheActionsFollowIt()
         form->close();
     });
     cell->RunForm(QStringLiteral("空白"), nullptr, true);
+}
+
+namespace {
+
+// What a user sees of a form laid out automatically: the editors' places, the title over them,
+// and which record buttons work.
+struct FormLook
+{
+    QList<QRect> editors;
+    QString title;
+    bool prior = true;
+    bool next = false;
+    QSize stage;
+};
+
+FormLook lookOf(TNullForm *form)
+{
+    FormLook look;
+    for (auto *edit : form->DsnStage1->findChildren<TDBEdit *>())
+        if (edit->isVisible())
+            look.editors << edit->geometry();
+    for (auto *label : form->DsnStage1->findChildren<QLabel *>())
+        if (label->isVisible() && label->text() == form->windowTitle())
+            look.title = label->text();
+    look.prior = form->action(TNodeForm::Prior)->isEnabled();
+    look.next = form->action(TNodeForm::Next)->isEnabled();
+    look.stage = form->DsnStage1->minimumSize();
+    return look;
+}
+
+} // namespace
+
+// A table chosen with "数据" on a new empty-form node shows as it shows when the node is opened
+// again after a restart: the same places, the title, and on the first record no "上一条".
+void tst_TNullForm::chosenTableShowsAsTheOpenedOneDoes()
+{
+    qiv::core::TableCellHost host;
+    host.executeCellDesignDlg = [&](TTableCell &c, bool, TSeSkinEngine *) {
+        c.SetDataSetName(QStringLiteral("cards"));
+        return true;
+    };
+    qiv::core::setTableCellHost(host);
+    FormLook chosen;
+    TRecordingUserCell *fresh = newCell(QString());
+    qiv::test::onModal<TNullForm>([&](TNullForm *form) {
+        QTest::mouseClick(form->captionButton(TNodeForm::ResetButton), Qt::LeftButton);
+        QVERIFY(form->hasTable());
+        QCoreApplication::processEvents();
+        chosen = lookOf(form);
+        form->close();
+    });
+    fresh->RunForm(QStringLiteral("客户卡片"), nullptr, true);
+
+    FormLook opened;
+    TRecordingUserCell *stored = newCell(QStringLiteral("cards"));
+    qiv::test::onModal<TNullForm>([&](TNullForm *form) {
+        QCoreApplication::processEvents();
+        opened = lookOf(form);
+        form->close();
+    });
+    stored->RunForm(QStringLiteral("客户卡片"), nullptr, true);
+
+    QCOMPARE(opened.editors.size(), 5);
+    QCOMPARE(opened.title, QStringLiteral("客户卡片"));
+    QVERIFY(!opened.prior);
+    QVERIFY(opened.next);
+    QCOMPARE(chosen.title, opened.title);
+    QCOMPARE(chosen.editors, opened.editors);
+    QCOMPARE(chosen.stage, opened.stage);
+    QCOMPARE(chosen.prior, opened.prior);
+    QCOMPARE(chosen.next, opened.next);
 }
 
 void tst_TNullForm::pinyinSearchFiltersQuery1_data()

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/text/Exception.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QVariantList>
+
+#include <optional>
+
+namespace qiv::core {
+
+// What a stored design was when its editor read it: the stored bytes (a node's cell blob, a
+// digest of rows, a file's identity and time). Its store writes only over that, so a design that
+// another program stored in between is never overwritten unseen.
+class DesignVersion
+{
+public:
+    // The design was read as, or last stored as, stored.
+    void setRead(QByteArray stored) { m_read = std::move(stored); }
+    // Nothing is known of the stored design any more (the other program's version was taken):
+    // the next open reads it afresh, and a store asks before it writes.
+    void forget() { m_read.reset(); }
+    bool known() const { return m_read.has_value(); }
+    // What was read; empty when the design was made where nothing was stored yet.
+    QByteArray read() const { return m_read.value_or(QByteArray()); }
+    // Whether stored is still what was read.
+    bool matches(const QByteArray &stored) const { return m_read && *m_read == stored; }
+    // The condition, for the WHERE of the store's own UPDATE, that the column (quoted) still holds
+    // what was read (empty: NULL or no bytes); its value is appended to values. Nothing matches a
+    // version forgotten.
+    QString sqlCondition(const QString &column, QVariantList &values) const;
+
+private:
+    // A new design expects an empty place.
+    std::optional<QByteArray> m_read = QByteArray();
+};
+
+// Raised by a store that found the design changed by another program since it was read; nothing
+// was written. stored is the version stored now, which a store over it expects.
+class EDesignChanged : public Exception
+{
+public:
+    EDesignChanged(QString message, QByteArray storedNow) : Exception(std::move(message)), stored(std::move(storedNow)) {}
+
+    QByteArray stored;
+};
+
+// The message of EDesignChanged for what (“节点“客户”的设计”).
+QString designChangedMessage(const QString &what);
+
+} // namespace qiv::core

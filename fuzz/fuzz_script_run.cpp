@@ -1,0 +1,191 @@
+// Runs, offscreen and in this process, the event script ScriptWriter writes from the input: objects
+// of every class that has events, made and linked, handlers on their events that act on what lies
+// around them, then operations that raise those events. A user stands by: the modal window or menu
+// that is up gets its close box pressed, and a window still up after a while is put away.
+// Findings besides crashes and sanitizer reports: an error a script caught, or the run's own
+// error, whose text is not in words (a C++ library's text, an internal error, memory the engine
+// ran out of), and an error box that shows such a text.
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/ScriptWriter.h"
+
+#include "app/Startup.h"
+#include "platform/os/ServiceReplacement.h"
+#include "platform/pascal/ScriptRunner.h"
+#include "platform/pascal/TIFPSExec.h"
+#include "platform/text/Codec.h"
+#include "platform/ui/MessageService.h"
+#include "scripting/api/FullScriptApi.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// An error text a user can read: the engine's own texts and the system's (Chinese) messages. A
+// C++ library's exception text, an internal error or running out of memory is not.
+bool inWords(int code, const QString &text)
+{
+    if (code == int(TIFError::erInternalError) || code == int(TIFError::erOutOfMemory))
+        return false;
+    static const QRegularExpression library(
+        QStringLiteral("std::|bad_alloc|basic_string|_M_|vector::|out_of_range|Unknown exception"));
+    return code != int(TIFError::erException) || !library.match(text).hasMatch();
+}
+
+void checkWords(int code, const QString &text, const char *where)
+{
+    if (inWords(code, text))
+        return;
+    std::fprintf(stderr, "%s: %d %s\n", where, code, qPrintable(text));
+    qiv::fuzz::fail("an error that is not in words");
+}
+
+// Questions are answered as a closed box; the error box of an error that reached the event loop
+// must be in words too (what a script's own message box says is the script's).
+class CheckingAnswers : public qiv::ui::MessageService
+{
+public:
+    int ask(QWidget *, const qiv::ui::Question &question) override
+    {
+        if (question.context == QLatin1String("exception"))
+            checkWords(int(TIFError::erException), question.text, "error box");
+        return qiv::ui::closeAnswer(question);
+    }
+    std::optional<QString> input(QWidget *, const qiv::ui::Question &) override { return std::nullopt; }
+};
+
+// The user: presses the close box of the modal window or the menu that is up, and after a while
+// puts away whatever a script keeps up (a close its OnCloseQuery refuses every time).
+class User : public QObject
+{
+public:
+    User()
+    {
+        m_timer.setInterval(2);
+        connect(&m_timer, &QTimer::timeout, this, [this] { act(); });
+        m_timer.start();
+    }
+    void startInput() { m_clock.start(); }
+
+private:
+    // Each press goes from the event loop: a close whose handler shows another modal window runs
+    // that window's loop, and the timer would not fire again inside its own tick.
+    void act()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            QMetaObject::invokeMethod(popup, &QWidget::close, Qt::QueuedConnection);
+            return;
+        }
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (m_clock.isValid() && m_clock.elapsed() > 4000)
+            QMetaObject::invokeMethod(modal, &QWidget::hide, Qt::QueuedConnection);
+        else
+            QMetaObject::invokeMethod(modal, &QWidget::close, Qt::QueuedConnection);
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+struct Target {
+    qiv::pascal::ScriptRunner runner;
+    QByteArray output;
+    std::unique_ptr<qiv::fuzz::ScriptWriter> writer;
+    std::unique_ptr<User> user;
+};
+
+Target *target = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qiv::fuzz::initialize(argc, argv);
+    // Files a script saves land in a folder of the run's own.
+    static QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    qiv::app::installProgramServices();
+    qiv::app::installExpressionFunctions();
+    static CheckingAnswers answers;
+    static qiv::os::ServiceReplacement<qiv::ui::MessageService> installed(&answers);
+    target = new Target;
+    const qiv::scripting::FullScriptApi &api = qiv::scripting::fullScriptApi();
+    target->runner.setApi(api.api, api.importer);
+    target->runner.setOutput([](const QByteArray &bytes) { target->output += bytes; });
+    target->writer = std::make_unique<qiv::fuzz::ScriptWriter>(*api.api, [](const QByteArray &probe) {
+        target->output.clear();
+        const bool ran = target->runner.run(probe).status == qiv::pascal::ScriptRunner::Ran
+                         && !target->output.contains(qiv::fuzz::ScriptWriter::kErrorMark);
+        qiv::fuzz::settle();
+        return ran;
+    });
+    target->user = std::make_unique<User>();
+    if (qEnvironmentVariableIsSet("QIV_FUZZ_SHOW_SCRIPT"))
+        std::fprintf(stderr, "script writer ready\n");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using qiv::pascal::ScriptRunner;
+    qiv::fuzz::ScriptWriter::Script script = target->writer->write(data, size);
+    static const QRegularExpression errorRow(QStringLiteral("\\[Error\\] \\((\\d+):"));
+    static const QRegularExpression cannotImport(QStringLiteral("Cannot Import (?:\\w+\\.)*(\\w+)"));
+    const bool show = qEnvironmentVariableIsSet("QIV_FUZZ_SHOW_SCRIPT");
+    // A line the compiler refuses (an argument of a type the writer guessed wrong) is dropped.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const QByteArray source = qiv::fuzz::ScriptWriter::text(script);
+        target->output.clear();
+        target->user->startInput();
+        if (show)
+            std::fprintf(stderr, "--- script:\n%s", source.constData());
+        const ScriptRunner::Result r = target->runner.run(source);
+        if (r.status == ScriptRunner::CompileFailed) {
+            if (show)
+                std::fprintf(stderr, "dropped: %s", qPrintable(r.report));
+            const auto row = errorRow.match(r.report);
+            const auto import = cannotImport.match(r.report);
+            if ((row.hasMatch() && qiv::fuzz::ScriptWriter::dropRow(script, row.captured(1).toInt()))
+                || (import.hasMatch() && qiv::fuzz::ScriptWriter::dropNaming(script, import.captured(1).toLatin1())))
+                continue;
+            if (show)
+                std::fprintf(stderr, "gave up on:\n%s", source.constData());
+            break;
+        }
+        if (show)
+            std::fprintf(stderr, "--- output:\n%s--- %s", target->output.constData(), qPrintable(r.report));
+        for (const QByteArray &line : target->output.split('\n')) {
+            if (!line.startsWith(qiv::fuzz::ScriptWriter::kErrorMark))
+                continue;
+            const qsizetype bar = line.indexOf('|');
+            checkWords(line.mid(1, bar - 1).toInt(), qiv::text::fromAnsi(line.mid(bar + 1)), "caught");
+        }
+        // The run's own error, as its report gives it: the engine's text of the kind, then the detail.
+        static const QRegularExpression notWords(QStringLiteral("^Runtime Error: (Internal error|Out Of Memory)"));
+        if (r.status == ScriptRunner::RunFailed && notWords.match(r.report).hasMatch())
+            checkWords(int(TIFError::erInternalError), r.report, "run");
+        if (r.status == ScriptRunner::RunFailed)
+            checkWords(int(TIFError::erException), r.report, "run");
+        break;
+    }
+    qiv::fuzz::settle();
+    // A script's Terminate ended every loop, and would end the next input's at once: the
+    // application's loop starts afresh, as the program's next run would.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->hide();
+    qiv::fuzz::settle();
+    return 0;
+}

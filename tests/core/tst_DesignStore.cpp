@@ -1,0 +1,486 @@
+#include "tests/core/ModalDriver_helper.h"
+#include "tests/core/PgDatabase_helper.h"
+#include "tests/core/SqliteDatabases_helper.h"
+#include "tests/data/DataFixture_helper.h"
+
+#include "core/CoreClasses.h"
+#include "core/DatabaseObjects.h"
+#include "core/DesignStore.h"
+#include "core/DesignVersion.h"
+#include "core/GlobalState.h"
+#include "core/NodeRepository.h"
+#include "core/PlatformSchema.h"
+#include "core/TCustomAdvDBListView.h"
+#include "core/TCustomAdvDBTreeView.h"
+#include "core/TUserDefinedCell.h"
+#include "core/TfrmInput.h"
+
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TDatabase.h"
+#include "platform/data/TTable.h"
+#include "platform/ui/ScriptedAnswers.h"
+#include "platform/vcl/ClassRegistry.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QInputMethodEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+
+#include <memory>
+
+using qiv::core::DesignStore;
+using qiv::core::NodeRepository;
+using qiv::core::NodeRow;
+using qiv::ui::ScriptedAnswers;
+
+namespace {
+
+const QString kSys = QStringLiteral("aq");
+// The other program: its own connection to the same file or schema.
+const QString kOther = QStringLiteral("aq_other");
+const QString kCells = QStringLiteral("aq_Cells");
+const QString kChanged = QStringLiteral("design.changedElsewhere");
+const int kWeb = 9;
+
+const QStringList kFirst{QStringLiteral("http://a/")};
+const QStringList kTheirs{QStringLiteral("http://a/"), QStringLiteral("http://theirs/")};
+const QStringList kMine{QStringLiteral("http://a/"), QStringLiteral("http://mine/")};
+
+// Adds url to the address list the web node's design form shows, through its "+" box.
+void addUrl(TfrmInput *form, const QString &url)
+{
+    qiv::test::onModal<TfrmInput>(
+        [&](TfrmInput *value) {
+            auto *edit = value->findChild<QLineEdit *>(QStringLiteral("edtValue"));
+            QVERIFY(edit);
+            QTest::keyClicks(edit, url);
+            qiv::test::click(value, QStringLiteral("确定"));
+        },
+        form);
+    qiv::test::click(form, QStringLiteral("+"));
+}
+
+QStringList shownUrls(TfrmInput *form)
+{
+    QStringList urls;
+    if (auto *list = form->findChild<QListWidget *>(QStringLiteral("lstValues")))
+        for (int i = 0; i < list->count(); ++i)
+            urls << list->item(i)->text();
+    return urls;
+}
+
+// Types text into the caption editor of item the view has open and commits it with Return.
+void commitCaption(QAbstractItemView &view, const QString &text)
+{
+    auto *editor = view.viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QCoreApplication::sendEvent(editor, &typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+} // namespace
+
+// Two programs on one database (one SQLite file, one PostgreSQL schema) editing the same stored
+// design: every store is conditional on what its editor read, and a store over another
+// program's is asked about, never made unseen.
+class tst_DesignStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase_data() { qiv::test::addDriverRows(); }
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void storeOverAnotherProgramsStoreWritesNothing();
+    void editorOpensOnWhatAnotherProgramStored();
+    void nodeDesignAnotherProgramStoredIsAskedAbout_data();
+    void nodeDesignAnotherProgramStoredIsAskedAbout();
+    void nodeRowAnotherProgramChanged_data();
+    void nodeRowAnotherProgramChanged();
+
+private:
+    bool postgres() const;
+    NodeRepository mine() const { return NodeRepository(kSys, kCells); }
+    NodeRepository theirs() const { return NodeRepository(kOther, kCells); }
+    void otherStoresUrls(const QStringList &urls);
+    QStringList storedUrls();
+    std::optional<NodeRow> storedRow(int id) { return theirs().row(id); }
+    TCustomAdvDBListView *makeList();
+    TCustomAdvDBTreeView *makeTree();
+
+    std::unique_ptr<qiv::test::SqliteDatabases> m_files;
+    std::unique_ptr<TDatabase> m_pg;
+    std::unique_ptr<TDatabase> m_pgOther;
+    std::unique_ptr<qiv::test::PgSchema> m_pgSchema;
+    std::unique_ptr<TTable> m_cells;
+    std::unique_ptr<TDataSource> m_source;
+    std::unique_ptr<QWidget> m_window;
+};
+
+bool tst_DesignStore::postgres() const
+{
+    QFETCH_GLOBAL(QString, driver);
+    return driver == QLatin1String("postgresql");
+}
+
+void tst_DesignStore::initTestCase()
+{
+    qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+}
+
+// Folder 1 (销售) holds the web node 9 (主页) and the folder 4 (订单); folder 8 (空) stands at the top.
+void tst_DesignStore::init()
+{
+    appDatabases().SysDatabaseName = kSys;
+    appSettings().CompanyName = QStringLiteral("测试公司");
+    appUser().IsAdmin = true;
+    m_files = std::make_unique<qiv::test::SqliteDatabases>();
+    if (postgres()) {
+        if (!m_pgSchema) {
+            m_pg = qiv::test::makePgDatabase(kSys);
+            if (!m_pg)
+                QFAIL(qiv::test::kPgUnavailable);
+            m_pgSchema = std::make_unique<qiv::test::PgSchema>(*m_pg, QStringLiteral("qiv_designs"));
+            qiv::core::ensurePlatformSchema(m_pgSchema->connection().database(), kSys);
+        }
+        // Database names are the process's: the other program's goes with each test.
+        m_pgOther = qiv::test::makePgDatabase(kOther);
+        m_pgOther->Open();
+        m_pgOther->sqlConnection()->execCommand(QStringLiteral("SET search_path TO %1").arg(m_pgSchema->name()));
+        m_pg->SetDatabaseName(kSys);
+        for (const QString &t : {kCells, QStringLiteral("aq_MasterDetail"), QStringLiteral("aq_setup")})
+            m_pgSchema->connection().execCommand(QStringLiteral("DELETE FROM %1").arg(m_pgSchema->connection().quote(t)));
+    } else {
+        m_files->add(kSys, QStringLiteral("aq.db"));
+        qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) { qiv::core::ensurePlatformSchema(c.database(), kSys); });
+        m_files->add(kOther, QStringLiteral("aq.db"));
+    }
+    NodeRepository repo = mine();
+    const auto row = [&](int id, int parent, const QString &display, int type, int index) {
+        NodeRow r;
+        r.id = id;
+        r.parentId = parent;
+        r.display = display;
+        r.type = type;
+        r.index = index;
+        repo.saveRow(r);
+    };
+    row(1, 0, QStringLiteral("销售"), 0, 0);
+    row(4, 1, QStringLiteral("订单"), 0, 0);
+    row(kWeb, 1, QStringLiteral("主页"), 6, 1);
+    row(8, 0, QStringLiteral("空"), 0, 1);
+    TUserDefinedCell web;
+    web.SetCELLTYPE(ct_Web);
+    web.URLLIST = kFirst;
+    repo.saveCell(kWeb, web);
+
+    m_cells = std::make_unique<TTable>();
+    m_cells->SetDatabaseName(kSys);
+    m_cells->SetTableName(kCells);
+    m_cells->Open();
+    m_source = std::make_unique<TDataSource>();
+    m_source->SetDataSet(m_cells.get());
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(420, 420);
+}
+
+void tst_DesignStore::cleanup()
+{
+    m_window.reset();
+    m_source.reset();
+    m_cells.reset();
+    m_files.reset();
+    m_pgOther.reset();
+    if (m_pg) {
+        m_pg->Close();
+        m_pg->SetDatabaseName(QStringLiteral("idle"));
+    }
+    appUser().IsAdmin = false;
+    appSettings().CompanyName.clear();
+    appDatabases().SysDatabaseName.clear();
+}
+
+void tst_DesignStore::cleanupTestCase()
+{
+    m_pgSchema.reset();
+    m_pg.reset();
+}
+
+void tst_DesignStore::otherStoresUrls(const QStringList &urls)
+{
+    // The other program reads the node's design as it is now and stores its own change of it.
+    TUserDefinedCell cell;
+    NodeRepository other = theirs();
+    QVERIFY(other.loadCell(kWeb, &cell, {}));
+    cell.URLLIST = urls;
+    other.saveCell(kWeb, cell);
+}
+
+QStringList tst_DesignStore::storedUrls()
+{
+    // What a program started now reads.
+    TUserDefinedCell cell;
+    return theirs().loadCell(kWeb, &cell, {}) ? cell.URLLIST : QStringList{QStringLiteral("(none)")};
+}
+
+TCustomAdvDBListView *tst_DesignStore::makeList()
+{
+    auto *list = new TAdvDBListView(m_window.get());
+    list->resize(m_window->size());
+    list->SetDisplayFold(true);
+    list->SetConfirmOptions({});
+    list->SetRootID(1);
+    list->SetDataSource(m_source.get());
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qWarning("the window was not exposed");
+    return list;
+}
+
+TCustomAdvDBTreeView *tst_DesignStore::makeTree()
+{
+    auto *tree = new TAdvDBTreeView(m_window.get());
+    tree->resize(m_window->size());
+    tree->SetDisplayFile(true);
+    tree->SetConfirmOptions({});
+    tree->SetDataSource(m_source.get());
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qWarning("the window was not exposed");
+    tree->expandAll();
+    return tree;
+}
+
+void tst_DesignStore::storeOverAnotherProgramsStoreWritesNothing()
+{
+    NodeRepository repo = mine();
+    TUserDefinedCell cell;
+    QVERIFY(repo.loadCell(kWeb, &cell, {}));
+    otherStoresUrls(kTheirs);
+    const QByteArray theirBytes = *repo.storedCell(kWeb);
+    cell.URLLIST = kMine;
+    try {
+        repo.saveCell(kWeb, cell);
+        QFAIL("stored over the other program's design");
+    } catch (const qiv::core::EDesignChanged &e) {
+        QCOMPARE(e.stored, theirBytes);
+    }
+    QCOMPARE(storedUrls(), kTheirs);
+    // Over what is stored now, on purpose: written.
+    cell.StoredVersion().setRead(theirBytes);
+    repo.saveCell(kWeb, cell);
+    QCOMPARE(storedUrls(), kMine);
+    // Stored once, the cell stores again without another read; the other's store then is refused.
+    cell.URLLIST << QStringLiteral("http://again/");
+    repo.saveCell(kWeb, cell);
+    QCOMPARE(storedUrls(), cell.URLLIST);
+    // A node the other program deleted is said to be gone.
+    theirs().deleteRows({kWeb});
+    QVERIFY_THROWS_EXCEPTION(ENodeError, repo.saveCell(kWeb, cell));
+}
+
+void tst_DesignStore::editorOpensOnWhatAnotherProgramStored()
+{
+    TCustomAdvDBListView *list = makeList();
+    QVERIFY(list->SelectItem(kWeb));
+    ScriptedAnswers answers;
+    // This program reads the node once and leaves its design unchanged.
+    qiv::test::onModal<TfrmInput>([&](TfrmInput *form) {
+        QCOMPARE(shownUrls(form), kFirst);
+        qiv::test::click(form, QStringLiteral("放弃"));
+    });
+    QVERIFY(!list->DesignItem());
+    otherStoresUrls(kTheirs);
+    // Opened again, the design shows what the other program stored, and adds to it unasked.
+    qiv::test::onModal<TfrmInput>([&](TfrmInput *form) {
+        QCOMPARE(shownUrls(form), kTheirs);
+        addUrl(form, QStringLiteral("http://mine/"));
+        qiv::test::click(form, QStringLiteral("确定"));
+    });
+    QVERIFY(list->DesignItem());
+    QCOMPARE(storedUrls(), kTheirs + QStringList{QStringLiteral("http://mine/")});
+    // Alone, a program designs again and again without a question.
+    qiv::test::onModal<TfrmInput>([&](TfrmInput *form) {
+        addUrl(form, QStringLiteral("http://more/"));
+        qiv::test::click(form, QStringLiteral("确定"));
+    });
+    QVERIFY(list->DesignItem());
+    QCOMPARE(storedUrls(), kTheirs + QStringList({QStringLiteral("http://mine/"), QStringLiteral("http://more/")}));
+    QVERIFY(answers.asked().isEmpty());
+}
+
+void tst_DesignStore::nodeDesignAnotherProgramStoredIsAskedAbout_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("held");
+    QTest::newRow("重新载入 takes theirs") << int(DesignStore::Reload) << kTheirs << kTheirs;
+    QTest::newRow("覆盖 stores mine") << int(DesignStore::Overwrite) << kMine << kMine;
+    QTest::newRow("取消 goes back to the design") << int(DesignStore::BackToEdit) << kTheirs << kMine;
+}
+
+void tst_DesignStore::nodeDesignAnotherProgramStoredIsAskedAbout()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, held);
+    TCustomAdvDBListView *list = makeList();
+    QVERIFY(list->SelectItem(kWeb));
+    ScriptedAnswers answers;
+    answers.answer(kChanged, answer);
+    QStringList reopenedWith;
+    qiv::test::onModal<TfrmInput>([&](TfrmInput *form) {
+        // The other program stores while this one's design is open.
+        otherStoresUrls(kTheirs);
+        addUrl(form, QStringLiteral("http://mine/"));
+        if (answer == DesignStore::BackToEdit) {
+            // The design opens again with this program's work; leaving it stores nothing.
+            qiv::test::onModal<TfrmInput>(
+                [&](TfrmInput *again) {
+                    reopenedWith = shownUrls(again);
+                    qiv::test::click(again, QStringLiteral("放弃"));
+                },
+                form);
+        }
+        qiv::test::click(form, QStringLiteral("确定"));
+    });
+    QCOMPARE(list->DesignItem(), answer != DesignStore::BackToEdit);
+    QCOMPARE(answers.askedContexts(), QStringList{kChanged});
+    QVERIFY(answers.asked().first().text.contains(QStringLiteral("节点“主页”")));
+    QCOMPARE(answers.asked().first().buttonCaptions.value(DesignStore::Reload), QStringLiteral("重新载入"));
+    QCOMPARE(answers.asked().first().buttonCaptions.value(DesignStore::Overwrite), QStringLiteral("覆盖"));
+    if (answer == DesignStore::BackToEdit)
+        QCOMPARE(reopenedWith, kMine);
+    QCOMPARE(storedUrls(), stored);
+    auto *cell = qobject_cast<TUserDefinedCell *>(list->Selected()->Cell());
+    QVERIFY(cell);
+    QCOMPARE(cell->URLLIST, held);
+    // The next design starts from what this program holds: its own unstored work after 取消, the
+    // stored design otherwise; closing it unchanged asks nothing more.
+    qiv::test::onModal<TfrmInput>([&](TfrmInput *form) {
+        QCOMPARE(shownUrls(form), held);
+        qiv::test::click(form, QStringLiteral("放弃"));
+    });
+    QVERIFY(!list->DesignItem());
+    QCOMPARE(answers.asked().size(), 1);
+}
+
+void tst_DesignStore::nodeRowAnotherProgramChanged_data()
+{
+    // What this program does to node 9 (主页, read under folder 1) after the other program changed
+    // it; the question's answer (0: no question), and where and what the row then is (parent -1:
+    // the row is gone).
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("mine");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("parent");
+    QTest::addColumn<QString>("display");
+    const int reload = DesignStore::Reload;
+    const int overwrite = DesignStore::Overwrite;
+    const int back = DesignStore::BackToEdit;
+    const QString rename = QStringLiteral("rename");
+    const QString move = QStringLiteral("move");
+    const QString remove = QStringLiteral("delete");
+    const QString first = QStringLiteral("主页");
+    const QString mine = QStringLiteral("我的主页");
+    const QString theirs = QStringLiteral("他的主页");
+    const QString tree = QStringLiteral("tree");
+    for (const QString &view : {tree, QStringLiteral("list")}) {
+        const QByteArray v = view.toUtf8();
+        QTest::addRow("%s: rename renamed, 重新载入", v.data()) << view << rename << rename << reload << 1 << theirs;
+        QTest::addRow("%s: rename renamed, 覆盖", v.data()) << view << rename << rename << overwrite << 1 << mine;
+        QTest::addRow("%s: rename renamed, 取消", v.data()) << view << rename << rename << back << 1 << theirs;
+        QTest::addRow("%s: rename moved", v.data()) << view << rename << move << 0 << 8 << mine;
+        QTest::addRow("%s: rename deleted", v.data()) << view << rename << remove << 0 << -1 << QString();
+        QTest::addRow("%s: delete moved, 重新载入", v.data()) << view << remove << move << reload << 8 << first;
+        QTest::addRow("%s: delete moved, 覆盖", v.data()) << view << remove << move << overwrite << -1 << QString();
+        QTest::addRow("%s: delete moved, 取消", v.data()) << view << remove << move << back << 8 << first;
+        QTest::addRow("%s: delete deleted", v.data()) << view << remove << remove << 0 << -1 << QString();
+    }
+    QTest::newRow("tree: move moved, 重新载入") << tree << move << move << reload << 8 << first;
+    QTest::newRow("tree: move moved, 覆盖") << tree << move << move << overwrite << 4 << first;
+    QTest::newRow("tree: move moved, 取消") << tree << move << move << back << 8 << first;
+    QTest::newRow("tree: move renamed") << tree << move << rename << 0 << 4 << theirs;
+    QTest::newRow("tree: move deleted") << tree << move << remove << 0 << -1 << QString();
+}
+
+void tst_DesignStore::nodeRowAnotherProgramChanged()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, mine);
+    QFETCH(QString, other);
+    QFETCH(int, answer);
+    QFETCH(int, parent);
+    QFETCH(QString, display);
+    TCustomAdvDBTreeView *tree = view == QLatin1String("tree") ? makeTree() : nullptr;
+    TCustomAdvDBListView *list = tree ? nullptr : makeList();
+    QVERIFY(tree ? tree->FindNode(kWeb) != nullptr : list->FindItem(kWeb) != nullptr);
+
+    NodeRepository repo = theirs();
+    if (other == QLatin1String("rename")) {
+        NodeRow row = *repo.row(kWeb);
+        row.display = QStringLiteral("他的主页");
+        repo.saveRow(row);
+    } else if (other == QLatin1String("move")) {
+        repo.moveRow(kWeb, 8, std::nullopt);
+    } else {
+        repo.deleteRows({kWeb});
+    }
+
+    ScriptedAnswers answers;
+    if (answer)
+        answers.answer(kChanged, answer);
+    // A node the other program deleted: this one is told, and nothing is made again.
+    const bool gone = other == QLatin1String("delete");
+    if (gone)
+        answers.answer(mine == QLatin1String("move") ? QStringLiteral("nodeTree.moveRefused") : QStringLiteral("exception"),
+                       qiv::ui::IDOK);
+    if (mine == QLatin1String("rename")) {
+        if (tree) {
+            tree->SelectNode(kWeb);
+            QTest::keyClick(tree, Qt::Key_F2);
+            commitCaption(*tree, QStringLiteral("我的主页"));
+        } else {
+            list->editItem(list->FindItem(kWeb), 0);
+            commitCaption(*list, QStringLiteral("我的主页"));
+        }
+    } else if (mine == QLatin1String("move")) {
+        tree->MoveNode(tree->FindNode(kWeb), tree->FindNode(4), false);
+    } else if (tree) {
+        tree->SelectNode(kWeb);
+        tree->DeleteNode();
+    } else {
+        list->SelectItem(kWeb);
+        list->DeleteItems();
+    }
+    // A caption is committed, and a tree asks, once the caption editor has closed.
+    const auto stored = [&] {
+        const std::optional<NodeRow> row = storedRow(kWeb);
+        return row ? QStringLiteral("%1/%2").arg(row->parentId).arg(row->display) : QStringLiteral("-1/");
+    };
+    QTRY_COMPARE(stored(), QStringLiteral("%1/%2").arg(parent).arg(display));
+    QTRY_COMPARE(answers.pending(), 0);
+    QCOMPARE(answers.askedContexts().contains(kChanged), answer != 0);
+    if (answer)
+        QVERIFY(answers.asked().first().text.contains(QStringLiteral("节点“")));
+    if (answer == DesignStore::BackToEdit && mine == QLatin1String("rename")) {
+        // The caption editor is open again on what was typed.
+        QAbstractItemView *shown = tree ? static_cast<QAbstractItemView *>(tree) : list;
+        QLineEdit *editor = nullptr;
+        QTRY_VERIFY((editor = shown->viewport()->findChild<QLineEdit *>()) != nullptr && editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("我的主页"));
+    }
+    QCOMPARE(answers.asked().size(), int(answer != 0) + int(gone));
+}
+
+QTEST_MAIN(tst_DesignStore)
+#include "tst_DesignStore.moc"

@@ -1,0 +1,341 @@
+// Files below a held folder (the data folder the accounts share, a folder the user chose) are read
+// and saved beneath a descriptor of it, with no link in any component: a member who puts a link to
+// a colleague's home in place of a folder inside it, once or again and again while the colleague
+// saves, leads nothing out of it. A save over a file a member planted takes the saver's own mode.
+#include "platform/text/RegularFile.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtTest/QTest>
+
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using qiv::text::HeldFolder;
+using qiv::text::NewFile;
+
+class tst_HeldFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { qiv::text::resolveByWalk(false); }
+    void linkInAFolderBelowIsRefused_data();
+    void linkInAFolderBelowIsRefused();
+    void linkSwappedInWhileSavingNeverLeadsOut_data();
+    void linkSwappedInWhileSavingNeverLeadsOut();
+    void chosenFolderIsNeverALink_data();
+    void chosenFolderIsNeverALink();
+    void plantedModeIsNotTaken_data();
+    void plantedModeIsNotTaken();
+    void permissionsAreNeverSetThroughALink();
+};
+
+namespace {
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+bool symlinkTo(const QString &target, const QString &link)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+enum class Road { Read, InPlace, Whole, Streamed, ForWriting };
+
+// One road into the file: what it read or whether it wrote, and what it said.
+QByteArray take(Road road, const QString &name, QString &said)
+{
+    switch (road) {
+    case Road::Read: return qiv::text::readRegularFile(name, 1000, &said).value_or(QByteArray("<none>"));
+    case Road::InPlace: return qiv::text::writeNewFile(name, "新的", true, &said) == NewFile::Written ? "written" : "<none>";
+    case Road::Whole: return qiv::text::saveWholeFile(name, QByteArray("新的"), true, &said) == NewFile::Written ? "written" : "<none>";
+    case Road::Streamed: {
+        const auto write = [](QIODevice &file, QString &) { return file.write("新的") == 6; };
+        return qiv::text::saveWholeFile(name, write, true, &said) == NewFile::Written ? "written" : "<none>";
+    }
+    case Road::ForWriting: {
+        const int fd = qiv::text::openPlainFileForWriting(name, true, &said);
+        if (fd < 0)
+            return "<none>";
+        ::close(fd);
+        return "written";
+    }
+    }
+    return {};
+}
+
+const char *roadName(Road road)
+{
+    switch (road) {
+    case Road::Read: return "read";
+    case Road::InPlace: return "in place";
+    case Road::Whole: return "whole";
+    case Road::Streamed: return "streamed";
+    case Road::ForWriting: return "for writing";
+    }
+    return "";
+}
+
+constexpr Road kRoads[] = {Road::Read, Road::InPlace, Road::Whole, Road::Streamed, Road::ForWriting};
+
+} // namespace
+
+void tst_HeldFolder::linkInAFolderBelowIsRefused_data()
+{
+    QTest::addColumn<bool>("walk");
+    QTest::addColumn<int>("road");
+    QTest::addColumn<QString>("layout"); // what stands in the data folder, "报表" and below
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("reason");
+    for (const bool walk : {false, true})
+        for (const Road road : kRoads) {
+            const auto row = [&](const char *name) -> QTestData & {
+                return QTest::addRow("%s, %s%s", name, roadName(road), walk ? ", walked" : "") << walk << int(road);
+            };
+            row("own folder") << "folder" << false << QString();
+            row("link in place of the folder") << "link" << true << QStringLiteral("文件夹路径中有符号链接");
+            row("link two folders down") << "deep link" << true << QStringLiteral("文件夹路径中有符号链接");
+            row("link to a folder inside") << "inner link" << true << QStringLiteral("文件夹路径中有符号链接");
+            row("file in place of the folder") << "file" << true << QStringLiteral("不是文件夹");
+        }
+}
+
+// A member renamed 报表/ away and put a link to a colleague's folder in its place: the colleague's
+// read finds nothing there and his save writes nothing there.
+void tst_HeldFolder::linkInAFolderBelowIsRefused()
+{
+    QFETCH(bool, walk);
+    QFETCH(int, road);
+    QFETCH(QString, layout);
+    QFETCH(bool, refused);
+    QFETCH(QString, reason);
+    qiv::text::resolveByWalk(walk);
+    QTemporaryDir data;
+    QTemporaryDir home;
+    QVERIFY(writeBytes(home.filePath(QStringLiteral("打印用.qrp")), "私人的"));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("sub"))));
+    QVERIFY(writeBytes(home.filePath(QStringLiteral("sub/打印用.qrp")), "私人的"));
+    const QString reports = data.filePath(QStringLiteral("报表"));
+    QString name = reports + QStringLiteral("/打印用.qrp");
+    if (layout == QLatin1String("folder") || layout == QLatin1String("inner link")) {
+        QVERIFY(QDir().mkdir(reports));
+        QVERIFY(writeBytes(name, "旧的"));
+    }
+    if (layout == QLatin1String("link")) {
+        QVERIFY(symlinkTo(home.path(), reports));
+    } else if (layout == QLatin1String("deep link")) {
+        QVERIFY(QDir().mkdir(reports));
+        QVERIFY(symlinkTo(home.path(), reports + QStringLiteral("/年度")));
+        name = reports + QStringLiteral("/年度/sub/打印用.qrp");
+    } else if (layout == QLatin1String("inner link")) {
+        // Even a link that stays inside the folder is none of its folders.
+        QVERIFY(symlinkTo(reports, data.filePath(QStringLiteral("别名"))));
+        name = data.filePath(QStringLiteral("别名/打印用.qrp"));
+    } else if (layout == QLatin1String("file")) {
+        QVERIFY(writeBytes(reports, "不是文件夹"));
+    }
+    const QStringList homeBefore = entriesOf(home.path());
+    HeldFolder held(data.path());
+    QVERIFY2(held.isHeld(), qPrintable(held.errorString()));
+    QString said;
+    const QByteArray got = take(Road(road), name, said);
+    if (refused) {
+        QCOMPARE(got, QByteArray("<none>"));
+        QVERIFY2(said.contains(reason), qPrintable(said));
+    } else {
+        QCOMPARE(got, Road(road) == Road::Read ? QByteArray("旧的") : QByteArray("written"));
+    }
+    // The colleague's files are as they were, and nothing new lies beside them.
+    QCOMPARE(bytesOf(home.filePath(QStringLiteral("打印用.qrp"))), QByteArray("私人的"));
+    QCOMPARE(bytesOf(home.filePath(QStringLiteral("sub/打印用.qrp"))), QByteArray("私人的"));
+    QCOMPARE(entriesOf(home.path()), homeBefore);
+}
+
+void tst_HeldFolder::linkSwappedInWhileSavingNeverLeadsOut_data()
+{
+    QTest::addColumn<bool>("walk");
+    QTest::addColumn<int>("road");
+    for (const bool walk : {false, true})
+        for (const Road road : kRoads)
+            QTest::addRow("%s%s", roadName(road), walk ? ", walked" : "") << walk << int(road);
+}
+
+// The member swaps the link in and out again and again while the colleague saves: whatever the
+// moment, a save lands in the data folder's own 报表/ or is refused.
+void tst_HeldFolder::linkSwappedInWhileSavingNeverLeadsOut()
+{
+    QFETCH(bool, walk);
+    QFETCH(int, road);
+    qiv::text::resolveByWalk(walk);
+    QTemporaryDir data;
+    QTemporaryDir home;
+    QVERIFY(writeBytes(home.filePath(QStringLiteral("打印用.qrp")), "私人的"));
+    const QByteArray reports = QFile::encodeName(data.filePath(QStringLiteral("报表")));
+    const QByteArray spare = QFile::encodeName(data.filePath(QStringLiteral("链接")));
+    QVERIFY(QDir().mkdir(QFile::decodeName(reports)));
+    QVERIFY(writeBytes(QFile::decodeName(reports) + QStringLiteral("/打印用.qrp"), "旧的"));
+    QVERIFY(symlinkTo(home.path(), QFile::decodeName(spare)));
+    HeldFolder held(data.path());
+    QVERIFY(held.isHeld());
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::thread member([&] {
+        while (!stop.load() && swaps.load() < 200000) {
+            if (::renameat2(AT_FDCWD, reports.constData(), AT_FDCWD, spare.constData(), RENAME_EXCHANGE) == 0)
+                ++swaps;
+        }
+    });
+    const auto joined = qScopeGuard([&] {
+        stop = true;
+        if (member.joinable())
+            member.join();
+    });
+    // The member is at work before the colleague starts saving.
+    for (int wait = 0; wait < 5000 && swaps.load() == 0; ++wait)
+        QThread::msleep(1);
+    for (int i = 0; i < 400; ++i) {
+        QString said;
+        if (take(Road(road), QFile::decodeName(reports) + QStringLiteral("/打印用.qrp"), said) == "<none>")
+            QVERIFY2(said.contains(QStringLiteral("符号链接")) || said.contains(QStringLiteral("不存在")), qPrintable(said));
+    }
+    stop = true;
+    member.join();
+    QVERIFY(swaps.load() > 0);
+    QCOMPARE(bytesOf(home.filePath(QStringLiteral("打印用.qrp"))), QByteArray("私人的"));
+    QCOMPARE(entriesOf(home.path()), QStringList{QStringLiteral("打印用.qrp")});
+    // With the member gone and the folder back in its place, the save goes in.
+    if (QFileInfo(QFile::decodeName(reports)).isSymLink())
+        QCOMPARE(::renameat2(AT_FDCWD, reports.constData(), AT_FDCWD, spare.constData(), RENAME_EXCHANGE), 0);
+    QString said;
+    QVERIFY2(take(Road(road), QFile::decodeName(reports) + QStringLiteral("/打印用.qrp"), said) != "<none>", qPrintable(said));
+}
+
+void tst_HeldFolder::chosenFolderIsNeverALink_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("reason"); // empty: held
+    QTest::newRow("folder") << "folder" << QString();
+    QTest::newRow("folder named with a slash") << "folder/" << QString();
+    QTest::newRow("link to a folder") << "link" << QStringLiteral("符号链接");
+    QTest::newRow("plain file") << "file" << QStringLiteral("不是文件夹");
+    QTest::newRow("missing") << "missing" << QStringLiteral("不存在");
+}
+
+// 保存全部附件 into a folder: the folder chosen is held as itself, never as what a link in its place
+// points at, and the attachments go only into it.
+void tst_HeldFolder::chosenFolderIsNeverALink()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, reason);
+    QTemporaryDir parent;
+    QTemporaryDir config;
+    QVERIFY(QDir().mkdir(parent.filePath(QStringLiteral("folder"))));
+    QVERIFY(symlinkTo(config.path(), parent.filePath(QStringLiteral("link"))));
+    QVERIFY(writeBytes(parent.filePath(QStringLiteral("file")), "x"));
+    const QString folder = parent.filePath(chosen);
+    HeldFolder held(folder);
+    if (!reason.isEmpty()) {
+        QVERIFY(!held.isHeld());
+        QVERIFY2(held.errorString().contains(reason), qPrintable(held.errorString()));
+        return;
+    }
+    QVERIFY2(held.isHeld(), qPrintable(held.errorString()));
+    // A link planted inside the chosen folder after it was chosen leads nowhere either.
+    QVERIFY(symlinkTo(config.path(), QDir(folder).filePath(QStringLiteral("应用"))));
+    QString said;
+    QCOMPARE(qiv::text::writeNewFile(QDir(folder).filePath(QStringLiteral("应用/a.desktop")), "[Desktop Entry]", false, &said),
+             NewFile::Failed);
+    QVERIFY2(said.contains(QStringLiteral("符号链接")), qPrintable(said));
+    QCOMPARE(qiv::text::writeNewFile(QDir(folder).filePath(QStringLiteral("b.txt")), "附件", false, &said), NewFile::Written);
+    QCOMPARE(bytesOf(parent.filePath(QStringLiteral("folder/b.txt"))), QByteArray("附件"));
+    QCOMPARE(entriesOf(config.path()), QStringList());
+}
+
+void tst_HeldFolder::plantedModeIsNotTaken_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("planted");
+    QTest::addColumn<int>("saved");
+    QTest::newRow("writable by all, umask 022") << 022 << 0666 << 0664;
+    QTest::newRow("everything for all, umask 022") << 022 << 0777 << 0664;
+    QTest::newRow("writable by all, umask 007") << 007 << 0666 << 0660;
+    QTest::newRow("everything for all, umask 007") << 007 << 0777 << 0660;
+    QTest::newRow("set-id bits, umask 007") << 007 << 06770 << 0660;
+    QTest::newRow("read by all, umask 007") << 007 << 0644 << 0640;
+    QTest::newRow("the group's, umask 022") << 022 << 0660 << 0660;
+    QTest::newRow("narrower than the umask") << 022 << 0640 << 0640;
+    QTest::newRow("owner's alone") << 007 << 0600 << 0600;
+}
+
+// A member planted a layout writable by all (or executable) in the shared folder: the colleague's
+// save keeps what the owner and the group may do with it, and gives the rest only as the
+// colleague's own new files get it.
+void tst_HeldFolder::plantedModeIsNotTaken()
+{
+    QFETCH(int, umask);
+    QFETCH(int, planted);
+    QFETCH(int, saved);
+    QTemporaryDir data;
+    const QString name = data.filePath(QStringLiteral("打印用.qrp"));
+    QVERIFY(writeBytes(name, "种下的"));
+    QCOMPARE(::chmod(QFile::encodeName(name).constData(), mode_t(planted)), 0);
+    const mode_t before = ::umask(mode_t(umask));
+    const auto restored = qScopeGuard([before] { ::umask(before); });
+    for (const Road road : {Road::Whole, Road::Streamed}) {
+        QCOMPARE(::chmod(QFile::encodeName(name).constData(), mode_t(planted)), 0);
+        QString said;
+        QCOMPARE(take(road, name, said), QByteArray("written"));
+        struct stat info = {};
+        QCOMPARE(::stat(QFile::encodeName(name).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), saved);
+        QCOMPARE(bytesOf(name), QByteArray("新的"));
+    }
+}
+
+// A script's FileSetAttr: the bits go to the file named, never to what a link there points at.
+void tst_HeldFolder::permissionsAreNeverSetThroughALink()
+{
+    QTemporaryDir dir;
+    QTemporaryDir home;
+    const QString precious = home.filePath(QStringLiteral("precious.txt"));
+    QVERIFY(writeBytes(precious, "秘密"));
+    QCOMPARE(::chmod(QFile::encodeName(precious).constData(), 0600), 0);
+    QVERIFY(symlinkTo(precious, dir.filePath(QStringLiteral("link"))));
+    QString said;
+    QVERIFY(!qiv::text::setFilePermissions(dir.filePath(QStringLiteral("link")), 0400, &said));
+    QVERIFY2(said.contains(QStringLiteral("符号链接")), qPrintable(said));
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(precious).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), 0600);
+    QVERIFY(qiv::text::setFilePermissions(precious, 0400, &said));
+    QCOMPARE(::stat(QFile::encodeName(precious).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), 0400);
+}
+
+QTEST_GUILESS_MAIN(tst_HeldFolder)
+#include "tst_HeldFolder.moc"
