@@ -140,12 +140,24 @@ void setGivenList(QObject *owner, const GivenList &list)
 // with it (the list holds only what is still its own: a component given elsewhere left it). A
 // component freed on the way, inside another, is passed over through its QPointer. The owner's own
 // QPointers may already read null here, so nothing asks who owns the component.
+// A component the owner lies inside (the owner was made its control's child) may be the very one
+// whose destruction frees the owner now, and its QPointer still reads live until Qt's own
+// destructor ends: it goes from the event loop instead, where an object destroyed meanwhile has
+// its deferred delete taken back.
 void freeGiven(QObject *owner)
 {
     const GivenList list = givenList(owner);
-    for (const QPointer<QObject> &component : list)
-        if (component)
+    for (const QPointer<QObject> &component : list) {
+        if (!component)
+            continue;
+        bool holdsOwner = false;
+        for (const QObject *up = owner->parent(); up && !holdsOwner; up = up->parent())
+            holdsOwner = up == component.data();
+        if (holdsOwner)
+            component->deleteLater();
+        else
             delete component.data();
+    }
 }
 // Whether `inner` is `outer` or lies inside it or among what it owns, however deep. The walk up
 // the owners stops past the chain bound, as a chain broken by later moves might loop.

@@ -1054,6 +1054,17 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  T.Free; WriteLn('freed');\n"
                       "end.")
         << QStringLiteral("组件嵌套不能超过 1000 层：TComponent\n1000\nfreed\n");
+    // Owners and parents are two chains that may cross: a control inside the control it owns goes
+    // with it once, however the two are freed.
+    QTest::newRow("a control that owns the control it lies in")
+        << QByteArray("var O, P: TPanel;\n"
+                      "begin\n"
+                      "  O := TPanel.Create(nil); P := TPanel.Create(O); P.Parent := nil; O.Parent := P;\n"
+                      "  P.Free; WriteLn('freed');\n"
+                      "  O := TPanel.Create(nil); P := TPanel.Create(O); O.Parent := P;\n"
+                      "  O.Free; WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("freed\nfreed\n");
     QTest::newRow("a parameter put into a list it holds")
         << QByteArray("var P, Q: TParams; M: TParam;\n"
                       "begin\n"
