@@ -3,6 +3,7 @@
 // name: nothing is written through a link or into a second name of another file.
 #include "tests/scripting/ScriptTest_helper.h"
 #include "tests/text/FifoPartner_helper.h"
+#include "tests/text/FileBytes_helper.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -31,6 +32,9 @@ private slots:
     void attributesAreNeverSetThroughALink();
 };
 
+using qiv::test::writeBytes;
+using qiv::test::bytesOf;
+
 namespace {
 
 const QString kScript = QStringLiteral(
@@ -41,18 +45,6 @@ const QString kScript = QStringLiteral(
     "    %1\n"
     "  except on X: Exception do WriteLn(X.Message); end;\n"
     "end.");
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 

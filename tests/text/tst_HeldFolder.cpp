@@ -2,6 +2,8 @@
 // and saved beneath a descriptor of it, with no link in any component: a member who puts a link to
 // a colleague's home in place of a folder inside it, once or again and again while the colleague
 // saves, leads nothing out of it. A save over a file a member planted takes the saver's own mode.
+#include "tests/text/FileBytes_helper.h"
+
 #include "platform/text/RegularFile.h"
 
 #include <QtCore/QDir>
@@ -40,24 +42,11 @@ private slots:
     void permissionsAreNeverSetThroughALink();
 };
 
+using qiv::test::writeBytes;
+using qiv::test::bytesOf;
+using qiv::test::symlinkTo;
+
 namespace {
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-bool symlinkTo(const QString &target, const QString &link)
-{
-    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
-}
 
 QStringList entriesOf(const QString &folder)
 {

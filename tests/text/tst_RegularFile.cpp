@@ -3,6 +3,7 @@
 // link, and replace only a plain file of their own; a file written piece by piece takes the name only
 // when all of it is in, and leaves nothing behind otherwise.
 #include "tests/text/FifoPartner_helper.h"
+#include "tests/text/FileBytes_helper.h"
 #include "tests/text/FileSizeCap_helper.h"
 
 #include "platform/text/RegularFile.h"
@@ -42,24 +43,11 @@ private slots:
     void copiesAreSavedFromPlainFilesOnly();
 };
 
+using qiv::test::writeBytes;
+using qiv::test::bytesOf;
+using qiv::test::symlinkTo;
+
 namespace {
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-bool symlinkTo(const QString &target, const QString &link)
-{
-    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
-}
 
 // How a test saves: in place (a new attachment), whole through a file beside it (a document saved
 // again), or written piece by piece into that file (an export).

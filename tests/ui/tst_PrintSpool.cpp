@@ -5,6 +5,7 @@
 // nothing by the name typed into it.
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/text/FifoPartner_helper.h"
+#include "tests/text/FileBytes_helper.h"
 
 #include "platform/ui/PrintSpool.h"
 #include "platform/ui/ScriptedAnswers.h"
@@ -39,13 +40,9 @@ private slots:
     void printToPaperIsLeftAlone();
 };
 
-namespace {
+using qiv::test::bytesOf;
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
+namespace {
 
 // One page with a word on it, through whatever the printer was pointed at.
 bool paint(QPrinter &printer)
