@@ -1061,7 +1061,7 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "begin\n"
                       "  O := TPanel.Create(nil); P := TPanel.Create(O); P.Parent := nil; O.Parent := P;\n"
                       "  P.Free; WriteLn('freed');\n"
-                      "  O := TPanel.Create(nil); P := TPanel.Create(O); O.Parent := P;\n"
+                      "  O := TPanel.Create(nil); P := TPanel.Create(O); P.Parent := nil; O.Parent := P;\n"
                       "  O.Free; WriteLn('freed');\n"
                       "end.")
         << QStringLiteral("freed\nfreed\n");
