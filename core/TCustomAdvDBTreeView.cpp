@@ -892,15 +892,8 @@ void TCustomAdvDBTreeView::commitData(QWidget *editor)
     // editor's focus (which commits again) and close and delete the editor under the commit.
     const QString old = node->Text();
     node->SetText(text);
-    // Another program's rename since the tree read the node is asked about, after the editor
-    // has closed, as a failure's message is.
     try {
         SaveNodeRow(node, false);
-    } catch (const qiv::core::EDesignChanged &) {
-        node->SetText(old);
-        QMetaObject::invokeMethod(this, [this, guard = QPointer<TAdvDBNode>(node), text] {
-            qiv::ui::guarded(this, [&] { renameChanged(guard, text); });
-        }, Qt::QueuedConnection);
     } catch (...) {
         node->SetText(old);
         m_failedRename = FailedRename{node->NodeID(), old, text, std::current_exception()};
@@ -913,6 +906,15 @@ void TCustomAdvDBTreeView::reportFailedRename()
     if (!m_failedRename)
         return;
     const FailedRename failed = *std::exchange(m_failedRename, std::nullopt);
+    // Another program's rename since the tree read the node is asked about, not retried.
+    try {
+        std::rethrow_exception(failed.failure);
+    } catch (const qiv::core::EDesignChanged &) {
+        const QPointer<TAdvDBNode> node(FindNode(failed.id));
+        qiv::ui::guarded(this, [&] { renameChanged(node, failed.name); });
+        return;
+    } catch (...) {
+    }
     const qiv::controls::FailedWrite box{QStringLiteral("nodeTree.renameFailed"), QStringLiteral("改名"),
                                          QStringLiteral("节点“%1”没有改名为“%2”").arg(failed.old, failed.name),
                                          QStringLiteral("节点就会改名"), QStringLiteral("节点仍叫“%1”。").arg(failed.old)};

@@ -158,9 +158,10 @@ private:
     void reload();
     // Commits and closes the caption editor still open, if any.
     void endOpenEdit();
-    // The box of a name that could not be stored, with 重试, if one is due: shown once the editor
-    // has closed (a box inside the commit would take the editor's focus and close it under the
-    // commit), and before the tree changes again.
+    // The box of a name that could not be stored, if one is due: the question about another
+    // program's rename, or the failure with 重试. Shown once the editor has closed (a box inside the
+    // commit would take the editor's focus and close it under the commit), and before the tree
+    // changes again.
     void reportFailedRename();
     // Runs a write the user asked for on the node table, the view marked busy meanwhile: a
     // failure of the database gets the box with 重试 (first: it has failed once already). True when
