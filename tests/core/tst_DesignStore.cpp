@@ -105,6 +105,7 @@ private slots:
     void nodeDesignAnotherProgramStoredIsAskedAbout();
     void nodeRowAnotherProgramChanged_data();
     void nodeRowAnotherProgramChanged();
+    void renameQuestionComesBeforeTheNextNode();
 
 private:
     bool postgres() const;
@@ -480,6 +481,32 @@ void tst_DesignStore::nodeRowAnotherProgramChanged()
         QCOMPARE(editor->text(), QStringLiteral("我的主页"));
     }
     QCOMPARE(answers.asked().size(), int(answer != 0) + int(gone));
+}
+
+// A new node asked for while another program's rename of the node just renamed waits to be asked
+// about: the question comes first, and the name is settled before the tree changes.
+void tst_DesignStore::renameQuestionComesBeforeTheNextNode()
+{
+    TCustomAdvDBTreeView *tree = makeTree();
+    QVERIFY(tree->FindNode(kWeb));
+    NodeRepository repo = theirs();
+    NodeRow row = *repo.row(kWeb);
+    row.display = QStringLiteral("他的主页");
+    repo.saveRow(row);
+
+    ScriptedAnswers answers;
+    answers.answer(kChanged, DesignStore::Overwrite);
+    tree->SelectNode(kWeb);
+    QTest::keyClick(tree, Qt::Key_F2);
+    commitCaption(*tree, QStringLiteral("我的主页"));
+    // This fixture plants its rows past the id counter, so the new node itself is refused; what
+    // counts is that the rename was asked about and settled before it was tried.
+    answers.answer(QStringLiteral("nodeTree.newFailed"), qiv::ui::IDCANCEL);
+    // No turn of the event loop between the commit and the new node.
+    tree->AddNode(tree->FindNode(kWeb), 0, QString());
+    const QStringList asked = answers.askedContexts();
+    QCOMPARE(asked.value(0), kChanged);
+    QCOMPARE(storedRow(kWeb)->display, QStringLiteral("我的主页"));
 }
 
 QTEST_MAIN(tst_DesignStore)
