@@ -21,6 +21,8 @@ private slots:
     void stringListTellsEveryWayOfChanging();
     void tabOrderIsThePlaceInTheParentsTabChain();
     void fontTellsItsChanges();
+    void fontHeightBecomesPoints_data();
+    void fontHeightBecomesPoints();
     void treeSelectionAsksOnChanging_data();
     void treeSelectionAsksOnChanging();
     void checkingClicks_data();
@@ -107,6 +109,32 @@ void tst_ChangeEvents::fontTellsItsChanges()
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("字体 20\n字体 14\nFALSE\n"));
     QCOMPARE(edit->font().pointSize(), 14);
+}
+
+void tst_ChangeEvents::fontHeightBecomesPoints_data()
+{
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("pixels above the base line") << "-16" << "12";
+    QTest::newRow("pixels of the cell") << "16" << "12";
+    QTest::newRow("nothing") << "0" << "1";
+    QTest::newRow("largest") << "2147483647" << "1610612735";
+    QTest::newRow("smallest") << "-2147483647 - 1" << "1610612736";
+}
+
+// Height is in pixels at 96 per inch, either sign; the extremes a script can give end as a size,
+// not in an overflow.
+void tst_ChangeEvents::fontHeightBecomesPoints()
+{
+    QFETCH(QString, height);
+    QFETCH(QString, size);
+    const ScriptOutcome r = runScript(QStringLiteral("var F: TFont;\n"
+                                                     "begin\n"
+                                                     "  F := TFont.Create; F.Height := %1; WriteLn(F.Size); F.Free;\n"
+                                                     "end.")
+                                          .arg(height));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, size + QLatin1Char('\n'));
 }
 
 void tst_ChangeEvents::checkingClicks_data()

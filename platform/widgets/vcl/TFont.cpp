@@ -5,6 +5,9 @@
 #include <QtGui/QFontInfo>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 int pointSizeOf(const QFont &f)
@@ -71,8 +74,9 @@ void TFont::SetSize(int value)
 
 void TFont::SetHeight(int value)
 {
-    const int pixels = value < 0 ? -value : value;
-    SetSize(std::max(1, (pixels * 72 + 48) / 96));
+    // In 64 bits: the height's magnitude times 72 leaves int for the largest heights a script can give.
+    const qint64 pixels = value < 0 ? -qint64(value) : qint64(value);
+    SetSize(int(std::clamp<qint64>((pixels * 72 + 48) / 96, 1, std::numeric_limits<int>::max())));
 }
 
 void TFont::SetColor(int value)
