@@ -325,6 +325,10 @@ ReportDesigner::~ReportDesigner()
     // that must not reach the title of a window that is already gone, nor the step buttons, whose
     // refresh reads this object's stack.
     disconnect(m_undo, nullptr, nullptr, nullptr);
+    // Nor what the panel's boxes say as the window hides and takes their focus (editingFinished):
+    // an edit then would reach this object's part that is gone.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 const ReportLayout &ReportDesigner::layout() const
