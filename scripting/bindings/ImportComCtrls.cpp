@@ -37,6 +37,9 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
+#include <limits>
+
 namespace qiv::scripting {
 
 namespace {
@@ -212,9 +215,11 @@ void lvFindCaption(NativeCall &c)
     const QString value = toQString(c.arg(2));
     const bool partial = c.arg(3).i, inclusive = c.arg(4).i, wrap = c.arg(5).i;
     const int n = rows->Count();
-    int start = int(c.arg(1).i) + (inclusive ? 0 : 1);
+    // Past the end the search starts from the top (with Wrap) or finds nothing.
+    const qint64 from = std::max<qint64>(0, c.arg(1).i + (inclusive ? 0 : 1));
+    const int start = from < n ? int(from) : (wrap ? 0 : n);
     for (int k = 0; k < n; ++k) {
-        int i = std::max(0, start) + k;
+        int i = start + k;
         if (i >= n) {
             if (!wrap)
                 break;
@@ -254,8 +259,12 @@ void lvIsEditing(NativeCall &c) { c.result().i = controls::openItemEditor(listVi
 void lvScroll(NativeCall &c)
 {
     QTreeWidget *view = listView(c);
-    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + int(c.arg(1).i));
-    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + int(c.arg(2).i));
+    // A bar's value is bounded by its range: the sum in 64 bits, held to int, is what it takes.
+    const auto by = [](QScrollBar *bar, qint64 delta) {
+        bar->setValue(int(std::clamp<qint64>(bar->value() + delta, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+    };
+    by(view->horizontalScrollBar(), c.arg(1).i);
+    by(view->verticalScrollBar(), c.arg(2).i);
 }
 void lvStringWidth(NativeCall &c) { c.result().i = listView(c)->fontMetrics().horizontalAdvance(toQString(c.arg(1))); }
 void lvUpdateItems(NativeCall &c) { listView(c)->viewport()->update(); }

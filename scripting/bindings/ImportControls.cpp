@@ -25,6 +25,8 @@
 #include "platform/text/Exception.h"
 #include "platform/vcl/Component.h"
 
+#include <algorithm>
+#include <limits>
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtWidgets/QAbstractButton>
@@ -150,13 +152,13 @@ void controlClientWidth(NativeCall &c) { c.result().i = widget(c)->contentsRect(
 void controlSetClientWidth(NativeCall &c)
 {
     QWidget *w = widget(c);
-    w->resize(int(c.arg(1).i) + w->width() - w->contentsRect().width(), w->height());
+    w->resize(int(std::clamp<qint64>(c.arg(1).i + w->width() - w->contentsRect().width(), 0, QWIDGETSIZE_MAX)), w->height());
 }
 void controlClientHeight(NativeCall &c) { c.result().i = widget(c)->contentsRect().height(); }
 void controlSetClientHeight(NativeCall &c)
 {
     QWidget *w = widget(c);
-    w->resize(w->width(), int(c.arg(1).i) + w->height() - w->contentsRect().height());
+    w->resize(w->width(), int(std::clamp<qint64>(c.arg(1).i + w->height() - w->contentsRect().height(), 0, QWIDGETSIZE_MAX)));
 }
 // TBiDiMode: bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly.
 void controlBiDiMode(NativeCall &c) { c.result().i = widget(c)->layoutDirection() == Qt::RightToLeft ? 1 : 0; }

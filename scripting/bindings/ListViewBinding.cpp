@@ -55,7 +55,9 @@ void findData(NativeCall &c)
     const qint64 value = pascal::pointerValue(c.arg(2));
     const bool inclusive = c.arg(3).i, wrap = c.arg(4).i;
     const int n = rows->Count();
-    const int start = std::max(0, int(c.arg(1).i) + (inclusive ? 0 : 1));
+    // Past the end the search starts from the top (with Wrap) or finds nothing.
+    const qint64 from = std::max<qint64>(0, c.arg(1).i + (inclusive ? 0 : 1));
+    const int start = from < n ? int(from) : (wrap ? 0 : n);
     for (int k = 0; k < n; ++k) {
         int i = start + k;
         if (i >= n) {

@@ -38,6 +38,8 @@ private slots:
     void tabControlHitTests();
     void ownerDataFillsRowsOnDemand();
     void findDataAndSearchString();
+    void extremeArgumentsEndInResults_data();
+    void extremeArgumentsEndInResults();
     void columnsDragAndNewColumns();
     void hotTrackSelectsAfterHoverTime();
     void borderFlatBarsAndReadingOrder();
@@ -427,6 +429,39 @@ void tst_ListViewArea::findDataAndSearchString()
         "end."), {{"L", "TListView", view}, {"M", "TCustomImageList", marker}});
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("丙 TRUE 2\n乙 乙乙乙\n"));
+}
+
+void tst_ListViewArea::extremeArgumentsEndInResults_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("FindData past the end, wrapping") << "WriteLn(L.FindData(MaxInt, M, True, True).Index);" << "2";
+    QTest::newRow("FindData past the end") << "WriteLn(L.FindData(MaxInt, M, False, False) = nil);" << "TRUE";
+    QTest::newRow("FindCaption past the end, wrapping") << "WriteLn(L.FindCaption(MaxInt, '丙', False, False, True).Index);"
+                                                        << "2";
+    QTest::newRow("FindCaption before the start") << "WriteLn(L.FindCaption(-MaxInt - 1, '丙', False, True, False).Index);"
+                                                  << "2";
+    QTest::newRow("Scroll by the most either way") << "L.Scroll(MaxInt, MaxInt); L.Scroll(-MaxInt - 1, -MaxInt - 1); WriteLn('滚动');"
+                                                   << "滚动";
+    QTest::newRow("client size, largest") << "L.ClientWidth := MaxInt; L.ClientHeight := MaxInt; WriteLn(L.Width > 300, ' ', L.Height > 200);"
+                                          << "TRUE TRUE";
+    QTest::newRow("client size, smallest") << "L.ClientWidth := -MaxInt - 1; L.ClientHeight := -MaxInt - 1; WriteLn(L.Width, ' ', L.Height);"
+                                           << "0 0";
+}
+
+// The largest and smallest numbers a script can pass end as a search from the list's ends, a
+// scroll to its ends or the largest or smallest size: no sum of them with a position overflows.
+void tst_ListViewArea::extremeArgumentsEndInResults()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, output);
+    TListView *view = reportView();
+    auto *marker = new TImageList(m_form);
+    TListItems::of(view)->Item(2)->SetData(qint64(reinterpret_cast<quintptr>(marker)));
+    const ScriptOutcome r = runWithObjects(QStringLiteral("begin\n  %1\nend.").arg(body),
+                                           {{"L", "TListView", view}, {"M", "TCustomImageList", marker}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, output + QLatin1Char('\n'));
 }
 
 // With FullDrag the headers are dragged into a new order with the mouse, and OnColumnDragged
