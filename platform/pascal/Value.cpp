@@ -3,6 +3,8 @@
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"
 
+#include <QtCore/QVariant>
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -288,7 +290,7 @@ VarRep *newVar(VarType vt, Slot v)
 
 ObjRep *newObj(QObject *o, bool owned)
 {
-    if (!o)
+    if (!o || (o->metaObject() == &QObject::staticMetaObject && !o->property(kPlainClassProperty).isValid()))
         return nullptr;
     auto *r = new ObjRep;
     r->ref = 1;

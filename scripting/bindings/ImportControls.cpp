@@ -86,7 +86,7 @@ void controlInvalidate(NativeCall &c) { widget(c)->update(); }
 void controlRepaint(NativeCall &c) { widget(c)->repaint(); }
 void controlSetBounds(NativeCall &c)
 {
-    widget(c)->setGeometry(int(c.arg(1).i), int(c.arg(2).i), std::max(0, int(c.arg(3).i)), std::max(0, int(c.arg(4).i)));
+    widget(c)->setGeometry(toGeometry(c.arg(1).i, c.arg(2).i, c.arg(3).i, c.arg(4).i));
 }
 void controlDragging(NativeCall &c) { c.result().i = controls::ControlDrag::isDragging(widget(c)); }
 // Drop: the drag ends on the control under the mouse if it accepts; otherwise it is cancelled.
@@ -152,25 +152,25 @@ void controlClientWidth(NativeCall &c) { c.result().i = widget(c)->contentsRect(
 void controlSetClientWidth(NativeCall &c)
 {
     QWidget *w = widget(c);
-    w->resize(int(std::clamp<qint64>(c.arg(1).i + w->width() - w->contentsRect().width(), 0, QWIDGETSIZE_MAX)), w->height());
+    w->resize(toExtent(toPixels(c.arg(1).i) + w->width() - w->contentsRect().width()), w->height());
 }
 void controlClientHeight(NativeCall &c) { c.result().i = widget(c)->contentsRect().height(); }
 void controlSetClientHeight(NativeCall &c)
 {
     QWidget *w = widget(c);
-    w->resize(w->width(), int(std::clamp<qint64>(c.arg(1).i + w->height() - w->contentsRect().height(), 0, QWIDGETSIZE_MAX)));
+    w->resize(w->width(), toExtent(toPixels(c.arg(1).i) + w->height() - w->contentsRect().height()));
 }
 // TBiDiMode: bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly.
 void controlBiDiMode(NativeCall &c) { c.result().i = widget(c)->layoutDirection() == Qt::RightToLeft ? 1 : 0; }
 void controlSetBiDiMode(NativeCall &c) { widget(c)->setLayoutDirection(c.arg(1).i == 0 ? Qt::LeftToRight : Qt::RightToLeft); }
 void controlWidth(NativeCall &c) { c.result().i = widget(c)->width(); }
-void controlSetWidth(NativeCall &c) { widget(c)->resize(std::max(0, int(c.arg(1).i)), widget(c)->height()); }
+void controlSetWidth(NativeCall &c) { widget(c)->resize(toExtent(c.arg(1).i), widget(c)->height()); }
 void controlHeight(NativeCall &c) { c.result().i = widget(c)->height(); }
-void controlSetHeight(NativeCall &c) { widget(c)->resize(widget(c)->width(), std::max(0, int(c.arg(1).i))); }
+void controlSetHeight(NativeCall &c) { widget(c)->resize(widget(c)->width(), toExtent(c.arg(1).i)); }
 void controlLeft(NativeCall &c) { c.result().i = widget(c)->x(); }
-void controlSetLeft(NativeCall &c) { widget(c)->move(int(c.arg(1).i), widget(c)->y()); }
+void controlSetLeft(NativeCall &c) { widget(c)->move(toPixels(c.arg(1).i), widget(c)->y()); }
 void controlTop(NativeCall &c) { c.result().i = widget(c)->y(); }
-void controlSetTop(NativeCall &c) { widget(c)->move(widget(c)->x(), int(c.arg(1).i)); }
+void controlSetTop(NativeCall &c) { widget(c)->move(widget(c)->x(), toPixels(c.arg(1).i)); }
 void controlHint(NativeCall &c)
 {
     QWidget *w = widget(c);
@@ -221,7 +221,7 @@ void winInsertControl(NativeCall &c)
 void scaleWidget(QWidget *w, int m, int d)
 {
     const QRect r = w->geometry();
-    w->setGeometry(r.x() * m / d, r.y() * m / d, r.width() * m / d, r.height() * m / d);
+    w->setGeometry(toGeometry(qint64(r.x()) * m / d, qint64(r.y()) * m / d, qint64(r.width()) * m / d, qint64(r.height()) * m / d));
     for (QWidget *child : w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if (!vcl::isQtClass(child->metaObject()))
             scaleWidget(child, m, d);
@@ -233,7 +233,7 @@ void winScaleBy(NativeCall &c)
         throw EConvertError(QStringLiteral("Division by zero"));
     scaleWidget(widget(c), int(c.arg(1).i), d);
 }
-void winScrollBy(NativeCall &c) { widget(c)->scroll(int(c.arg(1).i), int(c.arg(2).i)); }
+void winScrollBy(NativeCall &c) { widget(c)->scroll(toPixels(c.arg(1).i), toPixels(c.arg(2).i)); }
 void winContainsControl(NativeCall &c)
 {
     auto *other = take<QWidget *>(c, c.arg(1));

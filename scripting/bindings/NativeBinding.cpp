@@ -10,6 +10,9 @@
 #include "platform/vcl/TDateTime.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
 
 namespace qiv::scripting::binding {
 
@@ -91,12 +94,21 @@ std::uint32_t toSetBits(const pascal::Slot &s)
     return s.r ? std::uint32_t(static_cast<const pascal::SetRep *>(s.r)->bits[0]) : 0;
 }
 
+int toPixels(qint64 value) { return int(std::clamp<qint64>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); }
+
+int toExtent(qint64 value) { return int(std::clamp<qint64>(value, 0, QWIDGETSIZE_MAX)); }
+
+QRect toGeometry(qint64 left, qint64 top, qint64 width, qint64 height)
+{
+    return QRect(toPixels(left), toPixels(top), toExtent(width), toExtent(height));
+}
+
 QRect toRect(const pascal::Slot &s)
 {
     const auto *b = static_cast<const pascal::BlockRep *>(s.r);
     if (!b || b->count < 4)
         return QRect(0, 0, 0, 0);
-    return QRect(QPoint(int(b->s[0].i), int(b->s[1].i)), QPoint(int(b->s[2].i) - 1, int(b->s[3].i) - 1));
+    return QRect(QPoint(toPixels(b->s[0].i), toPixels(b->s[1].i)), QPoint(toPixels(b->s[2].i) - 1, toPixels(b->s[3].i) - 1));
 }
 
 void putRect(pascal::NativeCall &c, pascal::Slot &dst, const QRect &rect)

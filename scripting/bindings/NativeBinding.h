@@ -61,8 +61,14 @@ void appendObject(TList *list, QObject *object);
 QDateTime toDateTime(const pascal::Slot &s);
 double fromDateTime(const QDateTime &value);
 std::uint32_t toSetBits(const pascal::Slot &s);
+// A position and a size a script gives a control or a drawing, held to what a widget can take
+// (Qt's largest size either way): whatever numbers a script passes, the sums Qt makes of them
+// (a right edge, a scaled size) stay within int.
+int toPixels(qint64 value);
+int toExtent(qint64 value);
+QRect toGeometry(qint64 left, qint64 top, qint64 width, qint64 height);
 // A TRect record (Left, Top, Right, Bottom) as the rectangle it covers: Right and Bottom are
-// outside it.
+// outside it. Its corners are held as toPixels holds them.
 QRect toRect(const pascal::Slot &s);
 void putRect(pascal::NativeCall &c, pascal::Slot &dst, const QRect &rect);
 void putSetBits(pascal::Slot &dst, std::uint32_t bits);
