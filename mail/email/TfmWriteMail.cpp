@@ -416,9 +416,37 @@ bool TfmWriteMail::storeAtClose()
     const bool done = qiv::ui::guarded(this, [&] {
         FillMessage();
         const QString what = QStringLiteral("邮件“%1”").arg(shortSubject(m_msg->Subject));
-        outcome = DesignStore::settleChanged(this, what, settle, [&] { writeMessage(what); });
+        try {
+            outcome = DesignStore::settleChanged(this, what, settle, [&] { writeMessage(what); });
+        } catch (const qiv::mail::EMailGone &) {
+            // Deleted, or sent by a send run, since the window read it: what the window holds is
+            // stored again as a new draft when the user says so, else the window stays.
+            if (!storeAsNewDraft(what)) {
+                outcome = DesignStore::Outcome::BackToEditor;
+                return;
+            }
+            m_new = true;
+            writeMessage(what);
+            outcome = DesignStore::Outcome::Stored;
+        }
     });
     return done && outcome == DesignStore::Outcome::Stored;
+}
+
+bool TfmWriteMail::storeAsNewDraft(const QString &what)
+{
+    qiv::ui::Question question;
+    question.context = QStringLiteral("mail.compose.gone");
+    question.caption = QStringLiteral("保存邮件");
+    question.icon = qiv::ui::Icon::Warning;
+    question.text = QStringLiteral("%1在这里打开之后，已被其他程序删除或发出。\n\n"
+                                   "按“是”：把这里的邮件另存为新的草稿。\n"
+                                   "按“否”：这次不保存，回到编辑中。")
+                        .arg(what);
+    question.buttons = qiv::ui::buttonIds(qiv::ui::Buttons::YesNo);
+    // Nothing is lost by a hasty Enter: the window stays with what it holds.
+    question.defaultButton = qiv::ui::IDNO;
+    return qiv::ui::ask(this, question) == qiv::ui::IDYES;
 }
 
 void TfmWriteMail::writeMessage(const QString &what)

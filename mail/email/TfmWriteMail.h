@@ -35,7 +35,7 @@ class QFutureWatcher;
 // (LoadMessage): the window shows at once with "正在载入…" and fills when it is read. A row of the
 // outbox or the drafts is stored over only while it is what the window read: when another program
 // stored it since, the user chooses between its version (重新载入), this one (覆盖) and going back
-// to the window (取消).
+// to the window (取消); one deleted or sent since may be stored again as a new draft.
 class TfmWriteMail : public QDialog
 {
     Q_OBJECT
@@ -111,6 +111,9 @@ private:
     // The store itself: a new draft, or the row over what the window read (raising
     // EDesignChanged when another program stored it since).
     void writeMessage(const QString &what);
+    // Asks (context "mail.compose.gone") whether a row gone since the window read it is stored
+    // again as a new draft.
+    bool storeAsNewDraft(const QString &what);
     void loadFinished();
     // While a stored message is read, the fields and the buttons but 取消 wait.
     void setLoading(bool loading);

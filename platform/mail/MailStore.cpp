@@ -596,7 +596,7 @@ void MailStore::updateMessage(int innerId, TSakMsg &msg, const QString &readCond
         QSqlQuery now = m_connection.exec(QStringLiteral("SELECT Type, MailData FROM MiniEMailData WHERE UID = ? AND InnerID = ?"),
                                           {m_uid, innerId});
         if (!now.next())
-            throw EMailError(QStringLiteral("这封邮件已不在邮箱中（已被删除或发出），不能改写。"));
+            throw EMailGone(QStringLiteral("这封邮件已不在邮箱中（已被删除或发出），不能改写。"));
         if (!read.isEmpty() && isOutgoingFolder(now.value(0).toInt()))
             throw EMailChanged(QStringLiteral("这封邮件在打开之后已被其他程序修改并保存，这里的修改没有保存。"),
                                now.value(1).toByteArray());

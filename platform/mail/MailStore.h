@@ -129,6 +129,14 @@ public:
     QByteArray stored;
 };
 
+// Raised by MailStore::updateMessage when the row is no longer there (deleted, or sent by a send
+// run, since it was read); nothing was written.
+class EMailGone : public EMailError
+{
+public:
+    using EMailError::EMailError;
+};
+
 // One row of a folder as the message list shows it (the stored message is read on demand).
 struct MailRow
 {
@@ -221,7 +229,7 @@ public:
     int insertDraft(TSakMsg &msg, QByteArray *stored = nullptr);
     // The row's message and the columns shown from it; its folder and times stay. Only a row of
     // the outbox or the drafts is written over: for any other row (a record of mail received, sent
-    // or deleted, or a row gone) EMailError is raised and the row stays as it was. readCondition,
+    // or deleted) EMailError is raised and the row stays as it was, for a row gone EMailGone. readCondition,
     // when given, is the condition over the column MailData that the row still holds what the
     // caller read (with its values); a row that no longer does raises EMailChanged. stored, when
     // given, receives the blob written.

@@ -760,7 +760,7 @@ void tst_MailStore::aRowIsWrittenOverOnlyWhileItIsWhatWasRead_data() { addDriver
 
 // A window reads the row on a thread and connection of its own (folder, blob, message) and stores
 // over it on the condition that it still holds that blob: a row another program stored since is
-// refused with what it holds now and left as it is; a row gone is refused with its own reason.
+// refused with what it holds now and left as it is; a row gone is refused as gone.
 void tst_MailStore::aRowIsWrittenOverOnlyWhileItIsWhatWasRead()
 {
     QFETCH(QString, driver);
@@ -798,9 +798,7 @@ void tst_MailStore::aRowIsWrittenOverOnlyWhileItIsWhatWasRead()
     QString gone;
     try {
         store.updateMessage(id, *message(&owner, QStringLiteral("还在吗")), QStringLiteral("MailData = ?"), {written});
-    } catch (const EMailChanged &) {
-        QFAIL("a row gone is no other program's version");
-    } catch (const EMailError &e) {
+    } catch (const EMailGone &e) {
         gone = e.Message;
     }
     QVERIFY2(gone.contains(QStringLiteral("已不在邮箱中")), qPrintable(gone));

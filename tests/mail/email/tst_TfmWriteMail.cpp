@@ -52,6 +52,7 @@ private slots:
     void closingWhileReadingDropsWhatIsRead();
     void aDraftStoredElsewhereMeanwhileIsAskedAbout_data();
     void aDraftStoredElsewhereMeanwhileIsAskedAbout();
+    void aDraftDeletedElsewhereMayBeStoredAsNew();
 };
 
 namespace {
@@ -465,6 +466,41 @@ void tst_TfmWriteMail::aDraftStoredElsewhereMeanwhileIsAskedAbout()
     QVERIFY(!window.isVisible());
     QCOMPARE(answers.pending(), 0);
     QCOMPARE(store.message(id)->Subject, shown);
+    QCOMPARE(rows(f, QStringLiteral("1 = 1")), 1);
+}
+
+// A draft opened here and then deleted (or sent) by another program: closing after 保存 asks
+// whether the window's message becomes a new draft. 否 keeps the window open with it; 是 stores it.
+void tst_TfmWriteMail::aDraftDeletedElsewhereMayBeStoredAsNew()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    TSakMsg draft;
+    draft.Subject = QStringLiteral("原稿");
+    draft.AccountName = account.MailMark;
+    const int id = store.insertDraft(draft);
+    TSakMsg msg;
+    TfmWriteMail window(&msg, {account}, &store);
+    window.show();
+    QVERIFY(load(window, id));
+    qiv::data::SqlConnection::openPrivate(f.connection().target())
+        ->execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE InnerID = ?"), {id});
+
+    window.EdtT->setText(QStringLiteral("这里的修改"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("mail.compose.gone"), qiv::ui::IDNO);
+    answers.answer(QStringLiteral("mail.compose.gone"), qiv::ui::IDYES);
+    press(window.BtnSave);
+    press(window.BtnCancelSend);
+    QVERIFY(window.isVisible());
+    QCOMPARE(rows(f, QStringLiteral("1 = 1")), 0);
+    press(window.BtnCancelSend);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("mail.compose.saved"), QStringLiteral("mail.compose.gone"),
+                                                   QStringLiteral("mail.compose.gone")}));
+    QCOMPARE(rows(f, QStringLiteral("Type = 4 AND Subject = ? AND InnerID <> ?"), {QStringLiteral("这里的修改"), id}), 1);
     QCOMPARE(rows(f, QStringLiteral("1 = 1")), 1);
 }
 
