@@ -83,6 +83,15 @@ bool load(TfmWriteMail &window, int id)
     return loaded.wait(60000) && loaded.first().first().toBool();
 }
 
+// A draft of the account, stored; its id.
+int storeDraft(MailStore &store, const TAccountMsg &account, const QString &subject)
+{
+    TSakMsg draft;
+    draft.Subject = subject;
+    draft.AccountName = account.MailMark;
+    return store.insertDraft(draft);
+}
+
 // A draft whose body is of megabytes: reading and decoding it takes a while.
 int storeLargeDraft(MailStore &store, const QString &subject)
 {
@@ -424,10 +433,7 @@ void tst_TfmWriteMail::aDraftStoredElsewhereMeanwhileIsAskedAbout()
     MailFixture f;
     MailStore store = f.store(1);
     const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
-    TSakMsg draft;
-    draft.Subject = QStringLiteral("原稿");
-    draft.AccountName = account.MailMark;
-    const int id = store.insertDraft(draft);
+    const int id = storeDraft(store, account, QStringLiteral("原稿"));
     TSakMsg msg;
     TfmWriteMail window(&msg, {account}, &store);
     window.show();
@@ -476,10 +482,7 @@ void tst_TfmWriteMail::aDraftDeletedElsewhereMayBeStoredAsNew()
     MailFixture f;
     MailStore store = f.store(1);
     const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
-    TSakMsg draft;
-    draft.Subject = QStringLiteral("原稿");
-    draft.AccountName = account.MailMark;
-    const int id = store.insertDraft(draft);
+    const int id = storeDraft(store, account, QStringLiteral("原稿"));
     TSakMsg msg;
     TfmWriteMail window(&msg, {account}, &store);
     window.show();
