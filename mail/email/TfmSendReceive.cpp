@@ -94,16 +94,11 @@ QList<TAccountMsg> accountsAsStored(MailStore *store, QList<TAccountMsg> account
 
 TfmSendReceive::TfmSendReceive(MailRun::Mode mode, std::vector<StoredMail> outgoing, const QList<TAccountMsg> &accounts,
                                MailStore *store, QWidget *parent)
-    : QDialog(parent), m_mode(mode), m_outgoing(std::move(outgoing)), m_store(store)
+    : QDialog(parent), m_mode(mode), m_store(store)
 {
     build();
-    std::vector<std::unique_ptr<TSakMsg>> copies;
-    for (const StoredMail &m : m_outgoing) {
-        auto copy = std::make_unique<TSakMsg>();
-        copy->assign(*m.Msg);
-        copies.push_back(std::move(copy));
-    }
-    m_run = std::make_unique<MailRun>(mode, std::move(copies), accountsAsStored(store, accounts, parent),
+    // The run owns the messages it sends and stores their outcome itself.
+    m_run = std::make_unique<MailRun>(mode, std::move(outgoing), accountsAsStored(store, accounts, parent),
                                       store ? std::optional(store->receivedIdsSource()) : std::nullopt);
     // No task has begun: the count of tasks shows with the first one.
     LblBottom->setText(bottomText.arg(0).arg(0));
@@ -113,20 +108,8 @@ TfmSendReceive::TfmSendReceive(MailRun::Mode mode, std::vector<StoredMail> outgo
     connect(m_run.get(), &MailRun::taskStarted, this,
             [this](int number, int total) { LblBottom->setText(bottomText.arg(number).arg(total)); });
     connect(m_run.get(), &MailRun::errorLines, this, &TfmSendReceive::appendErrorLines);
-    connect(m_run.get(), &MailRun::messageDone, this, [this](int index, bool sent, TSakMsg *asSent) {
-        const StoredMail &m = m_outgoing[size_t(index)];
-        SendOutcome outcome;
-        outcome.InnerID = m.InnerID;
-        outcome.Folder = m.Folder;
-        outcome.Sent = sent;
-        if (asSent) {
-            m_sent.emplace_back(asSent);
-            outcome.Msg = asSent;
-        } else {
-            outcome.Msg = m.Msg.get();
-        }
-        m_outcomes.append(outcome);
-    });
+    // With the person's store the run stores what it sent itself; without, nothing is kept.
+    connect(m_run.get(), &MailRun::messageDone, this, [](int, bool, TSakMsg *asSent) { delete asSent; });
     connect(m_run.get(), &MailRun::accountReceived, this, [this](const QString &mark, const QList<TSakMsg *> &messages) {
         std::vector<std::unique_ptr<TSakMsg>> owned(messages.begin(), messages.end());
         if (m_store)
@@ -139,11 +122,11 @@ TfmSendReceive::TfmSendReceive(MailRun::Mode mode, std::vector<StoredMail> outgo
 TfmSendReceive::~TfmSendReceive()
 {
     if (m_run && !m_finished) {
-        // Freed with its parent while the run goes on: what the run did is still stored.
+        // Freed with its parent while the run goes on: the run ends after its current message
+        // and stores what it did on its own connection.
         m_run->stop();
         m_run->wait(-1);
         QCoreApplication::sendPostedEvents(this);
-        storeOutcome();
     }
 }
 
@@ -271,21 +254,11 @@ void TfmSendReceive::offerTrust(const QString &mark, const QString &host, const 
         appendErrorLines({QStringLiteral("已为邮件帐户“%1”信任证书 %2，下次发送/接收时起生效。").arg(mark, fingerprint), QString()});
 }
 
-void TfmSendReceive::storeOutcome()
-{
-    if (m_stored || !m_store || m_outcomes.isEmpty())
-        return;
-    m_stored = true;
-    // The outcome and the removal of the drafts sent go in one transaction: a failure keeps both.
-    qiv::ui::guarded(this, [&] { m_store->storeSendOutcome(m_outcomes); });
-}
-
 void TfmSendReceive::runFinished(int errors)
 {
     m_finished = true;
     m_errors = errors;
     BtnStop->setEnabled(false);
-    storeOutcome();
     if (m_dismissed)
         deleteLater();
     else if (errors == 0 && isVisible())
@@ -317,7 +290,8 @@ void runDialog(TfmSendReceive *dialog)
 
 void SendMails(MailStore &store, const QList<TAccountMsg> &accounts, const TSakMsg *composed, QWidget *parent)
 {
-    std::vector<StoredMail> outgoing = store.outgoing();
+    // Listed only: the run reads each message when it sends it, off the window's thread.
+    std::vector<StoredMail> outgoing = store.outgoingRows();
     if (composed) {
         StoredMail m;
         m.Folder = mfDrafts;
@@ -338,11 +312,10 @@ void ReceiveMails(MailStore &store, const QList<TAccountMsg> &accounts, QWidget 
 
 void SendAndReceiveMails(MailStore &store, const QList<TAccountMsg> &accounts, QWidget *parent, bool onlyTheirMail)
 {
-    std::vector<StoredMail> outgoing = store.outgoing();
+    std::vector<StoredMail> outgoing = store.outgoingRows();
     if (onlyTheirMail)
         std::erase_if(outgoing, [&](const StoredMail &m) {
-            return std::none_of(accounts.begin(), accounts.end(),
-                                [&](const TAccountMsg &a) { return a.MailMark == m.Msg->AccountName; });
+            return std::none_of(accounts.begin(), accounts.end(), [&](const TAccountMsg &a) { return a.MailMark == m.Mark; });
         });
     if (outgoing.empty() && accounts.isEmpty())
         return;

@@ -18,9 +18,9 @@ class TSakMsg;
 
 // The progress window of a send and receive run: the state line, the progress of the current
 // message, the count of tasks and the error lines. The transfers run on their own thread from the
-// first showing (once, however often the window is activated); what was sent is stored through
-// the person's mail store as the results arrive, what was received the run stores on its own
-// thread and connection, so that a message of tens of megabytes never holds the window. Without errors the window closes
+// first showing (once, however often the window is activated); what was sent and what was
+// received the run stores on its own thread and connection, so that a message of tens of
+// megabytes never holds the window. Without errors the window closes
 // itself; otherwise it stays open with the error lines until "关闭(&C)". An account whose password
 // was given for other servers or security than it has now is asked for it again first (question
 // "sendReceive.passwordAgain"). A server certificate that
@@ -67,20 +67,15 @@ protected:
 private:
     void build();
     void runFinished(int errors);
-    void storeOutcome();
     void appendErrorLines(const QStringList &lines);
     // Shows the refused certificate and, when the user says so, trusts it for the account.
     void offerTrust(const QString &mark, const QString &host, const QString &fingerprint, const QString &reason);
 
     qiv::mail::MailRun::Mode m_mode;
-    std::vector<qiv::mail::StoredMail> m_outgoing;
-    QList<qiv::mail::SendOutcome> m_outcomes;
-    std::vector<std::unique_ptr<TSakMsg>> m_sent;
     qiv::mail::MailStore *m_store = nullptr;
     std::unique_ptr<qiv::mail::MailRun> m_run;
     bool m_started = false;
     bool m_finished = false;
-    bool m_stored = false;
     bool m_dismissed = false;
     int m_errors = 0;
     QSet<QString> m_offered;

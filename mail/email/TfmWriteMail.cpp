@@ -5,12 +5,18 @@
 #include "mail/email/BoundedText.h"
 #include "mail/email/FileIcon.h"
 #include "mail/email/TfmAddrBook.h"
+
+#include "core/DesignStore.h"
+
 #include "platform/mail/AddressBook.h"
+#include "platform/mail/EMailError.h"
+#include "platform/mail/MailLoad.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QFutureWatcher>
 #include <QtGui/QAction>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
@@ -36,6 +42,14 @@ namespace {
 // The item's full path, empty for an attachment that came with the stored message.
 constexpr int kPathRole = Qt::UserRole + 1;
 
+// A subject of any length as one short line.
+QString shortSubject(const QString &subject)
+{
+    constexpr qsizetype longest = 200;
+    QString line = subject.left(longest + 1).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+    return line.size() > longest ? line.left(longest) + QStringLiteral("…") : line;
+}
+
 } // namespace
 
 TfmWriteMail::TfmWriteMail(TSakMsg *msg, const QList<TAccountMsg> &accounts, qiv::mail::MailStore *store, QWidget *parent)
@@ -52,6 +66,11 @@ void TfmWriteMail::build()
     setWindowTitle(QStringLiteral("写邮件"));
     setObjectName(QStringLiteral("fmWriteMail"));
     auto *layout = new QVBoxLayout(this);
+    LblLoading = new QLabel(this);
+    LblLoading->setObjectName(QStringLiteral("LblLoading"));
+    LblLoading->setWordWrap(true);
+    LblLoading->hide();
+    layout->addWidget(LblLoading);
     auto *grid = new QGridLayout;
     layout->addLayout(grid);
     const QString hint = QStringLiteral("可以增加多个EMail地址，已\",\"做分隔符");
@@ -177,17 +196,65 @@ void TfmWriteMail::build()
     resize(fm.horizontalAdvance(QLatin1Char('M')) * 60, fm.height() * 28);
 }
 
-void TfmWriteMail::ShowMessageFields(int innerId)
+void TfmWriteMail::LoadMessage(int innerId)
 {
     m_new = false;
     m_innerId = innerId;
-    m_record = m_store && !qiv::mail::isOutgoingFolder(m_store->folderOf(innerId));
-    // A subject of any length makes a title of one short line.
-    constexpr qsizetype longest = 200;
-    QString subject = m_msg->Subject.left(longest + 1).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
-    if (subject.size() > longest)
-        subject = subject.left(longest) + QStringLiteral("…");
-    setWindowTitle(QStringLiteral("读邮件-\"%1\"").arg(subject));
+    m_saveAtClose = false;
+    delete m_load;
+    m_load = nullptr;
+    if (!m_store) {
+        LblLoading->setText(QStringLiteral("邮件没有载入：没有打开平台数据库。"));
+        LblLoading->show();
+        setLoading(true);
+        return;
+    }
+    m_load = new QFutureWatcher<qiv::mail::LoadedMail>(this);
+    connect(m_load, &QFutureWatcherBase::finished, this, [this] { loadFinished(); });
+    LblLoading->setText(QStringLiteral("正在载入…"));
+    LblLoading->show();
+    setLoading(true);
+    setCursor(Qt::BusyCursor);
+    m_load->setFuture(qiv::mail::MailLoad::start(m_store->receivedIdsSource(), innerId));
+}
+
+void TfmWriteMail::setLoading(bool loading)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{CombAddr, EdtR, EdtCC, EdtBCC, EdtT, RbHigh, RbMiddle, RbLow, Editor,
+                                                      AttachView, BtnInsAttach, BtnAllAttach, BtnSend, BtnSave, BtnAddR,
+                                                      BtnAddCC, BtnAddBCC, BtnWholeText})
+        w->setEnabled(!loading);
+}
+
+void TfmWriteMail::loadFinished()
+{
+    // The watcher goes once its result is taken: a window closed before never gets here.
+    QFutureWatcher<qiv::mail::LoadedMail> *load = m_load;
+    m_load = nullptr;
+    load->deleteLater();
+    unsetCursor();
+    const qiv::mail::LoadedMail loaded = load->future().result();
+    if (!loaded.Msg) {
+        LblLoading->setText(QStringLiteral("邮件没有载入：%1").arg(loaded.Error));
+        emit messageLoaded(false);
+        return;
+    }
+    m_msg->assign(*loaded.Msg);
+    ShowMessageFields(loaded);
+    LblLoading->hide();
+    setLoading(false);
+    emit messageLoaded(true);
+}
+
+void TfmWriteMail::ShowMessageFields(const qiv::mail::LoadedMail &loaded)
+{
+    m_new = false;
+    m_innerId = loaded.InnerID;
+    m_record = !qiv::mail::isOutgoingFolder(loaded.Folder);
+    // Only a row of the outbox or the drafts is ever stored over; a record's blob is not kept.
+    m_version.setRead(m_record ? QByteArray() : loaded.Stored);
+    m_keptBody.reset();
+    setWindowTitle(QStringLiteral("读邮件-\"%1\"").arg(shortSubject(m_msg->Subject)));
     CombAddr->setCurrentIndex(CombAddr->findText(m_msg->AccountName, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     if (CombAddr->currentIndex() < 0)
         CombAddr->setEditText(QString());
@@ -203,6 +270,7 @@ void TfmWriteMail::ShowMessageFields(int innerId)
     else
         RbLow->setChecked(true);
     // A message of hundreds of thousands of parts lists a few; "全部附件" lists them all at once.
+    AttachView->clear();
     const qsizetype count = m_msg->Attachments.size();
     for (qsizetype i = 0; i < std::min<qsizetype>(count, kListedAttachments); ++i)
         AddAttachmentItem(m_msg->Attachments[i].FileName, false);
@@ -338,17 +406,67 @@ bool TfmWriteMail::storeAtClose()
 {
     if (!m_saveAtClose || !m_store)
         return true;
-    return qiv::ui::guarded(this, [&] {
+    using qiv::core::DesignStore;
+    DesignStore::Outcome outcome = DesignStore::Outcome::NotStored;
+    DesignStore::Settle settle;
+    // 覆盖: the next store writes over what the other program stored.
+    settle.keepMine = [this](const QByteArray &stored) { m_version.setRead(stored); };
+    // 重新载入: the window shows the other program's version; nothing of this one is stored.
+    settle.takeTheirs = [this] { LoadMessage(m_innerId); };
+    const bool done = qiv::ui::guarded(this, [&] {
         FillMessage();
-        if (m_new) {
-            m_innerId = m_store->insertDraft(*m_msg);
-            // Stored once: a later close stores over the same row.
-            m_new = false;
-        } else {
-            m_store->updateMessage(m_innerId, *m_msg);
+        const QString what = QStringLiteral("邮件“%1”").arg(shortSubject(m_msg->Subject));
+        try {
+            outcome = DesignStore::settleChanged(this, what, settle, [&] { writeMessage(what); });
+        } catch (const qiv::mail::EMailGone &) {
+            // Deleted, or sent by a send run, since the window read it: what the window holds is
+            // stored again as a new draft when the user says so, else the window stays.
+            if (!storeAsNewDraft(what)) {
+                outcome = DesignStore::Outcome::BackToEditor;
+                return;
+            }
+            m_new = true;
+            writeMessage(what);
+            outcome = DesignStore::Outcome::Stored;
         }
-        m_saveAtClose = false;
     });
+    return done && outcome == DesignStore::Outcome::Stored;
+}
+
+bool TfmWriteMail::storeAsNewDraft(const QString &what)
+{
+    qiv::ui::Question question;
+    question.context = QStringLiteral("mail.compose.gone");
+    question.caption = QStringLiteral("保存邮件");
+    question.icon = qiv::ui::Icon::Warning;
+    question.text = QStringLiteral("%1在这里打开之后，已被其他程序删除或发出。\n\n"
+                                   "按“是”：把这里的邮件另存为新的草稿。\n"
+                                   "按“否”：这次不保存，回到编辑中。")
+                        .arg(what);
+    question.buttons = qiv::ui::buttonIds(qiv::ui::Buttons::YesNo);
+    // Nothing is lost by a hasty Enter: the window stays with what it holds.
+    question.defaultButton = qiv::ui::IDNO;
+    return qiv::ui::ask(this, question) == qiv::ui::IDYES;
+}
+
+void TfmWriteMail::writeMessage(const QString &what)
+{
+    QByteArray stored;
+    if (m_new) {
+        m_innerId = m_store->insertDraft(*m_msg, &stored);
+        // Stored once: a later close stores over the same row.
+        m_new = false;
+    } else {
+        QVariantList values;
+        const QString read = m_version.sqlCondition(QStringLiteral("MailData"), values);
+        try {
+            m_store->updateMessage(m_innerId, *m_msg, read, values, &stored);
+        } catch (const qiv::mail::EMailChanged &e) {
+            throw qiv::core::EDesignChanged(qiv::core::designChangedMessage(what), e.stored);
+        }
+    }
+    m_version.setRead(stored);
+    m_saveAtClose = false;
 }
 
 void TfmWriteMail::done(int result)
@@ -367,7 +485,7 @@ bool ComposeMail(TSakMsg *msg, const QList<TAccountMsg> &accounts, qiv::mail::Ma
 bool OpenMail(int innerId, TSakMsg *msg, const QList<TAccountMsg> &accounts, qiv::mail::MailStore *store, QWidget *parent)
 {
     TfmWriteMail window(msg, accounts, store, parent);
-    window.ShowMessageFields(innerId);
+    window.LoadMessage(innerId);
     return window.exec() == QDialog::Accepted;
 }
 

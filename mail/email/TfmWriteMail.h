@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DesignVersion.h"
+
 #include "platform/mail/MailStore.h"
 
 #include <QtCore/QList>
@@ -10,6 +12,7 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -18,6 +21,8 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class TSakMsg;
+template <typename T>
+class QFutureWatcher;
 
 // The window that writes a new message or opens a stored one. "发送(&S)" checks the fields, fills
 // the message and closes with OK, handing the message to the caller to send; "保存(&H)" marks the
@@ -26,7 +31,11 @@ class TSakMsg;
 // stays open, so nothing typed is lost. A record of mail received, sent or deleted is never sent
 // again or written over: "发送(&S)" or "保存(&H)" in its window turns the message into a new one
 // (the window's fields, the record's attachments), which the caller sends as new mail or the
-// window stores as a new draft.
+// window stores as a new draft. A stored message is read and decoded off the window's thread
+// (LoadMessage): the window shows at once with "正在载入…" and fills when it is read. A row of the
+// outbox or the drafts is stored over only while it is what the window read: when another program
+// stored it since, the user chooses between its version (重新载入), this one (覆盖) and going back
+// to the window (取消); one deleted or sent since may be stored again as a new draft.
 class TfmWriteMail : public QDialog
 {
     Q_OBJECT
@@ -36,8 +45,13 @@ public:
     TfmWriteMail(TSakMsg *msg, const QList<qiv::mail::TAccountMsg> &accounts, qiv::mail::MailStore *store,
                  QWidget *parent = nullptr);
 
-    // A stored message: the caption, the fields and the attachments from it.
-    void ShowMessageFields(int innerId);
+    // Reads the stored row off the window's thread into the message and then shows it
+    // (ShowMessageFields); until then the window says "正在载入…" and only 取消 works. A window
+    // closed meanwhile drops what is read.
+    void LoadMessage(int innerId);
+    bool isLoading() const { return m_load != nullptr; }
+    // The message as read from its row: the caption, the fields and the attachments from it.
+    void ShowMessageFields(const qiv::mail::LoadedMail &loaded);
     bool CheckFields();
     void FillMessage();
     // Adds a file; keepPath false for an attachment that came with the stored message.
@@ -72,6 +86,8 @@ public:
     QPushButton *BtnAddCC = nullptr;
     QPushButton *BtnAddBCC = nullptr;
     QMenu *PopupAttach = nullptr;
+    // Above the fields while a stored message is read, or why it could not be.
+    QLabel *LblLoading = nullptr;
 
     bool isNew() const { return m_new; }
     // The window shows a record (see above) that it has not yet turned into a new message.
@@ -80,13 +96,27 @@ public:
 
     void done(int result) override;
 
+signals:
+    // The stored message was read and shown, or could not be read (LblLoading says why).
+    void messageLoaded(bool ok);
+
 private:
     void build();
     int checkedPriority() const;
     // The stored body in the editor: bounded (see BoundedText), or whole.
     void showBody(bool whole);
-    // Stores at closing when asked; false (after telling the user) when the store failed.
+    // Stores at closing when asked; false (after telling the user) when the store failed or the
+    // user chose to stay in the window or to take another program's version.
     bool storeAtClose();
+    // The store itself: a new draft, or the row over what the window read (raising
+    // EDesignChanged when another program stored it since).
+    void writeMessage(const QString &what);
+    // Asks (context "mail.compose.gone") whether a row gone since the window read it is stored
+    // again as a new draft.
+    bool storeAsNewDraft(const QString &what);
+    void loadFinished();
+    // While a stored message is read, the fields and the buttons but 取消 wait.
+    void setLoading(bool loading);
     // The message becomes a new one with the record's attachments only; the record's row and
     // identity (its sender, server id, raw text) stay with the record.
     void detachFromRecord();
@@ -101,6 +131,10 @@ private:
     // The stored body, while the editor shows it bounded or with its long lines broken: the editor
     // is read-only then and the message keeps this body.
     std::optional<QStringList> m_keptBody;
+    // The row's blob as read or last stored: a store over the row is conditional on it.
+    qiv::core::DesignVersion m_version;
+    // The read under way, nullptr when none.
+    QFutureWatcher<qiv::mail::LoadedMail> *m_load = nullptr;
 };
 
 // The attachments of a stored message that the window's list shows; the rest are in "全部附件".

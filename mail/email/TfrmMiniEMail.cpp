@@ -260,8 +260,8 @@ TfrmMiniEMail::TfrmMiniEMail(QWidget *Owner, TCustomDBCell *ACell) : TNodeForm(O
 
 TfrmMiniEMail::~TfrmMiniEMail()
 {
-    // A run whose window was closed may still be storing through this form's mail store: it ends
-    // (and stores what it did) before the store goes.
+    // A run whose window was closed may still go on: it ends (and stores what it did, on its own
+    // connection) before the form's mail store, which its window holds, goes.
     qDeleteAll(findChildren<TfmSendReceive *>(Qt::FindDirectChildrenOnly));
 }
 
@@ -816,13 +816,16 @@ void TfrmMiniEMail::EMailListDblClick()
 {
     guardedMail([this] {
         const int innerId = currentInnerId();
-        if (innerId < 0 || !LoadCurrentMessage())
+        if (innerId < 0)
             return;
         const bool outgoing = isOutgoingFolder(m_store->folderOf(innerId));
-        // An outbox or draft row was updated and goes with the waiting mail; a record's window
-        // made a new message of it, sent as new mail while the record stays as it was.
-        if (OpenMail(innerId, m_current.get(), m_accounts, m_store.get(), this))
-            SendMails(*m_store, m_accounts, outgoing ? nullptr : m_current.get(), this);
+        // The window reads the stored message itself, off this thread: a message of tens of
+        // megabytes never holds the form. An outbox or draft row was updated and goes with the
+        // waiting mail; a record's window made a new message of it, sent as new mail while the
+        // record stays as it was.
+        TSakMsg msg;
+        if (OpenMail(innerId, &msg, m_accounts, m_store.get(), this))
+            SendMails(*m_store, m_accounts, outgoing ? nullptr : &msg, this);
         RefreshListKeepRow();
     });
 }

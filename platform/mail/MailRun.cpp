@@ -66,7 +66,7 @@ QStringList withoutPasswordLines(const QString &lead, const TAccountMsg &account
 
 } // namespace
 
-MailRun::MailRun(Mode mode, std::vector<std::unique_ptr<TSakMsg>> outgoing, QList<TAccountMsg> accounts,
+MailRun::MailRun(Mode mode, std::vector<StoredMail> outgoing, QList<TAccountMsg> accounts,
                  std::optional<ReceivedIdsSource> received, QObject *parent)
     : QObject(parent), m_mode(mode), m_outgoing(std::move(outgoing)), m_accounts(std::move(accounts)),
       m_received(std::move(received))
@@ -115,10 +115,26 @@ bool MailRun::wait(int milliseconds) { return !m_thread || m_thread->wait(QDeadl
 // each arrives queued there.
 void MailRun::run()
 {
+    // One connection of the run's own thread for all it reads and stores: an account with a large
+    // mailbox or a message of megabytes never holds up the window.
+    std::unique_ptr<data::SqlConnection> db;
+    if (m_received) {
+        try {
+            db = data::SqlConnection::openPrivate(m_received->Target, m_received->Settings);
+        } catch (const Exception &e) {
+            // Without it nothing sent could be recorded (it would go again) and every message on
+            // the server would come again: nothing is sent or received.
+            error({QStringLiteral("错误：无法打开邮件数据库，本次不发送也不接收邮件：%1").arg(e.Message), QString()});
+            emit progressChanged(0);
+            emit titleChanged(QStringLiteral("操作执行完毕"));
+            emit finished(m_errors);
+            return;
+        }
+    }
     if (m_mode != mrReceive)
-        sendAll();
+        sendAll(db.get());
     if (m_mode != mrSend && !m_cancel)
-        receiveAll();
+        receiveAll(db.get());
     emit finished(m_errors);
 }
 
@@ -140,7 +156,22 @@ void MailRun::certificateError(const QString &mark, const QString &lead, const E
         emit certificateRefused(mark, e.Host, e.Fingerprint, e.Message);
 }
 
-void MailRun::sendAll()
+void MailRun::storeSent(data::SqlConnection &db, const QList<SendOutcome> &outcomes)
+{
+    if (outcomes.isEmpty())
+        return;
+    emit titleChanged(QStringLiteral("正在保存发出的邮件..."));
+    try {
+        MailStore(db, m_received->Uid, nullptr).storeSendOutcome(outcomes);
+    } catch (const Exception &e) {
+        // One transaction: the outbox and the drafts stay as they were.
+        error({QStringLiteral("错误：发出的邮件没有记入“已发送邮件”：%1").arg(e.Message), QString()});
+    } catch (const std::exception &e) {
+        error({QStringLiteral("错误：发出的邮件没有记入“已发送邮件”：%1").arg(QString::fromLocal8Bit(e.what())), QString()});
+    }
+}
+
+void MailRun::sendAll(data::SqlConnection *db)
 {
     if (m_outgoing.empty())
         return;
@@ -150,13 +181,44 @@ void MailRun::sendAll()
     const int count = int(m_outgoing.size());
     // A message that failed leaves the outgoing list: the title counts the messages still in it.
     int failed = 0;
+    QList<SendOutcome> outcomes;
+    // The outcome of the message at index: stored by the run when it has a place, else handed over.
+    const auto done = [&](int index, bool sent) {
+        StoredMail &m = m_outgoing[size_t(index)];
+        if (db) {
+            outcomes.append({m.InnerID, m.Folder, m.Msg.get(), sent});
+            emit messageDone(index, sent, nullptr);
+            return;
+        }
+        TSakMsg *asSent = nullptr;
+        if (sent) {
+            asSent = new TSakMsg;
+            asSent->assign(*m.Msg);
+            asSent->moveToThread(m_home);
+        }
+        emit messageDone(index, sent, asSent);
+    };
     for (int i = count - 1; i >= 0; --i) {
         if (m_cancel)
             break;
         emit titleChanged(QStringLiteral("邮件发送中（共%1封，第%2封）...").arg(count - failed).arg(i + 1));
         emit taskStarted(++m_handled, total());
         emit progressChanged(0);
-        TSakMsg &msg = *m_outgoing[size_t(i)];
+        StoredMail &row = m_outgoing[size_t(i)];
+        // A row listed without its message is read now, on the run's connection.
+        if (!row.Msg) {
+            const LoadedMail loaded = db ? MailStore(*db, m_received->Uid, nullptr).load(row.InnerID) : LoadedMail();
+            if (!loaded.Msg) {
+                error({QStringLiteral("邮件没有发出：%1").arg(loaded.Error.isEmpty() ? QStringLiteral("没有读到这封邮件。") : loaded.Error),
+                       QString()});
+                emit messageDone(i, false, nullptr);
+                ++failed;
+                continue;
+            }
+            row.Msg = std::make_unique<TSakMsg>();
+            row.Msg->assign(*loaded.Msg);
+        }
+        TSakMsg &msg = *row.Msg;
         // A message of no account of the person goes out through the server it names, without a
         // login; an account's message only through the account's own server (the one its password
         // was given for, never one the stored message names).
@@ -170,19 +232,16 @@ void MailRun::sendAll()
         if (const QStringList why = withoutPasswordLines(QStringLiteral("邮件“%1”没有发出：").arg(shownLine(msg.Subject)), account);
             !why.isEmpty()) {
             error(why);
-            emit messageDone(i, false, nullptr);
+            done(i, false);
             ++failed;
             continue;
         }
         try {
+            // The message as it was sent (Date, raw text) is the outcome.
             transport.send(msg, account, events);
-            // The message as it was sent (Date, raw text) goes back with the outcome.
-            auto *sent = new TSakMsg;
-            sent->assign(msg);
-            sent->moveToThread(m_home);
-            emit messageDone(i, true, sent);
+            done(i, true);
         } catch (const EMailConnectError &) {
-            emit messageDone(i, false, nullptr);
+            done(i, false);
             ++failed;
             // Stopped during its transfer: it waits for the next run, and that is no error.
             if (m_cancel)
@@ -192,15 +251,17 @@ void MailRun::sendAll()
                        QStringLiteral("      邮件服务器没有响应"), QString()});
         } catch (const EMailCertificateError &e) {
             certificateError(account.MailMark, QStringLiteral("邮件“%1”没有发出：").arg(shownLine(msg.Subject)), e);
-            emit messageDone(i, false, nullptr);
+            done(i, false);
             ++failed;
         } catch (const Exception &e) {
             // A refused message is kept as failed with its reason, and the run goes on.
             error({QStringLiteral("邮件“%1”没有发出：%2").arg(shownLine(msg.Subject), e.Message), QString()});
-            emit messageDone(i, false, nullptr);
+            done(i, false);
             ++failed;
         }
     }
+    if (db)
+        storeSent(*db, outcomes);
     emit progressChanged(0);
     emit titleChanged(QStringLiteral("操作执行完毕"));
 }
@@ -224,24 +285,12 @@ void MailRun::store(data::SqlConnection &db, const QString &mark, const std::vec
     }
 }
 
-void MailRun::receiveAll()
+void MailRun::receiveAll(data::SqlConnection *db)
 {
-    // The ids are read here, on the run's thread and a connection of its own: an account with a
-    // large mailbox never holds up the window.
-    std::unique_ptr<data::SqlConnection> db;
+    // The ids are read here, on the run's thread and its connection.
     std::optional<ReceivedIds> received;
-    if (m_received) {
-        try {
-            db = data::SqlConnection::openPrivate(m_received->Target, m_received->Settings);
-            received.emplace(*db, m_received->Uid);
-        } catch (const Exception &e) {
-            // Without them every message on the server would come again: nothing is received.
-            error({QStringLiteral("错误：无法读取已收邮件的记录，本次不接收邮件：%1").arg(e.Message), QString()});
-            emit progressChanged(0);
-            emit titleChanged(QStringLiteral("操作执行完毕"));
-            return;
-        }
-    }
+    if (db)
+        received.emplace(*db, m_received->Uid);
     MailTransport transport(&m_cancel);
     for (const TAccountMsg &account : std::as_const(m_accounts)) {
         if (m_cancel)

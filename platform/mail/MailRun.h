@@ -22,11 +22,12 @@ class QThread;
 namespace qiv::mail {
 
 // One send and receive run on a thread of its own, so that the window that shows it never waits
-// for a server nor for the database. What it sent comes back through queued signals, and the
-// receiver stores it on its own thread. What it received it stores itself, on its own thread and
-// connection, when it was given where (a message of tens of megabytes takes seconds to store);
-// else the messages come back for the receiver to store. The run sends the outgoing messages from
-// the last to the first, then polls the accounts in order; stop() ends it after the current message.
+// for a server nor for the database. Given where to store, the run stores what it sent (the sent
+// copies, the outbox rows moved to the sent folder, the drafts it sent removed) and what it
+// received itself, on its own thread and connection (a message of tens of megabytes takes seconds
+// to store); else both come back through queued signals for the receiver to store. The run sends
+// the outgoing messages from the last to the first, then polls the accounts in order; stop() ends
+// it after the current message.
 class MailRun : public QObject
 {
     Q_OBJECT
@@ -34,11 +35,12 @@ class MailRun : public QObject
 public:
     enum Mode { mrSend = 0, mrReceive = 1, mrSendReceive = 2 };
 
-    // outgoing: copies of the messages to send (the run owns them); received: where the run reads,
-    // on a connection of its own thread, which messages each account has received already (they
-    // are not fetched again) and stores what it receives; without it every message on the server
-    // is fetched and handed over through accountReceived.
-    MailRun(Mode mode, std::vector<std::unique_ptr<TSakMsg>> outgoing, QList<TAccountMsg> accounts,
+    // outgoing: copies of the messages to send with the rows they were read from (the run owns
+    // them); received: where the run reads, on a connection of its own thread, which messages each
+    // account has received already (they are not fetched again) and stores what it receives and
+    // the outcome of what it sent; without it every message on the server is fetched and handed
+    // over through accountReceived, and what was sent through messageDone.
+    MailRun(Mode mode, std::vector<StoredMail> outgoing, QList<TAccountMsg> accounts,
             std::optional<ReceivedIdsSource> received, QObject *parent = nullptr);
     ~MailRun() override;
 
@@ -62,7 +64,8 @@ signals:
     // Lines for the error list; each block ends with an empty line.
     void errorLines(const QStringList &lines);
     // The message at index of the outgoing list was sent or refused; asSent (the receiver owns it,
-    // nullptr when refused) is the message with the Date and raw text it went out with.
+    // nullptr when refused or when the run stores the outcome itself) is the message with the Date
+    // and raw text it went out with.
     void messageDone(int index, bool sent, TSakMsg *asSent);
     // Messages of an account, parents cleared and moved to the receiver's thread; the receiver owns
     // them. Only from a run without a place to store them.
@@ -76,8 +79,11 @@ signals:
 
 private:
     void run();
-    void sendAll();
-    void receiveAll();
+    // db: where the outcome is stored, nullptr for a run without a place to store.
+    void sendAll(data::SqlConnection *db);
+    void receiveAll(data::SqlConnection *db);
+    // Stores the outcome of the messages sent and refused in one transaction on the run's connection.
+    void storeSent(data::SqlConnection &db, const QList<SendOutcome> &outcomes);
     // Stores the account's messages in its inbox on the run's connection and says so.
     void store(data::SqlConnection &db, const QString &mark, const std::vector<std::unique_ptr<TSakMsg>> &messages);
     void error(const QStringList &lines);
@@ -85,7 +91,7 @@ private:
     void certificateError(const QString &mark, const QString &lead, const EMailCertificateError &e);
 
     Mode m_mode;
-    std::vector<std::unique_ptr<TSakMsg>> m_outgoing;
+    std::vector<StoredMail> m_outgoing;
     QList<TAccountMsg> m_accounts;
     std::optional<ReceivedIdsSource> m_received;
     std::atomic<bool> m_cancel{false};

@@ -390,8 +390,9 @@ QString MailStore::shownSendTime(const QString &dateHeader)
     return when.isValid() ? localTimeText(when) : dateHeader;
 }
 
-int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped)
+int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped, QByteArray *written)
 {
+    const QByteArray blob = blobOf(msg);
     // HaveAttach is bound as a boolean: SQLite stores it as 1 or 0, PostgreSQL refuses an integer
     // for its boolean column.
     const QSqlQuery query = m_connection.exec(
@@ -399,7 +400,9 @@ int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool sta
                        "SendMan, SendTime, Text, MailData) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {m_uid, mark, folder, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
          stamped ? currentTime() : QString(), folder == mfDrafts ? mark : msg.From, stamped ? msg.Date : QString(),
-         bodyText(msg), blobOf(msg)});
+         bodyText(msg), blob});
+    if (written)
+        *written = blob;
     return query.lastInsertId().toInt();
 }
 
@@ -479,6 +482,23 @@ std::vector<StoredMail> MailStore::outgoing()
         row.Folder = query.value(1).toInt();
         row.Msg = messageOf(query.value(2).toByteArray());
         row.Msg->setObjectName(QString());
+        row.Mark = row.Msg->AccountName;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<StoredMail> MailStore::outgoingRows()
+{
+    std::vector<StoredMail> rows;
+    QSqlQuery query = m_connection.exec(
+        QStringLiteral("SELECT InnerID, Type, Mark FROM MiniEMailData WHERE UID = ? AND (Type = ? OR Type = ?) ORDER BY InnerID"),
+        {m_uid, int(mfOutbox), int(mfDrafts)});
+    while (query.next()) {
+        StoredMail row;
+        row.InnerID = query.value(0).toInt();
+        row.Folder = query.value(1).toInt();
+        row.Mark = query.value(2).toString();
         rows.push_back(std::move(row));
     }
     return rows;
@@ -491,6 +511,31 @@ std::unique_ptr<TSakMsg> MailStore::message(int innerId)
     if (blob.isNull())
         return nullptr;
     return messageOf(blob.toByteArray());
+}
+
+LoadedMail MailStore::load(int innerId)
+{
+    LoadedMail loaded;
+    loaded.InnerID = innerId;
+    try {
+        QSqlQuery query = m_connection.exec(
+            QStringLiteral("SELECT Type, MailData FROM MiniEMailData WHERE UID = ? AND InnerID = ?"), {m_uid, innerId});
+        if (!query.next() || query.value(1).isNull()) {
+            loaded.Error = QStringLiteral("这封邮件已不在邮箱中。");
+            return loaded;
+        }
+        loaded.Folder = query.value(0).toInt();
+        loaded.Stored = query.value(1).toByteArray();
+        query.finish();
+        loaded.Msg = messageOf(loaded.Stored);
+    } catch (const Exception &e) {
+        loaded.Msg.reset();
+        loaded.Error = e.Message;
+    } catch (const std::exception &e) {
+        loaded.Msg.reset();
+        loaded.Error = QString::fromLocal8Bit(e.what());
+    }
+    return loaded;
 }
 
 int MailStore::folderOf(int innerId)
@@ -525,24 +570,40 @@ QList<MailRow> MailStore::folderRows(int folder)
     return rows;
 }
 
-int MailStore::insertDraft(TSakMsg &msg)
+int MailStore::insertDraft(TSakMsg &msg, QByteArray *stored)
 {
     msg.NewMailMsg = true;
-    return insertRow(msg, msg.AccountName, mfDrafts, false);
+    return insertRow(msg, msg.AccountName, mfDrafts, false, stored);
 }
 
-void MailStore::updateMessage(int innerId, TSakMsg &msg)
+void MailStore::updateMessage(int innerId, TSakMsg &msg, const QString &readCondition, const QVariantList &readValues,
+                              QByteArray *stored)
 {
     msg.NewMailMsg = true;
+    const QByteArray blob = blobOf(msg);
     // The sender column takes the sending account: a received message written over would lose
     // who sent it.
+    QVariantList values{msg.AccountName, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
+                        msg.AccountName, bodyText(msg), blob, m_uid, innerId, int(mfOutbox), int(mfDrafts)};
+    values += readValues;
+    const QString read = readCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + readCondition;
     const int changed = m_connection.execCommand(
         QStringLiteral("UPDATE MiniEMailData SET Mark = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
-                       "SendMan = ?, Text = ?, MailData = ? WHERE UID = ? AND InnerID = ? AND (Type = ? OR Type = ?)"),
-        {msg.AccountName, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
-         msg.AccountName, bodyText(msg), blobOf(msg), m_uid, innerId, int(mfOutbox), int(mfDrafts)});
-    if (changed == 0)
+                       "SendMan = ?, Text = ?, MailData = ? WHERE UID = ? AND InnerID = ? AND (Type = ? OR Type = ?)")
+            + read,
+        values);
+    if (changed == 0) {
+        QSqlQuery now = m_connection.exec(QStringLiteral("SELECT Type, MailData FROM MiniEMailData WHERE UID = ? AND InnerID = ?"),
+                                          {m_uid, innerId});
+        if (!now.next())
+            throw EMailGone(QStringLiteral("这封邮件已不在邮箱中（已被删除或发出），不能改写。"));
+        if (!read.isEmpty() && isOutgoingFolder(now.value(0).toInt()))
+            throw EMailChanged(QStringLiteral("这封邮件在打开之后已被其他程序修改并保存，这里的修改没有保存。"),
+                               now.value(1).toByteArray());
         throw EMailError(QStringLiteral("这封邮件不在发件箱或草稿中（是收到、已发送或已删除的邮件），不能改写。"));
+    }
+    if (stored)
+        *stored = blob;
 }
 
 void MailStore::moveToDeleted(const QList<int> &innerIds)

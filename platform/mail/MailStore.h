@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/mail/EMailError.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QSet>
@@ -95,12 +97,44 @@ struct SendOutcome
     bool Sent = false;
 };
 
-// A stored row read back with its message.
+// A stored row read back with its message, or listed without it (Msg nullptr: a send run with a
+// place to store reads it when it sends it). Mark is the row's sending account.
 struct StoredMail
 {
     int InnerID = -1;
     int Folder = mfInbox;
     std::unique_ptr<TSakMsg> Msg;
+    QString Mark;
+};
+
+// A stored row as its window reads it: the row's folder, the blob as it is stored (what a later
+// store over the row is conditional on) and the message made from it; Msg is nullptr and Error
+// says why when the row could not be read.
+struct LoadedMail
+{
+    int InnerID = -1;
+    int Folder = -1;
+    QByteArray Stored;
+    std::shared_ptr<TSakMsg> Msg;
+    QString Error;
+};
+
+// Raised by a store that is conditional on what its window read (MailStore::updateMessage) when
+// another program stored the row since; nothing was written. stored is the row's blob now.
+class EMailChanged : public EMailError
+{
+public:
+    EMailChanged(QString message, QByteArray storedNow) : EMailError(std::move(message)), stored(std::move(storedNow)) {}
+
+    QByteArray stored;
+};
+
+// Raised by MailStore::updateMessage when the row is no longer there (deleted, or sent by a send
+// run, since it was read); nothing was written.
+class EMailGone : public EMailError
+{
+public:
+    using EMailError::EMailError;
 };
 
 // One row of a folder as the message list shows it (the stored message is read on demand).
@@ -178,7 +212,11 @@ public:
     ReceivedIdsSource receivedIdsSource() const;
     // The rows of the outbox and the drafts with their messages, oldest first.
     std::vector<StoredMail> outgoing();
+    // The same rows without their messages: listing them costs nothing of their size.
+    std::vector<StoredMail> outgoingRows();
     std::unique_ptr<TSakMsg> message(int innerId);
+    // The row's folder, stored blob and message (see LoadedMail); never throws.
+    LoadedMail load(int innerId);
     // The folder of the person's row, -1 when there is none.
     int folderOf(int innerId);
     // The person's rows of one folder, in the order they were stored; SendTime as shownSendTime gives it.
@@ -187,12 +225,16 @@ public:
     // ReceiveTime is, or the header as it stands when it is no date.
     static QString shownSendTime(const QString &dateHeader);
 
-    // A new draft (mfDrafts) from the message; its id.
-    int insertDraft(TSakMsg &msg);
+    // A new draft (mfDrafts) from the message; its id. stored, when given, receives the blob written.
+    int insertDraft(TSakMsg &msg, QByteArray *stored = nullptr);
     // The row's message and the columns shown from it; its folder and times stay. Only a row of
     // the outbox or the drafts is written over: for any other row (a record of mail received, sent
-    // or deleted) EMailError is raised and the row stays as it was.
-    void updateMessage(int innerId, TSakMsg &msg);
+    // or deleted) EMailError is raised and the row stays as it was, for a row gone EMailGone. readCondition,
+    // when given, is the condition over the column MailData that the row still holds what the
+    // caller read (with its values); a row that no longer does raises EMailChanged. stored, when
+    // given, receives the blob written.
+    void updateMessage(int innerId, TSakMsg &msg, const QString &readCondition = QString(),
+                       const QVariantList &readValues = {}, QByteArray *stored = nullptr);
     void moveToDeleted(const QList<int> &innerIds);
     void deleteRows(const QList<int> &innerIds);
 
@@ -211,8 +253,8 @@ private:
     QList<std::pair<QString, MailAccountSettings>> readAccounts(const QString &condition, const QVariantList &values);
     // Moves a row of the outbox that went out now to the sent folder with the message as it was sent.
     void markSent(int innerId, TSakMsg &msg);
-    // The new row's InnerID.
-    int insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped);
+    // The new row's InnerID; written, when given, receives the blob stored.
+    int insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped, QByteArray *written = nullptr);
     QString currentTime() const;
     static QString localTimeText(const QDateTime &when);
 

@@ -64,6 +64,7 @@ private slots:
     void mailShapesArriveAsTheyWereWritten_data();
     void mailShapesArriveAsTheyWereWritten();
     void largeMailIsStoredOnTheRunsThreadAtItsOwnSize();
+    void sentMailIsStoredOnTheRunsThread();
 
 private:
     TAccountMsg accountOf(const QString &user) const;
@@ -137,13 +138,13 @@ void tst_MailRun::anAccountWithoutItsPasswordIsNotTried()
         SessionPasswords::forgetAll();
     const QList<TAccountMsg> accounts = MailStore(f.connection(), 1, &elsewhere).accounts();
 
-    std::vector<std::unique_ptr<TSakMsg>> outgoing;
-    outgoing.push_back(std::make_unique<TSakMsg>());
-    outgoing.back()->From = settings.UEmail;
-    outgoing.back()->SendTo = settings.UEmail;
-    outgoing.back()->Subject = QStringLiteral("待发");
-    outgoing.back()->AccountName = mark;
-    outgoing.back()->SendServ = address;
+    std::vector<StoredMail> outgoing(1);
+    outgoing.back().Msg = std::make_unique<TSakMsg>();
+    outgoing.back().Msg->From = settings.UEmail;
+    outgoing.back().Msg->SendTo = settings.UEmail;
+    outgoing.back().Msg->Subject = QStringLiteral("待发");
+    outgoing.back().Msg->AccountName = mark;
+    outgoing.back().Msg->SendServ = address;
     MailRun run(MailRun::mrSendReceive, std::move(outgoing), accounts, {});
     QStringList lines;
     QList<bool> sent;
@@ -306,7 +307,7 @@ void tst_MailRun::failedAccountsGiveTheirLinesAndTheNextIsPolled()
 void tst_MailRun::sendRunCountsDownAndReportsEachMessage()
 {
     const TAccountMsg alice = accountOf(QStringLiteral("alice"));
-    std::vector<std::unique_ptr<TSakMsg>> outgoing;
+    std::vector<StoredMail> outgoing;
     for (int i = 0; i < 3; ++i) {
         auto msg = std::make_unique<TSakMsg>();
         msg->From = alice.UEmail;
@@ -315,7 +316,7 @@ void tst_MailRun::sendRunCountsDownAndReportsEachMessage()
         msg->Subject = QStringLiteral("发送 %1").arg(i);
         msg->AccountName = alice.MailMark;
         msg->SendServ = alice.SmtpServ;
-        outgoing.push_back(std::move(msg));
+        outgoing.push_back({-1, mfDrafts, std::move(msg)});
     }
     MailRun run(MailRun::mrSend, std::move(outgoing), {alice}, {});
     QStringList titles;
@@ -374,6 +375,65 @@ void tst_MailRun::largeMailIsStoredOnTheRunsThreadAtItsOwnSize()
         if (row.Subject == dropped->tag)
             QCOMPARE(store.message(row.InnerID)->RawLines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n",
                      QByteArray(mime).replace("@TAG@", dropped->tag.toLatin1()));
+}
+
+// What a send run sent is in the sent folder once the run's thread has ended, while this (the
+// window's) thread handled none of the run's signals: the run stored it, on its own thread and
+// connection. The draft sent is gone for its copy in the sent folder, the outbox row sent moved
+// there, and a message refused stays where it was.
+void tst_MailRun::sentMailIsStoredOnTheRunsThread()
+{
+    const TAccountMsg alice = accountOf(QStringLiteral("alice"));
+    qiv::test::MailFixture f;
+    MailStore store = f.store(1);
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(10);
+    const auto stored = [&](const QString &subject, int folder, bool withRecipient) {
+        TSakMsg msg;
+        msg.From = alice.UEmail;
+        msg.SendTo = withRecipient ? alice.UEmail : QString();
+        msg.Subject = subject + tag;
+        msg.Text = {QStringLiteral("正文")};
+        msg.AccountName = alice.MailMark;
+        msg.SendServ = alice.SmtpServ;
+        const int id = store.insertDraft(msg);
+        f.connection().execCommand(QStringLiteral("UPDATE MiniEMailData SET Type = ? WHERE InnerID = ?"), {folder, id});
+        return id;
+    };
+    const int draft = stored(QStringLiteral("草稿 "), mfDrafts, true);
+    const int waiting = stored(QStringLiteral("待发 "), mfOutbox, true);
+    const int refused = stored(QStringLiteral("没有收件人 "), mfOutbox, false);
+    const auto folderOf = [&](const QString &where, const QVariantList &values) {
+        return f.connection().scalar(QStringLiteral("SELECT Type FROM MiniEMailData WHERE ") + where, values);
+    };
+
+    const int gone = stored(QStringLiteral("已删除 "), mfDrafts, true);
+    // Listed without their messages: the run reads each on its own connection; one deleted since
+    // is not sent, nor stored again.
+    std::vector<StoredMail> rows = store.outgoingRows();
+    QCOMPARE(rows.size(), size_t(4));
+    QVERIFY(!rows.front().Msg);
+    store.deleteRows({gone});
+    MailRun run(MailRun::mrSend, std::move(rows), {alice}, store.receivedIdsSource());
+    QSignalSpy done(&run, &MailRun::messageDone);
+    QStringList lines;
+    connect(&run, &MailRun::errorLines, this, [&](const QStringList &l) { lines += l; });
+    run.start();
+    QVERIFY(run.wait(110000));
+    QVERIFY(folderOf(QStringLiteral("InnerID = ?"), {draft}).isNull());
+    QCOMPARE(folderOf(QStringLiteral("Subject = ? AND InnerID <> ?"), {QStringLiteral("草稿 ") + tag, draft}).toInt(), int(mfSent));
+    QCOMPARE(folderOf(QStringLiteral("InnerID = ?"), {waiting}).toInt(), int(mfSent));
+    QCOMPARE(folderOf(QStringLiteral("InnerID = ?"), {refused}).toInt(), int(mfOutbox));
+    QVERIFY(!f.connection()
+                 .scalar(QStringLiteral("SELECT SendTime FROM MiniEMailData WHERE InnerID = ?"), {waiting})
+                 .toString()
+                 .isEmpty());
+    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Subject = ?"), {QStringLiteral("已删除 ") + tag}).toInt(), 0);
+    // Each outcome is still told, with nothing handed over to store.
+    QCoreApplication::processEvents();
+    QVERIFY2(lines.contains(QStringLiteral("邮件没有发出：这封邮件已不在邮箱中。")), qPrintable(lines.join(QLatin1Char('|'))));
+    QCOMPARE(done.size(), 4);
+    for (const QList<QVariant> &outcome : std::as_const(done))
+        QCOMPARE(outcome.at(2).value<TSakMsg *>(), nullptr);
 }
 
 std::unique_ptr<DroppedMail> tst_MailRun::dropForAlice(const QString &prefix, QByteArray mime) const

@@ -19,6 +19,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
+#include "platform/mail/MailLoad.h"
 #include <QtTest/QTest>
 
 #include <sodium.h>
@@ -58,6 +59,8 @@ private slots:
     void foldersMoveOnlyTheOwnersRows();
     void onlyOutgoingRowsAreWrittenOver_data();
     void onlyOutgoingRowsAreWrittenOver();
+    void aRowIsWrittenOverOnlyWhileItIsWhatWasRead_data();
+    void aRowIsWrittenOverOnlyWhileItIsWhatWasRead();
     void receivedIdsOutliveTheirMessages_data();
     void receivedIdsOutliveTheirMessages();
     void olderDatabaseGetsTheIdsOfItsStoredMail_data();
@@ -751,6 +754,56 @@ void tst_MailStore::onlyOutgoingRowsAreWrittenOver()
                     written ? QStringLiteral("zhang") : QStringLiteral("lisi@qiv.test")}),
              1);
     QCOMPARE(store.message(id)->Subject, written ? QStringLiteral("新主题") : QStringLiteral("原主题"));
+}
+
+void tst_MailStore::aRowIsWrittenOverOnlyWhileItIsWhatWasRead_data() { addDrivers(); }
+
+// A window reads the row on a thread and connection of its own (folder, blob, message) and stores
+// over it on the condition that it still holds that blob: a row another program stored since is
+// refused with what it holds now and left as it is; a row gone is refused as gone.
+void tst_MailStore::aRowIsWrittenOverOnlyWhileItIsWhatWasRead()
+{
+    QFETCH(QString, driver);
+    StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    QObject owner;
+    MailStore store = db.store(1);
+    QByteArray written;
+    const int id = store.insertDraft(*message(&owner, QStringLiteral("原稿")), &written);
+    const LoadedMail loaded = MailLoad::start(store.receivedIdsSource(), id).result();
+    QVERIFY2(loaded.Msg, qPrintable(loaded.Error));
+    QCOMPARE(loaded.Folder, int(mfDrafts));
+    QCOMPARE(loaded.Stored, written);
+    QCOMPARE(loaded.Msg->Subject, QStringLiteral("原稿"));
+
+    store.updateMessage(id, *message(&owner, QStringLiteral("别处的修改")));
+    const QByteArray theirs = db.connection().scalar(QStringLiteral("SELECT MailData FROM MiniEMailData WHERE InnerID = ?"), {id}).toByteArray();
+    QByteArray changedTo;
+    try {
+        store.updateMessage(id, *message(&owner, QStringLiteral("这里的修改")), QStringLiteral("MailData = ?"), {loaded.Stored});
+        QFAIL("stored over another program's version");
+    } catch (const EMailChanged &e) {
+        changedTo = e.stored;
+    }
+    QCOMPARE(changedTo, theirs);
+    QCOMPARE(store.message(id)->Subject, QStringLiteral("别处的修改"));
+
+    // Over what is stored now it is written, and what it wrote is what a next store expects.
+    store.updateMessage(id, *message(&owner, QStringLiteral("这里的修改")), QStringLiteral("MailData = ?"), {changedTo}, &written);
+    QCOMPARE(store.message(id)->Subject, QStringLiteral("这里的修改"));
+    QCOMPARE(db.connection().scalar(QStringLiteral("SELECT MailData FROM MiniEMailData WHERE InnerID = ?"), {id}).toByteArray(), written);
+
+    store.deleteRows({id});
+    QString gone;
+    try {
+        store.updateMessage(id, *message(&owner, QStringLiteral("还在吗")), QStringLiteral("MailData = ?"), {written});
+    } catch (const EMailGone &e) {
+        gone = e.Message;
+    }
+    QVERIFY2(gone.contains(QStringLiteral("已不在邮箱中")), qPrintable(gone));
+    QCOMPARE(MailLoad::start(store.receivedIdsSource(), id).result().Error, QStringLiteral("这封邮件已不在邮箱中。"));
+    QCOMPARE(db.count(QStringLiteral("1 = 1")), 0);
 }
 
 void tst_MailStore::receivedIdsOutliveTheirMessages_data() { addDrivers(); }

@@ -5,6 +5,7 @@
 #include "platform/ui/ScriptedAnswers.h"
 #include "tests/mail/MailFixture_helper.h"
 
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -25,6 +26,11 @@
 #include "mail/email/AttachmentList.h"
 #include "mail/email/BoundedText.h"
 
+#include "core/DesignStore.h"
+
+#include <QtCore/QThreadPool>
+#include <QtWidgets/QLabel>
+
 using namespace qiv::mail;
 using qiv::test::MailFixture;
 using qiv::ui::ScriptedAnswers;
@@ -41,6 +47,12 @@ private slots:
     void sendFillsTheMessageFromTheSenderAccount();
     void failedStoreAtClosingKeepsTheWindowOpen();
     void aLargeMessageOpensBoundedAndKeepsItsBody();
+    void aStoredMessageIsReadOffTheWindowsThread();
+    void aRowThatCannotBeReadSaysWhy();
+    void closingWhileReadingDropsWhatIsRead();
+    void aDraftStoredElsewhereMeanwhileIsAskedAbout_data();
+    void aDraftStoredElsewhereMeanwhileIsAskedAbout();
+    void aDraftDeletedElsewhereMayBeStoredAsNew();
 };
 
 namespace {
@@ -62,6 +74,33 @@ int rows(MailFixture &f, const QString &where, const QVariantList &values = {})
 }
 
 void press(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// Reads the stored row into the window as a double click on the list does, and waits until it shows.
+bool load(TfmWriteMail &window, int id)
+{
+    QSignalSpy loaded(&window, &TfmWriteMail::messageLoaded);
+    window.LoadMessage(id);
+    return loaded.wait(60000) && loaded.first().first().toBool();
+}
+
+// A draft of the account, stored; its id.
+int storeDraft(MailStore &store, const TAccountMsg &account, const QString &subject)
+{
+    TSakMsg draft;
+    draft.Subject = subject;
+    draft.AccountName = account.MailMark;
+    return store.insertDraft(draft);
+}
+
+// A draft whose body is of megabytes: reading and decoding it takes a while.
+int storeLargeDraft(MailStore &store, const QString &subject)
+{
+    TSakMsg msg;
+    msg.Subject = subject;
+    const QString line = QStringLiteral("一行又一行的正文，写了很多很多遍。");
+    msg.Text = QStringList(400000, line);
+    return store.insertDraft(msg);
+}
 
 } // namespace
 
@@ -99,7 +138,7 @@ void tst_TfmWriteMail::buttonsDecideWhatIsStored()
     }
     TfmWriteMail window(&msg, {account}, &store);
     if (stored)
-        window.ShowMessageFields(id);
+        QVERIFY(load(window, id));
     window.show();
     window.EdtR->setText(QStringLiteral("li@qiv.test"));
     window.EdtT->setText(QStringLiteral("新主题"));
@@ -245,7 +284,7 @@ void tst_TfmWriteMail::aLargeMessageOpensBoundedAndKeepsItsBody()
         msg.Attachments.append(TSakAttachment{QStringLiteral("附件%1.txt").arg(i), QString(), false, QByteArray("x"), QString()});
     const int id = store.insertDraft(msg);
     TfmWriteMail window(&msg, {account}, &store);
-    window.ShowMessageFields(id);
+    QVERIFY(load(window, id));
     window.show();
     const QTextDocument *shown = window.Editor->document();
     QVERIFY2(shown->characterCount() <= kMostShownChars + kMostShownChars / kLongestShownLine + 2,
@@ -283,6 +322,189 @@ void tst_TfmWriteMail::aLargeMessageOpensBoundedAndKeepsItsBody()
     QVERIFY(kept);
     QCOMPARE(kept->Text, (QStringList{QStringLiteral("开头"), line}));
     QCOMPARE(kept->Attachments.size(), 2000);
+}
+
+// A draft of megabytes opens at once: the window says it is reading, only 取消 works, and the
+// window answers (a timer of its thread ticks) while the row is read and decoded elsewhere; then
+// the fields fill and the window works.
+void tst_TfmWriteMail::aStoredMessageIsReadOffTheWindowsThread()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    const int id = storeLargeDraft(store, QStringLiteral("大草稿"));
+    TSakMsg msg;
+    TfmWriteMail window(&msg, {account}, &store);
+    window.show();
+    QSignalSpy loaded(&window, &TfmWriteMail::messageLoaded);
+    window.LoadMessage(id);
+    // Nothing is read on this thread: the call returns before the message is there.
+    QVERIFY(window.isLoading());
+    QVERIFY(window.EdtT->text().isEmpty());
+    QVERIFY(window.LblLoading->isVisible());
+    QCOMPARE(window.LblLoading->text(), QStringLiteral("正在载入…"));
+    QCOMPARE(window.cursor().shape(), Qt::BusyCursor);
+    QVERIFY(!window.BtnSave->isEnabled());
+    QVERIFY(!window.BtnSend->isEnabled());
+    QVERIFY(!window.Editor->isEnabled());
+    QVERIFY(window.BtnCancelSend->isEnabled());
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (window.isLoading())
+            ++ticks;
+    });
+    timer.start(0);
+    QVERIFY(loaded.wait(60000));
+    QCOMPARE(loaded.first().first().toBool(), true);
+    QVERIFY2(ticks > 0, "the window's thread was held while the message was read");
+    QCOMPARE(window.EdtT->text(), QStringLiteral("大草稿"));
+    QCOMPARE(msg.Text.size(), 400000);
+    QVERIFY(!window.LblLoading->isVisible());
+    QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(window.BtnSave->isEnabled());
+    QVERIFY(window.BtnSend->isEnabled());
+}
+
+void tst_TfmWriteMail::aRowThatCannotBeReadSaysWhy()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    TSakMsg msg;
+    TfmWriteMail window(&msg, {}, &store);
+    window.show();
+    QSignalSpy loaded(&window, &TfmWriteMail::messageLoaded);
+    window.LoadMessage(4711);
+    QVERIFY(loaded.wait(60000));
+    QCOMPARE(loaded.first().first().toBool(), false);
+    QVERIFY(window.LblLoading->isVisible());
+    QCOMPARE(window.LblLoading->text(), QStringLiteral("邮件没有载入：这封邮件已不在邮箱中。"));
+    QVERIFY(!window.BtnSave->isEnabled());
+    press(window.BtnCancelSend);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(rows(f, QStringLiteral("1 = 1")), 0);
+}
+
+// 取消 while the row is read closes the window at once; what the reading thread brings later is
+// dropped, and the caller's message stays as it was.
+void tst_TfmWriteMail::closingWhileReadingDropsWhatIsRead()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    const int id = storeLargeDraft(store, QStringLiteral("大草稿"));
+    TSakMsg msg;
+    auto window = std::make_unique<TfmWriteMail>(&msg, QList<TAccountMsg>{}, &store);
+    window->show();
+    window->LoadMessage(id);
+    QVERIFY(window->isLoading());
+    press(window->BtnCancelSend);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->result(), int(QDialog::Rejected));
+    window.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QVERIFY(msg.Subject.isEmpty());
+    QVERIFY(msg.Text.isEmpty());
+    QCOMPARE(rows(f, QStringLiteral("Subject = ?"), {QStringLiteral("大草稿")}), 1);
+}
+
+void tst_TfmWriteMail::aDraftStoredElsewhereMeanwhileIsAskedAbout_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("覆盖") << int(qiv::core::DesignStore::Overwrite) << true << QStringLiteral("这里的修改") << QString();
+    QTest::newRow("重新载入") << int(qiv::core::DesignStore::Reload) << false << QStringLiteral("别处的修改")
+                          << QStringLiteral("别处的修改");
+    QTest::newRow("取消") << int(qiv::core::DesignStore::BackToEdit) << false << QStringLiteral("别处的修改")
+                        << QStringLiteral("这里的修改");
+}
+
+// A draft opened here and then stored by another program: 保存 and closing here asks before
+// anything is written over. 覆盖 stores this window's message, 重新载入 shows the other program's,
+// 取消 goes back to the window with this one; the draft stays one row.
+void tst_TfmWriteMail::aDraftStoredElsewhereMeanwhileIsAskedAbout()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    const int id = storeDraft(store, account, QStringLiteral("原稿"));
+    TSakMsg msg;
+    TfmWriteMail window(&msg, {account}, &store);
+    window.show();
+    QVERIFY(load(window, id));
+
+    // The other program: a connection of its own to the same database.
+    {
+        const auto other = qiv::data::SqlConnection::openPrivate(f.connection().target());
+        TSakMsg theirs;
+        theirs.Subject = QStringLiteral("别处的修改");
+        theirs.AccountName = account.MailMark;
+        MailStore(*other, 1, nullptr).updateMessage(id, theirs);
+    }
+
+    window.EdtT->setText(QStringLiteral("这里的修改"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("design.changedElsewhere"), answer);
+    press(window.BtnSave);
+    press(window.BtnCancelSend);
+    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("mail.compose.saved"), QStringLiteral("design.changedElsewhere")}));
+    QCOMPARE(!window.isVisible(), closed);
+    if (!closed) {
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isLoading(), 60000);
+        QCOMPARE(window.EdtT->text(), shown);
+    }
+    QCOMPARE(store.message(id)->Subject, stored);
+    QCOMPARE(rows(f, QStringLiteral("1 = 1")), 1);
+    if (closed)
+        return;
+    // Closed again: 重新载入 left nothing to store; 取消 kept the window's message to be stored,
+    // and the question comes again.
+    if (answer == qiv::core::DesignStore::BackToEdit)
+        answers.answer(QStringLiteral("design.changedElsewhere"), qiv::core::DesignStore::Overwrite);
+    press(window.BtnCancelSend);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(store.message(id)->Subject, shown);
+    QCOMPARE(rows(f, QStringLiteral("1 = 1")), 1);
+}
+
+// A draft opened here and then deleted (or sent) by another program: closing after 保存 asks
+// whether the window's message becomes a new draft. 否 keeps the window open with it; 是 stores it.
+void tst_TfmWriteMail::aDraftDeletedElsewhereMayBeStoredAsNew()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    const int id = storeDraft(store, account, QStringLiteral("原稿"));
+    TSakMsg msg;
+    TfmWriteMail window(&msg, {account}, &store);
+    window.show();
+    QVERIFY(load(window, id));
+    qiv::data::SqlConnection::openPrivate(f.connection().target())
+        ->execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE InnerID = ?"), {id});
+
+    window.EdtT->setText(QStringLiteral("这里的修改"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("mail.compose.gone"), qiv::ui::IDNO);
+    answers.answer(QStringLiteral("mail.compose.gone"), qiv::ui::IDYES);
+    press(window.BtnSave);
+    press(window.BtnCancelSend);
+    QVERIFY(window.isVisible());
+    QCOMPARE(rows(f, QStringLiteral("1 = 1")), 0);
+    press(window.BtnCancelSend);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("mail.compose.saved"), QStringLiteral("mail.compose.gone"),
+                                                   QStringLiteral("mail.compose.gone")}));
+    QCOMPARE(rows(f, QStringLiteral("Type = 4 AND Subject = ? AND InnerID <> ?"), {QStringLiteral("这里的修改"), id}), 1);
+    QCOMPARE(rows(f, QStringLiteral("1 = 1")), 1);
 }
 
 QTEST_MAIN(tst_TfmWriteMail)

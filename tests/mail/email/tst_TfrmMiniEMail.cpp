@@ -49,6 +49,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtWidgets/QDialog>
@@ -157,6 +158,7 @@ private slots:
     void keysMoveTheChosenRow();
     void titleClickSortsTheRows();
     void doubleClickOpensTheRowsMessage();
+    void closingALargeMessageWhileItIsReadIsSafe();
     void longCaptionsNeverWidenTheWindow();
     void aRecordIsNeverWrittenOver_data();
     void aRecordIsNeverWrittenOver();
@@ -339,7 +341,9 @@ void tst_TfrmMiniEMail::savedDraftIsInTheDraftsTabAndOpensAgain_data()
 }
 
 // "保存" in 新邮件 says the message goes to the drafts: after the window closes it is in the 草稿
-// tab, and a double click opens it again with what was written.
+// tab, a double click opens it again with what was written, and saving it again there updates
+// that draft (no second copy). The program started again (new forms on the same database) shows
+// the draft as last saved.
 void tst_TfrmMiniEMail::savedDraftIsInTheDraftsTabAndOpensAgain()
 {
     QFETCH(bool, closeBox);
@@ -378,20 +382,51 @@ void tst_TfrmMiniEMail::savedDraftIsInTheDraftsTabAndOpensAgain()
     QCOMPARE(answers.askedContexts().first(), QStringLiteral("mail.compose.saved"));
     clickTab(*form, 4);
     QCOMPARE(subjects(*form), QStringList{QStringLiteral("周报草稿")});
+
+    // Opened from the 草稿 tab: what was written, then edited and saved again over the same draft.
+    const auto reopen = [this](TfrmMiniEMail &in, const std::function<void(TfmWriteMail *)> &action) {
+        qiv::test::onModal<TfmWriteMail>([action](TfmWriteMail *w) {
+            QTRY_VERIFY_WITH_TIMEOUT(!w->isLoading(), 60000);
+            action(w);
+        });
+        clickRow(in, 0);
+        TDBGridEh *list = in.EMailList;
+        const QRect cell = list->CellRect(TfrmMiniEMail::colSubject + list->IndicatorOffset(), list->TitleOffset());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    };
     QString subject, to, body;
-    qiv::test::onModal<TfmWriteMail>([&](TfmWriteMail *w) {
+    answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
+    reopen(*form, [&](TfmWriteMail *w) {
         subject = w->EdtT->text();
         to = w->EdtR->text();
         body = w->Editor->toPlainText();
+        QTest::keyClick(w->EdtT, Qt::Key_End);
+        QTest::keyClicks(w->EdtT, QStringLiteral(" v2"));
+        QTest::keyClick(w->Editor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(w->Editor, QStringLiteral(" P.S."));
+        QTest::mouseClick(w->BtnSave, Qt::LeftButton);
         QTest::mouseClick(w->BtnCancelSend, Qt::LeftButton);
     });
-    TDBGridEh *list = form->EMailList;
-    const QRect cell = list->CellRect(TfrmMiniEMail::colSubject + list->IndicatorOffset(), list->TitleOffset());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(subject, QStringLiteral("周报草稿"));
     QCOMPARE(to, QStringLiteral("lisi@qiv.test"));
     QCOMPARE(body, QStringLiteral("这周做完了三件事。"));
+    QCOMPARE(subjects(*form), QStringList{QStringLiteral("周报草稿 v2")});
+
+    // Started again: a new form over the same database.
+    form.reset();
+    form = openForm();
+    QVERIFY(form);
+    clickTab(*form, 4);
+    QCOMPARE(subjects(*form), QStringList{QStringLiteral("周报草稿 v2")});
+    reopen(*form, [&](TfmWriteMail *w) {
+        subject = w->EdtT->text();
+        body = w->Editor->toPlainText();
+        QTest::mouseClick(w->BtnCancelSend, Qt::LeftButton);
+    });
+    QCOMPARE(subject, QStringLiteral("周报草稿 v2"));
+    QCOMPARE(body, QStringLiteral("这周做完了三件事。 P.S."));
+    QCOMPARE(m_fixture->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData")).toInt(), 1);
+    QCOMPARE(answers.pending(), refusedSend ? 0 : 1);
 }
 
 void tst_TfrmMiniEMail::tabsMadeAgainStillShowTheList()
@@ -638,6 +673,7 @@ void tst_TfrmMiniEMail::doubleClickOpensTheRowsMessage()
     QVERIFY(form);
     QString opened;
     qiv::test::onModal<TfmWriteMail>([&](TfmWriteMail *w) {
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isLoading(), 60000);
         opened = w->EdtT->text();
         w->reject();
     });
@@ -650,6 +686,42 @@ void tst_TfrmMiniEMail::doubleClickOpensTheRowsMessage()
     // The list is read again and keeps its row.
     QCOMPARE(form->lblSubject->text(), QStringLiteral("第二封"));
     QCOMPARE(subjects(*form), (QStringList{QStringLiteral("第一封"), QStringLiteral("第二封")}));
+}
+
+// A received message of megabytes opens at once and is read off the form's thread; 取消 while it
+// is read closes it, what is read later is dropped, and the form goes on: the row opens again.
+void tst_TfrmMiniEMail::closingALargeMessageWhileItIsReadIsSafe()
+{
+    MailStore store = m_fixture->store(7);
+    TSakMsg big;
+    big.From = QStringLiteral("lisi@qiv.test");
+    big.Subject = QStringLiteral("大邮件");
+    big.Text = QStringList(400000, QStringLiteral("一行又一行的正文，写了很多很多遍。"));
+    store.storeReceived({&big}, QStringLiteral("zhangsan@qiv.test"));
+    auto form = openForm();
+    QVERIFY(form);
+    bool wasLoading = false;
+    qiv::test::onModal<TfmWriteMail>([&](TfmWriteMail *w) {
+        wasLoading = w->isLoading();
+        QTest::mouseClick(w->BtnCancelSend, Qt::LeftButton);
+    });
+    TDBGridEh *list = form->EMailList;
+    const QRect cell = list->CellRect(TfrmMiniEMail::colSubject + list->IndicatorOffset(), list->TitleOffset());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(wasLoading);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(subjects(*form), QStringList{QStringLiteral("大邮件")});
+    qsizetype lines = 0;
+    qiv::test::onModal<TfmWriteMail>([&](TfmWriteMail *w) {
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isLoading(), 60000);
+        lines = w->Editor->document()->blockCount();
+        QTest::mouseClick(w->BtnCancelSend, Qt::LeftButton);
+    });
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(lines > 1);
 }
 
 // A received subject (or sender) of ten thousand characters shows cut with "…" on the preview's
@@ -723,6 +795,7 @@ void tst_TfrmMiniEMail::aRecordIsNeverWrittenOver()
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
     qiv::test::onModal<TfmWriteMail>([&](TfmWriteMail *w) {
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isLoading(), 60000);
         QVERIFY(w->showsRecord());
         w->CombAddr->setCurrentIndex(w->CombAddr->findText(alice.MailMark));
         w->EdtR->setText(alice.UEmail);

@@ -122,7 +122,10 @@ int main(int argc, char **argv)
     a.FileName = QStringLiteral("会议议程.docx");
     msg.Attachments = {a, TSakAttachment{QStringLiteral("预算表.xlsx"), {}, false, {}, {}}};
     TfmWriteMail window(&msg, {first, second}, &store);
-    window.ShowMessageFields(1);
+    LoadedMail shown;
+    shown.InnerID = store.insertDraft(msg, &shown.Stored);
+    shown.Folder = mfDrafts;
+    window.ShowMessageFields(shown);
     shoot(&window, picture);
     window.show();
     return app.exec();
