@@ -621,6 +621,20 @@ int RegularFile::release()
     return fd;
 }
 
+bool nothingAt(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return true;
+    Folder folder;
+    openFolderOf(fileName, folder);
+    if (folder.fd < 0)
+        return folder.error == ENOENT;
+    if (namesFolder(folder.name))
+        return false;
+    struct stat info = {};
+    return ::fstatat(folder.fd, folder.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
 std::optional<QByteArray> readRegularFile(const QString &fileName, qint64 maxSize, QString *reason)
 {
     if (fileName.startsWith(QLatin1String(":/"))) {

@@ -99,6 +99,12 @@ std::optional<QByteArray> readRegularFile(const QString &fileName, qint64 maxSiz
 // byte order mark, or else GB18030); nothing, and reason, as for readRegularFile.
 std::optional<QString> readTextFile(const QString &fileName, QString *reason = nullptr, qint64 maxSize = kChosenFileLimit);
 
+// True when nothing at all stands at fileName, asked the way RegularFile reaches it and never
+// through a link: a link there (even one to nowhere), a FIFO or a folder is something, and so is
+// a name beneath a held folder whose way passes a link (the read that follows refuses it in
+// words), while a missing folder on the way means nothing is there.
+bool nothingAt(const QString &fileName);
+
 // What became of a file written by writeNewFile or saveWholeFile.
 enum class NewFile { Written, Exists, Failed };
 

@@ -40,6 +40,8 @@ private slots:
     void plantedModeIsNotTaken_data();
     void plantedModeIsNotTaken();
     void permissionsAreNeverSetThroughALink();
+    void nothingAtAsksWithoutFollowingALink_data();
+    void nothingAtAsksWithoutFollowingALink();
 };
 
 using qiv::test::writeBytes;
@@ -324,6 +326,54 @@ void tst_HeldFolder::permissionsAreNeverSetThroughALink()
     QVERIFY(qiv::text::setFilePermissions(precious, 0400, &said));
     QCOMPARE(::stat(QFile::encodeName(precious).constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 07777), 0400);
+}
+
+void tst_HeldFolder::nothingAtAsksWithoutFollowingALink_data()
+{
+    QTest::addColumn<bool>("walk");
+    QTest::addColumn<QString>("layout"); // what stands in the data folder at "报表" and "报表/月报.qrp"
+    QTest::addColumn<bool>("nothing");
+    for (const bool walk : {false, true}) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s%s", name, walk ? ", walked" : "") << walk;
+        };
+        row("file") << "file" << false;
+        row("no file in the folder") << "empty folder" << true;
+        row("no folder") << "none" << true;
+        // The colleague's home has no such file, yet the name is no missing file: its read says why.
+        row("link in place of the folder") << "folder link" << false;
+        row("link to nowhere as the file") << "dangling" << false;
+        row("FIFO as the file") << "fifo" << false;
+        row("file in place of the folder") << "file as folder" << false;
+    }
+}
+
+// Whether a layout is missing is asked as its read goes: a link in the way is something there.
+void tst_HeldFolder::nothingAtAsksWithoutFollowingALink()
+{
+    QFETCH(bool, walk);
+    QFETCH(QString, layout);
+    QFETCH(bool, nothing);
+    qiv::text::resolveByWalk(walk);
+    QTemporaryDir data;
+    QTemporaryDir home;
+    const QString reports = data.filePath(QStringLiteral("报表"));
+    const QString name = reports + QStringLiteral("/月报.qrp");
+    if (layout != QLatin1String("none") && layout != QLatin1String("folder link") && layout != QLatin1String("file as folder"))
+        QVERIFY(QDir().mkdir(reports));
+    if (layout == QLatin1String("file"))
+        QVERIFY(writeBytes(name, "布局"));
+    else if (layout == QLatin1String("folder link"))
+        QVERIFY(symlinkTo(home.path(), reports));
+    else if (layout == QLatin1String("dangling"))
+        QVERIFY(symlinkTo(data.filePath(QStringLiteral("无")), name));
+    else if (layout == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    else if (layout == QLatin1String("file as folder"))
+        QVERIFY(writeBytes(reports, "不是文件夹"));
+    HeldFolder held(data.path());
+    QVERIFY2(held.isHeld(), qPrintable(held.errorString()));
+    QCOMPARE(qiv::text::nothingAt(name), nothing);
 }
 
 QTEST_GUILESS_MAIN(tst_HeldFolder)
