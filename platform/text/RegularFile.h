@@ -105,6 +105,10 @@ std::optional<QString> readTextFile(const QString &fileName, QString *reason = n
 // words), while a missing folder on the way means nothing is there.
 bool nothingAt(const QString &fileName);
 
+// True when a plain file with no other name stands at fileName, asked as nothingAt asks: the only
+// thing a save with replace writes over, so the only one worth asking the user about.
+bool plainFileOfOneName(const QString &fileName);
+
 // What became of a file written by writeNewFile or saveWholeFile.
 enum class NewFile { Written, Exists, Failed };
 
