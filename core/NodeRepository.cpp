@@ -36,9 +36,11 @@ namespace {
 // Two programs that both find no counter row both insert one; the loser draws again.
 constexpr int kCounterAttempts = 3;
 
-QString nodeGone()
+QString nodeGone(const QString &display = QString())
 {
-    return QStringLiteral("节点已不存在。");
+    if (display.isEmpty())
+        return QStringLiteral("节点已不存在。");
+    return QStringLiteral("节点“%1”已不存在（可能已被其他程序删除）。").arg(display);
 }
 
 QString moveIntoOwnSubtree()
@@ -194,7 +196,7 @@ void NodeRepository::saveRow(const NodeRow &row, const std::optional<NodeRow> &r
     }
     if (read) {
         if (!exists)
-            throw ENodeError(nodeGone());
+            throw ENodeError(nodeGone(read->display.isNull() ? row.display : read->display));
         // Still called what the view read: another program's rename since is not undone unseen.
         // Its move stands, since the row is renamed where it is.
         QString where = QStringLiteral("%1 = ?").arg(c->quote(k.id));

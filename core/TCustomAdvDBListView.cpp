@@ -332,15 +332,18 @@ void TCustomAdvDBListView::captionEdited(QTreeWidgetItem *changed, int column)
         return;
     const QPointer<TAdvDBItem> edited(item);
     const QString typed = item->Caption();
-    // The caption the row holds: the list shows it whenever the typed one is not stored.
+    // The caption the row holds: the list shows it whenever the typed one is not stored. False when
+    // the row is gone.
     const auto showStored = [this, edited] {
         if (!edited)
-            return;
-        if (const std::optional<NodeRow> row = m_binding.repository().row(edited->NodeID())) {
-            const QScopedValueRollback filling(m_filling, true);
-            edited->SetCaption(row->display);
-            edited->SetStoredCaption(row->display);
-        }
+            return true;
+        const std::optional<NodeRow> row = m_binding.repository().row(edited->NodeID());
+        if (!row)
+            return false;
+        const QScopedValueRollback filling(m_filling, true);
+        edited->SetCaption(row->display);
+        edited->SetStoredCaption(row->display);
+        return true;
     };
     qiv::core::DesignStore::Settle settle;
     settle.keepMine = [this, showStored, edited, typed](const QByteArray &) {
@@ -350,7 +353,7 @@ void TCustomAdvDBListView::captionEdited(QTreeWidgetItem *changed, int column)
         if (edited)
             edited->SetCaption(typed);
     };
-    settle.takeTheirs = showStored;
+    settle.takeTheirs = [showStored] { showStored(); };
     qiv::core::DesignStore::Outcome outcome;
     try {
         outcome = qiv::core::DesignStore::settleChanged(this, QStringLiteral("节点“%1”的名称").arg(item->StoredCaption()), settle,
@@ -361,7 +364,10 @@ void TCustomAdvDBListView::captionEdited(QTreeWidgetItem *changed, int column)
                                                         });
     } catch (...) {
         // The table keeps the old caption; show it rather than one that was never stored.
-        showStored();
+        // A row gone (another program deleted the node): the list is read again once this commit
+        // has ended, and shows no node under the name typed, which was never stored.
+        if (!showStored())
+            QMetaObject::invokeMethod(this, [this] { reload(); }, Qt::QueuedConnection);
         throw;
     }
     if (outcome == qiv::core::DesignStore::Outcome::BackToEditor) {

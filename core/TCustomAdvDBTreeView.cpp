@@ -932,7 +932,13 @@ void TCustomAdvDBTreeView::reportFailedRename()
             throw;
         }
     };
-    writeNodeTable(box, rename, failed.failure);
+    if (writeNodeTable(box, rename, failed.failure))
+        return;
+    // A node another program deleted leaves the tree, which is read again from the table.
+    qiv::ui::guarded(this, [&] {
+        if (FindNode(failed.id) && !m_binding.repository().row(failed.id) && !Changing())
+            reload();
+    });
 }
 
 bool TCustomAdvDBTreeView::writeNodeTable(const qiv::controls::FailedWrite &box, const std::function<void()> &write,

@@ -3,9 +3,8 @@
 #include "core/QueryWindow.h"
 #include "core/ReportHost.h"
 
+#include "platform/text/RegularFile.h"
 #include "platform/ui/MessageService.h"
-
-#include <QtCore/QFileInfo>
 
 TReportCell::TReportCell(QObject *parent) : TQueryCell(parent) {}
 
@@ -21,7 +20,7 @@ bool TReportCell::Design(TSeSkinEngine *ASkinEngine)
     const QString before = REPORTFILE();
     const bool result = runQueryDesigner(ASkinEngine) == 1 || REPORTFILE() != before;
     const QString fileName = REPORTFILE();
-    if (QFileInfo::exists(fileName))
+    if (!qiv::text::nothingAt(fileName))
         return result;
     if (qiv::ui::messageBox(nullptr, QStringLiteral("reportCell.designReport"),
                             QStringLiteral("未设计报表,程序功能无法实现\r是否设计报表？"), QString(), qiv::ui::Buttons::YesNo,
@@ -37,7 +36,7 @@ bool TReportCell::Design(TSeSkinEngine *ASkinEngine)
     // A new report: the designer starts without a name, so its first save asks for one rather than
     // writing over the name of a file that is gone.
     const QString saved = design(NodeCaption(), DATASET(), QString());
-    if (!saved.isEmpty() && QFileInfo::exists(saved) && saved != REPORTFILE()) {
+    if (!saved.isEmpty() && !qiv::text::nothingAt(saved) && saved != REPORTFILE()) {
         SetREPORTFILE(saved);
         return true;
     }
@@ -49,7 +48,7 @@ QWidget *TReportCell::RunForm(const QString &, TSeSkinEngine *, bool AShowForm)
     if (!prepareToRun())
         return nullptr;
     OpenDataset();
-    if (!QFileInfo::exists(REPORTFILE())) {
+    if (qiv::text::nothingAt(REPORTFILE())) {
         qiv::core::showCellError(QStringLiteral("reportCell.noFile"), QStringLiteral("报表文件不存在！"));
         return nullptr;
     }

@@ -12,12 +12,12 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PagePrinter.h"
 #include "platform/ui/PrintSpool.h"
 
-#include <QtCore/QFileInfo>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPageLayout>
@@ -264,8 +264,7 @@ bool DesignReport(const QString &title, TDataSet *dataSet, const QString &fileNa
     form->CopyReportVariables();
     // Whatever stands at the name is loaded, so that a FIFO, a device or a link there is refused in
     // words rather than taken for a new layout.
-    const QFileInfo named(fileName);
-    if (!fileName.isEmpty() && (named.exists() || named.isSymLink())) {
+    if (!qiv::text::nothingAt(fileName)) {
         QString why;
         if (!form->LoadFromFile(fileName, &why)) {
             reportError(nullptr, "report.loadFailed", qiv::designtools::layoutLoadFailure(why));
@@ -297,8 +296,7 @@ TReportDlgForm *ShowReport(const QString &title, TDataSet *dataSet, const QStrin
     form->CopyReportVariables();
     // Only a name where nothing stands is a missing file: a FIFO, a device or a link there is
     // refused by the load, which says what it is.
-    const QFileInfo named(fileName);
-    if (!named.exists() && !named.isSymLink()) {
+    if (qiv::text::nothingAt(fileName)) {
         reportError(nullptr, "report.missingFile", QStringLiteral("报表文件不存在!"));
         return form.release();
     }

@@ -1108,10 +1108,13 @@ QString TfrmMiniEMail::writeAttachment(int Index, const QString &path)
     QString reason;
     qiv::text::NewFile written = qiv::text::writeNewFile(path, bytes, false, &reason);
     if (written == qiv::text::NewFile::Exists) {
-        if (qiv::ui::messageBox(this, QStringLiteral("miniEMail.overwrite"),
-                                QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(shownFileName(QDir::toNativeSeparators(path))),
-                                QStringLiteral("保存附件"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
-            != qiv::ui::IDYES)
+        // Only a plain file of one name is worth the question: anything else there (a link, a
+        // FIFO) is refused by the save itself, in its words, whatever the answer would be.
+        if (qiv::text::plainFileOfOneName(path)
+            && qiv::ui::messageBox(this, QStringLiteral("miniEMail.overwrite"),
+                                   QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(shownFileName(QDir::toNativeSeparators(path))),
+                                   QStringLiteral("保存附件"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
+                   != qiv::ui::IDYES)
             return QString();
         written = qiv::text::writeNewFile(path, bytes, true, &reason);
     }

@@ -621,6 +621,41 @@ int RegularFile::release()
     return fd;
 }
 
+namespace {
+
+// What stands at fileName, never followed as a link: 0 when its folder or it is not there, -1 when
+// it cannot be asked (a link on the way beneath a held folder, a file where a folder should be).
+int standingAt(const QString &fileName, struct stat &info)
+{
+    if (fileName.isEmpty())
+        return 0;
+    Folder folder;
+    openFolderOf(fileName, folder);
+    if (folder.fd < 0)
+        return folder.error == ENOENT ? 0 : -1;
+    if (namesFolder(folder.name)) {
+        info.st_mode = S_IFDIR;
+        return 1;
+    }
+    if (::fstatat(folder.fd, folder.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        return 1;
+    return errno == ENOENT ? 0 : -1;
+}
+
+} // namespace
+
+bool nothingAt(const QString &fileName)
+{
+    struct stat info = {};
+    return standingAt(fileName, info) == 0;
+}
+
+bool plainFileOfOneName(const QString &fileName)
+{
+    struct stat info = {};
+    return standingAt(fileName, info) == 1 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
 std::optional<QByteArray> readRegularFile(const QString &fileName, qint64 maxSize, QString *reason)
 {
     if (fileName.startsWith(QLatin1String(":/"))) {

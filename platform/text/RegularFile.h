@@ -99,6 +99,16 @@ std::optional<QByteArray> readRegularFile(const QString &fileName, qint64 maxSiz
 // byte order mark, or else GB18030); nothing, and reason, as for readRegularFile.
 std::optional<QString> readTextFile(const QString &fileName, QString *reason = nullptr, qint64 maxSize = kChosenFileLimit);
 
+// True when nothing at all stands at fileName, asked the way RegularFile reaches it and never
+// through a link: a link there (even one to nowhere), a FIFO or a folder is something, and so is
+// a name beneath a held folder whose way passes a link (the read that follows refuses it in
+// words), while a missing folder on the way means nothing is there.
+bool nothingAt(const QString &fileName);
+
+// True when a plain file with no other name stands at fileName, asked as nothingAt asks: the only
+// thing a save with replace writes over, so the only one worth asking the user about.
+bool plainFileOfOneName(const QString &fileName);
+
 // What became of a file written by writeNewFile or saveWholeFile.
 enum class NewFile { Written, Exists, Failed };
 

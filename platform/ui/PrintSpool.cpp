@@ -4,14 +4,11 @@
 #include "platform/ui/MessageService.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLineEdit>
-
-#include <sys/stat.h>
 
 namespace qiv::ui {
 
@@ -70,9 +67,7 @@ QString PrintSpool::save(QWidget *parent)
     if (saved == qiv::text::NewFile::Exists) {
         // Only a plain file of one name is worth the question: anything else there is refused
         // by the save itself, in its words, whatever the answer would be.
-        struct stat info = {};
-        const bool plain = ::lstat(QFile::encodeName(m_target).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
-        if (plain
+        if (qiv::text::plainFileOfOneName(m_target)
             && messageBox(parent, QStringLiteral("print.replaceFile"),
                           QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(QDir::toNativeSeparators(m_target)), m_jobName,
                           Buttons::YesNo, Icon::Question)

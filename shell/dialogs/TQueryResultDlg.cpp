@@ -19,12 +19,12 @@
 
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
-#include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
@@ -421,11 +421,11 @@ void TQueryResultDlg::btnPrintClick()
     TQueryCell *cell = queryCell();
     if (!cell)
         return;
-    if (!QFileInfo::exists(cell->REPORTFILE())) {
+    if (qiv::text::nothingAt(cell->REPORTFILE())) {
         if (const QString chosen = qiv::core::chooseReportFile(this); !chosen.isEmpty())
             cell->SetREPORTFILE(chosen);
     }
-    if (!QFileInfo::exists(cell->REPORTFILE())) {
+    if (qiv::text::nothingAt(cell->REPORTFILE())) {
         qiv::ui::messageBox(this, QStringLiteral("queryResult.noReportFile"), QStringLiteral("报表文件不存在!"),
                             QGuiApplication::applicationDisplayName(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
         return;

@@ -46,6 +46,7 @@
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/EventBindings.h"
@@ -56,7 +57,6 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QEventLoop>
-#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
 #include <QtGui/QFontMetrics>
@@ -848,11 +848,11 @@ void TNodeForm::btnSetReportClick()
     TCustomDBCell *cell = CELL();
     if (!cell)
         return;
-    if (!QFileInfo::exists(cell->REPORTFILE())) {
+    if (qiv::text::nothingAt(cell->REPORTFILE())) {
         if (const QString chosen = qiv::core::chooseReportFile(this); !chosen.isEmpty())
             cell->SetREPORTFILE(chosen);
     }
-    if (!QFileInfo::exists(cell->REPORTFILE())) {
+    if (qiv::text::nothingAt(cell->REPORTFILE())) {
         qiv::ui::messageBox(this, QStringLiteral("nodeForm.reportMissing"), QStringLiteral("报表文件不存在!"), windowTitle(),
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
         return;

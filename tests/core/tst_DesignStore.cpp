@@ -470,6 +470,11 @@ void tst_DesignStore::nodeRowAnotherProgramChanged()
     };
     QTRY_COMPARE(stored(), QStringLiteral("%1/%2").arg(parent).arg(display));
     QTRY_COMPARE(answers.pending(), 0);
+    if (gone && mine == QLatin1String("rename")) {
+        // Told which node is gone, and shown no more under the name typed, which was never stored.
+        QVERIFY2(answers.asked().constLast().text.contains(QStringLiteral("节点“主页”")), qPrintable(answers.asked().constLast().text));
+        QTRY_VERIFY(tree ? !tree->FindNode(kWeb) : !list->FindItem(kWeb));
+    }
     QCOMPARE(answers.askedContexts().contains(kChanged), answer != 0);
     if (answer)
         QVERIFY(answers.asked().first().text.contains(QStringLiteral("节点“")));

@@ -6,6 +6,7 @@
 #include "core/TReportCell.h"
 
 #include "platform/data/TDataSet.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/ScriptedAnswers.h"
 
 #include <QtCore/QFile>
@@ -40,6 +41,7 @@ private slots:
     void runShowsReportOverOpenedQuery_data();
     void runShowsReportOverOpenedQuery();
     void missingReportFileShowsMessageAndOpensNothing();
+    void linkInPlaceOfTheReportFolderIsNoMissingFile();
     void runStopsWithoutSQLOrConfirmedParams_data();
     void runStopsWithoutSQLOrConfirmedParams();
     void designOffersNewReportWhenFileIsMissing_data();
@@ -137,6 +139,30 @@ void tst_TReportCell::missingReportFileShowsMessageAndOpensNothing()
     QCOMPARE(answers.asked().constFirst().text, QStringLiteral("报表文件不存在！"));
     QCOMPARE(answers.asked().constFirst().buttons, QList<int>{qiv::ui::IDYES});
     QVERIFY(recorder.calls.isEmpty());
+}
+
+// A member put a link to a colleague's home, where no such layout lies, in place of 报表/ of the
+// held data folder: the layout is not "missing" (which would name no file), it goes to the report
+// window, whose load says that a folder of its path is a link.
+void tst_TReportCell::linkInPlaceOfTheReportFolderIsNoMissingFile()
+{
+    QTemporaryDir home;
+    const QString reports = m_dir->filePath(QStringLiteral("报表"));
+    QVERIFY(QFile::link(home.path(), reports));
+    const qiv::text::HeldFolder held(m_dir->path());
+    QVERIFY2(held.isHeld(), qPrintable(held.errorString()));
+    RecordingQueryHost recorder;
+    recorder.makeWindow = false;
+    ScriptedAnswers answers;
+    TReportCell cell;
+    cell.SetCaption(QStringLiteral("月报"));
+    cell.SetDatabaseName(QStringLiteral("qdb"));
+    cell.SetSQLText({QStringLiteral("select * from t")});
+    const QString layout = reports + QStringLiteral("/月报.fr3");
+    cell.SetREPORTFILE(layout);
+    QCOMPARE(cell.RunForm(QString(), nullptr, false), nullptr);
+    QVERIFY(answers.asked().isEmpty());
+    QCOMPARE(recorder.calls, QStringList{QStringLiteral("report:月报|%1|open").arg(layout)});
 }
 
 void tst_TReportCell::runStopsWithoutSQLOrConfirmedParams_data()

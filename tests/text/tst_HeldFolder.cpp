@@ -40,6 +40,8 @@ private slots:
     void plantedModeIsNotTaken_data();
     void plantedModeIsNotTaken();
     void permissionsAreNeverSetThroughALink();
+    void nothingAtAsksWithoutFollowingALink_data();
+    void nothingAtAsksWithoutFollowingALink();
 };
 
 using qiv::test::writeBytes;
@@ -324,6 +326,65 @@ void tst_HeldFolder::permissionsAreNeverSetThroughALink()
     QVERIFY(qiv::text::setFilePermissions(precious, 0400, &said));
     QCOMPARE(::stat(QFile::encodeName(precious).constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 07777), 0400);
+}
+
+void tst_HeldFolder::nothingAtAsksWithoutFollowingALink_data()
+{
+    QTest::addColumn<bool>("walk");
+    QTest::addColumn<QString>("layout"); // what stands in the data folder at "报表" and "报表/月报.qrp"
+    QTest::addColumn<bool>("nothing");
+    QTest::addColumn<bool>("plain");     // a plain file of one name, the only thing worth asking to replace
+    for (const bool walk : {false, true}) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s%s", name, walk ? ", walked" : "") << walk;
+        };
+        row("file") << "file" << false << true;
+        row("no file in the folder") << "empty folder" << true << false;
+        row("no folder") << "none" << true << false;
+        // The colleague's home has no such file, yet the name is no missing file: its read says why.
+        row("link in place of the folder") << "folder link" << false << false;
+        row("link to nowhere as the file") << "dangling" << false << false;
+        row("link to a plain file as the file") << "file link" << false << false;
+        row("file with a second name") << "hard link" << false << false;
+        row("FIFO as the file") << "fifo" << false << false;
+        row("file in place of the folder") << "file as folder" << false << false;
+    }
+}
+
+// Whether a layout is missing, or a plain file the user may be asked to replace, is asked as its
+// read goes: a link in the way is something there, and no plain file.
+void tst_HeldFolder::nothingAtAsksWithoutFollowingALink()
+{
+    QFETCH(bool, walk);
+    QFETCH(QString, layout);
+    QFETCH(bool, nothing);
+    QFETCH(bool, plain);
+    qiv::text::resolveByWalk(walk);
+    QTemporaryDir data;
+    QTemporaryDir home;
+    QVERIFY(writeBytes(home.filePath(QStringLiteral("私人的")), "私人的"));
+    const QString reports = data.filePath(QStringLiteral("报表"));
+    const QString name = reports + QStringLiteral("/月报.qrp");
+    if (layout != QLatin1String("none") && layout != QLatin1String("folder link") && layout != QLatin1String("file as folder"))
+        QVERIFY(QDir().mkdir(reports));
+    if (layout == QLatin1String("file"))
+        QVERIFY(writeBytes(name, "布局"));
+    else if (layout == QLatin1String("folder link"))
+        QVERIFY(symlinkTo(home.path(), reports));
+    else if (layout == QLatin1String("dangling"))
+        QVERIFY(symlinkTo(data.filePath(QStringLiteral("无")), name));
+    else if (layout == QLatin1String("file link"))
+        QVERIFY(symlinkTo(home.filePath(QStringLiteral("私人的")), name));
+    else if (layout == QLatin1String("hard link"))
+        QCOMPARE(::link(QFile::encodeName(home.filePath(QStringLiteral("私人的"))).constData(), QFile::encodeName(name).constData()), 0);
+    else if (layout == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    else if (layout == QLatin1String("file as folder"))
+        QVERIFY(writeBytes(reports, "不是文件夹"));
+    HeldFolder held(data.path());
+    QVERIFY2(held.isHeld(), qPrintable(held.errorString()));
+    QCOMPARE(qiv::text::nothingAt(name), nothing);
+    QCOMPARE(qiv::text::plainFileOfOneName(name), plain);
 }
 
 QTEST_GUILESS_MAIN(tst_HeldFolder)

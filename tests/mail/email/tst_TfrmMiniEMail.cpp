@@ -1318,16 +1318,14 @@ void tst_TfrmMiniEMail::savesIntoAFolderHoldingALinkAndAFifo()
     QVERIFY(form);
     QVERIFY(form->fillAttachMenu());
     ScriptedAnswers answers;
-    // Both names are there: the user says to replace them.
-    answers.answer(QStringLiteral("miniEMail.overwrite"), qiv::ui::IDYES);
-    answers.answer(QStringLiteral("miniEMail.overwrite"), qiv::ui::IDYES);
+    // Both names are there, a link and a FIFO: nothing asks whether to replace them, since no
+    // answer would write there; the one box says why each was not saved.
     answers.answer(QStringLiteral("miniEMail.saveFailed"), qiv::ui::IDOK);
     form->PopupSaveAttach->Items()->Items(0)->Click();
     QCOMPARE(readFile(privateFile), QByteArray("别人的"));
     QCOMPARE(fifo.received(), qint64(0));
     QCOMPARE(readFile(folder.filePath(QStringLiteral("好.txt"))), QByteArray("good"));
-    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("miniEMail.overwrite"), QStringLiteral("miniEMail.overwrite"),
-                                                   QStringLiteral("miniEMail.saveFailed")}));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("miniEMail.saveFailed")});
     const QString said = answers.asked().back().text;
     for (const QString &part : {QStringLiteral("文件名太长"), QStringLiteral("“链接.txt”：它是一个符号链接"),
                                 QStringLiteral("“管道.txt”：它不是普通文件")})
