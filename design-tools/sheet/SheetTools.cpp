@@ -8,6 +8,7 @@
 #include "scripting/api/SheetReportHost.h"
 
 #include "platform/sheet/OfficeProgram.h"
+#include "platform/text/Exception.h"
 #include "platform/ui/ProcessWait.h"
 
 #include <QtCore/QCoreApplication>
@@ -54,7 +55,12 @@ void installSheetTools()
         TexcDataModule *module = excDataModule();
         // The page setting serves one report, whether it was made or not.
         const auto clearPage = qScopeGuard([module] { module->ClearPage(); });
-        module->RunExcelTemplateReport(templateId, preview, automatic, false, false);
+        try {
+            module->RunExcelTemplateReport(templateId, preview, automatic, false, false);
+        } catch (const EAbort &) {
+            // The user gave up waiting for LibreOffice: the report ends there, and that is no
+            // error of the script to report in a box.
+        }
     };
     scripting::setSheetReportHost(std::move(scripts));
 }

@@ -417,7 +417,6 @@ void TDHTMLEditForm::OpenDocument(const QString &Address)
         updateTitle();
         return;
     }
-    m_fileName = Address;
     try {
         if (LooksLikeURL(Address))
             DHTMLEdit->loadUrl(Address);
@@ -508,13 +507,11 @@ void TDHTMLEditForm::actFileOpenExecute()
 {
     if (!CheckSave(true, true))
         return;
-    m_fileName.clear();
     TOpenDialog dialog(this);
     dialog.SetFilter(QStringLiteral("HTML Documents(*.htm,*.html)|*.htm;*.html|所有文件(*.*)|*.*"));
-    if (!dialog.Execute()) {
-        updateTitle();
+    // A cancelled or failed open leaves the page shown as it was, still saved under its own name.
+    if (!dialog.Execute())
         return;
-    }
     try {
         DHTMLEdit->loadFile(dialog.FileName());
         m_fileName = DHTMLEdit->documentPath();

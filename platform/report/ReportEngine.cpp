@@ -587,6 +587,39 @@ private:
         m_fresh = false;
     }
 
+    // How far a cross-tab's table reached below the row it was drawn as, and across which
+    // columns of the paper.
+    struct CrossTabGrowth
+    {
+        double drawnBottom = 0;
+        double left = 0;
+        double right = 0;
+        double by = 0;
+    };
+
+    static QList<CompiledObject> crossTabsTopDown(const CompiledBand &b)
+    {
+        QList<CompiledObject> tables;
+        for (const CompiledObject &o : b.objects)
+            if (o.object->kind == ObjectKind::CrossTab)
+                tables.append(o);
+        std::stable_sort(tables.begin(), tables.end(), [](const CompiledObject &x, const CompiledObject &y) {
+            return x.proto.rect.top() < y.proto.rect.top();
+        });
+        return tables;
+    }
+
+    // The move down of what was drawn at rect: the largest growth of a cross-tab drawn above it
+    // whose table reaches across the same columns of the paper.
+    static double shiftUnder(const QList<CrossTabGrowth> &growths, const QRectF &rect)
+    {
+        double shift = 0;
+        for (const CrossTabGrowth &g : growths)
+            if (rect.top() >= g.drawnBottom - 0.5 && rect.left() < g.right && rect.right() > g.left)
+                shift = std::max(shift, g.by);
+        return shift;
+    }
+
     void place(const CompiledBand &b, TDataSet *ds)
     {
         PreparedPage &page = m_out.pages.last();
@@ -594,20 +627,41 @@ private:
         const double left = m_page.leftMm * kUnitsPerMm;
         const double right = m_page.widthUnits() - m_page.rightMm * kUnitsPerMm;
         double bottom = m_y + b.band->height;
-        for (const CompiledObject &o : b.objects) {
-            const ReportObject &object = *o.object;
+        auto placed = [&](const CompiledObject &o) {
             PreparedItem item = o.proto;
             item.rect.translate(0, dy);
-            switch (object.bandAlign) {
+            switch (o.object->bandAlign) {
             case BandAlign::None: break;
             case BandAlign::Left: item.rect.moveLeft(left); break;
             case BandAlign::Right: item.rect.moveRight(right); break;
             case BandAlign::Center: item.rect.moveLeft(left + (right - left - item.rect.width()) / 2); break;
             }
-            if (object.kind == ObjectKind::CrossTab) {
-                // The band grows to hold the table.
-                bottom = std::max(bottom, placeCrossTab(object, item, page.items));
+            return item;
+        };
+        // A cross-tab grows downwards from its one drawn row to the whole table; what stands under
+        // it in the band moves down as far, so that it prints below the table rather than across it.
+        QList<CrossTabGrowth> growths;
+        for (const CompiledObject &o : crossTabsTopDown(b)) {
+            PreparedItem item = placed(o);
+            const QRectF drawn = item.rect;
+            item.rect.translate(0, shiftUnder(growths, drawn));
+            const qsizetype first = page.items.size();
+            const double tableBottom = placeCrossTab(*o.object, item, page.items);
+            QRectF table = item.rect;
+            for (qsizetype i = first; i < page.items.size(); ++i)
+                table |= page.items.at(i).rect;
+            growths.append({drawn.bottom(), table.left(), table.right(), tableBottom - drawn.bottom()});
+            bottom = std::max(bottom, tableBottom);
+        }
+        for (const CompiledObject &o : b.objects) {
+            const ReportObject &object = *o.object;
+            if (object.kind == ObjectKind::CrossTab)
                 continue;
+            PreparedItem item = placed(o);
+            if (const double shift = shiftUnder(growths, item.rect); shift > 0) {
+                item.rect.translate(0, shift);
+                // The band keeps the room it was drawn with under what moved.
+                bottom = std::max({bottom, item.rect.bottom(), m_y + b.band->height + shift});
             }
             if (computesText(object.kind)) {
                 item.text = memoText(o, b, ds);

@@ -80,7 +80,19 @@ QWidget *DialogMessageService::ownerFor(QWidget *parent)
         return parent;
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    // Right after a box closes no window is active until the window system hands the focus on, and
+    // a script asking again at once would have its box open unseen behind the debugger: a window
+    // kept above the others owns it then.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog)
+            && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return window;
+    }
+    return nullptr;
 }
 
 QString DialogMessageService::shownTitle(const QString &caption)

@@ -17,7 +17,8 @@ public:
     int ask(QWidget *parent, const Question &question) override;
     std::optional<QString> input(QWidget *parent, const Question &question) override;
 
-    // The window a question's box belongs to: the given one, else the modal or active window.
+    // The window a question's box belongs to: the given one, else the modal or active window, else
+    // (no window active) a window kept above the others.
     static QWidget *ownerFor(QWidget *parent);
     // The box a question is shown in, not yet shown; the caller owns it.
     static QMessageBox *createBox(QWidget *parent, const Question &question);

@@ -183,6 +183,8 @@ private slots:
     void cleanup();
     void crossTabSumsRowsAndColumns();
     void crossTabNamesAMissingField();
+    void crossTabMovesWhatStandsUnderIt_data();
+    void crossTabMovesWhatStandsUnderIt();
     void checkBoxShowsAFieldsTruth();
     void memoFieldPrintsItsText();
     void textTruth_data();
@@ -259,6 +261,43 @@ void tst_ReportObjects::crossTabNamesAMissingField()
     } catch (const EReportError &e) {
         QVERIFY2(e.Message.contains(QStringLiteral("“月份”")), qPrintable(e.Message));
     }
+}
+
+// The cross-tab is drawn as one row of cells and prints as the whole table (here four rows of
+// 20 and four columns of 80 from (30, 25)): what was drawn under it prints under the table.
+void tst_ReportObjects::crossTabMovesWhatStandsUnderIt_data()
+{
+    QTest::addColumn<QRectF>("drawn");
+    QTest::addColumn<double>("printedTop");
+    QTest::newRow("under its first cell") << QRectF(30, 50, 100, 16) << 50.0 + 60;
+    QTest::newRow("under a column the table grew into") << QRectF(300, 46, 40, 12) << 46.0 + 60;
+    QTest::newRow("beside the table") << QRectF(360, 50, 60, 16) << 50.0;
+    QTest::newRow("beside its drawn row") << QRectF(120, 25, 60, 16) << 25.0;
+}
+
+void tst_ReportObjects::crossTabMovesWhatStandsUnderIt()
+{
+    QFETCH(QRectF, drawn);
+    QFETCH(double, printedTop);
+    auto ds = shopSales();
+    ReportObject cross = object(ObjectKind::CrossTab, QRectF(30, 25, 80, 20));
+    cross.dataSet = QStringLiteral("AfrDBDataset");
+    cross.rowField = QStringLiteral("门店");
+    cross.columnField = QStringLiteral("年份");
+    cross.valueField = QStringLiteral("金额");
+    ReportLayout layout = titleLayout({object(ObjectKind::Memo, drawn, QStringLiteral("在此")), cross});
+    // A band after it starts below everything the first one printed.
+    layout.pages[0].bands.append({BandType::ReportSummary, 60, 20, {}, {}});
+    layout.pages[0].objects.append(object(ObjectKind::Memo, QRectF(30, 62, 200, 16), QStringLiteral("表后")));
+    const PreparedReport report = prepare(layout, ds.get());
+    const QList<PreparedItem> &items = report.pages[0].items;
+    const auto printed = std::find_if(items.cbegin(), items.cend(), [](const PreparedItem &i) { return i.text == QStringLiteral("在此"); });
+    QVERIFY(printed != items.cend());
+    QCOMPARE(printed->rect.top(), printedTop);
+    QCOMPARE(printed->rect.height(), drawn.height());
+    const PreparedItem &after = items.last();
+    QCOMPARE(after.text, QStringLiteral("表后"));
+    QVERIFY2(after.rect.top() >= printed->rect.bottom(), qPrintable(QString::number(after.rect.top())));
 }
 
 void tst_ReportObjects::checkBoxShowsAFieldsTruth()

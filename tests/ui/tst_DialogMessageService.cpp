@@ -62,6 +62,8 @@ private slots:
     void titleWithTheProgramsNameIsNotCut();
     void unownedQuestionStandsAboveTheActiveWindow_data();
     void unownedQuestionStandsAboveTheActiveWindow();
+    void unownedQuestionWithoutActiveWindow_data();
+    void unownedQuestionWithoutActiveWindow();
     void withoutDisplayQuestionEndsProgram();
 };
 
@@ -304,6 +306,41 @@ void tst_DialogMessageService::unownedQuestionStandsAboveTheActiveWindow()
     const std::unique_ptr<QMessageBox> second(DialogMessageService::createBox(nullptr, question(Buttons::Ok)));
     QCOMPARE(second->parentWidget(), box.data());
     QCOMPARE(second->windowFlags().testFlag(Qt::WindowStaysOnTopHint), kept);
+}
+
+// Right after a box closes no window is active for a moment; a script's next ShowMessage then
+// still belongs to the debugger kept above the others, not to no window (and so behind it).
+void tst_DialogMessageService::unownedQuestionWithoutActiveWindow_data()
+{
+    QTest::addColumn<bool>("input");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("box, a window kept above") << false << true;
+    QTest::newRow("input, a window kept above") << true << true;
+    QTest::newRow("box, a plain window") << false << false;
+}
+
+void tst_DialogMessageService::unownedQuestionWithoutActiveWindow()
+{
+    QFETCH(bool, input);
+    QFETCH(bool, kept);
+    QWidget plain;
+    plain.resize(300, 200);
+    plain.show();
+    QWidget window(nullptr, kept ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window);
+    window.resize(300, 200);
+    window.show();
+    // A popup kept above (a lookup list) is no owner.
+    QWidget popup(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(nullptr);
+    QCOMPARE(QApplication::activeWindow(), nullptr);
+    Question q = question(Buttons::Ok);
+    q.kind = input ? Question::Input : Question::Message;
+    const std::unique_ptr<QDialog> box(input ? static_cast<QDialog *>(DialogMessageService::createInputDialog(nullptr, q))
+                                             : DialogMessageService::createBox(nullptr, q));
+    QCOMPARE(box->parentWidget(), kept ? &window : nullptr);
+    QCOMPARE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), kept);
 }
 
 void tst_DialogMessageService::withoutDisplayQuestionEndsProgram()

@@ -35,7 +35,9 @@
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTabBar>
@@ -58,6 +60,8 @@ private slots:
     void scriptReportMakesOneSheetPerRecordOnce();
     void shownReportWithoutLibreOfficeIsTheGridSayingWhy();
     void shownReportIsThePagesAsPrinted();
+    void scriptReportGivenUpEndsWithoutError_data();
+    void scriptReportGivenUpEndsWithoutError();
     void missingDataSetIsNotedWithoutAsking();
     void printingWithoutLibreOfficeSaysSo();
     void printedReportGoesToThePdfPrinterFile();
@@ -203,6 +207,47 @@ void tst_TexcDataModule::shownReportWithoutLibreOfficeIsTheGridSayingWhy()
     });
     m_module->RunExcelTemplateReport(7, true, true, false, false);
     QVERIFY(shown);
+    QVERIFY(shell.requests.isEmpty());
+}
+
+// The user's 取消 in the wait for LibreOffice ends a script's report quietly: nothing is shown or
+// printed, and the script gets no error (its box would only repeat what the user chose).
+void tst_TexcDataModule::scriptReportGivenUpEndsWithoutError_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("preview") << true;
+    QTest::newRow("print") << false;
+}
+
+void tst_TexcDataModule::scriptReportGivenUpEndsWithoutError()
+{
+    QFETCH(bool, preview);
+    QVERIFY2(!qiv::sheet::OfficeProgram::path().isEmpty(), "LibreOffice is missing: scripts/deps.sh installs it");
+    int waits = 0;
+    qiv::sheet::OfficeProgram::setWaitHook([&](QProcess &, const QString &, int) {
+        ++waits;
+        return qiv::sheet::OfficeProgram::WaitEnd::Cancelled;
+    });
+    const auto rehook = qScopeGuard([] { qiv::designtools::installSheetTools(); });
+    qiv::os::RecordingShell shell;
+    // A preview that opened all the same is noted and closed rather than waited on.
+    bool shown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
+    closer.start(50);
+    qiv::ui::PagePrinter::setPdfFile(QString());
+    try {
+        qiv::scripting::sheetReportHost().runTemplateReport(7, preview, !preview);
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    QCOMPARE(waits, 1);
+    QVERIFY(!shown);
     QVERIFY(shell.requests.isEmpty());
 }
 

@@ -69,6 +69,8 @@ private slots:
     void openingChoosesAddressOrFile();
     void aFailedOpenIsReported_data();
     void aFailedOpenIsReported();
+    void aCancelledOrFailedOpenKeepsThePage_data();
+    void aCancelledOrFailedOpenKeepsThePage();
     void theSaveQuestion_data();
     void theSaveQuestion();
     void saveAsAlwaysAsks();
@@ -178,6 +180,46 @@ void tst_TDHTMLEditForm::aFailedOpenIsReported()
     QCOMPARE(answers.asked().size(), 1);
     QCOMPARE(answers.asked().first().text, headline.arg(file) + QLatin1Char('\n') + reason);
     QCOMPARE(answers.asked().first().caption, QStringLiteral("错误"));
+}
+
+void tst_TDHTMLEditForm::aCancelledOrFailedOpenKeepsThePage_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("open dialog cancelled") << true;
+    QTest::newRow("chosen file unreadable") << false;
+}
+
+// The page shown stays the one saved by 保存, under its own name, whatever the 打开 did not open.
+void tst_TDHTMLEditForm::aCancelledOrFailedOpenKeepsThePage()
+{
+    QFETCH(bool, cancel);
+    QTemporaryDir dir;
+    const QString page = pageFile(dir, QStringLiteral("页.htm"), "<p>页</p>");
+    const QString other = pageFile(dir, QStringLiteral("管道.htm"));
+    QVERIFY(!page.isEmpty() && !other.isEmpty());
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("htmlEditor.openFailed"), qiv::ui::IDOK);
+    FakeWebViews views;
+    TDHTMLEditForm editor;
+    editor.OpenDocument(page);
+    QCOMPARE(editor.fileName(), QFileInfo(page).absoluteFilePath());
+    const QString title = editor.windowTitle();
+    views.editor->failLoad = QStringLiteral("不是普通文件");
+    onModal<QFileDialog>([&](QFileDialog *dialog) {
+        if (cancel) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(dir.path());
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(QFileInfo(other).fileName());
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    editor.action(QStringLiteral("actFileOpen"))->trigger();
+    QCOMPARE(answers.askedContexts(), cancel ? QStringList() : QStringList{QStringLiteral("htmlEditor.openFailed")});
+    QCOMPARE(editor.fileName(), QFileInfo(page).absoluteFilePath());
+    QCOMPARE(editor.windowTitle(), title);
 }
 
 void tst_TDHTMLEditForm::theSaveQuestion_data()
