@@ -67,8 +67,14 @@ public:
 
 void PeerComparison::add(const std::string &name, Body ours, Body peer, double bound)
 {
+    add(name, std::move(ours), 1, std::move(peer), 1, bound);
+}
+
+void PeerComparison::add(const std::string &name, Body ours, int oursCalls, Body peer, int peerCalls, double bound)
+{
     m_pairs.push_back({name, bound});
-    const auto measure = [ours = std::move(ours), peer = std::move(peer)](benchmark::State &state) {
+    const auto measure = [ours = std::move(ours), peer = std::move(peer), oursCalls,
+                          peerCalls](benchmark::State &state) {
         std::vector<double> oursTimes;
         std::vector<double> peerTimes;
         std::vector<double> ratios;
@@ -85,6 +91,8 @@ void PeerComparison::add(const std::string &name, Body ours, Body peer, double b
                 a = timed(ours);
             }
             oursFirst = !oursFirst;
+            a /= oursCalls;
+            b /= peerCalls;
             oursTimes.push_back(a);
             peerTimes.push_back(b);
             ratios.push_back(b > 0 ? a / b : 0.0);
@@ -121,7 +129,7 @@ int PeerComparison::run(int argc, char **argv)
             continue; // filtered out on the command line
         const MedianReporter::Result &r = found->second;
         const bool within = r.ratio <= pair.bound;
-        std::printf("%-24s %12.3f %12.3f %8.3f %8.2f %s\n", pair.name.c_str(), r.ours, r.peer, r.ratio, pair.bound,
+        std::printf("%-24s %12.4g %12.4g %8.3g %8.3g %s\n", pair.name.c_str(), r.ours, r.peer, r.ratio, pair.bound,
                     within ? "ok" : "TOO SLOW");
         if (!within)
             status = 1;

@@ -26,6 +26,10 @@ public:
 
     // Registers the pair as the benchmark <name>; ours may take at most bound times the peer's time.
     void add(const std::string &name, Body ours, Body peer, double bound);
+    // The same for bodies that repeat their work a different number of times (a call of ours so
+    // short that it takes a thousand calls to time, against a peer whose call takes a thousand
+    // times as long): each side's time is divided by its count, so times and ratio are per call.
+    void add(const std::string &name, Body ours, int oursCalls, Body peer, int peerCalls, double bound);
 
     // Runs the pairs (Google Benchmark's command-line flags apply, --benchmark_filter too), prints
     // each pair's median times and ratio, and returns the process exit code.

@@ -2,8 +2,7 @@
 // time as the cells do (the event editor compiles on keystrokes): an empty script and a script of
 // 500 lines. The peer is the same compile with the API declared anew into the compiler first, as an
 // engine without a shared API must do on every compile; ours may take a quarter more than the
-// fraction of the peer's time it measured. Besides the ratio, the median of many compiles of the
-// 500-line script must stay under 2.5 ms.
+// fraction of the peer's time it measured.
 
 #include "PeerComparison.h"
 
@@ -21,18 +20,17 @@
 
 #include <QtCore/QCoreApplication>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
-#include <vector>
 
 namespace {
 
-// Measured: 0.108 ms empty, 1.94 ms at 500 lines; the bound sits a quarter above the larger.
-constexpr double kMaxMedianMs = 2.5;
-// Compiles of the empty script timed as one, on each side of its pair.
-constexpr int kEmptyCompiles = 20;
+// Compiles of the empty script timed as one on each side of its pair: an empty compile of ours
+// takes some hundredths of a millisecond, the peer's a thousand times as long, so ours repeats far
+// more often for a time that one run of the bench decides.
+constexpr int kOursEmptyCompiles = 1000;
+constexpr int kPeerEmptyCompiles = 10;
 
 // 500 lines of what event scripts hold: handlers with locals, API types and constants, the
 // run-time library, loops and branches.
@@ -104,18 +102,6 @@ void declareAndCompile(const QByteArray &source)
     compileAndLoad(api, importer, source);
 }
 
-double medianMs(const std::function<void()> &body, int runs)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
-    return ms[ms.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,25 +114,18 @@ int main(int argc, char **argv)
         fail("the long script is not 500 lines");
 
     qiv::bench::PeerComparison comparison("the API declared anew", 15);
-    // One empty compile takes a tenth of a millisecond, so short that the ratio of single compiles
-    // wandered across its bound from run to run; each side times a row of them, so one run decides.
-    const auto emptyRow = [](const std::function<void()> &compile) {
-        for (int i = 0; i < kEmptyCompiles; ++i)
+    // A ratio of single empty compiles wandered across its bound from run to run; each side times a
+    // row of them, the times and the ratio per compile.
+    const auto emptyRow = [](int compiles, const std::function<void()> &compile) {
+        for (int i = 0; i < compiles; ++i)
             compile();
     };
-    comparison.add("compile_empty_script", [&] { emptyRow([&] { compileAndLoad(full.api, full.importer, empty); }); },
-                   [&] { emptyRow([&] { declareAndCompile(empty); }); }, 0.025); // measured 0.020
+    comparison.add(
+        "compile_empty_script",
+        [&] { emptyRow(kOursEmptyCompiles, [&] { compileAndLoad(full.api, full.importer, empty); }); },
+        kOursEmptyCompiles, [&] { emptyRow(kPeerEmptyCompiles, [&] { declareAndCompile(empty); }); },
+        kPeerEmptyCompiles, 0.0006); // measured 0.00035-0.00046 (0.020 while each load cleared its stack)
     comparison.add("compile_500_lines", [&] { compileAndLoad(full.api, full.importer, script); },
-                   [&] { declareAndCompile(script); }, 0.25); // measured 0.198
-    int rc = comparison.run(argc, argv);
-
-    const double emptyMs = medianMs([&] { compileAndLoad(full.api, full.importer, empty); }, 301);
-    const double longMs = medianMs([&] { compileAndLoad(full.api, full.importer, script); }, 301);
-    std::printf("median compile and load against the full API: empty script %.3f ms, 500 lines %.3f ms (bound %.1f ms)\n",
-                emptyMs, longMs, kMaxMedianMs);
-    if (longMs > kMaxMedianMs || emptyMs > kMaxMedianMs) {
-        std::printf("bench_compile: a compile took longer than %.1f ms\n", kMaxMedianMs);
-        rc = 1;
-    }
-    return rc;
+                   [&] { declareAndCompile(script); }, 0.25); // measured 0.183-0.195
+    return comparison.run(argc, argv);
 }

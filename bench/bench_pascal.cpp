@@ -35,11 +35,15 @@ struct Program
     double bound;
 };
 // Measured in four runs (the spread is the processor each run landed on): fib 0.89-0.93, loop
-// 0.55-0.66, mandel 0.83-1.14, strcat 0.05, qsort 0.62-0.72; native 0.45-0.54 in five runs on a
-// busy machine with every call holding its Self for the call. Native calls are held to what they
-// cost before that hold existed (0.59-0.69).
+// 0.55-0.66, mandel 0.83-1.14, qsort 0.62-0.72; native 0.45-0.54 in five runs on a busy machine
+// with every call holding its Self for the call. Native calls are held to what they cost before
+// that hold existed (0.59-0.69). strcat measured 0.02-0.05 on an earlier machine; the same code
+// measured 0.25-0.27 on this one, where Lua takes 13-22 ms for it (2 ms of them to start a Lua
+// that does nothing): Lua's time for it, mostly allocations and its start, weighs five times as
+// much against ours there as here. Here it measures 0.07-0.13 since a load no longer clears the
+// whole stack and a constant is appended without being loaded first.
 constexpr Program kPrograms[] = {{"fib", 1.16}, {"loop", 0.83}, {"mandel", 1.43},
-                                 {"strcat", 0.07}, {"qsort", 0.9}, {"native", 0.69}};
+                                 {"strcat", 0.16}, {"qsort", 0.9}, {"native", 0.69}};
 constexpr int kRounds = 9;
 
 class TCounter : public QObject

@@ -56,6 +56,7 @@ public:
 
     QByteArray GetName() override { return m_name; }
     TVLVariableList *Owner() const { return m_owner; }
+    bool ownedByExpression() const override { return false; }
 
 private:
     TVLVariableList *m_owner;

@@ -14,6 +14,7 @@
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -28,11 +29,41 @@ constexpr int kOperandGroup = 128;
 constexpr int kGroupGroup = 5;  // parentheses
 constexpr int kPrefixGroup = 4; // not, unary minus
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isNameStart(unsigned char c) { return isLetter(c) || c == '_' || c >= 0x8F; }
-bool isNameByte(unsigned char c) { return isNameStart(c) || isDigit(c); }
-bool isKeyword(const OperatorToken &t) { return isLetter(static_cast<unsigned char>(t.token[0])); }
+constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isNameStart(unsigned char c) { return isLetter(c) || c == '_' || c >= 0x8F; }
+constexpr bool isNameByte(unsigned char c) { return isNameStart(c) || isDigit(c); }
+constexpr bool isKeyword(const OperatorToken &t) { return isLetter(static_cast<unsigned char>(t.token[0])); }
+// For each byte, the operator table's spellings of symbols that start with it ("<", "<=", "<>"
+// for "<"), by their index there, -1 after the last: the scanner tries only those.
+constexpr std::size_t kMostSymbolsPerByte = 3;
+constexpr bool symbolsFitPerByte()
+{
+    for (const OperatorToken &t : operatorTokens) {
+        std::size_t same = 0;
+        for (const OperatorToken &u : operatorTokens)
+            same += !isKeyword(u) && u.token[0] == t.token[0];
+        if (same > kMostSymbolsPerByte)
+            return false;
+    }
+    return true;
+}
+static_assert(symbolsFitPerByte(), "more symbols of the operator table start with one byte than kMostSymbolsPerByte");
+constexpr auto kSymbolsByFirstByte = [] {
+    std::array<std::array<qint8, kMostSymbolsPerByte + 1>, 256> table{};
+    for (auto &row : table)
+        row.fill(-1);
+    for (std::size_t k = 0; k < std::size(operatorTokens); ++k) {
+        if (isKeyword(operatorTokens[k]))
+            continue;
+        auto &row = table[static_cast<unsigned char>(operatorTokens[k].token[0])];
+        std::size_t slot = 0;
+        while (row[slot] >= 0)
+            ++slot;
+        row[slot] = qint8(k);
+    }
+    return table;
+}();
 
 [[noreturn]] void tooDeep()
 {
@@ -42,6 +73,30 @@ bool isKeyword(const OperatorToken &t) { return isLetter(static_cast<unsigned ch
 [[noreturn]] void operandMissing()
 {
     VLError(QStringLiteral("需要常量或变量"));
+}
+
+// An integer literal as the scanner takes it (a sign or none, then decimal digits): nine digits or
+// fewer always fit an int and are read in place; a longer one converts, or fails, as any text does.
+int integerLiteral(QByteArrayView text)
+{
+    const bool negative = text.front() == '-';
+    qsizetype k = negative || text.front() == '+' ? 1 : 0;
+    if (text.size() - k > 9)
+        return qiv::expr::strToInt(text.toByteArray());
+    int value = 0;
+    for (; k < text.size(); ++k)
+        value = value * 10 + (text[k] - '0');
+    return negative ? -value : value;
+}
+
+// Whether the text at p begins with the word operator's spelling, in any case (as names compare).
+bool startsWithKeyword(const char *p, const char *keyword, qsizetype length)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    for (qsizetype k = 0; k < length; ++k)
+        if (lower(p[k]) != lower(keyword[k]))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -158,9 +213,12 @@ int TVLExpression::Scanner::symbolAt(qsizetype i, qsizetype &length) const
 {
     int code = 0;
     length = 0;
-    for (const OperatorToken &t : operatorTokens) {
+    for (const qint8 k : kSymbolsByFirstByte[static_cast<unsigned char>(m_p[i])]) {
+        if (k < 0)
+            break;
+        const OperatorToken &t = operatorTokens[size_t(k)];
         const qsizetype n = qsizetype(qstrlen(t.token));
-        if (isKeyword(t) || n <= length || i + n > m_n || qstrncmp(m_p + i, t.token, size_t(n)) != 0)
+        if (n <= length || i + n > m_n || qstrncmp(m_p + i, t.token, size_t(n)) != 0)
             continue;
         code = t.code;
         length = n;
@@ -181,7 +239,7 @@ void TVLExpression::Scanner::addOperator(int code)
             VLError(QStringLiteral("需要“(”"));
         --m_depth;
     }
-    m_expr.m_elements.Add(TVLOperator::create(code));
+    TVLOperator::create(code, &m_expr.m_elements);
 }
 
 void TVLExpression::Scanner::checkNesting(int levels) const
@@ -214,10 +272,9 @@ qsizetype TVLExpression::Scanner::scanLiteral(qsizetype i)
                 continue;
             }
             checkOperandPlace();
-            auto *literal = new TVLConst;
+            auto *literal = m_expr.m_elements.make<TVLConst>();
             literal->SetDataType(dtString, ntNone);
             literal->SetAsString(value);
-            addOperand(literal);
             return i + 1;
         }
         value += m_p[i++];
@@ -239,17 +296,22 @@ qsizetype TVLExpression::Scanner::scanNumber(qsizetype i)
             break;
         ++i;
     }
-    const QByteArray text = m_text.mid(start, i - start);
-    auto literal = std::make_unique<TVLConst>();
+    // The value first: a literal that does not convert says so before a misplaced one.
+    double floatValue = 0;
+    int intValue = 0;
+    if (isFloat)
+        floatValue = qiv::expr::strToFloat(m_text.mid(start, i - start));
+    else
+        intValue = integerLiteral(QByteArrayView(m_p + start, i - start));
+    checkOperandPlace();
+    auto *literal = m_expr.m_elements.make<TVLConst>();
     if (isFloat) {
         literal->SetDataType(dtNumeric, ntDouble);
-        literal->SetAsFloat(qiv::expr::strToFloat(text));
+        literal->SetAsFloat(floatValue);
     } else {
         literal->SetDataType(dtNumeric, ntInteger);
-        literal->SetAsInteger(qiv::expr::strToInt(text));
+        literal->SetAsInteger(intValue);
     }
-    checkOperandPlace();
-    addOperand(literal.release());
     return i;
 }
 
@@ -265,7 +327,7 @@ qsizetype TVLExpression::Scanner::keywordAt(qsizetype i, int &code) const
         const qsizetype length = qsizetype(qstrlen(k.token));
         if (i + length >= m_n)
             continue; // a keyword that ends the text is a name
-        if (!qiv::expr::sameName(m_text.mid(i, length), QByteArray(k.token)))
+        if (!startsWithKeyword(m_p + i, k.token, length))
             continue;
         const unsigned char after = at(i + length);
         if (after == ' ') {
@@ -623,7 +685,7 @@ TVLExpression::TreeBuilder::Result TVLExpression::TreeBuilder::operand(int index
 {
     TVLElement *e = element(index);
     int depth = 1;
-    if (const auto *function = dynamic_cast<const TVLIFunction *>(e)) {
+    if (const TVLIFunction *function = e->asFunction()) {
         for (int i = 0; i < function->ArgCount(); ++i)
             depth = std::max(depth, 1 + function->argumentExpression(i)->depth());
         if (depth > kMaxDepth)
@@ -780,7 +842,7 @@ void TVLExpression::Evaluate()
         r->GetAsDateTime();
         break;
     default:
-        if (dynamic_cast<TVLIFunction *>(r))
+        if (r->asFunction())
             r->GetAsVariant();
         break;
     }

@@ -20,6 +20,7 @@ public:
 
     virtual quint8 ResultType() const = 0;
     virtual void AfterCreate() {}
+    TVLIFunction *asFunction() override { return this; }
 
     // The root element of argument index; nullptr when there is no such argument.
     TVLElement *GetArg(int index) const;

@@ -8,6 +8,7 @@
 #include <QtCore/QtGlobal>
 
 class TVLExpression;
+class TVLIFunction;
 
 // Data types and numeric sub-types of the language's values, by their stored codes; 0 is "no
 // fixed type" (variant-valued functions, unsupported fields, interpreters).
@@ -78,6 +79,12 @@ public:
     int Group() const { return m_group; }
     quint8 OperatorCode() const { return m_opCode; }
     bool isOperator() const { return m_opCode != 0; }
+    // The function call this element is, else nullptr; and whether the expression that lists the
+    // element owns it (every element but a variable, which its variable list owns). Asked of each
+    // element a parse builds and frees, so a virtual call answers: a dynamic_cast across the
+    // libraries compares the classes' names.
+    virtual TVLIFunction *asFunction() { return nullptr; }
+    virtual bool ownedByExpression() const { return true; }
 
 protected:
     quint8 m_dataType = 0;

@@ -73,12 +73,12 @@ TVLElement *TVLOperator::runOf(Run &run)
     return lowest->m_left;
 }
 
-TVLOperator *TVLOperator::create(int code)
+TVLOperator *TVLOperator::create(int code, TVLElementList *list)
 {
     switch (code) {
-#define QIV_VL_CREATE(code, Class, token, group) \
-    case code:                                   \
-        return new Class;
+#define QIV_VL_CREATE(code, Class, token, group)          \
+    case code:                                            \
+        return list ? list->make<Class>() : new Class;
         QIV_VL_OPERATORS(QIV_VL_CREATE)
 #undef QIV_VL_CREATE
     default:

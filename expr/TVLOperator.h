@@ -1,5 +1,6 @@
 #pragma once
 
+#include "expr/TVLElementList.h"
 #include "expr/TVLObject.h"
 
 #include <QtCore/QVarLengthArray>
@@ -83,8 +84,9 @@ public:
     QByteArray GetAsString() override;
     bool GetAsBoolean() override;
 
-    // Creates the operator of a code (1..19); nullptr for any other code.
-    static TVLOperator *create(int code);
+    // Creates the operator of a code (1..19); nullptr for any other code. Made in list and added
+    // to it when one is given, else on the heap for the caller.
+    static TVLOperator *create(int code, TVLElementList *list = nullptr);
 
     // Whether element, as this operator's left operand, continues a run of it: the same
     // arithmetic, bitwise or logical operator with the same type, which every reading of this

@@ -1222,6 +1222,13 @@ void CodeGen::genStmtBody(const Stmt &s)
     case SK::AppendStr: {
         const Expr &target = *s.kids[0];
         const bool wide = target.type->kind == TypeKind::WideString;
+        const Expr &tail = *s.kids[1];
+        // s := s + 'text' appends the constant itself, without loading it into a register first.
+        if (!wide && isRegVar(target) && tail.kind == EK::StrK && !tail.sval.isEmpty()) {
+            at(s.row, s.col);
+            emitBx(Op::AppendSK, regOf(target), uint32_t(stringConst(tail.sval)));
+            break;
+        }
         std::vector<int> temps;
         const int v = valueReg(*s.kids[1], temps);
         at(s.row, s.col);

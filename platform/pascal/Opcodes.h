@@ -117,6 +117,7 @@ namespace qiv::pascal {
     X(AppendW, ABC, None, "R[a] := R[a] + R[b] in place (wide)")                                 \
     X(AppendSInd, ABC, None, "*R[a] := *R[a] + R[b] in place")                                   \
     X(AppendWInd, ABC, None, "*R[a] := *R[a] + R[b] in place (wide)")                            \
+    X(AppendSK, ABx, None, "R[a] := R[a] + S[bx] in place (a string constant)")                 \
     X(ChrToS, ABC, None, "R[a] = string of the character R[b]")                                  \
     X(ChrToW, ABC, None, "R[a] = wide string of the wide character R[b]")                        \
     X(SToW, ABC, None, "R[a] = wide string of R[b]")                                             \

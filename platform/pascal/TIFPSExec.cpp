@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sys/mman.h>
 
 using namespace qiv::pascal;
 
@@ -19,6 +20,19 @@ namespace {
 // Slots of one executor's stack. Frames never move (pointers into them stay valid), so the
 // stack is reserved once; untouched pages cost no memory.
 constexpr size_t kStackSlots = 1 << 20;
+constexpr size_t kStackBytes = kStackSlots * sizeof(Slot);
+
+// The stack's pages straight from the system, zero and taken only when first touched. calloc
+// gives that only while the allocator maps so large a block by itself: once one executor's stack
+// is freed, glibc raises its mapping threshold above the stack's size, and every later executor
+// had its stack cleared byte by byte from the heap (a script run paid 1.6 ms before its first
+// instruction).
+Slot *mapStack()
+{
+    void *pages = mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return pages == MAP_FAILED ? nullptr : static_cast<Slot *>(pages);
+}
+
 // Every event runs its handler nested in the native code that raised it, on the C stack: a handler
 // that raises its own event again (an OnChange setting its own Text, a cell's event running a new
 // cell's) would exhaust that stack long before the script's own. The count spans every executor,
@@ -35,7 +49,8 @@ TIFPSExec::~TIFPSExec()
 {
     Clear();
     clearRep(m_excObj);
-    std::free(m_stack);
+    if (m_stack)
+        munmap(m_stack, kStackBytes);
 }
 
 void TIFPSExec::raise(TIFError code, const QString &param) { throw vm::ScriptRaise{code, param}; }
@@ -74,7 +89,7 @@ bool TIFPSExec::LoadProgram(std::shared_ptr<const Program> program,
     m_errProc = m_errPos = -1;
     m_errRow = m_errCol = 0;
     if (!m_stack) {
-        m_stack = static_cast<Slot *>(std::calloc(kStackSlots, sizeof(Slot)));
+        m_stack = mapStack();
         if (!m_stack) {
             setError(TIFError::erOutOfMemory, {}, -1, -1);
             return false;

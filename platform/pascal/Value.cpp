@@ -75,6 +75,14 @@ void appendT(Slot &dst, const C *tail, int len)
 {
     if (len <= 0)
         return;
+    // The usual case first, without a call: room left in a string dst alone holds (a loop that
+    // builds a string piece by piece spends its time here).
+    if (auto *s = static_cast<StrRepT<C> *>(dst.r); s && s->ref == 1 && len <= s->cap - s->len) {
+        std::memmove(s->data + s->len, tail, sizeof(C) * size_t(len));
+        s->len += len;
+        s->data[s->len] = 0;
+        return;
+    }
     const int oldLen = dst.r ? static_cast<StrRepT<C> *>(dst.r)->len : 0;
     if (!dst.r) {
         dst.r = newStrT<C>(tail, len);

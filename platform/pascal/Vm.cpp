@@ -488,6 +488,11 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
         L_AppendWInd:
             appendWStr(*static_cast<Slot *>(R(i.a).p), wstrData(R(i.b)), wstrLen(R(i.b)));
             NEXT();
+        L_AppendSK: {
+            const auto *k = static_cast<const StrRep *>(kstrs[i.bx()]);
+            appendStr(R(i.a), k->data, k->len);
+            NEXT();
+        }
         L_ChrToS: {
             const char c = char(R(i.b).i);
             Slot n;

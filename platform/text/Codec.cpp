@@ -26,6 +26,10 @@ QByteArray toAnsi(const QString &text)
 {
     if (text.isEmpty())
         return {};
+    // GB18030 writes the ASCII range as itself: such a text (expressions, SQL, names) is copied
+    // byte for byte, at a fraction of the converter's cost.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLatin1();
     QStringEncoder &e = encoder();
     e.resetState();
     QByteArray out = e(text);

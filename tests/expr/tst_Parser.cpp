@@ -66,6 +66,10 @@ private slots:
         QTest::newRow("keyword before parenthesis") << "T and(F)" << "FALSE";
         QTest::newRow("keyword in any case") << "T AND F" << "FALSE";
         QTest::newRow("only the first group counts") << "(a)(b)" << "10";
+        QTest::newRow("nine digits") << "999999999 + 1" << "1000000000";
+        QTest::newRow("largest integer literal") << "2147483647" << "2147483647";
+        QTest::newRow("smallest integer literal") << "-2147483648" << "-2147483648";
+        QTest::newRow("leading zeros past nine digits") << "+000000000012" << "12";
         QTest::newRow("float literal") << "1.5 * 2" << "3";
         QTest::newRow("exponent literal") << "1E3" << "1000";
         QTest::newRow("doubled quote in literal") << "'it''s'" << "it's";
@@ -99,6 +103,11 @@ private slots:
         QTest::newRow("unknown name") << "nothing" << "错误: 变量“nothing” 不存在";
         QTest::newRow("and at the end is a name") << "and" << "错误: 变量“and” 不存在";
         QTest::newRow("exponent sign is not part of a number") << "1E-5" << "文本不是有效的数值";
+        QTest::newRow("integer literal beyond the range") << "2147483648" << "文本不是有效的整数";
+        QTest::newRow("integer literal far beyond the range") << "-99999999999999999999" << "文本不是有效的整数";
+        // The literal's own fault is told before its place's.
+        QTest::newRow("misplaced literal beyond the range") << "a 2147483648" << "文本不是有效的整数";
+        QTest::newRow("misplaced literal") << "a 12" << "错误: 需要操作符";
         QTest::newRow("binary operator without left operand") << "* 3" << "错误: 需要常量或变量";
         QTest::newRow("operator without left operand in parentheses") << "(* 3)" << "错误: 需要常量或变量";
         QTest::newRow("assignment without target") << ":= 3" << "错误: 需要常量或变量";

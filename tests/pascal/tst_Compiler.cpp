@@ -30,6 +30,8 @@ private slots:
     void runsComputeWhatNestedOperatorsWould_data();
     void runsComputeWhatNestedOperatorsWould();
     void anErrorInARunNamesItsOperator();
+    void appendingAConstantChangesOnlyTheTarget_data();
+    void appendingAConstantChangesOnlyTheTarget();
     void faultyTextIsACompileErrorAtItsPlace_data();
     void faultyTextIsACompileErrorAtItsPlace();
     void codeGenRefusesATreeDeeperThanItsLimit();
@@ -55,6 +57,17 @@ ScriptRunner::Result run(const QByteArray &source, QByteArray *out)
     ScriptRunner runner;
     runner.setOutput([out](const QByteArray &bytes) { *out += bytes; });
     return runner.run(source);
+}
+
+// The row's source runs without a report and writes the row's output.
+void compareRunOutput()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, output);
+    QByteArray out;
+    const ScriptRunner::Result r = run(source, &out);
+    QCOMPARE(r.report, QString());
+    QCOMPARE(out, output);
 }
 } // namespace
 
@@ -185,12 +198,7 @@ void tst_Compiler::runsOfOneOperatorAreOneLevel_data()
 // however many terms it has: it compiles and runs at any length.
 void tst_Compiler::runsOfOneOperatorAreOneLevel()
 {
-    QFETCH(QByteArray, source);
-    QFETCH(QByteArray, output);
-    QByteArray out;
-    const ScriptRunner::Result r = run(source, &out);
-    QCOMPARE(r.report, QString());
-    QCOMPARE(out, output);
+    compareRunOutput();
 }
 
 // Operators of one level taking turns stand one above the other in the tree: the depth limit
@@ -241,6 +249,32 @@ void tst_Compiler::runsComputeWhatNestedOperatorsWould()
                                        "begin\n  " + statements + "\nend.", &out);
     QCOMPARE(r.report, QString());
     QCOMPARE(out, output);
+}
+
+void tst_Compiler::appendingAConstantChangesOnlyTheTarget_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("a local growing past its room")
+        << QByteArray("procedure P; var s: string; i: Integer;\nbegin s := ''; for i := 1 to 300 do s := s + 'abc'; "
+                      "WriteLn(Length(s), Copy(s, 895, 6)) end;\nbegin P end.")
+        << QByteArray("900abcabc\n");
+    QTest::newRow("a text another variable holds too")
+        << QByteArray("var s, t: string;\nbegin s := 'ab'; t := s; s := s + 'cd'; t := t + 'e'; WriteLn(s, ' ', t) end.")
+        << QByteArray("abcd abe\n");
+    QTest::newRow("a global from a routine")
+        << QByteArray("var s: string;\nprocedure P; begin s := s + 'x' end;\nbegin s := 'a'; P; P; WriteLn(s) end.")
+        << QByteArray("axx\n");
+    QTest::newRow("an empty target and an empty constant")
+        << QByteArray("var s: string;\nbegin s := s + ''; s := s + 'q'; s := s + ''; WriteLn(s, Length(s)) end.")
+        << QByteArray("q1\n");
+    QTest::newRow("a wide target") << QByteArray("var w: WideString;\nbegin w := 'a'; w := w + 'bc'; WriteLn(w) end.")
+                                   << QByteArray("abc\n");
+}
+
+void tst_Compiler::appendingAConstantChangesOnlyTheTarget()
+{
+    compareRunOutput();
 }
 
 // A run-time error in a run is placed at the operator that failed, not at the run's first.
