@@ -47,6 +47,17 @@ QString deleteQuestion(const TGroupInfo &node, const UserSubtreeSize &size)
                  .arg(size.persons);
 }
 
+// The item shows the node's name as stored.
+void nameItem(QTreeWidgetItem *item, const QString &name)
+{
+    std::optional<TGroupInfo> info = groupInfoOf(item);
+    if (!info || (info->GroupName == name && item->text(0) == name))
+        return;
+    info->GroupName = name;
+    item->setText(0, name);
+    setGroupInfo(item, *info);
+}
+
 } // namespace
 
 TUserDialog::TUserDialog(QWidget *parent)
@@ -325,6 +336,8 @@ void TUserDialog::UserGroupTreeChange(QTreeWidgetItem *current, QTreeWidgetItem 
         UserGroupTree->setCurrentItem(previous);
         return;
     }
+    // A row another program deleted has left the tree, and with it perhaps the node chosen.
+    current = UserGroupTree->currentItem();
     spdBtnDel->setEnabled(current != nullptr);
     const std::optional<TGroupInfo> info = groupInfoOf(current);
     const int type = info ? info->GType : -1;
@@ -343,6 +356,14 @@ void TUserDialog::loadUserRow()
     const QScopedValueRollback loading(m_loadingRow, true);
     const std::optional<TGroupInfo> info = selectedNode();
     const std::optional<UserRowText> row = info ? readUserRow(info->GID) : std::nullopt;
+    // What the panel's store and a delete of the node write over.
+    if (row)
+        m_rowRead.setRead(row->version);
+    else
+        m_rowRead.forget();
+    // Another program may have renamed the node since the tree was read.
+    if (row)
+        nameItem(UserGroupTree->currentItem(), row->name);
     edtName->setText(row ? row->name : QString());
     edtDescript->setText(row ? row->description : QString());
     edtSkinFile->setText(row ? row->skinFile : QString());
@@ -361,25 +382,80 @@ void TUserDialog::loadUserRow()
 
 bool TUserDialog::postUserRow(QTreeWidgetItem *item)
 {
+    using qiv::core::DesignStore;
     const std::optional<TGroupInfo> info = groupInfoOf(item);
     if (!info || !m_userEditing)
         return true;
+    const QString what = userNodeWhat(info->GType, info->GroupName);
+    const UserRowText typed{edtName->text(), edtDescript->text(), edtSkinFile->text()};
+    // The password is never stored as typed: the row gets its hash.
+    const QString password = info->GType == gtPerson && appUser().IsAdmin ? edtPassword->text() : QString();
+    const DesignStore::Settle settle = settleRow(item);
+    DesignStore::Outcome outcome = DesignStore::Outcome::NotStored;
+    bool gone = false;
     const bool ok = qiv::ui::guarded(this, [&] {
-        writeUserRow(info->GID, {edtName->text(), edtDescript->text(), edtSkinFile->text()});
-        // The password is never stored as typed: the row gets its hash.
-        if (info->GType == gtPerson && !edtPassword->text().isEmpty() && appUser().IsAdmin)
-            setPersonPassword(info->GID, edtPassword->text());
+        try {
+            outcome = DesignStore::settleChanged(this, what, settle, [&] { writeUserRow(info->GID, typed, password, &m_rowRead); });
+        } catch (const EUserNodeGone &) {
+            gone = true;
+        }
     });
-    if (!ok)
+    if (gone) {
+        dropGoneRow(item, QStringLiteral("%1已被其他程序删除，这里的修改没有保存。").arg(what));
+        return true;
+    }
+    if (!ok || outcome == DesignStore::Outcome::BackToEditor)
         return false;
-    TGroupInfo renamed = *info;
-    renamed.GroupName = edtName->text();
+    if (outcome == DesignStore::Outcome::TheirsTaken)
+        return true;
     const QScopedValueRollback loading(m_loadingRow, true);
-    item->setText(0, renamed.GroupName);
-    setGroupInfo(item, renamed);
+    nameItem(item, typed.name);
     edtPassword->clear();
     setUserEditing(false);
     return true;
+}
+
+qiv::core::DesignStore::Settle TUserDialog::settleRow(QTreeWidgetItem *item)
+{
+    qiv::core::DesignStore::Settle settle;
+    settle.keepMine = [this](const QByteArray &stored) { m_rowRead.setRead(stored); };
+    settle.takeTheirs = [this, item] { reloadUserRow(item); };
+    return settle;
+}
+
+void TUserDialog::reloadUserRow(QTreeWidgetItem *item)
+{
+    if (item == UserGroupTree->currentItem()) {
+        loadUserRow();
+        return;
+    }
+    // The panel moves on to the current node, whose row is read next.
+    setUserEditing(false);
+    const std::optional<TGroupInfo> info = groupInfoOf(item);
+    if (const std::optional<UserRowText> row = info ? readUserRow(info->GID) : std::nullopt)
+        nameItem(item, row->name);
+}
+
+void TUserDialog::dropGoneRow(QTreeWidgetItem *item, const QString &message)
+{
+    setUserEditing(false);
+    qiv::ui::messageBox(this, QStringLiteral("users.nodeGone"), message, windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+    bool inside = false;
+    for (QTreeWidgetItem *i = UserGroupTree->currentItem(); i && !inside; i = i->parent())
+        inside = i == item;
+    if (inside) {
+        // Chosen through the tree, so that the panel and the buttons follow.
+        QTreeWidgetItem *to = item->parent();
+        for (int i = 0; !to && i < UserGroupTree->topLevelItemCount(); ++i)
+            if (UserGroupTree->topLevelItem(i) != item)
+                to = UserGroupTree->topLevelItem(i);
+        UserGroupTree->setCurrentItem(to);
+    }
+    delete item;
+    if (!UserGroupTree->currentItem()) {
+        spdBtnDel->setEnabled(false);
+        loadUserRow();
+    }
 }
 
 void TUserDialog::setUserEditing(bool editing)
@@ -531,7 +607,18 @@ void TUserDialog::spdBtnDelClick()
         return;
     // The pending edit belongs to the row that goes.
     setUserEditing(false);
-    deleteUserSubtree(info->GID);
+    // Only the node as the panel read it goes: another program's change since is asked about.
+    using qiv::core::DesignStore;
+    const QString what = userNodeWhat(info->GType, info->GroupName);
+    const DesignStore::Settle settle = settleRow(item);
+    try {
+        if (DesignStore::settleChanged(this, what, settle, [&] { deleteUserSubtree(info->GID, &m_rowRead); })
+            != DesignStore::Outcome::Stored)
+            return;
+    } catch (const EUserNodeGone &) {
+        dropGoneRow(item, QStringLiteral("%1已被其他程序删除。").arg(what));
+        return;
+    }
     QTreeWidgetItem *parent = item->parent();
     delete item;
     if (parent) {
