@@ -16,6 +16,7 @@
 #include "platform/ui/PasswordEcho.h"
 
 #include <QtCore/QScopedValueRollback>
+#include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGridLayout>
@@ -336,8 +337,6 @@ void TUserDialog::UserGroupTreeChange(QTreeWidgetItem *current, QTreeWidgetItem 
         UserGroupTree->setCurrentItem(previous);
         return;
     }
-    // A row another program deleted has left the tree, and with it perhaps the node chosen.
-    current = UserGroupTree->currentItem();
     spdBtnDel->setEnabled(current != nullptr);
     const std::optional<TGroupInfo> info = groupInfoOf(current);
     const int type = info ? info->GType : -1;
@@ -440,22 +439,35 @@ void TUserDialog::dropGoneRow(QTreeWidgetItem *item, const QString &message)
 {
     setUserEditing(false);
     qiv::ui::messageBox(this, QStringLiteral("users.nodeGone"), message, windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
-    bool inside = false;
-    for (QTreeWidgetItem *i = UserGroupTree->currentItem(); i && !inside; i = i->parent())
-        inside = i == item;
-    if (inside) {
-        // Chosen through the tree, so that the panel and the buttons follow.
-        QTreeWidgetItem *to = item->parent();
-        for (int i = 0; !to && i < UserGroupTree->topLevelItemCount(); ++i)
-            if (UserGroupTree->topLevelItem(i) != item)
-                to = UserGroupTree->topLevelItem(i);
-        UserGroupTree->setCurrentItem(to);
-    }
-    delete item;
-    if (!UserGroupTree->currentItem()) {
-        spdBtnDel->setEnabled(false);
-        loadUserRow();
-    }
+    // The tree changes once it has done with what brought it here: a click choosing another node
+    // still works on the tree's rows after the choice it reports, and finds none there.
+    const std::optional<TGroupInfo> gone = groupInfoOf(item);
+    if (!gone)
+        return;
+    QTimer::singleShot(0, this, [this, gid = gone->GID] {
+        QTreeWidgetItem *item = nullptr;
+        for (QTreeWidgetItemIterator it(UserGroupTree); *it && !item; ++it)
+            if (const std::optional<TGroupInfo> shown = groupInfoOf(*it); shown && shown->GID == gid)
+                item = *it;
+        if (!item)
+            return;
+        bool inside = false;
+        for (QTreeWidgetItem *i = UserGroupTree->currentItem(); i && !inside; i = i->parent())
+            inside = i == item;
+        if (inside) {
+            // Chosen through the tree, so that the panel and the buttons follow.
+            QTreeWidgetItem *to = item->parent();
+            for (int i = 0; !to && i < UserGroupTree->topLevelItemCount(); ++i)
+                if (UserGroupTree->topLevelItem(i) != item)
+                    to = UserGroupTree->topLevelItem(i);
+            UserGroupTree->setCurrentItem(to);
+        }
+        delete item;
+        if (!UserGroupTree->currentItem()) {
+            spdBtnDel->setEnabled(false);
+            qiv::ui::guarded(this, [this] { loadUserRow(); });
+        }
+    });
 }
 
 void TUserDialog::setUserEditing(bool editing)

@@ -111,8 +111,9 @@ private:
     qiv::core::DesignStore::Settle settleRow(QTreeWidgetItem *item);
     // The row of item as stored now, in the tree and (when it is the one shown) the panel.
     void reloadUserRow(QTreeWidgetItem *item);
-    // The row of item another program deleted: message says so, and the item leaves the tree
-    // with what is below it; the tree's current node, when inside it, moves to what stood above.
+    // The row of item another program deleted: message says so, and (at the next turn of the
+    // event loop) the item leaves the tree with what is below it; the tree's current node, when
+    // inside it, moves to what stood above.
     void dropGoneRow(QTreeWidgetItem *item, const QString &message);
     QWidget *buildUsersPage();
 

@@ -4,6 +4,7 @@
 
 #include "users/PasswordHash.h"
 #include "users/TUserDialog.h"
+#include "users/UserTables.h"
 #include "users/UserAdministration.h"
 #include "users/UserTreeWidget.h"
 
@@ -347,9 +348,9 @@ void tst_UserRowsElsewhere::aRowAnotherProgramDeletedIsSaidNotMadeAgain()
     QCOMPARE(answers.askedContexts().last(), kGone);
     QVERIFY(answers.asked().last().text.contains(QStringLiteral("人员“li”已被其他程序删除")));
     QCOMPARE(rows(), 4);
-    QVERIFY(!userItem(d, 4));
+    QTRY_VERIFY(!userItem(d, 4));
     // The panel shows a node still there, with nothing pending.
-    QCOMPARE(d.selectedNode()->GID, mine == QLatin1String("move") ? 5 : 3);
+    QTRY_COMPARE(d.selectedNode()->GID, mine == QLatin1String("move") ? 5 : 3);
     QCOMPARE(d.edtName->text(), stored(QStringLiteral("GroupName"), d.selectedNode()->GID).toString());
     QVERIFY(!d.btnApply->isEnabled());
     closeDialog(d, answers);
