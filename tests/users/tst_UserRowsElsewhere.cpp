@@ -1,12 +1,12 @@
 #include "tests/core/TwoPrograms_helper.h"
 #include "tests/data/DataFixture_helper.h"
 #include "tests/designer/editors/Typing_helper.h"
+#include "tests/users/UserTreeItems_helper.h"
 
 #include "users/PasswordHash.h"
 #include "users/TUserDialog.h"
 #include "users/UserTables.h"
 #include "users/UserAdministration.h"
-#include "users/UserTreeWidget.h"
 
 #include "core/DatabaseObjects.h"
 #include "core/DesignStore.h"
@@ -37,18 +37,13 @@ const QString kGone = QStringLiteral("users.nodeGone");
 
 QTreeWidgetItem *userItem(TUserDialog &d, int gid)
 {
-    for (QTreeWidgetItemIterator it(d.UserGroupTree); *it; ++it)
-        if (groupInfoOf(*it)->GID == gid)
-            return *it;
-    return nullptr;
+    return qiv::test::userItem(d.UserGroupTree, gid);
 }
 
-// Chooses the node in the tree with the mouse, opening the tree until it shows.
+// Chooses the node in the tree with the mouse.
 void select(TUserDialog &d, int gid)
 {
-    for (int depth = 0; depth < 4 && !userItem(d, gid); ++depth)
-        d.UserGroupTree->expandAll();
-    QTreeWidgetItem *item = userItem(d, gid);
+    QTreeWidgetItem *item = qiv::test::openUserItem(d.UserGroupTree, gid);
     QVERIFY(item);
     d.UserGroupTree->scrollToItem(item);
     QTest::mouseClick(d.UserGroupTree->viewport(), Qt::LeftButton, {}, d.UserGroupTree->visualItemRect(item).center());
