@@ -4,6 +4,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariantList>
 
 #include <optional>
@@ -30,11 +31,20 @@ public:
     // what was read (empty: NULL or no bytes); its value is appended to values. Nothing matches a
     // version forgotten.
     QString sqlCondition(const QString &column, QVariantList &values) const;
+    // The same for a row read as rowVersion of its columns' values: each column (quoted, in the
+    // order read) still holds its value, a null still none. Nothing matches a version forgotten
+    // or one read of another number of columns.
+    QString sqlRowCondition(const QStringList &columns, QVariantList &values) const;
 
 private:
     // A new design expects an empty place.
     std::optional<QByteArray> m_read = QByteArray();
 };
+
+// The version of a row whose editor read several columns: their values as the bytes a
+// DesignVersion keeps. Whole numbers count as whole numbers and everything else but bytes as
+// text, so that two reads of an unchanged row give the same bytes on either database.
+QByteArray rowVersion(const QVariantList &values);
 
 // Raised by a store that found the design changed by another program since it was read; nothing
 // was written. stored is the version stored now, which a store over it expects.

@@ -6,10 +6,13 @@
 #include "controls/TDBStdControls.h"
 #include "controls/grid/TColumn.h"
 #include "controls/grid/TDBGrid.h"
+#include "core/DesignStore.h"
 #include "core/GlobalState.h"
 #include "core/ListTableFields.h"
 #include "core/TSelectTableDlg.h"
 
+#include "platform/data/DataMessages.h"
+#include "platform/data/EDatabaseError.h"
 #include "platform/data/TDBDataSet.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
@@ -25,6 +28,7 @@
 #include "platform/widgets/vcl/FormWindow.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -235,13 +239,18 @@ QDialog::DialogCode TDictDesignDlg::EditDictionary(TDataSet *Dict, TSeSkinEngine
     // Skins draw nothing here, so the skin engine is only accepted.
     m_changed = false;
     m_source->SetDataSet(Dict);
+    // The rows as they are now: another program may have written them since the caller read them.
     if (!Dict->Active())
         Dict->Open();
+    else
+        Dict->Refresh();
     TField *itype = Dict->FindField(QStringLiteral("ITYPE"));
     TField *type = Dict->FindField(QStringLiteral("TYPE"));
     const TDataSetNotifyEvent beforePost = Dict->BeforePost;
     const TDataSetNotifyEvent afterPost = Dict->AfterPost;
     const TDataSetNotifyEvent afterDelete = Dict->AfterDelete;
+    const TDataSetErrorEvent postError = Dict->OnPostError;
+    const TDataSetErrorEvent deleteError = Dict->OnDeleteError;
     const auto restore = qScopeGuard([&] {
         if (itype) {
             itype->OnGetText = nullptr;
@@ -252,6 +261,8 @@ QDialog::DialogCode TDictDesignDlg::EditDictionary(TDataSet *Dict, TSeSkinEngine
         Dict->BeforePost = beforePost;
         Dict->AfterPost = afterPost;
         Dict->AfterDelete = afterDelete;
+        Dict->OnPostError = postError;
+        Dict->OnDeleteError = deleteError;
         m_source->SetDataSet(nullptr);
     });
     if (itype) {
@@ -281,12 +292,63 @@ QDialog::DialogCode TDictDesignDlg::EditDictionary(TDataSet *Dict, TSeSkinEngine
         if (afterDelete)
             afterDelete(DataSet);
     };
+    // Rows are written only over what this editor read.
+    Dict->OnPostError = [this, postError](TDataSet *DataSet, EDatabaseError &E, TDataAction &Action) {
+        settleChangedRow(*DataSet, E, Action, false);
+        if (Action == daFail && postError)
+            postError(DataSet, E, Action);
+    };
+    Dict->OnDeleteError = [this, deleteError](TDataSet *DataSet, EDatabaseError &E, TDataAction &Action) {
+        settleChangedRow(*DataSet, E, Action, true);
+        if (Action == daFail && deleteError)
+            deleteError(DataSet, E, Action);
+    };
     Dict->First();
     const int result = exec();
     // A pending edit left by closing the window goes; what was posted stays.
     if (Dict->State() == dsEdit || Dict->State() == dsInsert)
         Dict->Cancel();
     return result == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
+}
+
+void TDictDesignDlg::settleChangedRow(TDataSet &dict, const EDatabaseError &error, TDataAction &action, bool deleting)
+{
+    using qiv::core::DesignStore;
+    // The one refusal the dataset gives for a row written or deleted by someone else since read.
+    if (error.Message != qiv::data::msg::changedByOthers())
+        return;
+    const TField *code = dict.FindField(QStringLiteral("Code"));
+    const QString name = !code ? QString() : dict.State() == dsEdit ? code->OldValue().toString() : code->AsString();
+    const QString what = QStringLiteral("字段“%1”的字典条目").arg(name);
+    if (!dict.RecordStillStored()) {
+        // The list drops the row once the write that found it gone has ended.
+        QTimer::singleShot(0, this, [this, held = QPointer<TDataSet>(&dict)] {
+            if (!held || held != m_source->DataSet() || !held->Active())
+                return;
+            qiv::ui::guarded(this, [&] {
+                if (held->State() == dsEdit)
+                    held->Cancel();
+                held->Refresh();
+            });
+        });
+        throw Exception(deleting ? QStringLiteral("%1已被其他程序删除。").arg(what)
+                                 : QStringLiteral("%1已被其他程序删除，这里的修改没有保存。").arg(what));
+    }
+    switch (DesignStore::askChanged(this, what)) {
+    case DesignStore::Overwrite:
+        // Gone meanwhile, the retry is refused again and says so.
+        dict.ReadRecordAgain(true);
+        action = daRetry;
+        break;
+    case DesignStore::Reload:
+        // Shown as stored; a post of nothing set then writes nothing, a delete is not made.
+        dict.ReadRecordAgain(false);
+        action = deleting ? daAbort : daRetry;
+        break;
+    case DesignStore::BackToEdit:
+        action = daAbort;
+        break;
+    }
 }
 
 void TDictDesignDlg::CloseClick()

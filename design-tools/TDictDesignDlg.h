@@ -4,6 +4,8 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
 
+#include "platform/data/DbTypes.h"
+
 class QPushButton;
 class QTabWidget;
 class TAdvDBCheckBox;
@@ -76,6 +78,12 @@ protected:
 
 private:
     QString databaseName() const;
+    // A write of the dictionary refused because another program wrote or deleted the row since
+    // this editor read it: a deleted row is said in words (and leaves the list once the write
+    // has ended; nothing makes it again); a changed one is asked about (DesignStore): 覆盖 writes
+    // over it, 重新载入 shows it and writes nothing, 取消 goes back to the edit. Other errors are
+    // left to action as it is.
+    void settleChangedRow(TDataSet &dict, const EDatabaseError &error, TDataAction &action, bool deleting);
 
     TDataSource *m_source = nullptr;
     QPointer<TSelectTableDlg> m_chooser;

@@ -16,6 +16,7 @@
 #include "platform/ui/PasswordEcho.h"
 
 #include <QtCore/QScopedValueRollback>
+#include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGridLayout>
@@ -45,6 +46,17 @@ QString deleteQuestion(const TGroupInfo &node, const UserSubtreeSize &size)
                             "他们的口令、权限和在流程中的位置也将一起删除，删除后不能恢复。")
                  .arg(size.nodes)
                  .arg(size.persons);
+}
+
+// The item shows the node's name as stored.
+void nameItem(QTreeWidgetItem *item, const QString &name)
+{
+    std::optional<TGroupInfo> info = groupInfoOf(item);
+    if (!info || (info->GroupName == name && item->text(0) == name))
+        return;
+    info->GroupName = name;
+    item->setText(0, name);
+    setGroupInfo(item, *info);
 }
 
 } // namespace
@@ -343,6 +355,14 @@ void TUserDialog::loadUserRow()
     const QScopedValueRollback loading(m_loadingRow, true);
     const std::optional<TGroupInfo> info = selectedNode();
     const std::optional<UserRowText> row = info ? readUserRow(info->GID) : std::nullopt;
+    // What the panel's store and a delete of the node write over.
+    if (row)
+        m_rowRead.setRead(row->version);
+    else
+        m_rowRead.forget();
+    // Another program may have renamed the node since the tree was read.
+    if (row)
+        nameItem(UserGroupTree->currentItem(), row->name);
     edtName->setText(row ? row->name : QString());
     edtDescript->setText(row ? row->description : QString());
     edtSkinFile->setText(row ? row->skinFile : QString());
@@ -361,25 +381,93 @@ void TUserDialog::loadUserRow()
 
 bool TUserDialog::postUserRow(QTreeWidgetItem *item)
 {
+    using qiv::core::DesignStore;
     const std::optional<TGroupInfo> info = groupInfoOf(item);
     if (!info || !m_userEditing)
         return true;
+    const QString what = userNodeWhat(info->GType, info->GroupName);
+    const UserRowText typed{edtName->text(), edtDescript->text(), edtSkinFile->text()};
+    // The password is never stored as typed: the row gets its hash.
+    const QString password = info->GType == gtPerson && appUser().IsAdmin ? edtPassword->text() : QString();
+    const DesignStore::Settle settle = settleRow(item);
+    DesignStore::Outcome outcome = DesignStore::Outcome::NotStored;
+    bool gone = false;
     const bool ok = qiv::ui::guarded(this, [&] {
-        writeUserRow(info->GID, {edtName->text(), edtDescript->text(), edtSkinFile->text()});
-        // The password is never stored as typed: the row gets its hash.
-        if (info->GType == gtPerson && !edtPassword->text().isEmpty() && appUser().IsAdmin)
-            setPersonPassword(info->GID, edtPassword->text());
+        try {
+            outcome = DesignStore::settleChanged(this, what, settle, [&] { writeUserRow(info->GID, typed, password, &m_rowRead); });
+        } catch (const EUserNodeGone &) {
+            gone = true;
+        }
     });
-    if (!ok)
+    if (gone) {
+        dropGoneRow(item, QStringLiteral("%1已被其他程序删除，这里的修改没有保存。").arg(what));
+        return true;
+    }
+    if (!ok || outcome == DesignStore::Outcome::BackToEditor)
         return false;
-    TGroupInfo renamed = *info;
-    renamed.GroupName = edtName->text();
+    if (outcome == DesignStore::Outcome::TheirsTaken)
+        return true;
     const QScopedValueRollback loading(m_loadingRow, true);
-    item->setText(0, renamed.GroupName);
-    setGroupInfo(item, renamed);
+    nameItem(item, typed.name);
     edtPassword->clear();
     setUserEditing(false);
     return true;
+}
+
+qiv::core::DesignStore::Settle TUserDialog::settleRow(QTreeWidgetItem *item)
+{
+    qiv::core::DesignStore::Settle settle;
+    settle.keepMine = [this](const QByteArray &stored) { m_rowRead.setRead(stored); };
+    settle.takeTheirs = [this, item] { reloadUserRow(item); };
+    return settle;
+}
+
+void TUserDialog::reloadUserRow(QTreeWidgetItem *item)
+{
+    if (item == UserGroupTree->currentItem()) {
+        loadUserRow();
+        return;
+    }
+    // The panel moves on to the current node, whose row is read next.
+    setUserEditing(false);
+    const std::optional<TGroupInfo> info = groupInfoOf(item);
+    if (const std::optional<UserRowText> row = info ? readUserRow(info->GID) : std::nullopt)
+        nameItem(item, row->name);
+}
+
+void TUserDialog::dropGoneRow(QTreeWidgetItem *item, const QString &message)
+{
+    setUserEditing(false);
+    qiv::ui::messageBox(this, QStringLiteral("users.nodeGone"), message, windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+    // The tree changes once it has done with what brought it here: a click choosing another node
+    // still works on the tree's rows after the choice it reports, and finds none there.
+    const std::optional<TGroupInfo> gone = groupInfoOf(item);
+    if (!gone)
+        return;
+    QTimer::singleShot(0, this, [this, gid = gone->GID] {
+        QTreeWidgetItem *item = nullptr;
+        for (QTreeWidgetItemIterator it(UserGroupTree); *it && !item; ++it)
+            if (const std::optional<TGroupInfo> shown = groupInfoOf(*it); shown && shown->GID == gid)
+                item = *it;
+        if (!item)
+            return;
+        bool inside = false;
+        for (QTreeWidgetItem *i = UserGroupTree->currentItem(); i && !inside; i = i->parent())
+            inside = i == item;
+        if (inside) {
+            // Chosen through the tree, so that the panel and the buttons follow.
+            QTreeWidgetItem *to = item->parent();
+            for (int i = 0; !to && i < UserGroupTree->topLevelItemCount(); ++i)
+                if (UserGroupTree->topLevelItem(i) != item)
+                    to = UserGroupTree->topLevelItem(i);
+            UserGroupTree->setCurrentItem(to);
+        }
+        delete item;
+        if (!UserGroupTree->currentItem()) {
+            spdBtnDel->setEnabled(false);
+            qiv::ui::guarded(this, [this] { loadUserRow(); });
+        }
+    });
 }
 
 void TUserDialog::setUserEditing(bool editing)
@@ -531,7 +619,18 @@ void TUserDialog::spdBtnDelClick()
         return;
     // The pending edit belongs to the row that goes.
     setUserEditing(false);
-    deleteUserSubtree(info->GID);
+    // Only the node as the panel read it goes: another program's change since is asked about.
+    using qiv::core::DesignStore;
+    const QString what = userNodeWhat(info->GType, info->GroupName);
+    const DesignStore::Settle settle = settleRow(item);
+    try {
+        if (DesignStore::settleChanged(this, what, settle, [&] { deleteUserSubtree(info->GID, &m_rowRead); })
+            != DesignStore::Outcome::Stored)
+            return;
+    } catch (const EUserNodeGone &) {
+        dropGoneRow(item, QStringLiteral("%1已被其他程序删除。").arg(what));
+        return;
+    }
     QTreeWidgetItem *parent = item->parent();
     delete item;
     if (parent) {

@@ -3,6 +3,9 @@
 #include "users/TGroupInfo.h"
 #include "users/UserAdministration.h"
 
+#include "core/DesignStore.h"
+#include "core/DesignVersion.h"
+
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 
@@ -99,12 +102,26 @@ private:
     void loadUserRow();
     void setUserEditing(bool editing);
     void showEditMark();
+    // Stores the users panel into the row of item, only over what the panel read: another
+    // program's change since is asked about (DesignStore). False when nothing was stored and the
+    // panel stays in editing.
     bool postUserRow(QTreeWidgetItem *item);
+    // How a store or a delete of item's row settles another program's change of it: 覆盖 writes
+    // over what is stored now, 重新载入 shows that.
+    qiv::core::DesignStore::Settle settleRow(QTreeWidgetItem *item);
+    // The row of item as stored now, in the tree and (when it is the one shown) the panel.
+    void reloadUserRow(QTreeWidgetItem *item);
+    // The row of item another program deleted: message says so, and (at the next turn of the
+    // event loop) the item leaves the tree with what is below it; the tree's current node, when
+    // inside it, moves to what stood above.
+    void dropGoneRow(QTreeWidgetItem *item, const QString &message);
     QWidget *buildUsersPage();
 
     QWidget *m_toolBar = nullptr;
     QStackedWidget *m_mainPages = nullptr;
     QStackedWidget *Notebook1 = nullptr;
+    // The row shown in the users panel as it read it: what its store and its delete write over.
+    qiv::core::DesignVersion m_rowRead;
     bool m_userEditing = false;
     bool m_loadingRow = false;
     bool m_selecting = false;

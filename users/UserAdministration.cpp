@@ -6,6 +6,7 @@
 #include "users/UserLookups.h"
 #include "users/UserTables.h"
 
+#include "core/DesignVersion.h"
 #include "core/GlobalState.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TransactionGuard.h"
@@ -43,6 +44,64 @@ QList<int> subtreeOf(data::SqlConnection &c, int gid)
             stack << rows.value(0).toInt();
     }
     return order;
+}
+
+// The columns a row's version is read from: everything the users panel and the tree show or
+// store, and the password; not the rights (stored over their own version) nor the quick buttons.
+const QStringList &versionColumns()
+{
+    static const QStringList columns{QStringLiteral("GroupName"), QStringLiteral("GroupDescript"), QStringLiteral("SkinFile"),
+                                     QStringLiteral("GType"),     QStringLiteral("ParentGID"),     QStringLiteral("Pswd"),
+                                     QStringLiteral("PswdHash")};
+    return columns;
+}
+
+QStringList quotedVersionColumnList(data::SqlConnection &c)
+{
+    QStringList quoted;
+    for (const QString &column : versionColumns())
+        quoted << c.quote(column);
+    return quoted;
+}
+
+QString quotedVersionColumns(data::SqlConnection &c)
+{
+    return quotedVersionColumnList(c).join(QStringLiteral(", "));
+}
+
+QByteArray versionOf(const data::SqlRows &rows, int first)
+{
+    QVariantList values;
+    for (int i = 0; i < int(versionColumns().size()); ++i)
+        values << rows.value(first + i);
+    return core::rowVersion(values);
+}
+
+// The row's version as stored now; nothing when no row has the GID.
+std::optional<QByteArray> storedVersion(data::SqlConnection &c, int gid)
+{
+    data::SqlRows rows =
+        c.select(QStringLiteral("SELECT %1 FROM %2 WHERE GID = ?").arg(quotedVersionColumns(c), c.quote(userTable())), {gid});
+    if (!rows.next())
+        return std::nullopt;
+    return versionOf(rows, 0);
+}
+
+// The condition, for the WHERE of the row's own write, that the row is still as read.
+QString unchangedSince(data::SqlConnection &c, const core::DesignVersion &read, QVariantList &values)
+{
+    return read.sqlRowCondition(quotedVersionColumnList(c), values);
+}
+
+// After a conditional write of the row wrote nothing: the reason, raised.
+[[noreturn]] void refuseChangedRow(data::SqlConnection &c, int gid, const QString &gone)
+{
+    data::SqlRows rows = c.select(
+        QStringLiteral("SELECT GType, GroupName, %1 FROM %2 WHERE GID = ?").arg(quotedVersionColumns(c), c.quote(userTable())), {gid});
+    if (!rows.next())
+        throw EUserNodeGone(gone);
+    throw core::EDesignChanged(core::designChangedMessage(userNodeWhat(rows.value(0).toInt(), rows.value(1).toString())),
+                               versionOf(rows, 2));
 }
 
 QString withoutIds(const QString &list, const QSet<int> &ids)
@@ -126,13 +185,20 @@ int createUserNode(NewNodeKind kind, int parentGid, const QString &firstPassword
     return addUserRow({defaultNodeName(kind), QString(), nodeType(kind), parentGid, hash});
 }
 
-QList<int> deleteUserSubtree(int gid)
+QList<int> deleteUserSubtree(int gid, const core::DesignVersion *read)
 {
     requireAdmin(QStringLiteral("你不具有删除用户组的权利！\r\n如确实需要删除用户请联系系统管理员。"));
     const auto c = userConnection();
     data::TransactionGuard transaction(*c);
-    const QList<int> deleted = subtreeOf(*c, gid);
     const QString table = c->quote(userTable());
+    if (read) {
+        // The node goes first, only while it is still what was read; what is below it goes with it.
+        QVariantList values{gid};
+        const QString unchanged = unchangedSince(*c, *read, values);
+        if (c->execCommand(QStringLiteral("DELETE FROM %1 WHERE GID = ? AND %2").arg(table, unchanged), values) == 0)
+            refuseChangedRow(*c, gid, QStringLiteral("这个节点已被其他程序删除。"));
+    }
+    const QList<int> deleted = subtreeOf(*c, gid);
     for (int id : deleted)
         c->execCommand(QStringLiteral("DELETE FROM %1 WHERE GID = ?").arg(table), {id});
 
@@ -182,24 +248,38 @@ UserSubtreeSize userSubtreeSize(int gid)
 std::optional<UserRowText> readUserRow(int gid)
 {
     const auto c = userConnection();
-    data::SqlRows rows = c->select(
-        QStringLiteral("SELECT GroupName, GroupDescript, SkinFile FROM %1 WHERE GID = ?").arg(c->quote(userTable())), {gid});
+    // The version is read with the texts, so that it is the row the panel shows.
+    data::SqlRows rows = c->select(QStringLiteral("SELECT %1 FROM %2 WHERE GID = ?").arg(quotedVersionColumns(*c), c->quote(userTable())),
+                                   {gid});
     if (!rows.next())
         return std::nullopt;
-    return UserRowText{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString()};
+    return UserRowText{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(), versionOf(rows, 0)};
 }
 
-void writeUserRow(int gid, const UserRowText &row)
+QString userNodeWhat(int type, const QString &name)
 {
-    const auto c = userConnection();
-    const QString table = c->quote(userTable());
+    static const char *const kinds[] = {"域", "组", "职务", "人员"};
+    return QString::fromUtf8(kinds[type >= gtDomain && type <= gtPerson ? type : gtPerson]) + QStringLiteral("“%1”").arg(name);
+}
+
+void writeUserRow(int gid, const UserRowText &row, const QString &password, core::DesignVersion *read)
+{
+    const QString gone = QStringLiteral("这个节点已被其他程序删除，修改没有保存。");
     if (row.name.trimmed().isEmpty())
         throw Exception(QStringLiteral("名称不能为空！"));
+    // Hashed before the row is locked: a hash takes its time on purpose.
+    const QString hash = password.isEmpty() ? QString() : givenPasswordHash(password);
+    const auto c = userConnection();
+    const QString table = c->quote(userTable());
+    data::TransactionGuard transaction(*c);
     data::SqlRows current = c->select(QStringLiteral("SELECT GroupName, GType FROM %1 WHERE GID = ?").arg(table), {gid});
     if (!current.next())
-        throw Exception(QStringLiteral("这个节点已经不存在，修改没有保存。"));
+        throw EUserNodeGone(gone);
     const QString stored = current.value(0).toString();
     const int type = current.value(1).toInt();
+    current.finish();
+    if (!hash.isEmpty() && type != gtPerson)
+        throw Exception(QStringLiteral("只有个人节点有口令，口令没有保存。"));
     if (row.name != stored) {
         // A login name is how a colleague gets in: only the administrator, or the person himself, changes it.
         if (!appUser().IsAdmin && gid != appUser().CurrentUserID)
@@ -225,10 +305,26 @@ void writeUserRow(int gid, const UserRowText &row)
             }
         }
     }
-    if (c->execCommand(QStringLiteral("UPDATE %1 SET GroupName = ?, GroupDescript = ?, SkinFile = ? WHERE GID = ?").arg(table),
-                       {row.name, row.description, row.skinFile, gid})
-        == 0)
-        throw Exception(QStringLiteral("这个节点已经不存在，修改没有保存。"));
+    QString sets = QStringLiteral("GroupName = ?, GroupDescript = ?, SkinFile = ?");
+    QVariantList values{row.name, row.description, row.skinFile};
+    if (!hash.isEmpty()) {
+        // The plain value an older program stored goes in the statement that writes the hash.
+        sets += QStringLiteral(", PswdHash = ?, Pswd = NULL");
+        values << hash;
+    }
+    values << gid;
+    QString where = QStringLiteral("GID = ?");
+    if (read)
+        where += QStringLiteral(" AND ") + unchangedSince(*c, *read, values);
+    if (c->execCommand(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets, where), values) == 0) {
+        if (!read)
+            throw EUserNodeGone(gone);
+        refuseChangedRow(*c, gid, gone);
+    }
+    const QByteArray written = read ? storedVersion(*c, gid).value_or(QByteArray()) : QByteArray();
+    transaction.commit();
+    if (read)
+        read->setRead(written);
 }
 
 QStringList groupsWithoutNodeRights()

@@ -1,12 +1,23 @@
 #pragma once
 
+#include "platform/text/Exception.h"
+
+#include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <optional>
 
+namespace qiv::core {
+class DesignVersion;
+}
+
 namespace qiv::users {
+
+// Raised by a store whose row another program deleted since it was read; nothing was written
+// (nor the row made again).
+QIV_DECLARE_EXCEPTION(EUserNodeGone, Exception)
 
 // What the administration dialog does to the user table, apart from the widgets.
 
@@ -38,7 +49,10 @@ int createUserNode(NewNodeKind kind, int parentGid, const QString &firstPassword
 // Deletes the node and everything below it in the table (expanded in a tree or not), one
 // statement per row, and takes every deleted GID out of the user lists of the flow steps, all in
 // one transaction. Returns the deleted GIDs, the node first. Only the administrator deletes.
-QList<int> deleteUserSubtree(int gid);
+// With read (the node's row as its editor read it, UserRowText::version), only while the row
+// still holds that: EDesignChanged when another program changed it since, EUserNodeGone when it
+// deleted it; nothing is deleted then.
+QList<int> deleteUserSubtree(int gid, const core::DesignVersion *read = nullptr);
 // What deleteUserSubtree(gid) would remove: every row at or below gid, and the persons among them.
 struct UserSubtreeSize
 {
@@ -53,11 +67,21 @@ struct UserRowText
     QString name;
     QString description;
     QString skinFile;
+    // What a store of the row is conditional on: the row as read here, its kind, place in the
+    // tree and password included (not its rights, which the rights page stores over what it read).
+    QByteArray version = {};
 };
 std::optional<UserRowText> readUserRow(int gid);
 // Refuses (Exception) an empty name, a new name from anyone but the administrator or the person
 // himself, and a person's new name that another person has (as the login compares names).
-void writeUserRow(int gid, const UserRowText &row);
+// A password, when given, is the person's new one (the administrator's to give, see
+// setPersonPassword), stored as its hash in the same statement. With read (the row as its editor
+// read it, UserRowText::version), only while the row still holds that: EDesignChanged when
+// another program changed it since, EUserNodeGone when it deleted it, and nothing written; once
+// written, read is what was written.
+void writeUserRow(int gid, const UserRowText &row, const QString &password = QString(), core::DesignVersion *read = nullptr);
+// How a question names the node: 域“总部”, 组“北区”, 职务“经理”, 人员“li”.
+QString userNodeWhat(int type, const QString &name);
 
 // The names of the groups without node-tree rights (full rights), in GID order.
 QStringList groupsWithoutNodeRights();

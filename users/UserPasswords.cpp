@@ -32,12 +32,12 @@ void storeAdminHash(data::SqlConnection &c, const QString &hash)
     transaction.commit();
 }
 
-void storePersonHash(data::SqlConnection &c, int gid, const QString &password)
+void storePersonHash(data::SqlConnection &c, int gid, const QString &hash)
 {
     // The plain value is dropped in the same statement that writes its replacement.
     if (c.execCommand(QStringLiteral("UPDATE %1 SET PswdHash = ?, Pswd = NULL WHERE GID = ? AND GType = ?")
                           .arg(c.quote(userTable())),
-                      {hashPersonPassword(password), gid, int(gtPerson)})
+                      {hash, gid, int(gtPerson)})
         == 0)
         throw Exception(QStringLiteral("找不到这个用户，口令没有修改。"));
 }
@@ -159,20 +159,26 @@ PersonCheck checkPerson(const QString &name, const QString &password)
             continue;
         // A value an older program stored is kept only as a hash of ours from now on.
         if (check == PersonPasswordCheck::RightByAnOlderHash)
-            storePersonHash(*c, r.person.gid, password);
+            storePersonHash(*c, r.person.gid, hashPersonPassword(password));
         return {PersonCheck::Matched, r.person};
     }
     return result;
 }
 
-void setPersonPassword(int gid, const QString &password)
+QString givenPasswordHash(const QString &password)
 {
     // Whoever sets a password without knowing the current one takes the account over.
     if (!appUser().IsAdmin)
         throw Exception(QStringLiteral("只有系统管理员才能设置其他用户的口令。\r\n修改自己的口令请在登录时选择“登陆成功后修改用户口令”。"));
     refuseEmptyPassword(password);
+    return hashPersonPassword(password);
+}
+
+void setPersonPassword(int gid, const QString &password)
+{
+    const QString hash = givenPasswordHash(password);
     const auto c = userConnection();
-    storePersonHash(*c, gid, password);
+    storePersonHash(*c, gid, hash);
 }
 
 void changeOwnPassword(int gid, const QString &current, const QString &password)
@@ -189,7 +195,7 @@ void changeOwnPassword(int gid, const QString &current, const QString &password)
     if (current.isEmpty() || !stored.matches(current))
         throw Exception(QStringLiteral("原口令不正确，口令没有修改。"));
     refuseEmptyPassword(password);
-    storePersonHash(*c, gid, password);
+    storePersonHash(*c, gid, hashPersonPassword(password));
     transaction.commit();
 }
 

@@ -51,6 +51,9 @@ PersonCheck checkPerson(const QString &name, const QString &password);
 // nobody else may, and an empty password is refused. Stores its hash in the row with that GID
 // (never found by name); raises Exception when no person has the GID.
 void setPersonPassword(int gid, const QString &password);
+// The hash setPersonPassword stores, after the same checks, for a store that writes it together
+// with other columns of the person's row.
+QString givenPasswordHash(const QString &password);
 // A person changes his own password: only when current is his password now, checked again here;
 // an empty new password is refused. Raises Exception with the reason otherwise.
 void changeOwnPassword(int gid, const QString &current, const QString &password);

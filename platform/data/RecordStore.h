@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace qiv::data {
 
@@ -94,6 +95,14 @@ public:
     // Deletes a known record, refused in the same way when any of its columns changed since
     // original was read.
     virtual void remove(int index, const Record &original) = 0;
+    // The known record as its source holds it now, read again (another program may have written
+    // it since), and with keep kept in place of what was read; nothing when the source no longer
+    // has it. A store whose records nobody else writes has them as they are.
+    virtual std::optional<Record> readAgain(int index, bool keep)
+    {
+        (void)keep;
+        return record(index);
+    }
 
     // Records failing the test are skipped from the next reading on (call reset() to apply it to
     // records already read).

@@ -1410,6 +1410,22 @@ void SqlRecordStore::remove(int index, const Record &original)
         --m_cachedCount;
 }
 
+std::optional<Record> SqlRecordStore::readAgain(int index, bool keep)
+{
+    // A row without a key cannot be found again; one gone from the gap is gone.
+    if (!m_keyed)
+        return record(index);
+    const QVariant key = identity(index);
+    if (isHole(m_slots.key(index)))
+        return std::nullopt;
+    Record data = readBack(key);
+    if (data.isEmpty())
+        return std::nullopt;
+    if (keep)
+        m_slots.keep(index, data);
+    return data;
+}
+
 void SqlRecordStore::reset()
 {
     m_slots.clear();

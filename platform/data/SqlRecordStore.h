@@ -70,6 +70,7 @@ public:
     int insert(int position, const Record &values, const QBitArray &assigned) override;
     int update(int index, const Record &original, const Record &values, const QBitArray &changed) override;
     void remove(int index, const Record &original) override;
+    std::optional<Record> readAgain(int index, bool keep) override;
     void reset() override;
 
     SqlDriver sourceDriver() const override;

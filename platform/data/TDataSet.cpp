@@ -1221,6 +1221,39 @@ void TDataSet::Refresh()
         DoAfterRefresh();
 }
 
+bool TDataSet::RecordStillStored()
+{
+    CheckActive();
+    return m_pos >= 0 && m_state != dsInsert && m_store->readAgain(m_pos, false).has_value();
+}
+
+bool TDataSet::ReadRecordAgain(bool keepEdits)
+{
+    CheckActive();
+    if (m_pos < 0 || (m_state != dsBrowse && m_state != dsEdit))
+        return false;
+    const std::optional<Record> stored = m_store->readAgain(m_pos, true);
+    if (!stored)
+        return false;
+    if (m_state == dsEdit) {
+        if (keepEdits) {
+            for (int c = 0; c < stored->size() && c < m_edit.size(); ++c)
+                if (c >= m_assigned.size() || !m_assigned.testBit(c))
+                    m_edit[c] = stored->at(c);
+        } else {
+            m_edit = *stored;
+            m_assigned = QBitArray(columnCount());
+            m_modified = false;
+        }
+        m_old = *stored;
+    }
+    loadCurrent();
+    if (m_state == dsEdit && hasCalculatedValues())
+        calculateFields(m_edit, m_calc);
+    DataEvent(deRecordChange, 0);
+    return true;
+}
+
 void TDataSet::SetFields(const QVariantList &Values)
 {
     const int n = qMin(int(Values.size()), m_fields->Count());

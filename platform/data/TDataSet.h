@@ -96,6 +96,15 @@ public:
     void UpdateRecord();
     void ClearFields();
     void Refresh();
+    // The current record as its source holds it now (another program may have written it since
+    // it was read): what the record was read as becomes that, so that the next Post or Delete
+    // writes over it. A record being edited keeps the values set in it when keepEdits, and drops
+    // them otherwise (its Post then writes nothing). Neither the state nor the position changes,
+    // so an error event's handler may call it before it asks for a retry. False, and nothing
+    // changed, when the source no longer has the record (or none is current, or one is inserted).
+    bool ReadRecordAgain(bool keepEdits);
+    // Whether the source still has the current record, which another program may have deleted.
+    bool RecordStillStored();
     void AppendRecord(const QVariantList &Values);
     void InsertRecord(const QVariantList &Values);
     void SetFields(const QVariantList &Values);

@@ -1,6 +1,5 @@
 #include "tests/core/ModalDriver_helper.h"
-#include "tests/core/PgDatabase_helper.h"
-#include "tests/core/SqliteDatabases_helper.h"
+#include "tests/core/TwoPrograms_helper.h"
 #include "tests/data/DataFixture_helper.h"
 
 #include "core/CoreClasses.h"
@@ -38,9 +37,9 @@ using qiv::ui::ScriptedAnswers;
 
 namespace {
 
-const QString kSys = QStringLiteral("aq");
+const QString kSys = qiv::test::TwoPrograms::mine();
 // The other program: its own connection to the same file or schema.
-const QString kOther = QStringLiteral("aq_other");
+const QString kOther = qiv::test::TwoPrograms::theirs();
 const QString kCells = QStringLiteral("aq_Cells");
 const QString kChanged = QStringLiteral("design.changedElsewhere");
 const int kWeb = 9;
@@ -97,7 +96,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void storeOverAnotherProgramsStoreWritesNothing();
     void editorOpensOnWhatAnotherProgramStored();
@@ -108,7 +106,6 @@ private slots:
     void renameQuestionComesBeforeTheNextNode();
 
 private:
-    bool postgres() const;
     NodeRepository mine() const { return NodeRepository(kSys, kCells); }
     NodeRepository theirs() const { return NodeRepository(kOther, kCells); }
     void otherStoresUrls(const QStringList &urls);
@@ -117,20 +114,11 @@ private:
     TCustomAdvDBListView *makeList();
     TCustomAdvDBTreeView *makeTree();
 
-    std::unique_ptr<qiv::test::SqliteDatabases> m_files;
-    std::unique_ptr<TDatabase> m_pg;
-    std::unique_ptr<TDatabase> m_pgOther;
-    std::unique_ptr<qiv::test::PgSchema> m_pgSchema;
+    qiv::test::TwoPrograms m_programs{QStringLiteral("qiv_designs")};
     std::unique_ptr<TTable> m_cells;
     std::unique_ptr<TDataSource> m_source;
     std::unique_ptr<QWidget> m_window;
 };
-
-bool tst_DesignStore::postgres() const
-{
-    QFETCH_GLOBAL(QString, driver);
-    return driver == QLatin1String("postgresql");
-}
 
 void tst_DesignStore::initTestCase()
 {
@@ -140,30 +128,12 @@ void tst_DesignStore::initTestCase()
 // Folder 1 (销售) holds the web node 9 (主页) and the folder 4 (订单); folder 8 (空) stands at the top.
 void tst_DesignStore::init()
 {
-    appDatabases().SysDatabaseName = kSys;
+    QFETCH_GLOBAL(QString, driver);
+    QString why;
+    if (!m_programs.setUp(driver, {kCells, QStringLiteral("aq_MasterDetail"), QStringLiteral("aq_setup")}, &why))
+        QFAIL(qPrintable(why));
     appSettings().CompanyName = QStringLiteral("测试公司");
     appUser().IsAdmin = true;
-    m_files = std::make_unique<qiv::test::SqliteDatabases>();
-    if (postgres()) {
-        if (!m_pgSchema) {
-            m_pg = qiv::test::makePgDatabase(kSys);
-            if (!m_pg)
-                QFAIL(qiv::test::kPgUnavailable);
-            m_pgSchema = std::make_unique<qiv::test::PgSchema>(*m_pg, QStringLiteral("qiv_designs"));
-            qiv::core::ensurePlatformSchema(m_pgSchema->connection().database(), kSys);
-        }
-        // Database names are the process's: the other program's goes with each test.
-        m_pgOther = qiv::test::makePgDatabase(kOther);
-        m_pgOther->Open();
-        m_pgOther->sqlConnection()->execCommand(QStringLiteral("SET search_path TO %1").arg(m_pgSchema->name()));
-        m_pg->SetDatabaseName(kSys);
-        for (const QString &t : {kCells, QStringLiteral("aq_MasterDetail"), QStringLiteral("aq_setup")})
-            m_pgSchema->connection().execCommand(QStringLiteral("DELETE FROM %1").arg(m_pgSchema->connection().quote(t)));
-    } else {
-        m_files->add(kSys, QStringLiteral("aq.db"));
-        qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) { qiv::core::ensurePlatformSchema(c.database(), kSys); });
-        m_files->add(kOther, QStringLiteral("aq.db"));
-    }
     NodeRepository repo = mine();
     const auto row = [&](int id, int parent, const QString &display, int type, int index) {
         NodeRow r;
@@ -198,21 +168,9 @@ void tst_DesignStore::cleanup()
     m_window.reset();
     m_source.reset();
     m_cells.reset();
-    m_files.reset();
-    m_pgOther.reset();
-    if (m_pg) {
-        m_pg->Close();
-        m_pg->SetDatabaseName(QStringLiteral("idle"));
-    }
+    m_programs.tearDown();
     appUser().IsAdmin = false;
     appSettings().CompanyName.clear();
-    appDatabases().SysDatabaseName.clear();
-}
-
-void tst_DesignStore::cleanupTestCase()
-{
-    m_pgSchema.reset();
-    m_pg.reset();
 }
 
 void tst_DesignStore::otherStoresUrls(const QStringList &urls)

@@ -90,6 +90,7 @@ private slots:
     void recordsOthersDeleteInTheMiddleShowEmpty();
     void writeOverAnotherUsersChangeIsRefused_data();
     void writeOverAnotherUsersChangeIsRefused();
+    void recordReadAgainIsWhatIsStoredNow();
     void changesToDifferentColumnsBothHold();
     void undoneWriteStillGuardsAgainstOthers();
     void insertTakesItsPlaceInTheOrder_data();
@@ -1149,6 +1150,53 @@ void tst_TTable::writeOverAnotherUsersChangeIsRefused()
     name->SetAsString(QStringLiteral("我的改动"));
     t->Post();
     QCOMPARE(m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 2")).toString(), QStringLiteral("我的改动"));
+}
+
+// A record read again is what another user stored since: an edit keeps what was set in it and
+// then writes over that change on purpose, or drops what was set and writes nothing; a record
+// another user deleted is not read again.
+void tst_TTable::recordReadAgainIsWhatIsStoredNow()
+{
+    fillPeople();
+    TTable *t = openTable(QStringLiteral("people"), QStringLiteral("id"));
+    t->MoveBy(1);
+    TField *name = t->FieldByName(QStringLiteral("name"));
+    TField *city = t->FieldByName(QStringLiteral("city"));
+    const auto storedName = [&] { return m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 2")).toString(); };
+    t->Edit();
+    name->SetAsString(QStringLiteral("我的改动"));
+    m_db.exec(QStringLiteral("UPDATE people SET name = '别人的改动', city = '杭州' WHERE id = 2"));
+    QVERIFY(t->RecordStillStored());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, t->Post());
+    QVERIFY(t->ReadRecordAgain(true));
+    QCOMPARE(t->State(), dsEdit);
+    QCOMPARE(name->AsString(), QStringLiteral("我的改动"));
+    QCOMPARE(name->OldValue().toString(), QStringLiteral("别人的改动"));
+    QCOMPARE(city->AsString(), QStringLiteral("杭州"));
+    t->Post();
+    QCOMPARE(storedName(), QStringLiteral("我的改动"));
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT city FROM people WHERE id = 2")).toString(), QStringLiteral("杭州"));
+
+    t->Edit();
+    name->SetAsString(QStringLiteral("又一次"));
+    m_db.exec(QStringLiteral("UPDATE people SET name = '第三个' WHERE id = 2"));
+    QVERIFY(t->ReadRecordAgain(false));
+    QCOMPARE(name->AsString(), QStringLiteral("第三个"));
+    t->Post();
+    QCOMPARE(storedName(), QStringLiteral("第三个"));
+
+    // Browsing, the record shows what is stored, and a delete goes over it.
+    m_db.exec(QStringLiteral("UPDATE people SET age = 99 WHERE id = 2"));
+    QVERIFY(t->ReadRecordAgain(false));
+    QCOMPARE(t->FieldByName(QStringLiteral("age"))->AsInteger(), 99);
+    t->Delete();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 2")).toInt(), 0);
+
+    QCOMPARE(t->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+    m_db.exec(QStringLiteral("DELETE FROM people WHERE id = 3"));
+    QVERIFY(!t->RecordStillStored());
+    QVERIFY(!t->ReadRecordAgain(true));
+    QCOMPARE(t->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("王五"));
 }
 
 void tst_TTable::changesToDifferentColumnsBothHold()

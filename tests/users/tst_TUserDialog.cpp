@@ -1,3 +1,4 @@
+#include "tests/users/UserTreeItems_helper.h"
 #include "tests/users/UsersFixture_helper.h"
 
 #include "tests/core/ModalDriver_helper.h"
@@ -77,18 +78,12 @@ struct MainWindow
 
 QTreeWidgetItem *userItem(TUserDialog &d, int gid)
 {
-    for (QTreeWidgetItemIterator it(d.UserGroupTree); *it; ++it)
-        if (groupInfoOf(*it)->GID == gid)
-            return *it;
-    return nullptr;
+    return qiv::test::userItem(d.UserGroupTree, gid);
 }
 
 void select(TUserDialog &d, int gid)
 {
-    // Children are read when their parent opens: open the tree until the node is there.
-    for (int depth = 0; depth < 4 && !userItem(d, gid); ++depth)
-        d.UserGroupTree->expandAll();
-    QTreeWidgetItem *item = userItem(d, gid);
+    QTreeWidgetItem *item = qiv::test::openUserItem(d.UserGroupTree, gid);
     QVERIFY(item);
     d.UserGroupTree->setCurrentItem(item);
 }

@@ -1,0 +1,82 @@
+#include "tests/core/TwoPrograms_helper.h"
+
+#include "tests/core/PgDatabase_helper.h"
+#include "tests/core/SqliteDatabases_helper.h"
+
+#include "core/DatabaseObjects.h"
+#include "core/GlobalState.h"
+#include "core/PlatformSchema.h"
+
+#include "platform/data/SqlConnection.h"
+#include "platform/data/TDatabase.h"
+
+namespace qiv::test {
+
+TwoPrograms::TwoPrograms(QString schemaPrefix) : m_prefix(std::move(schemaPrefix)) {}
+
+TwoPrograms::~TwoPrograms()
+{
+    tearDown();
+    m_pgSchema.reset();
+    m_pg.reset();
+}
+
+const QString &TwoPrograms::mine()
+{
+    static const QString name = QStringLiteral("aq");
+    return name;
+}
+
+const QString &TwoPrograms::theirs()
+{
+    static const QString name = QStringLiteral("aq_other");
+    return name;
+}
+
+bool TwoPrograms::setUp(const QString &driver, const QStringList &emptied, QString *why)
+{
+    appDatabases().SysDatabaseName = mine();
+    m_files = std::make_unique<SqliteDatabases>();
+    if (driver != QLatin1String("postgresql")) {
+        m_files->add(mine(), QStringLiteral("aq.db"));
+        core::withConnectionOf(mine(), [](data::SqlConnection &c) { core::ensurePlatformSchema(c.database(), mine()); });
+        m_files->add(theirs(), QStringLiteral("aq.db"));
+        return true;
+    }
+    if (!m_pgSchema) {
+        m_pg = makePgDatabase(mine());
+        if (!m_pg) {
+            if (why)
+                *why = QString::fromUtf8(kPgUnavailable);
+            return false;
+        }
+        m_pgSchema = std::make_unique<PgSchema>(*m_pg, m_prefix);
+        core::ensurePlatformSchema(m_pgSchema->connection().database(), mine());
+    }
+    // Database names are the process's: the other program's goes with each test function.
+    m_pgOther = makePgDatabase(theirs());
+    m_pgOther->Open();
+    m_pgOther->sqlConnection()->execCommand(QStringLiteral("SET search_path TO %1").arg(m_pgSchema->name()));
+    m_pg->SetDatabaseName(mine());
+    for (const QString &table : emptied)
+        m_pgSchema->connection().execCommand(QStringLiteral("DELETE FROM %1").arg(m_pgSchema->connection().quote(table)));
+    return true;
+}
+
+void TwoPrograms::tearDown()
+{
+    m_files.reset();
+    m_pgOther.reset();
+    if (m_pg) {
+        m_pg->Close();
+        m_pg->SetDatabaseName(QStringLiteral("idle"));
+    }
+    appDatabases().SysDatabaseName.clear();
+}
+
+std::shared_ptr<data::SqlConnection> TwoPrograms::other() const
+{
+    return core::connectionOf(theirs());
+}
+
+} // namespace qiv::test
