@@ -286,7 +286,8 @@ void tst_MailStore::passwordSealedElsewhereStaysLostUntilTypedAgain()
     QVERIFY(there.readAccount(added.MailMark, edited));
     QVERIFY(edited.PasswordLost);
     edited.SmtpServ = QStringLiteral("smtp2.qiv.test");
-    there.updateAccount(added.MailMark, added.MailMark, edited);
+    // Stored, the edit goes on from the version it stored.
+    edited.StoredVersion = there.updateAccount(added.MailMark, added.MailMark, edited);
     QVERIFY(there.accounts().value(0).PasswordLost);
     QCOMPARE(there.accounts().value(0).SmtpServ, QStringLiteral("smtp2.qiv.test"));
     // Nothing was lost: where the key is, the seal still opens, but it was made for the servers the
@@ -553,7 +554,7 @@ void tst_MailStore::passwordNotRememberedLastsTheSession()
     QVERIFY(f.store(1).readAccount(added.MailMark, edited));
     QCOMPARE(edited.Password, QStringLiteral("秘密-pass"));
     edited.Password = QStringLiteral("再次输入");
-    f.store(1).updateAccount(added.MailMark, QStringLiteral("b@x"), edited);
+    edited.StoredVersion = f.store(1).updateAccount(added.MailMark, QStringLiteral("b@x"), edited);
     QCOMPARE(f.store(1).accounts().value(0).MailMark, QStringLiteral("b@x"));
     QCOMPARE(f.store(1).accounts().value(0).AccountPswd, QStringLiteral("再次输入"));
     // Another person's account of the same mark has its own.
@@ -832,7 +833,7 @@ void tst_MailStore::storesOverAnotherProgramsChangeWriteNothing()
     QCOMPARE(AddressBook(*otherConnection, 1).entries().size(), 2);
     // Over the book as stored now: written.
     QCOMPARE(book.replace(book.entries(), {first}).size(), 1);
-    QCOMPARE(AddressBook(*otherConnection, 1).entries(), QList<AddrEntry>{first});
+    QVERIFY(AddressBook(*otherConnection, 1).entries() == QList<AddrEntry>{first});
 }
 
 void tst_MailStore::receivedIdsOutliveTheirMessages_data() { addDrivers(); }

@@ -997,6 +997,7 @@ void tst_ReportDesigner::aDesignerAloneIsAskedNothing()
     QVERIFY(m_form->LoadFromFile(file));
     m_designer = std::make_unique<ReportDesigner>(m_form.get(), m_dir.path());
     m_designer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_designer.get()));
     qiv::ui::ScriptedAnswers answers;
     for (int i = 0; i < 3; ++i) {
         m_designer->addBand(BandType::PageHeader);

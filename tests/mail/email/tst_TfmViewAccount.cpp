@@ -339,7 +339,9 @@ void tst_TfmViewAccount::anotherProgramsStoreOfTheAccountIsAskedAbout()
             theirs.updateAccount(mark, mark, settings);
         }
     }
-    retype(p->EdtDisplayName, QStringLiteral("我的"));
+    // Chinese comes in as an input method commits it.
+    retype(p->EdtDisplayName, QString());
+    qiv::test::imeType(p->EdtDisplayName, QStringLiteral("我的"));
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("design.changedElsewhere"), answer);
     QTest::mouseClick(p->BtnApply, Qt::LeftButton);
@@ -357,7 +359,8 @@ void tst_TfmViewAccount::anotherProgramsStoreOfTheAccountIsAskedAbout()
 
     // The dialog now holds the account as stored, or (取消) still what it read: its next store
     // asks nothing, or asks again.
-    retype(p->EdtDisplayName, QStringLiteral("再改"));
+    retype(p->EdtDisplayName, QString());
+    qiv::test::imeType(p->EdtDisplayName, QStringLiteral("再改"));
     if (answer == qiv::core::DesignStore::BackToEdit)
         answers.answer(QStringLiteral("design.changedElsewhere"), qiv::core::DesignStore::Overwrite);
     QTest::mouseClick(p->BtnOK, Qt::LeftButton);
