@@ -24,24 +24,29 @@ QHash<const TAdvCell *, std::function<bool()>> &formStores()
 
 } // namespace
 
-DesignStore::Answer DesignStore::askChanged(QWidget *parent, const QString &what)
+DesignStore::Answer DesignStore::askChanged(QWidget *parent, const QString &what, bool removed)
 {
     qiv::ui::Question question;
     question.context = QStringLiteral("design.changedElsewhere");
     question.caption = QStringLiteral("保存设计");
     question.icon = qiv::ui::Icon::Warning;
-    question.text = QStringLiteral("%1在这里打开之后，已被其他程序修改并保存。\n\n"
-                                   "按“重新载入”：放弃这里的修改，使用其他程序保存的版本。\n"
-                                   "按“覆盖”：用这里的修改替换其他程序保存的版本。\n"
-                                   "按“取消”：这次不保存，回到编辑中。")
-                        .arg(what);
-    question.buttons = {Reload, Overwrite, BackToEdit};
+    question.text = removed ? QStringLiteral("%1在这里打开之后，已被其他程序删除。\n\n"
+                                             "按“覆盖”：用这里的设计重新建立它。\n"
+                                             "按“取消”：这次不保存，回到编辑中。")
+                                  .arg(what)
+                            : QStringLiteral("%1在这里打开之后，已被其他程序修改并保存。\n\n"
+                                             "按“重新载入”：放弃这里的修改，使用其他程序保存的版本。\n"
+                                             "按“覆盖”：用这里的修改替换其他程序保存的版本。\n"
+                                             "按“取消”：这次不保存，回到编辑中。")
+                                  .arg(what);
+    // Nothing is left to load of a design removed.
+    question.buttons = removed ? QList<int>{Overwrite, BackToEdit} : QList<int>{Reload, Overwrite, BackToEdit};
     question.buttonCaptions = {{Reload, QStringLiteral("重新载入")}, {Overwrite, QStringLiteral("覆盖")}};
     // Nothing is lost by a hasty Enter: the default goes back to the editor.
     question.defaultButton = BackToEdit;
     QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
     const int answer = qiv::ui::ask(owner, question);
-    return answer == Reload || answer == Overwrite ? Answer(answer) : BackToEdit;
+    return (answer == Reload && !removed) || answer == Overwrite ? Answer(answer) : BackToEdit;
 }
 
 DesignStore::Outcome DesignStore::settleChanged(QWidget *parent, const QString &what, const Settle &settle,
@@ -56,7 +61,7 @@ DesignStore::Outcome DesignStore::settleChanged(QWidget *parent, const QString &
                 throw;
             // A copy: the answer's handlers may end what raised it.
             const QByteArray stored = e.stored;
-            switch (askChanged(parent, what)) {
+            switch (askChanged(parent, what, e.removed)) {
             case Overwrite:
                 settle.keepMine(stored);
                 continue;

@@ -42,8 +42,9 @@ public:
 
     // The answers of the question asked when another program stored a design since it was read.
     enum Answer : int { Reload = qiv::ui::IDNO, Overwrite = qiv::ui::IDYES, BackToEdit = qiv::ui::IDCANCEL };
-    // Asks it (context "design.changedElsewhere") over parent, naming what.
-    static Answer askChanged(QWidget *parent, const QString &what);
+    // Asks it (context "design.changedElsewhere") over parent, naming what. Of a design the other
+    // program removed (removed) it says so and offers 覆盖 (make it anew) and 取消 only.
+    static Answer askChanged(QWidget *parent, const QString &what, bool removed = false);
 
     // Runs write once; when it raises EDesignChanged, asks (askChanged) and settles: 覆盖 writes
     // again over what is stored now, 重新载入 takes the other's version. Stored, TheirsTaken or

@@ -47,13 +47,18 @@ private:
 QByteArray rowVersion(const QVariantList &values);
 
 // Raised by a store that found the design changed by another program since it was read; nothing
-// was written. stored is the version stored now, which a store over it expects.
+// was written. stored is the version stored now, which a store over it expects; removed says that
+// the other program removed the design (a file), so that a store over it makes it anew.
 class EDesignChanged : public Exception
 {
 public:
-    EDesignChanged(QString message, QByteArray storedNow) : Exception(std::move(message)), stored(std::move(storedNow)) {}
+    EDesignChanged(QString message, QByteArray storedNow, bool removedNow = false)
+        : Exception(std::move(message)), stored(std::move(storedNow)), removed(removedNow)
+    {
+    }
 
     QByteArray stored;
+    bool removed = false;
 };
 
 // The message of EDesignChanged for what (“节点“客户”的设计”).

@@ -5,6 +5,8 @@
 #include "design-tools/report/RichTextEdit.h"
 #include "design-tools/report/TReportDlgForm.h"
 
+#include "core/DesignStore.h"
+#include "core/DesignVersion.h"
 #include "core/ReportFileDialog.h"
 
 #include "platform/data/TDataSet.h"
@@ -607,16 +609,39 @@ void ReportDesigner::removePage()
 
 bool ReportDesigner::saveTo(const QString &fileName)
 {
+    using qiv::core::DesignStore;
+    using qiv::text::FileStamp;
+    ReportLayout stored = layout();
+    // The title is the caller's, set anew on every call; the file keeps none.
+    stored.title.clear();
+    // The layout's own file is written only over the version read or last saved here, so that what
+    // another program saved meanwhile is asked about; another name is one the user chose in the
+    // file dialog, which asked before replacing what stands there.
+    const auto cleanName = [](const QString &name) { return QDir::cleanPath(QFileInfo(name).absoluteFilePath()); };
+    const bool ownFile = !m_form->FileName().isEmpty() && cleanName(fileName) == cleanName(m_form->FileName());
+    FileStamp expected = FileStamp::fromBytes(m_form->FileVersion().read());
+    DesignStore::Settle settle;
+    settle.keepMine = [&expected](const QByteArray &now) { expected = FileStamp::fromBytes(now); };
+    // The other program's layout is loaded once the question is over (loadFrom).
+    settle.takeTheirs = [] {};
+    const QString what = QStringLiteral("报表“%1”").arg(QFileInfo(fileName).fileName());
+    FileStamp saved;
+    DesignStore::Outcome outcome = DesignStore::Outcome::NotStored;
     try {
-        ReportLayout stored = layout();
-        // The title is the caller's, set anew on every call; the file keeps none.
-        stored.title.clear();
-        ReportLayoutFile::save(stored, fileName);
+        outcome = DesignStore::settleChanged(this, what, settle, [&] {
+            if (!ReportLayoutFile::saveOver(stored, fileName, ownFile ? &expected : nullptr, saved))
+                throw qiv::core::EDesignChanged(qiv::core::designChangedMessage(what), saved.bytes(), saved.isNone());
+        });
     } catch (const std::exception &e) {
         qiv::ui::messageBox(this, QStringLiteral("reportDesigner.saveFailed"), qiv::ui::exceptionMessage(e), windowTitle(), qiv::ui::Buttons::Ok,
                             qiv::ui::Icon::Error);
         return false;
     }
+    if (outcome == DesignStore::Outcome::TheirsTaken)
+        loadFrom(fileName);
+    if (outcome != DesignStore::Outcome::Stored)
+        return false;
+    m_form->FileVersion().setRead(saved.bytes());
     m_form->SetFileName(fileName);
     m_undo->setClean();
     updateTitle();
@@ -626,8 +651,9 @@ bool ReportDesigner::saveTo(const QString &fileName)
 bool ReportDesigner::loadFrom(const QString &fileName)
 {
     ReportLayout loaded;
+    qiv::text::FileStamp stamp;
     try {
-        loaded = ReportLayoutFile::load(fileName);
+        loaded = ReportLayoutFile::load(fileName, &stamp);
     } catch (const std::exception &e) {
         qiv::ui::messageBox(this, QStringLiteral("report.loadFailed"), layoutLoadFailure(qiv::ui::exceptionMessage(e)), windowTitle(),
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
@@ -639,6 +665,7 @@ bool ReportDesigner::loadFrom(const QString &fileName)
     m_object = m_band = -1;
     applyLayout(loaded, 0);
     m_form->SetFileName(fileName);
+    m_form->FileVersion().setRead(stamp.bytes());
     updateTitle();
     return true;
 }

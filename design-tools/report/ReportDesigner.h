@@ -73,7 +73,10 @@ public:
     // the only one.
     void addPage();
     void removePage();
-    // false after telling the user why.
+    // false after telling the user why. The layout's own file is saved only over the version
+    // loaded or last saved here: when another program saved or removed it meanwhile, the user is
+    // asked (DesignStore::askChanged) and the answer followed: 重新载入 loads the other's layout
+    // (false), 覆盖 saves this one, 取消 saves nothing (false).
     bool saveTo(const QString &fileName);
     bool loadFrom(const QString &fileName);
     // Whether the layout holds work no file has: changed since it was loaded or saved, or never

@@ -196,8 +196,10 @@ void TReportDlgForm::CopyReportVariables()
 bool TReportDlgForm::LoadFromFile(const QString &fileName, QString *why)
 {
     try {
-        m_layout = ReportLayoutFile::load(fileName);
+        qiv::text::FileStamp stamp;
+        m_layout = ReportLayoutFile::load(fileName, &stamp);
         m_fileName = fileName;
+        m_fileVersion.setRead(stamp.bytes());
         return true;
     } catch (const std::exception &e) {
         if (why)

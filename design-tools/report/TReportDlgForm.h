@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DesignVersion.h"
+
 #include "platform/data/TDataSet.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportLayout.h"
@@ -41,6 +43,9 @@ public:
     qiv::report::ReportLayout &AfrReport() { return m_layout; }
     QString FileName() const { return m_fileName; }
     void SetFileName(const QString &fileName) { m_fileName = fileName; }
+    // The version of the layout file as it was loaded or last saved here (its FileStamp's bytes;
+    // empty: no file stood at the name), which a save of the designer writes over only.
+    qiv::core::DesignVersion &FileVersion() { return m_fileVersion; }
     // Loads the layout file; false when it cannot be read, and why is then what the user is told.
     bool LoadFromFile(const QString &fileName, QString *why = nullptr);
 
@@ -55,6 +60,7 @@ private:
 
     qiv::report::ReportLayout m_layout;
     QString m_fileName;
+    qiv::core::DesignVersion m_fileVersion;
     QPointer<TDataSet> m_dataSet;
     bool m_currentRecordOnly = false;
     QList<QPair<QString, QString>> m_variables;

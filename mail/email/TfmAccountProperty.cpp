@@ -1,5 +1,7 @@
 #include "mail/email/TfmAccountProperty.h"
 
+#include "mail/email/MailStoreSettle.h"
+
 #include "platform/mail/CertificateCheck.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -155,6 +157,10 @@ void TfmAccountProperty::build()
 
 void TfmAccountProperty::load()
 {
+    // Read anew (重新载入 after another program's store): nothing typed here stays.
+    LstTrustedCerts->clear();
+    m_dirty = false;
+    BtnApply->setEnabled(false);
     m_found = m_store.readAccount(m_mark, m_settings);
     if (!m_found) {
         // Nothing to edit: the fields stay empty and read-only.
@@ -263,8 +269,23 @@ bool TfmAccountProperty::Post()
     s.TrustedCerts.clear();
     for (int i = 0; i < LstTrustedCerts->count(); ++i)
         s.TrustedCerts << LstTrustedCerts->item(i)->data(Qt::UserRole).toString();
-    if (!qiv::ui::guarded(this, [&] { m_store.updateAccount(m_mark, newMark, s); }))
+    using qiv::core::DesignStore;
+    DesignStore::Settle settle;
+    // 覆盖: stored over the account as another program stored it.
+    settle.keepMine = [&s](const QByteArray &stored) { s.StoredVersion = stored; };
+    settle.takeTheirs = [] {};
+    DesignStore::Outcome outcome = DesignStore::Outcome::NotStored;
+    QByteArray stored;
+    if (!qiv::ui::guarded(this, [&] {
+            outcome = qiv::mail::settleMailStore(this, QStringLiteral("邮件帐户“%1”").arg(m_mark), settle,
+                                                 [&] { stored = m_store.updateAccount(m_mark, newMark, s); });
+        }))
         return false;
+    if (outcome == DesignStore::Outcome::TheirsTaken)
+        qiv::ui::guarded(this, [&] { load(); });
+    if (outcome != DesignStore::Outcome::Stored)
+        return false;
+    s.StoredVersion = stored;
     m_mark = newMark;
     m_settings = s;
     m_dirty = false;

@@ -17,6 +17,9 @@ class QTabBar;
 // server certificates trusted by fingerprint, which "取消信任(&U)" takes back). "应用(&A)" stores and stays
 // open, "确定(&O)" stores what was changed and closes, "取消(&C)" closes without storing. A mark
 // another account of the person already has is refused with a warning, and the dialog stays open.
+// The account is read when the dialog opens and stored only over what was read: when another
+// program stored it meanwhile, the user is asked (DesignStore::askChanged): 重新载入 shows the
+// account as stored now, 覆盖 stores the dialog's, 取消 goes back to the dialog, storing nothing.
 class TfmAccountProperty : public QDialog
 {
     Q_OBJECT
@@ -54,7 +57,8 @@ public:
     void BtnCaFileClick();
     // Takes back the trust of the selected certificate.
     void BtnUntrustClick();
-    // Stores the fields; false when they were refused or storing failed (the user was told).
+    // Stores the fields; false when they were refused or storing failed (the user was told), or
+    // not stored over another program's store of the account.
     bool Post();
     void BtnApplyClick();
     void BtnOKClick();

@@ -1,5 +1,7 @@
 #include "mail/email/TfmAddrBook.h"
 
+#include "mail/email/MailStoreSettle.h"
+
 #include "platform/data/ControlsGuard.h"
 #include "platform/data/TClientDataSet.h"
 #include "platform/data/TDataSource.h"
@@ -216,7 +218,22 @@ AddrEntry TfmAddrBook::currentEntry() const
 
 void TfmAddrBook::store(const QMap<int, AddrEntry> &entries)
 {
-    const QList<AddrEntry> stored = m_book.replace(m_stored.values(), entries.values());
+    using qiv::core::DesignStore;
+    QList<AddrEntry> read = m_stored.values();
+    QList<AddrEntry> stored;
+    DesignStore::Settle settle;
+    // 覆盖: this window's book replaces the one stored now.
+    settle.keepMine = [&](const QByteArray &) { read = m_book.entries(); };
+    settle.takeTheirs = [] {};
+    const DesignStore::Outcome outcome =
+        qiv::mail::settleMailStore(this, QStringLiteral("地址簿"), settle, [&] { stored = m_book.replace(read, entries.values()); });
+    if (outcome == DesignStore::Outcome::TheirsTaken) {
+        // 重新载入: the book is read anew once the post or delete under way has given up.
+        QMetaObject::invokeMethod(this, [this] { qiv::ui::guarded(this, [&] { FormShow(); }); }, Qt::QueuedConnection);
+    }
+    // Not stored: the record stays as the user left it (取消) until the book is read anew.
+    if (outcome != DesignStore::Outcome::Stored)
+        throw EAbort(QString());
     QMap<int, AddrEntry> now;
     qsizetype i = 0;
     for (auto it = entries.begin(); it != entries.end(); ++it)

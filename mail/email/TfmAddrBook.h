@@ -20,8 +20,10 @@ class TNewDBMemo;
 
 // The person's address book: the entries by display name on the left, the current entry's fields
 // beside them, moved through and changed with the data navigator, and the refresh button. Every
-// post and delete stores the book in one transaction, refused in words when another window of
-// the person changed it meanwhile (the edit stays). Opened as a picker it also shows the picking
+// post and delete stores the book in one transaction, only over the book as read here: when
+// another program or window of the person changed it meanwhile, the user is asked
+// (DesignStore::askChanged): 重新载入 reads the book anew, 覆盖 stores this window's book over it,
+// 取消 leaves the edit as it is, not stored. Opened as a picker it also shows the picking
 // panel: ">" and ">>" move entries into the result list, "<" and "<<" back, and "确定" gives
 // their addresses joined with ",".
 class TfmAddrBook : public QDialog
@@ -74,7 +76,8 @@ private:
     void QryAddrBookBeforeDelete(TDataSet *dataSet);
     void QryAddrBookAfterDelete(TDataSet *dataSet);
     void QryAddrBookNameChange(TField *field);
-    // Stores the book as it will be; what is stored becomes what was read.
+    // Stores the book as it will be; what is stored becomes what was read. Raises EAbort when
+    // another program's book was taken or the user went back to the edit.
     void store(const QMap<int, qiv::mail::AddrEntry> &entries);
     QListWidgetItem *sourceItem(const qiv::mail::AddrEntry &entry) const;
     void moveSelected(QListWidget *from, QListWidget *to, bool all);

@@ -1,7 +1,5 @@
 #include "platform/mail/AddressBook.h"
 
-#include "platform/data/DataMessages.h"
-#include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TransactionGuard.h"
 #include "platform/mail/EMailError.h"
@@ -55,8 +53,11 @@ QList<AddrEntry> AddressBook::replace(const QList<AddrEntry> &read, QList<AddrEn
         return list;
     };
     data::TransactionGuard guard(m_connection);
+    // The person's rows are taken first (SQLite: the whole file), so that a book another program
+    // stores meanwhile either waits for this one or shows in the comparison below.
+    m_connection.execCommand(QStringLiteral("UPDATE MiniEMailAddrBook SET UID = UID WHERE UID = ?"), {m_uid});
     if (sorted(this->entries()) != sorted(read))
-        throw EDatabaseError(data::msg::changedByOthers());
+        throw EMailChanged(QStringLiteral("地址簿在打开之后已被其他程序修改并保存，这里的修改没有保存。"), QByteArray());
     m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailAddrBook WHERE UID = ?"), {m_uid});
     for (AddrEntry &entry : entries)
         entry = add(entry);

@@ -33,8 +33,8 @@ public:
     AddrEntry add(AddrEntry entry);
     // Replaces the person's entries by entries in one transaction, each empty display name or
     // nickname taking the name. read is what the caller read (or last stored): when the book holds
-    // anything else now (another window of the person changed it) nothing is written and
-    // EDatabaseError says so; the caller keeps its edit. Returns the entries as stored.
+    // anything else now (another program or window of the person changed it) nothing is written
+    // and EMailChanged says so; the caller keeps its edit. Returns the entries as stored.
     QList<AddrEntry> replace(const QList<AddrEntry> &read, QList<AddrEntry> entries);
 
 private:

@@ -13,7 +13,9 @@
 #include "platform/text/LookAlikeNames.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
+#include <QtSql/QSqlRecord>
 
 namespace qiv::mail {
 
@@ -25,6 +27,35 @@ void refuseDisplayName(const QString &name)
 {
     if (const QString problem = qiv::text::invisibleCharacterProblem(QStringLiteral("显示姓名"), name); !problem.isEmpty())
         throw EMailError(problem);
+}
+
+QString accountGone(const QString &mark)
+{
+    return QStringLiteral("邮件帐户\"%1\"已经不存在。").arg(mark);
+}
+
+// The columns of an account as stored, MiniEMailUser's and MiniEMailUserSecret's, for the person
+// (bound first) and the condition after it.
+QString accountSelect(const QString &condition)
+{
+    return QStringLiteral("SELECT u.MailMark, u.DisplayName, u.UEmail, u.AccountName, u.RememberPswd, u.ReceiveType, "
+                          "u.ReceiveServ, u.SmtpServ, s.AccountSecret, s.Security, s.CaFile, s.TrustedCerts FROM MiniEMailUser u "
+                          "LEFT JOIN MiniEMailUserSecret s ON s.UID = u.UID AND s.MailMark = u.MailMark WHERE u.UID = ?")
+           + condition + QStringLiteral(" ORDER BY u.MailMark");
+}
+
+// The version of the account on the query's row: a digest of every column as stored (the
+// password sealed), so that any change another program stores shows.
+QByteArray rowVersion(const QSqlQuery &query)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    const int columns = query.record().count();
+    for (int i = 0; i < columns; ++i) {
+        const QVariant value = query.value(i);
+        const QByteArray text = value.toString().toUtf8();
+        digest.addData(value.isNull() ? QByteArray("-") : QByteArray::number(text.size()) + ':' + text);
+    }
+    return digest.result().toHex();
 }
 
 QString escapeLike(const QString &text)
@@ -168,8 +199,11 @@ QString MailStore::firstDisplayName()
 TAccountMsg MailStore::addAccount(const MailAccountSettings &account)
 {
     refuseDisplayName(account.DisplayName);
-    const QString mark = uniqueMailMark(account.UEmail.trimmed());
+    // The mark is chosen inside the transaction, so that another program's new account of the
+    // same address gets another mark rather than this one failing (SQLite: one writer at a time;
+    // PostgreSQL: the key refuses a second).
     data::TransactionGuard guard(m_connection);
+    const QString mark = uniqueMailMark(account.UEmail.trimmed());
     m_connection.execCommand(
         QStringLiteral("INSERT INTO MiniEMailUser (UID, MailMark, DisplayName, UEmail, AccountName, AccountPswd, "
                        "RememberPswd, ReceiveType, ReceiveServ, SmtpServ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -208,20 +242,28 @@ bool MailStore::readAccount(const QString &mark, MailAccountSettings &settings)
     return true;
 }
 
-void MailStore::updateAccount(const QString &mark, const QString &newMark, const MailAccountSettings &settings)
+QByteArray MailStore::updateAccount(const QString &mark, const QString &newMark, const MailAccountSettings &settings)
 {
     refuseDisplayName(settings.DisplayName);
     // Marks are the account's key: two accounts of one person never share one.
     if (newMark != mark && markTaken(newMark))
         throw EMailError(QStringLiteral("邮件帐户\"%1\"已经存在！").arg(newMark));
     data::TransactionGuard guard(m_connection);
+    if (!holdAccount(mark))
+        throw EMailError(accountGone(mark));
+    // Held, the account is compared with what its editor read: nobody stores it in between.
+    if (!settings.StoredVersion.isEmpty()) {
+        const QByteArray now = storedVersion(mark);
+        if (now != settings.StoredVersion)
+            throw EMailChanged(QStringLiteral("邮件帐户\"%1\"在打开之后已被其他程序修改并保存，这里的修改没有保存。").arg(mark), now);
+    }
     const int rows = m_connection.execCommand(
         QStringLiteral("UPDATE MiniEMailUser SET MailMark = ?, DisplayName = ?, UEmail = ?, AccountName = ?, AccountPswd = ?, "
                        "RememberPswd = ?, ReceiveType = ?, ReceiveServ = ?, SmtpServ = ? WHERE UID = ? AND MailMark = ?"),
         {newMark, settings.DisplayName, settings.UEmail, settings.AccountName, QString(), remembers(settings),
          settings.ReceiveType, settings.ReceiveServ, settings.SmtpServ, m_uid, mark});
     if (rows != 1)
-        throw EMailError(QStringLiteral("邮件帐户\"%1\"已经不存在。").arg(mark));
+        throw EMailError(accountGone(mark));
     // A remembered password this computer cannot open, or one sealed for another place, stays
     // sealed as it was until one is typed: the account is still not tried with it, rather than
     // tried with an empty password.
@@ -234,9 +276,24 @@ void MailStore::updateAccount(const QString &mark, const QString &newMark, const
     m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
     insertSecret(newMark, settings, keptSeal);
     ReceivedIds(m_connection, m_uid).rename(mark, newMark);
+    const QByteArray stored = storedVersion(newMark);
     guard.commit();
     SessionPasswords::forget(databaseKey(), m_uid, mark);
     keepForSession(newMark, settings);
+    return stored;
+}
+
+bool MailStore::holdAccount(const QString &mark)
+{
+    return m_connection.execCommand(QStringLiteral("UPDATE MiniEMailUser SET MailMark = MailMark WHERE UID = ? AND MailMark = ?"),
+                                    {m_uid, mark})
+           == 1;
+}
+
+QByteArray MailStore::storedVersion(const QString &mark)
+{
+    QSqlQuery query = m_connection.exec(accountSelect(QStringLiteral(" AND u.MailMark = ?")), {m_uid, mark});
+    return query.next() ? rowVersion(query) : QByteArray();
 }
 
 QString MailStore::databaseKey() const
@@ -272,15 +329,11 @@ QList<std::pair<QString, MailAccountSettings>> MailStore::readAccounts(const QSt
 {
     QVariantList bound{m_uid};
     bound << values;
-    QSqlQuery query = m_connection.exec(
-        QStringLiteral("SELECT u.MailMark, u.DisplayName, u.UEmail, u.AccountName, u.RememberPswd, u.ReceiveType, "
-                       "u.ReceiveServ, u.SmtpServ, s.AccountSecret, s.Security, s.CaFile, s.TrustedCerts FROM MiniEMailUser u "
-                       "LEFT JOIN MiniEMailUserSecret s ON s.UID = u.UID AND s.MailMark = u.MailMark WHERE u.UID = ?")
-            + condition + QStringLiteral(" ORDER BY u.MailMark"),
-        bound);
+    QSqlQuery query = m_connection.exec(accountSelect(condition), bound);
     QList<std::pair<QString, MailAccountSettings>> list;
     while (query.next()) {
         MailAccountSettings settings;
+        settings.StoredVersion = rowVersion(query);
         settings.DisplayName = query.value(1).toString();
         settings.UEmail = query.value(2).toString();
         settings.AccountName = query.value(3).toString();
@@ -322,9 +375,12 @@ void MailStore::deleteAccount(const QString &mark)
 
 void MailStore::trustCertificate(const QString &mark, const QString &fingerprint)
 {
+    // Held while it is read and written, so that a store of the account's editor meanwhile is
+    // neither lost nor loses this.
+    data::TransactionGuard guard(m_connection);
     MailAccountSettings settings;
-    if (!readAccount(mark, settings))
-        throw EMailError(QStringLiteral("邮件帐户\"%1\"已经不存在。").arg(mark));
+    if (!holdAccount(mark) || !readAccount(mark, settings))
+        throw EMailError(accountGone(mark));
     if (settings.TrustedCerts.contains(fingerprint, Qt::CaseInsensitive))
         return;
     settings.TrustedCerts.append(fingerprint);
@@ -334,7 +390,6 @@ void MailStore::trustCertificate(const QString &mark, const QString &fingerprint
         m_connection
             .scalar(QStringLiteral("SELECT AccountSecret FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"), {m_uid, mark})
             .toString();
-    data::TransactionGuard guard(m_connection);
     m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
     insertSecret(mark, settings, settings.Password.isEmpty() ? keptSeal : QString());
     guard.commit();
@@ -353,19 +408,20 @@ bool MailStore::readRecord(const QString &mark, TAccountMsg &record)
 
 TAccountMsg MailStore::confirmPassword(const QString &mark, const QString &password)
 {
+    // Held while it is read and written, as trustCertificate holds it.
+    data::TransactionGuard guard(m_connection);
     MailAccountSettings settings;
-    if (!readAccount(mark, settings))
-        throw EMailError(QStringLiteral("邮件帐户\"%1\"已经不存在。").arg(mark));
+    if (!holdAccount(mark) || !readAccount(mark, settings))
+        throw EMailError(accountGone(mark));
     settings.Password = password;
     settings.PasswordLost = false;
     settings.PlaceChanged = false;
     if (remembers(settings)) {
-        data::TransactionGuard guard(m_connection);
         m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"),
                                  {m_uid, mark});
         insertSecret(mark, settings);
-        guard.commit();
     }
+    guard.commit();
     keepForSession(mark, settings);
     return recordOf(mark, settings);
 }

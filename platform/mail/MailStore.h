@@ -78,6 +78,9 @@ struct MailAccountSettings
     // place (see TAccountMsg).
     bool PasswordLost = false;
     bool PlaceChanged = false;
+    // Read back only: the version of the account's stored rows when they were read (a digest of
+    // them), which updateAccount writes over only; empty: over whatever is stored.
+    QByteArray StoredVersion;
 };
 
 // Where an account's password goes: its receiving protocol and server, its SMTP server (each with
@@ -184,8 +187,10 @@ public:
     bool readAccount(const QString &mark, MailAccountSettings &settings);
     // Stores the edited account under newMark (its mark may change). A remembered password is sealed;
     // one not remembered is removed from the database and kept for the rest of the session. Raises EMailError when another account of the person already has
-    // newMark or the account is gone.
-    void updateAccount(const QString &mark, const QString &newMark, const MailAccountSettings &settings);
+    // newMark or the account is gone, and EMailChanged, writing nothing, when the account's rows
+    // are no longer settings.StoredVersion (another program stored it since it was read). The
+    // version of the rows as stored now.
+    QByteArray updateAccount(const QString &mark, const QString &newMark, const MailAccountSettings &settings);
     void deleteAccount(const QString &mark);
     // The account as stored now, with its password where it may be given out; false when the
     // person has no account of that mark.
@@ -248,6 +253,12 @@ private:
     // The account's row of MiniEMailUserSecret: the sealed password when remembered, the security
     // and what the account trusts. keptSeal, when given, is stored instead of sealing the password.
     void insertSecret(const QString &mark, const MailAccountSettings &settings, const QString &keptSeal = QString());
+    // Takes the account's row for the transaction under way, so that every store of it waits for
+    // the others (PostgreSQL's row lock, SQLite's write lock); false when there is none.
+    bool holdAccount(const QString &mark);
+    // The version of the account's rows as stored now (see MailAccountSettings::StoredVersion);
+    // empty when there is no such account.
+    QByteArray storedVersion(const QString &mark);
     // The person's accounts (mark and settings, passwords opened) that also meet condition, an SQL
     // text beginning " AND " over the columns of u (MiniEMailUser) with values bound to it.
     QList<std::pair<QString, MailAccountSettings>> readAccounts(const QString &condition, const QVariantList &values);

@@ -232,13 +232,23 @@ QByteArray ReportLayoutFile::toXml(const ReportLayout &layout)
     return bytes;
 }
 
-ReportLayout ReportLayoutFile::load(const QString &fileName)
+ReportLayout ReportLayoutFile::load(const QString &fileName, qiv::text::FileStamp *stamp)
 {
     // A layout file stays small; a huge one is not ours. Only a plain file is read, never a FIFO
     // or a device somebody put in the reports' folder.
     constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
     QString reason;
-    const std::optional<QByteArray> bytes = qiv::text::readRegularFile(fileName, kMaxFileSize, &reason);
+    std::optional<QByteArray> bytes;
+    if (fileName.startsWith(QLatin1String(":/"))) {
+        bytes = qiv::text::readRegularFile(fileName, kMaxFileSize, &reason);
+    } else {
+        // The version read is that of the file opened, whatever takes the name meanwhile.
+        qiv::text::RegularFile file(fileName);
+        bytes = file.readAll(kMaxFileSize);
+        reason = file.errorString();
+        if (stamp)
+            *stamp = file.stamp();
+    }
     if (!bytes)
         throw EReportError(QStringLiteral("无法打开报表文件“%1”：%2").arg(fileName, reason));
     return fromXml(*bytes);
@@ -246,11 +256,20 @@ ReportLayout ReportLayoutFile::load(const QString &fileName)
 
 void ReportLayoutFile::save(const ReportLayout &layout, const QString &fileName)
 {
+    qiv::text::FileStamp stamp;
+    saveOver(layout, fileName, nullptr, stamp);
+}
+
+bool ReportLayoutFile::saveOver(const ReportLayout &layout, const QString &fileName, const qiv::text::FileStamp *read,
+                                qiv::text::FileStamp &stamp)
+{
     // Written beside and renamed into place, so a failed save leaves the old layout whole; never
     // through a link nor into a file with a second name somebody put in the reports' folder.
     QString reason;
-    if (qiv::text::saveWholeFile(fileName, toXml(layout), true, &reason) == qiv::text::NewFile::Failed)
+    const qiv::text::NewFile saved = qiv::text::saveWholeFileOver(fileName, toXml(layout), read, stamp, &reason);
+    if (saved == qiv::text::NewFile::Failed)
         throw EReportError(QStringLiteral("无法保存报表文件“%1”：%2").arg(fileName, reason));
+    return saved == qiv::text::NewFile::Written;
 }
 
 } // namespace qiv::report

@@ -3,6 +3,7 @@
 #include "platform/report/ReportLayout.h"
 
 #include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -26,8 +27,15 @@ public:
     static ReportLayout fromXml(const QByteArray &bytes);
     static QByteArray toXml(const ReportLayout &layout);
     // Raise EReportError for a file that cannot be opened, read or written.
-    static ReportLayout load(const QString &fileName);
+    // stamp (when given) gets the version of the file read.
+    static ReportLayout load(const QString &fileName, qiv::text::FileStamp *stamp = nullptr);
     static void save(const ReportLayout &layout, const QString &fileName);
+    // Saves over the version of the file its editor read (read; none: where no file stood) and
+    // true, with stamp the saved file's; false, with nothing written and stamp what stands there
+    // now, when another program saved or removed it since. Without read it saves over whatever
+    // stands there (a name the user chose to replace). Raises EReportError as save does.
+    static bool saveOver(const ReportLayout &layout, const QString &fileName, const qiv::text::FileStamp *read,
+                         qiv::text::FileStamp &stamp);
 };
 
 } // namespace qiv::report

@@ -305,6 +305,30 @@ Standing standingAt(const Folder &folder)
     return standing;
 }
 
+FileStamp stampOf(const struct stat &info)
+{
+    FileStamp stamp;
+    stamp.device = quint64(info.st_dev);
+    stamp.inode = quint64(info.st_ino);
+    stamp.seconds = qint64(info.st_mtim.tv_sec);
+    stamp.nanoseconds = qint64(info.st_mtim.tv_nsec);
+    stamp.size = qint64(info.st_size);
+    return stamp;
+}
+
+// The stamp of what stands at the name now, looked at without following a link (none when
+// nothing does); false with errno when it cannot be looked at.
+bool stampAt(const Folder &folder, FileStamp &stamp)
+{
+    struct stat info = {};
+    if (::fstatat(folder.fd, folder.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        stamp = stampOf(info);
+        return true;
+    }
+    stamp = FileStamp();
+    return errno == ENOENT;
+}
+
 // The new file of a save as the device its writer writes into: written through a buffer, sought
 // (the zip writer goes back to fill in sizes), and its first failure kept with the system's number,
 // so the user is told why. The descriptor stays its opener's.
@@ -446,6 +470,30 @@ int openFolderToHold(const QString &folder, QString &why)
 
 } // namespace
 
+QByteArray FileStamp::bytes() const
+{
+    if (isNone())
+        return QByteArray();
+    return QByteArray::number(device) + ':' + QByteArray::number(inode) + ':' + QByteArray::number(seconds) + '.'
+           + QByteArray::number(nanoseconds) + ':' + QByteArray::number(size);
+}
+
+FileStamp FileStamp::fromBytes(const QByteArray &bytes)
+{
+    const QList<QByteArray> parts = bytes.split(':');
+    const QList<QByteArray> time = parts.size() == 4 ? parts.at(2).split('.') : QList<QByteArray>();
+    if (time.size() != 2)
+        return FileStamp();
+    bool ok[5] = {};
+    FileStamp stamp;
+    stamp.device = parts.at(0).toULongLong(&ok[0]);
+    stamp.inode = parts.at(1).toULongLong(&ok[1]);
+    stamp.seconds = time.at(0).toLongLong(&ok[2]);
+    stamp.nanoseconds = time.at(1).toLongLong(&ok[3]);
+    stamp.size = parts.at(3).toLongLong(&ok[4]);
+    return std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) ? stamp : FileStamp();
+}
+
 HeldFolder::HeldFolder(const QString &folder)
 {
     const int fd = openFolderToHold(folder, m_error);
@@ -512,6 +560,7 @@ RegularFile::RegularFile(const QString &fileName, Links links)
     m_owner = uint(info.st_uid);
     m_mode = uint(info.st_mode);
     m_size = qint64(info.st_size);
+    m_stamp = stampOf(info);
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
         fail(Failure::NotRegular);
@@ -721,13 +770,26 @@ std::optional<QString> readTextFile(const QString &fileName, QString *reason, qi
     return fileText(*bytes);
 }
 
-NewFile saveWholeFile(const QString &fileName, const QByteArray &bytes, bool replace, QString *reason, NewFileAccess access)
+namespace {
+
+FileWriter bytesWriter(const QByteArray &bytes)
 {
-    return saveWholeFile(
-        fileName, [&bytes](QIODevice &file, QString &) { return file.write(bytes) == bytes.size(); }, replace, reason, access);
+    return [&bytes](QIODevice &file, QString &) { return file.write(bytes) == bytes.size(); };
 }
 
-NewFile saveWholeFile(const QString &fileName, const FileWriter &write, bool replace, QString *reason, NewFileAccess access)
+} // namespace
+
+NewFile saveWholeFile(const QString &fileName, const QByteArray &bytes, bool replace, QString *reason, NewFileAccess access)
+{
+    return saveWholeFile(fileName, bytesWriter(bytes), replace, reason, access);
+}
+
+namespace {
+
+// saveWholeFile, and with expected saveWholeFileOver; stamp (when given) gets the saved file's or,
+// on Changed, what stands at the name now.
+NewFile saveFile(const QString &fileName, const FileWriter &write, bool replace, QString *reason, NewFileAccess access,
+                 const FileStamp *expected, FileStamp *stamp)
 {
     const auto failed = [reason](const QString &why) {
         if (reason)
@@ -743,6 +805,24 @@ NewFile saveWholeFile(const QString &fileName, const FileWriter &write, bool rep
         return NewFile::Exists;
     if (!standing.refused.isEmpty())
         return failed(standing.refused);
+    // What another program saved or removed since the editor read it is not written over, nor is
+    // anything written at all: the editor asks first. Looked at here and again just before the
+    // new file takes the name.
+    const auto changedSince = [&](NewFile &outcome) {
+        FileStamp now;
+        if (!stampAt(folder, now)) {
+            outcome = failed(fileErrorText(errno));
+            return true;
+        }
+        if (now == *expected)
+            return false;
+        *stamp = now;
+        outcome = NewFile::Changed;
+        return true;
+    };
+    NewFile outcome = NewFile::Failed;
+    if (expected && changedSince(outcome))
+        return outcome;
     // A file this account may not write is not replaced either, though the folder would let it.
     if (standing.there && ::faccessat(folder.fd, folder.name.constData(), W_OK, AT_EACCESS) != 0)
         return failed(fileErrorText(errno));
@@ -780,6 +860,9 @@ NewFile saveWholeFile(const QString &fileName, const FileWriter &write, bool rep
     }
     if (error == 0 && why.isEmpty() && ::fsync(temporary.fd) != 0)
         error = errno;
+    struct stat saved = {};
+    if (error == 0 && why.isEmpty() && stamp && ::fstat(temporary.fd, &saved) != 0)
+        error = errno;
     const int fd = temporary.fd;
     temporary.fd = -1;
     if (::close(fd) != 0 && error == 0 && why.isEmpty())
@@ -788,15 +871,28 @@ NewFile saveWholeFile(const QString &fileName, const FileWriter &write, bool rep
     if (error == 0 && !why.isEmpty())
         return failed(why);
     if (error == 0) {
+        if (expected && changedSince(outcome))
+            return outcome;
         // Renaming replaces the name itself, never what a link put there meanwhile points at; a
-        // name that was free must still be free.
+        // name that was free (or expected free) must still be free.
+        const bool mustBeFree = expected ? expected->isNone() : !standing.there;
         const int moved = ::renameat2(folder.fd, temporary.name.constData(), folder.fd, folder.name.constData(),
-                                      standing.there ? 0 : RENAME_NOREPLACE);
+                                      mustBeFree ? RENAME_NOREPLACE : 0);
         if (moved == 0) {
             temporary.kept = true;
+            if (stamp)
+                *stamp = stampOf(saved);
             return NewFile::Written;
         }
         error = errno;
+        // Another program's file took the name expected free.
+        if (error == EEXIST && expected) {
+            FileStamp now;
+            if (stampAt(folder, now)) {
+                *stamp = now;
+                return NewFile::Changed;
+            }
+        }
     }
     if (error == EEXIST && !standing.there) {
         if (!replace)
@@ -804,6 +900,19 @@ NewFile saveWholeFile(const QString &fileName, const FileWriter &write, bool rep
         return failed(QStringLiteral("保存时另有一个文件占了这个名字"));
     }
     return failed(fileErrorText(error));
+}
+
+} // namespace
+
+NewFile saveWholeFile(const QString &fileName, const FileWriter &write, bool replace, QString *reason, NewFileAccess access)
+{
+    return saveFile(fileName, write, replace, reason, access, nullptr, nullptr);
+}
+
+NewFile saveWholeFileOver(const QString &fileName, const QByteArray &bytes, const FileStamp *expected, FileStamp &stamp,
+                          QString *reason)
+{
+    return saveFile(fileName, bytesWriter(bytes), true, reason, NewFileAccess::Umask, expected, &stamp);
 }
 
 NewFile saveCopyOfFile(const QString &source, const QString &fileName, qint64 maxSize, bool replace, QString *reason)

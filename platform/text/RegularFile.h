@@ -40,6 +40,25 @@ private:
     QString m_error;
 };
 
+// One version of a file: which file it is (device and inode: a save that replaces a file makes
+// another) and how it was last written (the time to the nanosecond and the size: a write in
+// place). A stamp with no file (none) says that nothing stood at the name. What an editor read
+// of a file is its stamp, kept as bytes (empty: none) beside the designs it reads from a database.
+struct FileStamp
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+    qint64 size = 0;
+
+    bool isNone() const { return device == 0 && inode == 0; }
+    QByteArray bytes() const;
+    // The stamp of bytes (none for bytes that are no stamp's).
+    static FileStamp fromBytes(const QByteArray &bytes);
+    bool operator==(const FileStamp &) const = default;
+};
+
 // A file a name from outside the program points at (one the user chose, a picture named in a
 // report layout, ...), opened for reading only when it is a plain file. A FIFO, a device, a socket
 // or a folder is never read, nor even opened to wait: opening a FIFO waits for its writer, reading
@@ -66,6 +85,8 @@ public:
     // The permission bits (07777).
     uint permissions() const { return m_mode; }
     qint64 size() const { return m_size; }
+    // The version of the file opened, as it was when it was opened.
+    FileStamp stamp() const { return m_stamp; }
 
     // The whole file, at most maxSize bytes of it; nothing when it is longer or cannot be read.
     std::optional<QByteArray> readAll(qint64 maxSize);
@@ -87,6 +108,7 @@ private:
     uint m_owner = 0;
     uint m_mode = 0;
     qint64 m_size = 0;
+    FileStamp m_stamp;
 };
 
 // The bytes of the plain file fileName, at most maxSize of them; nothing when the name is empty,
@@ -109,8 +131,8 @@ bool nothingAt(const QString &fileName);
 // thing a save with replace writes over, so the only one worth asking the user about.
 bool plainFileOfOneName(const QString &fileName);
 
-// What became of a file written by writeNewFile or saveWholeFile.
-enum class NewFile { Written, Exists, Failed };
+// What became of a file written by writeNewFile or saveWholeFile; Changed only for saveWholeFileOver.
+enum class NewFile { Written, Exists, Failed, Changed };
 
 // Writes bytes to fileName as a new file: a name that is there already, a link included, is
 // never followed nor written (Exists). With replace, a plain file of that name with no other link
@@ -139,6 +161,14 @@ using FileWriter = std::function<bool(QIODevice &file, QString &why)>;
 // file only when all of it was written.
 NewFile saveWholeFile(const QString &fileName, const FileWriter &write, bool replace, QString *reason = nullptr,
                       NewFileAccess access = NewFileAccess::Umask);
+// saveWholeFile (replacing) over the version of fileName its editor read: just before the new file
+// takes the name, what stands there must still be expected (none: nothing may stand there). When
+// another program saved or removed the file since, nothing is written: Changed, with stamp what
+// stands there now (none when removed). On Written, stamp is the saved file's. Without expected
+// the save is saveWholeFile's, with the saved file's stamp.
+NewFile saveWholeFileOver(const QString &fileName, const QByteArray &bytes, const FileStamp *expected, FileStamp &stamp,
+                          QString *reason = nullptr);
+
 // saveWholeFile with a copy of the plain file source, at most maxSize bytes of it, read in pieces.
 NewFile saveCopyOfFile(const QString &source, const QString &fileName, qint64 maxSize, bool replace, QString *reason = nullptr);
 

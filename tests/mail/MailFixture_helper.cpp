@@ -17,4 +17,9 @@ MailFixture::MailFixture()
 
 MailFixture::~MailFixture() = default;
 
+std::unique_ptr<data::SqlConnection> MailFixture::otherProgram() const
+{
+    return data::SqlConnection::openPrivate(m_connection->target());
+}
+
 } // namespace qiv::test

@@ -25,6 +25,8 @@ public:
     const mail::PasswordBox &box() const { return *m_box; }
     QString keyFile() const { return m_dir.filePath(QStringLiteral("key/mail.key")); }
     mail::MailStore store(int uid) { return mail::MailStore(*m_connection, uid, m_box.get()); }
+    // A connection of its own to the same file, as another program on the desk opens it.
+    std::unique_ptr<data::SqlConnection> otherProgram() const;
 
 private:
     QTemporaryDir m_dir;

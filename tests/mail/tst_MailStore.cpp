@@ -1,5 +1,6 @@
 #include "core/PlatformSchema.h"
 #include "platform/data/SqlConnection.h"
+#include "platform/mail/AddressBook.h"
 #include "platform/mail/EMailError.h"
 #include "platform/mail/MailData.h"
 #include "platform/mail/MailStore.h"
@@ -61,6 +62,8 @@ private slots:
     void onlyOutgoingRowsAreWrittenOver();
     void aRowIsWrittenOverOnlyWhileItIsWhatWasRead_data();
     void aRowIsWrittenOverOnlyWhileItIsWhatWasRead();
+    void storesOverAnotherProgramsChangeWriteNothing_data();
+    void storesOverAnotherProgramsChangeWriteNothing();
     void receivedIdsOutliveTheirMessages_data();
     void receivedIdsOutliveTheirMessages();
     void olderDatabaseGetsTheIdsOfItsStoredMail_data();
@@ -131,6 +134,15 @@ public:
     bool available() const { return m_connection; }
     qiv::data::SqlConnection &connection() { return *m_connection; }
     MailStore store(int uid) { return MailStore(*m_connection, uid, &m_file.box()); }
+    MailStore storeOn(qiv::data::SqlConnection &connection, int uid) { return MailStore(connection, uid, &m_file.box()); }
+    // A connection of its own to the same file or schema: another program's.
+    std::unique_ptr<qiv::data::SqlConnection> otherProgram()
+    {
+        if (!m_schema)
+            return m_file.otherProgram();
+        return qiv::data::SqlConnection::openPrivate(m_connection->target(),
+                                                     {QStringLiteral("SET search_path TO %1").arg(m_schema->name())});
+    }
     int count(const QString &where, const QVariantList &values = {})
     {
         return m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE ") + where, values).toInt();
@@ -277,7 +289,8 @@ void tst_MailStore::passwordSealedElsewhereStaysLostUntilTypedAgain()
     QVERIFY(there.readAccount(added.MailMark, edited));
     QVERIFY(edited.PasswordLost);
     edited.SmtpServ = QStringLiteral("smtp2.qiv.test");
-    there.updateAccount(added.MailMark, added.MailMark, edited);
+    // Stored, the edit goes on from the version it stored.
+    edited.StoredVersion = there.updateAccount(added.MailMark, added.MailMark, edited);
     QVERIFY(there.accounts().value(0).PasswordLost);
     QCOMPARE(there.accounts().value(0).SmtpServ, QStringLiteral("smtp2.qiv.test"));
     // Nothing was lost: where the key is, the seal still opens, but it was made for the servers the
@@ -544,7 +557,7 @@ void tst_MailStore::passwordNotRememberedLastsTheSession()
     QVERIFY(f.store(1).readAccount(added.MailMark, edited));
     QCOMPARE(edited.Password, QStringLiteral("秘密-pass"));
     edited.Password = QStringLiteral("再次输入");
-    f.store(1).updateAccount(added.MailMark, QStringLiteral("b@x"), edited);
+    edited.StoredVersion = f.store(1).updateAccount(added.MailMark, QStringLiteral("b@x"), edited);
     QCOMPARE(f.store(1).accounts().value(0).MailMark, QStringLiteral("b@x"));
     QCOMPARE(f.store(1).accounts().value(0).AccountPswd, QStringLiteral("再次输入"));
     // Another person's account of the same mark has its own.
@@ -804,6 +817,76 @@ void tst_MailStore::aRowIsWrittenOverOnlyWhileItIsWhatWasRead()
     QVERIFY2(gone.contains(QStringLiteral("已不在邮箱中")), qPrintable(gone));
     QCOMPARE(MailLoad::start(store.receivedIdsSource(), id).result().Error, QStringLiteral("这封邮件已不在邮箱中。"));
     QCOMPARE(db.count(QStringLiteral("1 = 1")), 0);
+}
+
+void tst_MailStore::storesOverAnotherProgramsChangeWriteNothing_data() { addDrivers(); }
+
+// Two programs on one database: an account or an address book is stored only over what its
+// editor read; what the other program stored since is never overwritten unseen.
+void tst_MailStore::storesOverAnotherProgramsChangeWriteNothing()
+{
+    QFETCH(QString, driver);
+    StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    const std::unique_ptr<qiv::data::SqlConnection> otherConnection = db.otherProgram();
+    QVERIFY(otherConnection);
+    MailStore mine = db.store(1);
+    MailStore theirs = db.storeOn(*otherConnection, 1);
+    const QString mark = mine.addAccount(account(QStringLiteral("a@x"))).MailMark;
+    MailAccountSettings read;
+    QVERIFY(mine.readAccount(mark, read));
+    QVERIFY(!read.StoredVersion.isEmpty());
+
+    MailAccountSettings other;
+    QVERIFY(theirs.readAccount(mark, other));
+    QCOMPARE(other.StoredVersion, read.StoredVersion);
+    other.DisplayName = QStringLiteral("他的");
+    const QByteArray theirVersion = theirs.updateAccount(mark, mark, other);
+    read.DisplayName = QStringLiteral("我的");
+    try {
+        mine.updateAccount(mark, mark, read);
+        QFAIL("stored over the other program's account");
+    } catch (const EMailChanged &e) {
+        QCOMPARE(e.stored, theirVersion);
+    }
+    MailAccountSettings now;
+    QVERIFY(theirs.readAccount(mark, now));
+    QCOMPARE(now.DisplayName, QStringLiteral("他的"));
+    // Over what is stored now, on purpose: written; and stored once, again without another read.
+    read.StoredVersion = theirVersion;
+    read.StoredVersion = mine.updateAccount(mark, mark, read);
+    read.SmtpServ = QStringLiteral("smtp2.qiv.test");
+    read.StoredVersion = mine.updateAccount(mark, mark, read);
+    QVERIFY(theirs.readAccount(mark, now));
+    QCOMPARE(now.DisplayName, QStringLiteral("我的"));
+    QCOMPARE(now.SmtpServ, QStringLiteral("smtp2.qiv.test"));
+    // A certificate the other program trusts meanwhile changes the account too.
+    theirs.trustCertificate(mark, QStringLiteral("AA:BB"));
+    QVERIFY_THROWS_EXCEPTION(EMailChanged, mine.updateAccount(mark, mark, read));
+    QVERIFY(theirs.readAccount(mark, now));
+    QCOMPARE(now.TrustedCerts, QStringList{QStringLiteral("AA:BB")});
+    // An account the other program deleted is said to be gone.
+    theirs.deleteAccount(mark);
+    try {
+        mine.updateAccount(mark, mark, read);
+        QFAIL("stored an account another program deleted");
+    } catch (const EMailChanged &) {
+        QFAIL("a deleted account is no changed one");
+    } catch (const EMailError &e) {
+        QVERIFY(e.Message.contains(QStringLiteral("不存在")));
+    }
+
+    AddressBook book(db.connection(), 1);
+    const AddrEntry first{QStringLiteral("张三"), QStringLiteral("zhang@x"), QStringLiteral("张三"), QStringLiteral("张三"), {}};
+    book.add(first);
+    const QList<AddrEntry> bookRead = book.entries();
+    AddressBook(*otherConnection, 1).add({QStringLiteral("李四"), QStringLiteral("li@x"), {}, {}, {}});
+    QVERIFY_THROWS_EXCEPTION(EMailChanged, book.replace(bookRead, {}));
+    QCOMPARE(AddressBook(*otherConnection, 1).entries().size(), 2);
+    // Over the book as stored now: written.
+    QCOMPARE(book.replace(book.entries(), {first}).size(), 1);
+    QVERIFY(AddressBook(*otherConnection, 1).entries() == QList<AddrEntry>{first});
 }
 
 void tst_MailStore::receivedIdsOutliveTheirMessages_data() { addDrivers(); }

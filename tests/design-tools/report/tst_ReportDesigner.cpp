@@ -5,9 +5,12 @@
 #include "tests/report/ReportFixture_helper.h"
 #include "tests/text/FifoPartner_helper.h"
 
+#include "core/DesignStore.h"
+
 #include "platform/data/TClientDataSet.h"
 #include "platform/data/TFieldDefs.h"
 #include "platform/report/ReportLayoutFile.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/ScriptedAnswers.h"
 
 #include <QtCore/QMimeData>
@@ -78,6 +81,9 @@ private slots:
     void aPictureShowsItsFile();
     void aNewCrossTabSumsTheFirstNumber();
     void enterConfirmsABoxOfTheRichTextPanel();
+    void anotherProgramsSaveIsAskedAbout_data();
+    void anotherProgramsSaveIsAskedAbout();
+    void aDesignerAloneIsAskedNothing();
 
 private:
     QPoint onPage(const QPointF &point) const;
@@ -873,6 +879,140 @@ void tst_ReportDesigner::enterConfirmsABoxOfTheRichTextPanel()
     QCoreApplication::processEvents();
     QCOMPARE(*opened, QStringList());
     QCOMPARE(m_designer->layout().pages[0].objects[index].rect.left(), 300.0);
+}
+
+namespace {
+
+// Which layout a file or the designer holds: the other program's has two pages, this one's a
+// sixth band on the sales layout's page.
+QString whose(const ReportLayout &layout)
+{
+    if (layout.pages.size() == 2)
+        return QStringLiteral("theirs");
+    return layout.pages.value(0).bands.size() == 6 ? QStringLiteral("mine") : QStringLiteral("neither");
+}
+
+QString whoseFile(const QString &file)
+{
+    return QFileInfo::exists(file) ? whose(ReportLayoutFile::load(file)) : QStringLiteral("none");
+}
+
+} // namespace
+
+void tst_ReportDesigner::anotherProgramsSaveIsAskedAbout_data()
+{
+    // What another program does to the layout's file between its open here and 保存; the answer,
+    // and what the file and the designer then hold.
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("onFile");
+    QTest::addColumn<QString>("held");
+    using qiv::core::DesignStore;
+    QTest::newRow("saved over it, 重新载入") << "saved" << int(DesignStore::Reload) << "theirs" << "theirs";
+    QTest::newRow("saved over it, 覆盖") << "saved" << int(DesignStore::Overwrite) << "mine" << "mine";
+    QTest::newRow("saved over it, 取消") << "saved" << int(DesignStore::BackToEdit) << "theirs" << "mine";
+    QTest::newRow("wrote into it, 重新载入") << "wrote" << int(DesignStore::Reload) << "theirs" << "theirs";
+    QTest::newRow("wrote into it, 覆盖") << "wrote" << int(DesignStore::Overwrite) << "mine" << "mine";
+    QTest::newRow("removed it, 覆盖") << "removed" << int(DesignStore::Overwrite) << "mine" << "mine";
+    QTest::newRow("removed it, 取消") << "removed" << int(DesignStore::BackToEdit) << "none" << "mine";
+    QTest::newRow("made it where none was, 覆盖") << "made" << int(DesignStore::Overwrite) << "mine" << "mine";
+    QTest::newRow("made it where none was, 重新载入") << "made" << int(DesignStore::Reload) << "theirs" << "theirs";
+}
+
+// Two programs, one layout file: 保存 writes only over the version this designer read, and asks
+// about what the other program saved (or removed) meanwhile.
+void tst_ReportDesigner::anotherProgramsSaveIsAskedAbout()
+{
+    QFETCH(QString, other);
+    QFETCH(int, answer);
+    QFETCH(QString, onFile);
+    QFETCH(QString, held);
+    // The program holds its data folder, which the reports' folder lies in.
+    const qiv::text::HeldFolder dataFolder(m_dir.path());
+    QVERIFY(dataFolder.isHeld());
+    const QString file = m_dir.filePath(QStringLiteral("月报.qrp"));
+    if (other == QLatin1String("made")) {
+        // A new layout under a name where no file stands yet.
+        m_form->SetFileName(file);
+    } else {
+        ReportLayoutFile::save(qiv::test::salesLayout(), file);
+        QVERIFY(m_designer->loadFrom(file));
+    }
+    m_designer->addBand(BandType::PageHeader);
+    QCOMPARE(whose(m_designer->layout()), QStringLiteral("mine"));
+
+    ReportLayout theirs = qiv::test::salesLayout();
+    theirs.pages.append(ReportPage());
+    if (other == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(file));
+    } else if (other == QLatin1String("wrote")) {
+        // Written in place: the same file, another content.
+        QFile same(file);
+        QVERIFY(same.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        same.write(ReportLayoutFile::toXml(theirs));
+    } else {
+        ReportLayoutFile::save(theirs, file);
+    }
+    QCOMPARE(whoseFile(file), other == QLatin1String("removed") ? QStringLiteral("none") : QStringLiteral("theirs"));
+
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("design.changedElsewhere"), answer);
+    clickTool("save");
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("design.changedElsewhere")});
+    const qiv::ui::Question &asked = answers.asked().first();
+    QVERIFY2(asked.text.contains(QStringLiteral("报表“月报.qrp”")), qPrintable(asked.text));
+    const bool removed = other == QLatin1String("removed");
+    QCOMPARE(asked.text.contains(QStringLiteral("删除")), removed);
+    QCOMPARE(asked.buttons.contains(qiv::core::DesignStore::Reload), !removed);
+    QCOMPARE(asked.buttonCaptions.value(qiv::core::DesignStore::Overwrite), QStringLiteral("覆盖"));
+    QCOMPARE(asked.defaultButton, int(qiv::core::DesignStore::BackToEdit));
+    QCOMPARE(whoseFile(file), onFile);
+    QCOMPARE(whose(m_designer->layout()), held);
+    QCOMPARE(m_designer->isModified(), answer == qiv::core::DesignStore::BackToEdit);
+    QCOMPARE(m_designer->isVisible(), true);
+
+    // Saved or reloaded, the designer holds the file's version: its next save asks nothing. Gone
+    // back to the layout, it asks again, since the file is still the other program's.
+    m_designer->addBand(BandType::PageFooter);
+    if (answer == qiv::core::DesignStore::BackToEdit)
+        answers.answer(QStringLiteral("design.changedElsewhere"), qiv::core::DesignStore::Overwrite);
+    clickTool("save");
+    QCOMPARE(answers.asked().size(), answer == qiv::core::DesignStore::BackToEdit ? 2 : 1);
+    QVERIFY(!m_designer->isModified());
+    QVERIFY(ReportLayoutFile::load(file) == [&] {
+        ReportLayout saved = m_designer->layout();
+        saved.title.clear();
+        return saved;
+    }());
+}
+
+// One program alone opens, saves and saves again, through the form's own load as the report
+// cells call it, with never a question; a layout saved under a new name (save as) is then the
+// one its saves write over.
+void tst_ReportDesigner::aDesignerAloneIsAskedNothing()
+{
+    const QString file = m_dir.filePath(QStringLiteral("独自.qrp"));
+    ReportLayoutFile::save(qiv::test::salesLayout(), file);
+    m_designer.reset();
+    QVERIFY(m_form->LoadFromFile(file));
+    m_designer = std::make_unique<ReportDesigner>(m_form.get(), m_dir.path());
+    m_designer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_designer.get()));
+    qiv::ui::ScriptedAnswers answers;
+    for (int i = 0; i < 3; ++i) {
+        m_designer->addBand(BandType::PageHeader);
+        clickTool("save");
+        QVERIFY(!m_designer->isModified());
+        QCOMPARE(ReportLayoutFile::load(file).pages[0].bands.size(), 6 + i);
+    }
+    const QString copy = m_dir.filePath(QStringLiteral("副本.qrp"));
+    ReportLayoutFile::save(ReportLayout(), copy);
+    // The user chose to replace what stood under the new name.
+    QVERIFY(m_designer->saveTo(copy));
+    m_designer->addBand(BandType::PageHeader);
+    clickTool("save");
+    QCOMPARE(ReportLayoutFile::load(copy).pages[0].bands.size(), 9);
+    QCOMPARE(answers.askedContexts(), QStringList());
 }
 
 QTEST_MAIN(tst_ReportDesigner)

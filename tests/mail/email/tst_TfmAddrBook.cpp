@@ -1,6 +1,8 @@
 #include "mail/email/TfmAddrBook.h"
 #include "mail/email/TfmWriteMail.h"
 
+#include "core/DesignStore.h"
+
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TClientDataSet.h"
 #include "platform/widgets/db/TBiDiDBNavigator.h"
@@ -33,7 +35,8 @@ private slots:
     void newEntryWithOnlyANameTakesItAsDisplayAndNickname();
     void identicalEntriesAreChangedOneAtATime();
     void deleteRemovesOnlyThatEntry();
-    void saveAfterAnotherWindowsChangeIsRefusedAndKeepsTheEdit();
+    void storeAfterAnotherProgramsChangeIsAskedAbout_data();
+    void storeAfterAnotherProgramsChangeIsAskedAbout();
     void failedSaveLeavesTheBookAsItWas();
     void emptyBookStartsWithTheAddButtonsEnabled();
     void composeAddButtonsAppendThePickedAddresses_data();
@@ -203,36 +206,84 @@ void tst_TfmAddrBook::deleteRemovesOnlyThatEntry()
     QCOMPARE(texts(dialog.SourceList), QStringList({"A李四", "B王五"}));
 }
 
-void tst_TfmAddrBook::saveAfterAnotherWindowsChangeIsRefusedAndKeepsTheEdit()
+void tst_TfmAddrBook::storeAfterAnotherProgramsChangeIsAskedAbout_data()
 {
+    // What this window does to 李四 (lisi1, the first record) after another program added 赵六;
+    // the answer, and the addresses then stored and the records shown.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("petName"); // lisi1's as stored; empty: lisi1 is not stored
+    using qiv::core::DesignStore;
+    QTest::newRow("post, 重新载入") << "post" << int(DesignStore::Reload) << 4 << 4 << "李四";
+    QTest::newRow("post, 覆盖") << "post" << int(DesignStore::Overwrite) << 3 << 3 << "李四-x";
+    QTest::newRow("post, 取消") << "post" << int(DesignStore::BackToEdit) << 4 << 3 << "李四";
+    QTest::newRow("delete, 重新载入") << "delete" << int(DesignStore::Reload) << 4 << 4 << "李四";
+    QTest::newRow("delete, 覆盖") << "delete" << int(DesignStore::Overwrite) << 2 << 2 << QString();
+    QTest::newRow("delete, 取消") << "delete" << int(DesignStore::BackToEdit) << 4 << 3 << "李四";
+}
+
+// Two programs, one address book: a post or delete stores the book only over what this window
+// read, and asks about what the other program stored meanwhile.
+void tst_TfmAddrBook::storeAfterAnotherProgramsChangeIsAskedAbout()
+{
+    QFETCH(QString, action);
+    QFETCH(int, answer);
+    QFETCH(int, stored);
+    QFETCH(int, shown);
+    QFETCH(QString, petName);
     MailFixture f;
     AddressBook book(f.connection(), 7);
     fill(book);
     TfmAddrBook dialog(book, false);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    // Another window of the same person adds an entry meanwhile.
-    AddressBook(f.connection(), 7).add({QStringLiteral("赵六"), QStringLiteral("zhao@qiv.test"), {}, {}, {}});
-    nav(dialog, TDBNavigator::nbEdit);
-    QTest::keyClick(dialog.EditPetName, Qt::Key_End);
-    QTest::keyClicks(dialog.EditPetName, QStringLiteral("-x"));
+    {
+        const std::unique_ptr<qiv::data::SqlConnection> other = f.otherProgram();
+        AddressBook(*other, 7).add({QStringLiteral("赵六"), QStringLiteral("zhao@qiv.test"), {}, {}, {}});
+    }
     qiv::ui::ScriptedAnswers answers;
-    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
-    nav(dialog, TDBNavigator::nbPost);
-    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
-    QVERIFY(answers.asked().first().text.contains(QStringLiteral("记录已被其他用户修改")));
-    QCOMPARE(dialog.QryAddrBook->State(), dsEdit);
-    QCOMPARE(dialog.EditPetName->text(), QStringLiteral("李四-x"));
-    QCOMPARE(book.entries().size(), 4);
-    // Refreshed, the other window's entry is there and the edit can be made again.
+    answers.answer(QStringLiteral("design.changedElsewhere"), answer);
+    const bool post = action == QLatin1String("post");
+    if (post) {
+        nav(dialog, TDBNavigator::nbEdit);
+        QTest::keyClick(dialog.EditPetName, Qt::Key_End);
+        QTest::keyClicks(dialog.EditPetName, QStringLiteral("-x"));
+        nav(dialog, TDBNavigator::nbPost);
+    } else {
+        answers.answer(QStringLiteral("dbnavigator.confirmDelete"), qiv::ui::IDOK);
+        nav(dialog, TDBNavigator::nbDelete);
+    }
+    QVERIFY(answers.askedContexts().contains(QStringLiteral("design.changedElsewhere")));
+    QVERIFY(answers.asked().last().text.contains(QStringLiteral("地址簿")));
+    // 重新载入 reads the book once the post or delete has given up.
+    QTRY_COMPARE(dialog.QryAddrBook->RecordCount(), shown);
+    QCOMPARE(book.entries().size(), stored);
+    QString storedPetName;
+    for (const AddrEntry &e : book.entries())
+        if (e.EMailAddr == QLatin1String("lisi1@qiv.test"))
+            storedPetName = e.PetName;
+    QCOMPARE(storedPetName, petName);
+    QCOMPARE(dialog.SourceList->count(), shown);
+    const bool back = answer == qiv::core::DesignStore::BackToEdit;
+    QCOMPARE(dialog.QryAddrBook->State(), back && post ? dsEdit : dsBrowse);
+    if (!back) {
+        QCOMPARE(answers.asked().size(), post ? 1 : 2);
+        return;
+    }
+    if (post)
+        QCOMPARE(dialog.EditPetName->text(), QStringLiteral("李四-x"));
+    // Refreshed, the other program's entry is there and the edit can be made again, unasked.
     QTest::mouseClick(dialog.SpeedButton5, Qt::LeftButton);
     QCOMPARE(dialog.QryAddrBook->RecordCount(), 4);
     QCOMPARE(dialog.EditEMailAddr->text(), QStringLiteral("lisi1@qiv.test"));
+    const qsizetype asked = answers.asked().size();
     nav(dialog, TDBNavigator::nbEdit);
     QTest::keyClick(dialog.EditPetName, Qt::Key_End);
     QTest::keyClicks(dialog.EditPetName, QStringLiteral("-x"));
     nav(dialog, TDBNavigator::nbPost);
-    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(answers.asked().size(), asked);
     QCOMPARE(book.entries().size(), 4);
     QCOMPARE(book.entries()[0].PetName, QStringLiteral("李四-x"));
 }

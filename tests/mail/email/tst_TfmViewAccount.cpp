@@ -2,6 +2,8 @@
 #include "mail/email/TfmMailAccount.h"
 #include "mail/email/TfmViewAccount.h"
 
+#include "core/DesignStore.h"
+
 #include "platform/data/SqlConnection.h"
 #include "platform/mail/SessionPasswords.h"
 #include "platform/ui/ScriptedAnswers.h"
@@ -57,6 +59,8 @@ private slots:
     void doubleClickOpensTheRowsProperties();
     void propertiesShowTheStoredAccount();
     void applyStoresAndKeepsTheDialogOpen();
+    void anotherProgramsStoreOfTheAccountIsAskedAbout_data();
+    void anotherProgramsStoreOfTheAccountIsAskedAbout();
     void markOfAnotherAccountIsRefused();
     void cancelStoresNothing();
     void forgottenPasswordLeavesNoSecret();
@@ -292,6 +296,78 @@ void tst_TfmViewAccount::applyStoresAndKeepsTheDialogOpen()
     QCOMPARE(stored.first().SmtpServ, QStringLiteral("smtp2.qiv.test"));
     QCOMPARE(stored.first().AccountPswd, QStringLiteral("new-pw"));
     QCOMPARE(m_fixture->connection().scalar(QStringLiteral("SELECT COALESCE(AccountPswd, '') FROM MiniEMailUser")).toString(), QString());
+}
+
+void tst_TfmViewAccount::anotherProgramsStoreOfTheAccountIsAskedAbout_data()
+{
+    // What the other program changes in the account while its properties are open here; the
+    // answer, and the name then stored and shown.
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    using qiv::core::DesignStore;
+    QTest::newRow("its name, 重新载入") << "name" << int(DesignStore::Reload) << "他的" << "他的";
+    QTest::newRow("its name, 覆盖") << "name" << int(DesignStore::Overwrite) << "我的" << "我的";
+    QTest::newRow("its name, 取消") << "name" << int(DesignStore::BackToEdit) << "他的" << "我的";
+    QTest::newRow("a certificate it trusts, 重新载入") << "trust" << int(DesignStore::Reload) << "张三" << "张三";
+    QTest::newRow("a certificate it trusts, 覆盖") << "trust" << int(DesignStore::Overwrite) << "我的" << "我的";
+}
+
+// Two programs, one account: 应用 stores only over the account as the dialog read it, and asks
+// about what the other program stored meanwhile.
+void tst_TfmViewAccount::anotherProgramsStoreOfTheAccountIsAskedAbout()
+{
+    QFETCH(QString, other);
+    QFETCH(int, answer);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    const QString mark = QStringLiteral("a@qiv.test");
+    add(mark);
+    auto p = openProperty(mark);
+    QVERIFY(p);
+    {
+        // The other program, on a connection of its own, stores its change of the account.
+        const std::unique_ptr<qiv::data::SqlConnection> connection = m_fixture->otherProgram();
+        MailStore theirs(*connection, 7, &m_fixture->box());
+        if (other == QLatin1String("trust")) {
+            theirs.trustCertificate(mark, QStringLiteral("AA:BB"));
+        } else {
+            MailAccountSettings settings;
+            QVERIFY(theirs.readAccount(mark, settings));
+            settings.DisplayName = QStringLiteral("他的");
+            theirs.updateAccount(mark, mark, settings);
+        }
+    }
+    // Chinese comes in as an input method commits it.
+    retype(p->EdtDisplayName, QString());
+    qiv::test::imeType(p->EdtDisplayName, QStringLiteral("我的"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("design.changedElsewhere"), answer);
+    QTest::mouseClick(p->BtnApply, Qt::LeftButton);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("design.changedElsewhere")});
+    QVERIFY2(answers.asked().first().text.contains(QStringLiteral("邮件帐户“a@qiv.test”")), qPrintable(answers.asked().first().text));
+    MailAccountSettings now;
+    QVERIFY(m_fixture->store(7).readAccount(mark, now));
+    QCOMPARE(now.DisplayName, stored);
+    // What the other program trusted stays, unless this program's store was chosen over it.
+    QCOMPARE(now.TrustedCerts.isEmpty(), other != QLatin1String("trust") || answer == qiv::core::DesignStore::Overwrite);
+    QCOMPARE(p->EdtDisplayName->text(), shown);
+    QCOMPARE(p->LstTrustedCerts->count(), other == QLatin1String("trust") && answer == qiv::core::DesignStore::Reload ? 1 : 0);
+    QCOMPARE(p->BtnApply->isEnabled(), answer == qiv::core::DesignStore::BackToEdit);
+    QVERIFY(p->isVisible());
+
+    // The dialog now holds the account as stored, or (取消) still what it read: its next store
+    // asks nothing, or asks again.
+    retype(p->EdtDisplayName, QString());
+    qiv::test::imeType(p->EdtDisplayName, QStringLiteral("再改"));
+    if (answer == qiv::core::DesignStore::BackToEdit)
+        answers.answer(QStringLiteral("design.changedElsewhere"), qiv::core::DesignStore::Overwrite);
+    QTest::mouseClick(p->BtnOK, Qt::LeftButton);
+    QCOMPARE(answers.asked().size(), answer == qiv::core::DesignStore::BackToEdit ? 2 : 1);
+    QVERIFY(!p->isVisible());
+    QVERIFY(m_fixture->store(7).readAccount(mark, now));
+    QCOMPARE(now.DisplayName, QStringLiteral("再改"));
 }
 
 void tst_TfmViewAccount::markOfAnotherAccountIsRefused()
