@@ -11,9 +11,10 @@ public:
     using Exception::Exception;
 };
 
-// A store of what an editor read (an account's settings, the address book) refused because
-// another program stored it since; nothing was written. stored is the version stored now (empty
-// where the editor reads it anew).
+// A store of what an editor read (an account's settings, the address book, a message its window
+// read: MailStore::updateMessage) refused because another program stored it since; nothing was
+// written. stored is the version stored now (the row's blob for a message; empty where the
+// editor reads it anew).
 class EMailChanged : public EMailError
 {
 public:

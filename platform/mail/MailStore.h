@@ -122,16 +122,6 @@ struct LoadedMail
     QString Error;
 };
 
-// Raised by a store that is conditional on what its window read (MailStore::updateMessage) when
-// another program stored the row since; nothing was written. stored is the row's blob now.
-class EMailChanged : public EMailError
-{
-public:
-    EMailChanged(QString message, QByteArray storedNow) : EMailError(std::move(message)), stored(std::move(storedNow)) {}
-
-    QByteArray stored;
-};
-
 // Raised by MailStore::updateMessage when the row is no longer there (deleted, or sent by a send
 // run, since it was read); nothing was written.
 class EMailGone : public EMailError
