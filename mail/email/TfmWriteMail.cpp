@@ -461,7 +461,7 @@ void TfmWriteMail::writeMessage(const QString &what)
         const QString read = m_version.sqlCondition(QStringLiteral("MailData"), values);
         try {
             m_store->updateMessage(m_innerId, *m_msg, read, values, &stored);
-        } catch (const qiv::mail::EMailChanged &e) {
+        } catch (const EMailChanged &e) {
             throw qiv::core::EDesignChanged(qiv::core::designChangedMessage(what), e.stored);
         }
     }
