@@ -3,8 +3,6 @@
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"
 
-#include <QtCore/QVariant>
-
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -298,7 +296,7 @@ VarRep *newVar(VarType vt, Slot v)
 
 ObjRep *newObj(QObject *o, bool owned)
 {
-    if (!o || (o->metaObject() == &QObject::staticMetaObject && !o->property(kPlainClassProperty).isValid()))
+    if (!o)
         return nullptr;
     auto *r = new ObjRep;
     r->ref = 1;

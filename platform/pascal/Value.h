@@ -145,11 +145,6 @@ struct ObjRep : Rep {
     bool owned; // the object dies with its last script reference while it has no parent (engine-made objects)
     const RuntimeClass *cls; // the run-time class the object was made by, when known
 };
-// The dynamic property that marks a plain object a script made (a class with no native of its
-// own): a bare QObject all its life. Any other object that is a bare QObject is inside QObject's
-// own destructor and takes no handle (newObj gives nil): Qt may have let go of the guard it would
-// hand out for it.
-inline constexpr char kPlainClassProperty[] = "qivPlainClass";
 ObjRep *newObj(QObject *o, bool owned = false);
 ObjRep *newObj(void *native, const RuntimeClass *cls);
 // The object a handle names, nil when it has been freed (deleted, or waiting for native code that

@@ -56,17 +56,6 @@ bool isSeparateOwner(const QObject *object)
 }
 
 constexpr char formPartProperty[] = "qivFormPart";
-constexpr char heldPartProperty[] = "qivHeldPart";
-
-void markHeldPart(QObject *object)
-{
-    object->setProperty(heldPartProperty, true);
-}
-
-bool isHeldPart(const QObject *object)
-{
-    return object->property(heldPartProperty).toBool();
-}
 
 void markFormPart(QObject *object)
 {

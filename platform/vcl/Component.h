@@ -46,10 +46,6 @@ bool isSeparateOwner(const QObject *object);
 void markFormPart(QObject *object);
 // Whether object is a form part or has one among its descendants.
 bool holdsFormPart(const QObject *object);
-// A component its holder made for itself and reaches by pointer for as long as it lives (a menu's
-// item of items): a script cannot free it alone; it goes with its holder.
-void markHeldPart(QObject *object);
-bool isHeldPart(const QObject *object);
 // Everything that lies in object, however deep, walked by a loop (no recursion per level).
 QList<QObject *> descendantsOf(const QObject *object);
 

@@ -12,7 +12,6 @@
 #include "platform/pascal/ScriptException.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/TIFPSExec.h"
-#include "platform/pascal/VmHelpers.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
@@ -36,7 +35,7 @@ namespace component {
 namespace {
 // The class a script made a plain object for (a class with no native of its own): the object is
 // a component of its owner like any other the script made.
-constexpr const char *plainClassProperty = pascal::kPlainClassProperty;
+constexpr char plainClassProperty[] = "qivPlainClass";
 } // namespace
 
 QObject *owner(QObject *self) { return vcl::componentOwner(self); }
@@ -354,30 +353,7 @@ void freeObject(NativeCall &c)
     if (!object)
         return;
     refuseFormPart(object);
-    refuseHeldPart(c, object);
     freeComponent(object);
-}
-
-// What an object made for itself and reaches by pointer (a shape's pen, a query's parameters, a
-// window's scroll bars, a control's lines, a menu's items) goes with it: freed alone, its holder
-// would go on using it. Components and the items of a list, a tree or a collection are another
-// matter: their holders hear of their going.
-void refuseHeldPart(NativeCall &c, const QObject *object)
-{
-    const QObject *holder = object->parent();
-    if (!holder)
-        return;
-    if (!vcl::isHeldPart(object)) {
-        const pascal::Program &program = *c.exec->program();
-        const pascal::ClassDecl *cls = pascal::vm::dynamicClass(program, c.arg(0));
-        if (!cls)
-            return;
-        for (const char *freeable : {"TCOMPONENT", "TCOLLECTIONITEM", "TTREENODE", "TLISTITEM"})
-            if (const pascal::ClassDecl *kind = pascal::vm::findClassDecl(program, freeable); kind && cls->inheritsFrom(kind))
-                return;
-    }
-    throw EComponentError(QStringLiteral("“%1”是“%2”的一部分，随它一起释放，脚本不能单独释放它")
-                              .arg(vcl::componentLabel(object), vcl::componentLabel(holder)));
 }
 
 void refuseFormPart(const QObject *object)

@@ -419,7 +419,6 @@ void TMenuItem::fillLevel(QMenu *menu, std::vector<std::pair<const TMenuItem *, 
 TMenu::TMenu(QObject *AOwner) : QObject(AOwner), m_items(new TMenuItem(this))
 {
     m_items->m_menu = this;
-    qiv::vcl::markHeldPart(m_items);
 }
 
 void TMenu::SetBiDiMode(int value)
