@@ -1,5 +1,7 @@
 #include "mail/email/TfmWriteMail.h"
 
+#include "mail/email/MailStoreSettle.h"
+
 #include "mail/email/AttachmentFolder.h"
 #include "mail/email/AttachmentList.h"
 #include "mail/email/BoundedText.h"
@@ -417,7 +419,7 @@ bool TfmWriteMail::storeAtClose()
         FillMessage();
         const QString what = QStringLiteral("邮件“%1”").arg(shortSubject(m_msg->Subject));
         try {
-            outcome = DesignStore::settleChanged(this, what, settle, [&] { writeMessage(what); });
+            outcome = qiv::mail::settleMailStore(this, what, settle, [&] { writeMessage(); });
         } catch (const qiv::mail::EMailGone &) {
             // Deleted, or sent by a send run, since the window read it: what the window holds is
             // stored again as a new draft when the user says so, else the window stays.
@@ -426,7 +428,7 @@ bool TfmWriteMail::storeAtClose()
                 return;
             }
             m_new = true;
-            writeMessage(what);
+            writeMessage();
             outcome = DesignStore::Outcome::Stored;
         }
     });
@@ -449,7 +451,7 @@ bool TfmWriteMail::storeAsNewDraft(const QString &what)
     return qiv::ui::ask(this, question) == qiv::ui::IDYES;
 }
 
-void TfmWriteMail::writeMessage(const QString &what)
+void TfmWriteMail::writeMessage()
 {
     QByteArray stored;
     if (m_new) {
@@ -459,11 +461,7 @@ void TfmWriteMail::writeMessage(const QString &what)
     } else {
         QVariantList values;
         const QString read = m_version.sqlCondition(QStringLiteral("MailData"), values);
-        try {
-            m_store->updateMessage(m_innerId, *m_msg, read, values, &stored);
-        } catch (const EMailChanged &e) {
-            throw qiv::core::EDesignChanged(qiv::core::designChangedMessage(what), e.stored);
-        }
+        m_store->updateMessage(m_innerId, *m_msg, read, values, &stored);
     }
     m_version.setRead(stored);
     m_saveAtClose = false;

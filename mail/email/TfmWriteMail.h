@@ -109,8 +109,8 @@ private:
     // user chose to stay in the window or to take another program's version.
     bool storeAtClose();
     // The store itself: a new draft, or the row over what the window read (raising
-    // EDesignChanged when another program stored it since).
-    void writeMessage(const QString &what);
+    // EMailChanged when another program stored it since; settleMailStore asks about it).
+    void writeMessage();
     // Asks (context "mail.compose.gone") whether a row gone since the window read it is stored
     // again as a new draft.
     bool storeAsNewDraft(const QString &what);
