@@ -5,6 +5,7 @@
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
+#include "platform/text/HeldPart.h"
 #include "platform/text/TIniFile.h"
 
 #include <QtCore/QDir>
@@ -65,6 +66,7 @@ TSession *TSession::global()
         auto *s = new TSession;
         s->SetSessionName(QStringLiteral("Default"));
         s->m_active = true;
+        qiv::text::markHeldPart(s);
         return s;
     }();
     return session;

@@ -1,5 +1,7 @@
 #include "platform/pascal/ObjectLife.h"
 
+#include "platform/pascal/DestructorState.h"
+
 #include "platform/text/ObjectHold.h"
 
 #include <QtCore/QCoreApplication>
@@ -201,6 +203,11 @@ ObjectLife::Destroying::~Destroying()
 void ObjectLife::enterAnew(Use &use, QObject *object, bool event)
 {
     Guard &g = s_guards[(quintptr(object) >> 4) % kGuards];
+    if (inQObjectDestructor(object)) {
+        link(use, new Guard{nullptr, 1}, event);
+        use.m_ownGuard = true;
+        return;
+    }
     if (g.uses > 0) {
         link(use, new Guard{object, 1}, event);
         use.m_ownGuard = true;

@@ -1,5 +1,6 @@
 #include "platform/pascal/Value.h"
 
+#include "platform/pascal/DestructorState.h"
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"
 
@@ -296,7 +297,7 @@ VarRep *newVar(VarType vt, Slot v)
 
 ObjRep *newObj(QObject *o, bool owned)
 {
-    if (!o)
+    if (!o || inQObjectDestructor(o))
         return nullptr;
     auto *r = new ObjRep;
     r->ref = 1;

@@ -12,7 +12,9 @@
 #include "platform/pascal/ScriptException.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/TIFPSExec.h"
+#include "platform/pascal/VmHelpers.h"
 #include "platform/text/Exception.h"
+#include "platform/text/HeldPart.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/TBits.h"
@@ -345,6 +347,21 @@ void nothing(NativeCall &c) { selfOf(c); }
 
 void create(NativeCall &c) { make(c, true); }
 
+namespace {
+// Components and the items of a list, a tree or a collection: their holders hear of their going.
+bool freeableKind(NativeCall &c)
+{
+    const pascal::Program &program = *c.exec->program();
+    const pascal::ClassDecl *cls = pascal::vm::dynamicClass(program, c.arg(0));
+    if (!cls)
+        return true;
+    for (const char *freeable : {"TCOMPONENT", "TCOLLECTIONITEM", "TTREENODE", "TLISTITEM"})
+        if (const pascal::ClassDecl *kind = pascal::vm::findClassDecl(program, freeable); kind && cls->inheritsFrom(kind))
+            return true;
+    return false;
+}
+} // namespace
+
 // Free of a freed object does nothing, as before.
 void freeObject(NativeCall &c)
 {
@@ -353,7 +370,24 @@ void freeObject(NativeCall &c)
     if (!object)
         return;
     refuseFormPart(object);
+    refuseHeldPart(c, object);
     freeComponent(object);
+}
+
+// What an object made for itself and reaches by pointer (a shape's pen, a query's parameters, a
+// window's scroll bars, a control's lines, a menu's items, the shared session) goes with it: freed
+// alone, its holder would go on using it. Components and the items of a list, a tree or a
+// collection are another matter: their holders hear of their going.
+void refuseHeldPart(NativeCall &c, const QObject *object)
+{
+    const QObject *holder = object->parent();
+    if (!text::isHeldPart(object) && (!holder || text::isItemHolder(holder) || freeableKind(c)))
+        return;
+    if (!holder)
+        throw EComponentError(QStringLiteral("“%1”由程序自己持有，随程序一起释放，脚本不能释放它")
+                                  .arg(vcl::componentLabel(object)));
+    throw EComponentError(QStringLiteral("“%1”是“%2”的一部分，随它一起释放，脚本不能单独释放它")
+                              .arg(vcl::componentLabel(object), vcl::componentLabel(holder)));
 }
 
 void refuseFormPart(const QObject *object)

@@ -45,6 +45,10 @@ void freeComponent(QObject *object);
 // Raises the script error of an object a script may not free: a part a window's own code uses,
 // or something holding one.
 void refuseFormPart(const QObject *object);
+// Raises the script error of an object its holder made for itself and uses by pointer (a pen, a
+// parameter list, a scroll bar, the shared session), freed alone; components and list, tree and
+// collection items pass.
+void refuseHeldPart(pascal::NativeCall &c, const QObject *object);
 // For a class scripts make that no layout names: the registered class of the name the script
 // used when there is one (a descendant), else an object made by `make` with the owner.
 void createOr(pascal::NativeCall &c, QObject *(*make)(QObject *owner));

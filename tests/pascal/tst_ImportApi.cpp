@@ -1,10 +1,12 @@
 #include "tests/pascal/ApiScript_helper.h"
 
 #include "platform/pascal/ApiBuilder.h"
+#include "platform/pascal/ObjectLife.h"
 #include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/pascal/TIFPSRuntimeClassImporter.h"
+#include "platform/pascal/Value.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/PublishedProperties.h"
@@ -98,6 +100,7 @@ private slots:
     void pointersCastBackWhileTheirObjectLives();
     void anObjectPassedAsAPointerKeepsNoCount_data();
     void anObjectPassedAsAPointerKeepsNoCount();
+    void objectInsideQObjectsDestructorTakesNoHandle();
     void readOnlyPropertyRefusesAssignment();
     void declarationsOutsideTheHookAreRefused();
     void hookDeclarationsReachTheScript();
@@ -187,6 +190,28 @@ void tst_ImportApi::nilAndFreedObjectsRaiseScriptErrors()
     delete foo;
     QVERIFY(!exec.RunScript());
     QCOMPARE(exec.ExceptionText(), QStringLiteral("Object has been freed"));
+}
+
+// Inside QObject's own destructor Qt has let go of the weak references it hands out for the
+// object: a handle or a native use that took one there would read freed memory once the object is
+// gone. A script gets nil for such an object and native code finds it gone.
+void tst_ImportApi::objectInsideQObjectsDestructorTakesNoHandle()
+{
+    auto *parent = new TFoo;
+    {
+        const QPointer<QObject> once(parent); // from here on Qt keeps a counter for the object
+    }
+    auto *child = new QObject(parent);
+    auto *made = reinterpret_cast<ObjRep *>(quintptr(1));
+    bool used = false;
+    QObject::connect(child, &QObject::destroyed, [&] {
+        made = newObj(parent);
+        const ObjectLife::InUse use(parent, false);
+        used = true;
+    });
+    delete parent;
+    QVERIFY(used);
+    QCOMPARE(made, nullptr);
 }
 
 void tst_ImportApi::readOnlyPropertyRefusesAssignment()

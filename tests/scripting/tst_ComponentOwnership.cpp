@@ -25,6 +25,8 @@ private slots:
     void ownerIsKeptApartFromParent();
     void controlsMadeThroughEveryConstructorBelongToTheirOwner_data();
     void controlsMadeThroughEveryConstructorBelongToTheirOwner();
+    void partsGoOnlyWithTheirHolder_data();
+    void partsGoOnlyWithTheirHolder();
 
 private:
     QPointer<TForm> m_form1;
@@ -186,6 +188,62 @@ void tst_ComponentOwnership::controlsMadeThroughEveryConstructorBelongToTheirOwn
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("TRUE 1 TRUE\n"));
     QVERIFY(!widgetAlive(QStringLiteral("Made")));
+}
+
+void tst_ComponentOwnership::partsGoOnlyWithTheirHolder_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("freed");
+    QTest::newRow("a shape's pen") << "S.Pen" << "refused";
+    QTest::newRow("a shape's brush") << "S.Brush" << "refused";
+    QTest::newRow("a picture's canvas pen") << "B.Canvas.Pen" << "refused";
+    QTest::newRow("a form's canvas, made for each use") << "F.Canvas" << "freed";
+    QTest::newRow("a window's scroll bar") << "F.HorzScrollBar" << "refused";
+    QTest::newRow("a query's parameters") << "Q.Params" << "refused";
+    QTest::newRow("a query's fields") << "Q.Fields" << "refused";
+    QTest::newRow("a memo's lines") << "M.Lines" << "refused";
+    QTest::newRow("a memo's font") << "M.Font" << "refused";
+    QTest::newRow("a menu's items") << "P.Items" << "refused";
+    QTest::newRow("the shared session") << "Q.DBSession" << "refused";
+    QTest::newRow("a bitmap of a bitmap list") << "K.Bitmaps[0]" << "freed";
+    QTest::newRow("a tree's node") << "T.Items.Item[0]" << "freed";
+    QTest::newRow("a status bar's panel") << "SB.Panels.Items[0]" << "freed";
+    QTest::newRow("a menu item") << "P.Items.Items[0]" << "freed";
+    QTest::newRow("a control on the form") << "M" << "freed";
+    QTest::newRow("a list of the script's own") << "L" << "freed";
+}
+
+// What an object made for itself and reaches by pointer goes only with it: a script's Free of it
+// alone is refused in words and the holder works on; the items of a tree, a collection or a menu
+// and components go when freed.
+void tst_ComponentOwnership::partsGoOnlyWithTheirHolder()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, freed);
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var F: TForm; Q: TQuery; S: TShape; M: TMemo; B: TBitmap; P: TPopupMenu; T: TTreeView;\n"
+        "    SB: TStatusBar; L: TStringList; I: TMenuItem; K: TKsBitmapList;\n"
+        "begin\n"
+        "  F := TForm.Create(nil); Q := TQuery.Create(F); S := TShape.Create(F); S.Parent := F;\n"
+        "  M := TMemo.Create(F); M.Parent := F; B := TBitmap.Create; B.Width := 10; B.Height := 10;\n"
+        "  P := TPopupMenu.Create(F); I := TMenuItem.Create(P); P.Items.Add(I);\n"
+        "  T := TTreeView.Create(F); T.Parent := F; T.Items.Add(nil, '甲');\n"
+        "  SB := TStatusBar.Create(F); SB.Parent := F; SB.Panels.Add; L := TStringList.Create;\n"
+        "  K := TKsBitmapList.Create; K.Add(TKsBitmap.Create);\n"
+        "  try %1.Free; WriteLn('freed'); except WriteLn('refused ', ExceptionParam); end;\n"
+        "  Q.SQL.Text := 'select 1'; S.Pen.Color := 3; S.Brush.Color := 4; B.Canvas.Pen.Color := 0;\n"
+        "  B.Canvas.MoveTo(1, 1); B.Canvas.LineTo(5, 5); F.HorzScrollBar.Range := 900; F.Show; F.Repaint;\n"
+        "  WriteLn(Q.Params.Count + Q.Fields.Count, ' ', P.Items.Count >= 0, ' ', F.Canvas.Font.Size > 0);\n"
+        "  WriteLn(Q.DBSession.SessionName, ' ', K.Count);\n"
+        "  F.Free; B.Free; K.Free;\n"
+        "end.").arg(object));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    const QStringList lines = r.output.split(QLatin1Char('\n'));
+    QVERIFY2(lines.value(0).startsWith(freed), qPrintable(r.output));
+    if (freed == QLatin1String("refused"))
+        QVERIFY2(lines.value(0).contains(QStringLiteral("脚本不能")), qPrintable(r.output));
+    QCOMPARE(lines.value(1), QStringLiteral("0 TRUE TRUE"));
+    QCOMPARE(lines.value(2), object.startsWith(QLatin1Char('K')) ? QStringLiteral("Default 0") : QStringLiteral("Default 1"));
 }
 
 QTEST_MAIN(tst_ComponentOwnership)

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/vcl/TFont.h"
 #include "platform/text/Exception.h"
+#include "platform/text/HeldPart.h"
 #include "platform/vcl/EListError.h"
 #include "platform/vcl/FileOpenErrors.h"
 
@@ -388,7 +389,10 @@ void TKsBitmap::SaveToFile(const QString &FileName) const
 
 // ---- TKsBitmapList
 
-TKsBitmapList::TKsBitmapList(QObject *parent) : QObject(parent) {}
+TKsBitmapList::TKsBitmapList(QObject *parent) : QObject(parent)
+{
+    qiv::text::markItemHolder(this);
+}
 
 TKsBitmap *TKsBitmapList::Bitmaps(int Index) const
 {

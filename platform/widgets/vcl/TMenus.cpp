@@ -7,6 +7,7 @@
 #include "platform/widgets/vcl/TImageList.h"
 #include "platform/text/ChainDepth.h"
 #include "platform/text/Exception.h"
+#include "platform/text/HeldPart.h"
 #include "platform/text/ObjectHold.h"
 #include "platform/vcl/Component.h"
 
@@ -419,6 +420,7 @@ void TMenuItem::fillLevel(QMenu *menu, std::vector<std::pair<const TMenuItem *, 
 TMenu::TMenu(QObject *AOwner) : QObject(AOwner), m_items(new TMenuItem(this))
 {
     m_items->m_menu = this;
+    qiv::text::markHeldPart(m_items);
 }
 
 void TMenu::SetBiDiMode(int value)
@@ -639,8 +641,12 @@ void TPopupMenu::detachFrom(QObject *control)
 
 TPopupList *TPopupList::global()
 {
-    static TPopupList list;
-    return &list;
+    static TPopupList *const list = [] {
+        static TPopupList one;
+        qiv::text::markHeldPart(&one);
+        return &one;
+    }();
+    return list;
 }
 
 void TPopupList::Add(TPopupMenu *Popup)

@@ -1,0 +1,23 @@
+#pragma once
+
+class QObject;
+
+namespace qiv::text {
+
+// What native code made for itself and reaches by pointer for as long as it lives goes only with
+// its holder: freed alone, the holder would go on using it. A part with a parent (a shape's pen, a
+// query's parameters, a window's scroll bar) is such a part unless it is a component or an item
+// of a list, which their holders hear the going of; the rest say so here.
+
+// A part its holder reaches by pointer although it would pass for freeable: a component the holder
+// made for itself (a menu's item of items) or an object no parent holds (the session every dataset
+// shares).
+void markHeldPart(QObject *object);
+bool isHeldPart(const QObject *object);
+
+// A holder whose children are items it hears the going of (it keeps them behind guards): any of
+// them may be freed alone.
+void markItemHolder(QObject *holder);
+bool isItemHolder(const QObject *holder);
+
+} // namespace qiv::text
