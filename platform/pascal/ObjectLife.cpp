@@ -1,7 +1,6 @@
 #include "platform/pascal/ObjectLife.h"
 
-#include "platform/pascal/DestructorState.h"
-
+#include "platform/text/DestructorState.h"
 #include "platform/text/ObjectHold.h"
 
 #include <QtCore/QCoreApplication>
@@ -203,7 +202,7 @@ ObjectLife::Destroying::~Destroying()
 void ObjectLife::enterAnew(Use &use, QObject *object, bool event)
 {
     Guard &g = s_guards[(quintptr(object) >> 4) % kGuards];
-    if (inQObjectDestructor(object)) {
+    if (text::inQObjectDestructor(object)) {
         link(use, new Guard{nullptr, 1}, event);
         use.m_ownGuard = true;
         return;

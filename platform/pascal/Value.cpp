@@ -1,8 +1,8 @@
 #include "platform/pascal/Value.h"
 
-#include "platform/pascal/DestructorState.h"
 #include "platform/pascal/Types.h"
 #include "platform/text/Codec.h"
+#include "platform/text/DestructorState.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -297,7 +297,7 @@ VarRep *newVar(VarType vt, Slot v)
 
 ObjRep *newObj(QObject *o, bool owned)
 {
-    if (!o || inQObjectDestructor(o))
+    if (!o || text::inQObjectDestructor(o))
         return nullptr;
     auto *r = new ObjRep;
     r->ref = 1;

@@ -1,6 +1,7 @@
 #include "platform/widgets/vcl/ControlAlign.h"
 
 #include "platform/widgets/vcl/ControlScroller.h"
+#include "platform/text/DestructorState.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QHash>
@@ -24,16 +25,20 @@ public:
     explicit AlignWatch(QWidget *parent) : m_parent(parent), m_size(parent->size())
     {
         parent->installEventFilter(this);
-        connect(parent, &QObject::destroyed, this, &QObject::deleteLater);
     }
 
+    // A watch goes with its parent, from the parent's destroyed signal. Nil for a parent inside
+    // QObject's destructor: it has told the world it goes, so a watch made now would never hear of
+    // it.
     static AlignWatch *of(QWidget *parent)
     {
+        if (text::inQObjectDestructor(parent))
+            return nullptr;
         static QHash<QWidget *, QPointer<AlignWatch>> all;
         QPointer<AlignWatch> &w = all[parent];
         if (!w) {
             w = new AlignWatch(parent);
-            connect(parent, &QObject::destroyed, [parent] { all.remove(parent); });
+            connect(parent, &QObject::destroyed, [parent] { delete all.take(parent).data(); });
         }
         return w;
     }
@@ -170,7 +175,8 @@ protected:
             auto *control = static_cast<QWidget *>(watched);
             watch(control);
             if (alignOf(control) != alNone && control->parentWidget())
-                AlignWatch::of(control->parentWidget())->arrange();
+                if (AlignWatch *w = AlignWatch::of(control->parentWidget()))
+                    w->arrange();
         }
         return false;
     }
@@ -183,7 +189,8 @@ void watch(QWidget *control)
 {
     ParentWatch::follow(control);
     if (QWidget *parent = control->parentWidget())
-        AlignWatch::of(parent)->watchChild(control);
+        if (AlignWatch *w = AlignWatch::of(parent))
+            w->watchChild(control);
 }
 
 } // namespace
@@ -195,7 +202,8 @@ void setAlignOf(QWidget *control, int align)
     control->setProperty(kAlign, std::clamp(align, int(alNone), int(alCustom)));
     watch(control);
     if (QWidget *parent = control->parentWidget())
-        AlignWatch::of(parent)->arrange();
+        if (AlignWatch *w = AlignWatch::of(parent))
+            w->arrange();
 }
 
 int anchorsOf(const QWidget *control)
@@ -210,14 +218,22 @@ void setAnchorsOf(QWidget *control, int anchors)
     watch(control);
 }
 
-void realign(QWidget *parent) { AlignWatch::of(parent)->arrange(); }
+void realign(QWidget *parent)
+{
+    if (AlignWatch *w = AlignWatch::of(parent))
+        w->arrange();
+}
 
-void disableAlign(QWidget *parent) { ++AlignWatch::of(parent)->disabled; }
+void disableAlign(QWidget *parent)
+{
+    if (AlignWatch *w = AlignWatch::of(parent))
+        ++w->disabled;
+}
 
 void enableAlign(QWidget *parent)
 {
     AlignWatch *w = AlignWatch::of(parent);
-    if (w->disabled > 0 && --w->disabled == 0)
+    if (w && w->disabled > 0 && --w->disabled == 0)
         w->arrange();
 }
 

@@ -2,7 +2,7 @@
 
 class QObject;
 
-namespace qiv::pascal {
+namespace qiv::text {
 
 // Whether the object is inside QObject's own destructor (its destroyed signal out, its children
 // going): Qt has let go of the weak references it hands out for it, and one taken now would name
@@ -10,4 +10,4 @@ namespace qiv::pascal {
 // nil for it and native code finds it gone.
 bool inQObjectDestructor(const QObject *object);
 
-} // namespace qiv::pascal
+} // namespace qiv::text

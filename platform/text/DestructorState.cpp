@@ -1,8 +1,8 @@
-#include "platform/pascal/DestructorState.h"
+#include "platform/text/DestructorState.h"
 
 #include <QtCore/QObject>
 
-namespace qiv::pascal {
+namespace qiv::text {
 
 namespace {
 // QObject's data is protected; a pointer to the member taken through a class of our own reads it
@@ -14,4 +14,4 @@ struct Data : QObject {
 
 bool inQObjectDestructor(const QObject *object) { return (object->*Data::member)->wasDeleted; }
 
-} // namespace qiv::pascal
+} // namespace qiv::text
