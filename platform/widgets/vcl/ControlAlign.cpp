@@ -34,7 +34,8 @@ public:
     {
         if (text::inQObjectDestructor(parent))
             return nullptr;
-        static QHash<QWidget *, QPointer<AlignWatch>> all;
+        // Never destroyed: a watch of a window still shown when the program ends stays reachable.
+        static auto &all = *new QHash<QWidget *, QPointer<AlignWatch>>;
         QPointer<AlignWatch> &w = all[parent];
         if (!w) {
             w = new AlignWatch(parent);
