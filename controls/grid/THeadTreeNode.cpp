@@ -1,15 +1,22 @@
 #include "controls/grid/THeadTreeNode.h"
 
 #include "controls/grid/TDBGrid.h"
+#include "platform/text/HeldPart.h"
 #include "platform/vcl/EListError.h"
 
 #include <QtGui/QFontMetrics>
 
-THeadTreeNode::THeadTreeNode(QObject *parent) : QObject(parent) {}
+// A node takes itself out of its host's list as it goes, and the grid makes its tree again when it
+// is gone: either may be freed alone.
+THeadTreeNode::THeadTreeNode(QObject *parent) : QObject(parent)
+{
+    qiv::text::markLeavesHolder(this);
+}
 
 THeadTreeNode::THeadTreeNode(const QString &text, int height, int width, QObject *parent)
     : QObject(parent), m_text(text), m_height(height), m_width(width)
 {
+    qiv::text::markLeavesHolder(this);
 }
 
 THeadTreeNode::~THeadTreeNode()

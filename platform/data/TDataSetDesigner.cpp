@@ -2,6 +2,7 @@
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TDataSet.h"
+#include "platform/text/HeldPart.h"
 
 TDataSetDesigner::TDataSetDesigner(TDataSet *DataSet) : m_dataSet(DataSet)
 {
@@ -11,6 +12,7 @@ TDataSetDesigner::TDataSetDesigner(TDataSet *DataSet) : m_dataSet(DataSet)
         throw EDatabaseError(QStringLiteral("数据集已经有设计器"));
     setParent(DataSet);
     DataSet->m_designer = this;
+    qiv::text::markLeavesHolder(this);
 }
 
 TDataSetDesigner::~TDataSetDesigner()

@@ -8,11 +8,16 @@ namespace qiv::text {
 namespace {
 constexpr char heldPartProperty[] = "qivHeldPart";
 constexpr char itemHolderProperty[] = "qivItemHolder";
+constexpr char leavesHolderProperty[] = "qivLeavesHolder";
 } // namespace
 
 void markHeldPart(QObject *object) { object->setProperty(heldPartProperty, true); }
 
 bool isHeldPart(const QObject *object) { return object->property(heldPartProperty).toBool(); }
+
+void markLeavesHolder(QObject *part) { part->setProperty(leavesHolderProperty, true); }
+
+bool leavesHolder(const QObject *part) { return part->property(leavesHolderProperty).toBool(); }
 
 void markItemHolder(QObject *holder) { holder->setProperty(itemHolderProperty, true); }
 

@@ -15,6 +15,11 @@ namespace qiv::text {
 void markHeldPart(QObject *object);
 bool isHeldPart(const QObject *object);
 
+// A part that takes itself out of its holder as it goes (a node of a grid's head tree, a dataset's
+// designer): it may be freed alone.
+void markLeavesHolder(QObject *part);
+bool leavesHolder(const QObject *part);
+
 // A holder whose children are items it hears the going of (it keeps them behind guards): any of
 // them may be freed alone.
 void markItemHolder(QObject *holder);

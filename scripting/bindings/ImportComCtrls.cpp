@@ -209,28 +209,6 @@ void lvAlphaSort(NativeCall &c)
 }
 // FindCaption: from StartIndex (itself only when Inclusive), the first caption equal to Value or,
 // with Partial, beginning with it; with Wrap the search goes on from the top.
-void lvFindCaption(NativeCall &c)
-{
-    TListItems *rows = rowsOf(c);
-    const QString value = toQString(c.arg(2));
-    const bool partial = c.arg(3).i, inclusive = c.arg(4).i, wrap = c.arg(5).i;
-    const int n = rows->Count();
-    // Past the end the search starts from the top (with Wrap) or finds nothing.
-    const qint64 from = std::max<qint64>(0, c.arg(1).i + (inclusive ? 0 : 1));
-    const int start = from < n ? int(from) : (wrap ? 0 : n);
-    for (int k = 0; k < n; ++k) {
-        int i = start + k;
-        if (i >= n) {
-            if (!wrap)
-                break;
-            i -= n;
-        }
-        const QString caption = rows->Item(i)->Caption();
-        if (partial ? caption.startsWith(value, Qt::CaseInsensitive) : caption.compare(value, Qt::CaseInsensitive) == 0)
-            return putObject(c.result(), rows->Item(i));
-    }
-    putObject(c.result(), nullptr);
-}
 void lvGetItemAt(NativeCall &c)
 {
     QTreeWidget *view = listView(c);
@@ -787,7 +765,7 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("SELECTED", lvSelected, lvSetSelected), QIV_HELPERS("COLUMN", lvColumn, {}),
       QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_HELPERS("SELCOUNT", lvSelCount, {}), QIV_HELPERS("TOPITEM", lvTopItem, {}),
       QIV_HELPERS("VISIBLEROWCOUNT", lvVisibleRowCount, {}), QIV_HELPERS("BOUNDINGRECT", lvBoundingRect, {}),
-      QIV_BIND(Method, "ALPHASORT", lvAlphaSort), QIV_BIND(Method, "FINDCAPTION", lvFindCaption),
+      QIV_BIND(Method, "ALPHASORT", lvAlphaSort), QIV_BIND(Method, "FINDCAPTION", listview::findCaption),
       QIV_BIND(Method, "GETITEMAT", lvGetItemAt), QIV_BIND(Method, "GETNEXTITEM", lvGetNextItem),
       QIV_BIND(Method, "ISEDITING", lvIsEditing), QIV_BIND(Method, "SCROLL", lvScroll),
       QIV_BIND(Method, "STRINGWIDTH", lvStringWidth), QIV_BIND(Method, "UPDATEITEMS", lvUpdateItems),

@@ -381,7 +381,8 @@ void freeObject(NativeCall &c)
 void refuseHeldPart(NativeCall &c, const QObject *object)
 {
     const QObject *holder = object->parent();
-    if (!text::isHeldPart(object) && (!holder || text::isItemHolder(holder) || freeableKind(c)))
+    if (!text::isHeldPart(object)
+        && (!holder || text::isItemHolder(holder) || text::leavesHolder(object) || freeableKind(c)))
         return;
     if (!holder)
         throw EComponentError(QStringLiteral("“%1”由程序自己持有，随程序一起释放，脚本不能释放它")

@@ -47,15 +47,13 @@ void tabHitTests(NativeCall &c)
 
 void arrange(NativeCall &c) { view(c)->Arrange(int(c.arg(1).i)); }
 
-// FindData: from StartIndex (itself only when Inclusive), the first item that keeps Value; with
-// Wrap the search goes on from the top.
-void findData(NativeCall &c)
+namespace {
+// From StartIndex (itself only when Inclusive), the first row that matches; with Wrap the search
+// goes on from the top. Past the end it starts from the top (with Wrap) or finds nothing.
+template <class Matches>
+void findRow(NativeCall &c, TListItems *rows, bool inclusive, bool wrap, Matches matches)
 {
-    TListItems *rows = TListItems::of(self<QTreeWidget>(c));
-    const qint64 value = pascal::pointerValue(c.arg(2));
-    const bool inclusive = c.arg(3).i, wrap = c.arg(4).i;
     const int n = rows->Count();
-    // Past the end the search starts from the top (with Wrap) or finds nothing.
     const qint64 from = std::max<qint64>(0, c.arg(1).i + (inclusive ? 0 : 1));
     const int start = from < n ? int(from) : (wrap ? 0 : n);
     for (int k = 0; k < n; ++k) {
@@ -65,10 +63,30 @@ void findData(NativeCall &c)
                 break;
             i -= n;
         }
-        if (rows->Item(i)->Data() == value)
+        if (matches(rows->Item(i)))
             return putObject(c.result(), rows->Item(i));
     }
     putObject(c.result(), nullptr);
+}
+} // namespace
+
+// FindData: the first item that keeps Value.
+void findData(NativeCall &c)
+{
+    const qint64 value = pascal::pointerValue(c.arg(2));
+    findRow(c, TListItems::of(self<QTreeWidget>(c)), c.arg(3).i, c.arg(4).i,
+            [value](TListItem *row) { return row->Data() == value; });
+}
+
+// FindCaption: the first item whose caption is Value (begins with it when Partial), in any case.
+void findCaption(NativeCall &c)
+{
+    const QString value = toQString(c.arg(2));
+    const bool partial = c.arg(3).i;
+    findRow(c, TListItems::of(self<QTreeWidget>(c)), c.arg(4).i, c.arg(5).i, [&value, partial](TListItem *row) {
+        const QString caption = row->Caption();
+        return partial ? caption.startsWith(value, Qt::CaseInsensitive) : caption.compare(value, Qt::CaseInsensitive) == 0;
+    });
 }
 
 void searchString(NativeCall &c) { putString(c.result(), view(c)->searchString()); }

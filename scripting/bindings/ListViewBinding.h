@@ -11,6 +11,7 @@ void treeHitTests(pascal::NativeCall &c);
 void tabHitTests(pascal::NativeCall &c);
 void arrange(pascal::NativeCall &c);
 void findData(pascal::NativeCall &c);
+void findCaption(pascal::NativeCall &c);
 void searchString(pascal::NativeCall &c);
 void hotTrackStyles(pascal::NativeCall &c);
 void setHotTrackStyles(pascal::NativeCall &c);
