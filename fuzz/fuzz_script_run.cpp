@@ -14,6 +14,7 @@
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/text/Codec.h"
 #include "platform/ui/MessageService.h"
+#include "platform/widgets/vcl/TForm.h"
 #include "scripting/api/FullScriptApi.h"
 
 #include <QtCore/QCoreApplication>
@@ -64,7 +65,8 @@ public:
 };
 
 // The user: presses the close box of the modal window or the menu that is up, and after a while
-// puts away whatever a script keeps up (a close its OnCloseQuery refuses every time).
+// puts away whatever a script keeps up (a close its OnCloseQuery refuses every time, a modal form
+// shown inside another window).
 class User : public QObject
 {
 public:
@@ -86,8 +88,17 @@ private:
             return;
         }
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
+        if (!modal) {
+            // A form a script made modal and then showed inside another window (or made no longer
+            // modal) waits where the user can still reach it: the user closes it.
+            if (m_clock.isValid() && m_clock.elapsed() > 4000)
+                for (QWidget *w : QApplication::allWidgets())
+                    if (auto *form = qobject_cast<TForm *>(w); form && form->InModalLoop()) {
+                        QMetaObject::invokeMethod(form, &TForm::CancelModal, Qt::QueuedConnection);
+                        return;
+                    }
             return;
+        }
         if (m_clock.isValid() && m_clock.elapsed() > 4000)
             QMetaObject::invokeMethod(modal, &QWidget::hide, Qt::QueuedConnection);
         else

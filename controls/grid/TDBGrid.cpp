@@ -10,6 +10,8 @@
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/db/RefusedChanges.h"
 
+#include <algorithm>
+
 #include <QtCore/QMimeData>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
@@ -231,7 +233,8 @@ void TDBGrid::SetBorderStyle(int value)
 
 void TDBGrid::SetDefaultRowHeight(int value)
 {
-    m_defaultRowHeight = qMax(1, value);
+    // Held to the largest widget size, as every size given to a control: the layout sums it.
+    m_defaultRowHeight = std::clamp(value, 1, QWIDGETSIZE_MAX);
     LayoutChanged();
 }
 
@@ -361,7 +364,7 @@ void TDBGrid::SetRowCount(int value)
 
 void TDBGrid::SetGridLineWidth(int value)
 {
-    m_gridLineWidth = value;
+    m_gridLineWidth = std::clamp(value, 0, QWIDGETSIZE_MAX);
     LayoutChanged();
 }
 

@@ -10,6 +10,7 @@
 #include <QtCore/QVariant>
 
 #include <algorithm>
+#include <vector>
 
 namespace qiv::vcl {
 
@@ -144,20 +145,31 @@ void setGivenList(QObject *owner, const GivenList &list)
 // whose destruction frees the owner now, and its QPointer still reads live until Qt's own
 // destructor ends: it goes from the event loop instead, where an object destroyed meanwhile has
 // its deferred delete taken back.
+// The owners whose given components are being freed, outermost first: each is inside its
+// destructor, and a component freed for an inner one may hold an outer one.
+std::vector<const QObject *> &ownersGoing()
+{
+    static std::vector<const QObject *> going;
+    return going;
+}
+
 void freeGiven(QObject *owner)
 {
     const GivenList list = givenList(owner);
+    ownersGoing().push_back(owner);
     for (const QPointer<QObject> &component : list) {
         if (!component)
             continue;
         bool holdsOwner = false;
-        for (const QObject *up = owner->parent(); up && !holdsOwner; up = up->parent())
-            holdsOwner = up == component.data();
+        for (const QObject *going : ownersGoing())
+            for (const QObject *up = going->parent(); up && !holdsOwner; up = up->parent())
+                holdsOwner = up == component.data();
         if (holdsOwner)
             component->deleteLater();
         else
             delete component.data();
     }
+    ownersGoing().pop_back();
 }
 // Whether `inner` is `outer` or lies inside it or among what it owns, however deep. The walk up
 // the owners stops past the chain bound, as a chain broken by later moves might loop.

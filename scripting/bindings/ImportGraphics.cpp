@@ -44,7 +44,8 @@ void penSetHandle(NativeCall &c) { self<TPen>(c); }
 
 // TCanvas. A canvas made by a script has nothing to draw on.
 TCanvas *canvas(NativeCall &c) { return self<TCanvas>(c); }
-int argInt(NativeCall &c, int i) { return int(c.arg(i).i); }
+// A coordinate, held as every geometry a script gives is.
+int argInt(NativeCall &c, int i) { return toPixels(c.arg(i).i); }
 void canvasCreate(NativeCall &c) { putObject(c.result(), new TCanvas, true); }
 template <void (TCanvas::*Fn)(int, int, int, int, int, int, int, int)>
 void canvasArc(NativeCall &c)

@@ -1,6 +1,7 @@
 #include "shell/mainwin/TSeSkinSpeedButton.h"
 
 #include "platform/widgets/vcl/TMenus.h"
+#include "platform/text/HeldPart.h"
 #include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 
@@ -14,6 +15,7 @@
 
 TSpeedButtonGlyph::TSpeedButtonGlyph(QObject *parent) : QObject(parent), m_bitmap(std::make_unique<TBitmap>())
 {
+    qiv::text::markHeldPart(m_bitmap.get());
     connect(m_bitmap.get(), &TGraphic::changed, this, [this] {
         if (m_showingOnBitmap)
             return;

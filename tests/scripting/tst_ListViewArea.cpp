@@ -445,6 +445,10 @@ void tst_ListViewArea::extremeArgumentsEndInResults_data()
                                                    << "滚动";
     QTest::newRow("client size, largest") << "L.ClientWidth := MaxInt; L.ClientHeight := MaxInt; WriteLn(L.Width > 300, ' ', L.Height > 200);"
                                           << "TRUE TRUE";
+    QTest::newRow("a chord across a picture's canvas, from the extremes")
+        << "with TBitmap.Create do try Width := 20; Height := 20;"
+           " Canvas.Chord(-MaxInt - 1, -MaxInt - 1, MaxInt, MaxInt, 0, 0, MaxInt, MaxInt); WriteLn('画了'); finally Free; end;"
+        << "画了";
     QTest::newRow("client size, smallest") << "L.ClientWidth := -MaxInt - 1; L.ClientHeight := -MaxInt - 1; WriteLn(L.Width, ' ', L.Height);"
                                            << "0 0";
 }

@@ -48,6 +48,8 @@ private slots:
     void formBorderIconsAndStyleSetWindowFlags_data();
     void formBorderIconsAndStyleSetWindowFlags();
     void modalFormKeepsRunningWhenItsBorderChanges();
+    void modalFormEndsWhenItLeavesTheScreen_data();
+    void modalFormEndsWhenItLeavesTheScreen();
     void formScreenCenterPlacesTheWindow();
     void formMenuBecomesAMenuBar();
     void formShortCutRunsTheMenuItem();
@@ -485,6 +487,29 @@ void tst_StdCtrlsFormsWidgets::modalFormKeepsRunningWhenItsBorderChanges()
     QVERIFY2(r.ran, qPrintable(r.report));
     QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(!(dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
+}
+
+void tst_StdCtrlsFormsWidgets::modalFormEndsWhenItLeavesTheScreen_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("made a control of another window") << "D.Parent := Form;";
+    QTest::newRow("hidden") << "D.Hide;";
+    QTest::newRow("shown inside another window, then hidden") << "D.Parent := Form; D.Visible := True; D.Hide;";
+}
+
+// A modal form that leaves the screen by any road ends its loop: nobody could close it any more.
+void tst_StdCtrlsFormsWidgets::modalFormEndsWhenItLeavesTheScreen()
+{
+    QFETCH(QString, script);
+    auto *dialog = new TForm(nullptr);
+    ScriptOutcome r;
+    QTimer::singleShot(0, dialog, [&] {
+        r = runWithObjects(QStringLiteral("begin %1 end.").arg(script), {{"D", "TForm", dialog}, {"Form", "TForm", m_form}});
+    });
+    QCOMPARE(dialog->ShowModal(), TForm::mrCancel);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QVERIFY(!dialog->InModalLoop());
+    delete dialog;
 }
 
 void tst_StdCtrlsFormsWidgets::formScreenCenterPlacesTheWindow()

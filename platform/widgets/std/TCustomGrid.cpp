@@ -5,6 +5,8 @@
 #include "platform/widgets/vcl/VclColor.h"
 #include "platform/ui/Guarded.h"
 
+#include <algorithm>
+
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -131,7 +133,7 @@ void TCustomGrid::SetRowCount(int value)
 
 void TCustomGrid::SetDefaultColWidth(int value)
 {
-    m_defaultColWidth = qMax(0, value);
+    m_defaultColWidth = std::clamp(value, 0, QWIDGETSIZE_MAX);
     horizontalHeader()->setDefaultSectionSize(m_defaultColWidth);
     for (int c = 0; c < columnCount(); ++c)
         setColumnWidth(c, m_defaultColWidth);
@@ -139,7 +141,7 @@ void TCustomGrid::SetDefaultColWidth(int value)
 
 void TCustomGrid::SetDefaultRowHeight(int value)
 {
-    m_defaultRowHeight = qMax(0, value);
+    m_defaultRowHeight = std::clamp(value, 0, QWIDGETSIZE_MAX);
     verticalHeader()->setDefaultSectionSize(m_defaultRowHeight);
     for (int r = 0; r < rowCount(); ++r)
         setRowHeight(r, m_defaultRowHeight);
@@ -245,7 +247,7 @@ int TCustomGrid::GridHeight() const
 
 void TCustomGrid::SetGridLineWidth(int value)
 {
-    m_gridLineWidth = qMax(0, value);
+    m_gridLineWidth = std::clamp(value, 0, QWIDGETSIZE_MAX);
     setShowGrid(m_gridLineWidth > 0);
 }
 

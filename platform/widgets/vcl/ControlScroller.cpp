@@ -83,9 +83,11 @@ bool ControlScroller::eventFilter(QObject *watched, QEvent *event)
         case QEvent::LayoutRequest: updateRanges(); break;
         default: break;
         }
-    } else if (watched->parent() == m_host
-               && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show
-                   || event->type() == QEvent::Hide)) {
+    } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show
+                || event->type() == QEvent::Hide)
+               && m_host->children().contains(watched)) {
+        // Asked of the host, never of the watched object: an event may reach a child whose
+        // construction has not finished.
         updateRanges();
     }
     return QObject::eventFilter(watched, event);

@@ -50,8 +50,12 @@ QPainter::CompositionMode compositionOfCopyMode(int copyMode)
 }
 
 // The rectangle from (X1, Y1) up to but not including (X2, Y2), corners in any order.
+// Corners are held to the largest widget size either way, so that a rectangle's width and height
+// (and the sums the painter makes of them) stay within int whatever a caller passes.
 QRect spanning(int x1, int y1, int x2, int y2)
 {
+    const auto held = [](int v) { return std::clamp(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); };
+    x1 = held(x1), y1 = held(y1), x2 = held(x2), y2 = held(y2);
     return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
 }
 

@@ -3,8 +3,33 @@
 #include "platform/widgets/vcl/ControlScroller.h"
 #include "platform/widgets/vcl/FormWindow.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
+
+namespace {
+// A modal loop ends whenever its form leaves the screen, by whatever road: hidden (also by Qt,
+// without the form's setVisible), or made a control inside another window, where nobody could
+// close it.
+class ModalLoopWatch : public QObject
+{
+public:
+    ModalLoopWatch(QWidget *form, QEventLoop *loop) : m_form(form), m_loop(loop) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_form && (event->type() == QEvent::Hide || event->type() == QEvent::ParentChange)
+            && (!m_form->isWindow() || !m_form->isVisible()))
+            m_loop->exit();
+        return false;
+    }
+
+private:
+    QWidget *m_form;
+    QEventLoop *m_loop;
+};
+} // namespace
 
 TForm::TForm(QWidget *parent) : QDialog(parent)
 {
@@ -56,6 +81,7 @@ int TForm::ShowModal()
     if (isVisible()) {
         QEventLoop loop;
         m_modalLoop = &loop;
+        const ModalLoopWatch watch(this, &loop);
         loop.exec(QEventLoop::DialogExec);
         if (!self)
             return mrCancel;
