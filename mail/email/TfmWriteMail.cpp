@@ -13,12 +13,15 @@
 #include "platform/mail/AddressBook.h"
 #include "platform/mail/EMailError.h"
 #include "platform/mail/MailLoad.h"
+#include "platform/mail/MailWorker.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFutureWatcher>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
@@ -43,6 +46,13 @@ namespace {
 
 // The item's full path, empty for an attachment that came with the stored message.
 constexpr int kPathRole = Qt::UserRole + 1;
+
+// What a store on the pool's thread wrote: the row and its blob.
+struct StoredDraft
+{
+    int InnerID = -1;
+    QByteArray Stored;
+};
 
 // A subject of any length as one short line.
 QString shortSubject(const QString &subject)
@@ -228,6 +238,19 @@ void TfmWriteMail::setLoading(bool loading)
         w->setEnabled(!loading);
 }
 
+void TfmWriteMail::setSaving(bool saving)
+{
+    m_saving = saving;
+    LblLoading->setText(QStringLiteral("正在保存…"));
+    LblLoading->setVisible(saving);
+    setLoading(saving);
+    BtnCancelSend->setEnabled(!saving);
+    if (saving)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
 void TfmWriteMail::loadFinished()
 {
     // The watcher goes once its result is taken: a window closed before never gets here.
@@ -330,6 +353,29 @@ int TfmWriteMail::checkedPriority() const
 
 void TfmWriteMail::FillMessage()
 {
+    fillFields();
+    for (const QString &path : newAttachmentFiles())
+        m_msg->addAttachmentFile(path);
+}
+
+QStringList TfmWriteMail::newAttachmentFiles() const
+{
+    // Each chosen file is attached once, also when "发送(&S)" is pressed again.
+    QStringList files;
+    for (int i = 0; i < AttachView->count(); ++i) {
+        const QString path = AttachView->item(i)->data(kPathRole).toString();
+        if (path.isEmpty() || files.contains(path))
+            continue;
+        const bool present = std::any_of(m_msg->Attachments.cbegin(), m_msg->Attachments.cend(),
+                                         [&path](const TSakAttachment &a) { return a.UNCFileName == path; });
+        if (!present)
+            files << path;
+    }
+    return files;
+}
+
+void TfmWriteMail::fillFields()
+{
     const QString sender = CombAddr->currentText();
     TAccountMsg account;
     for (const TAccountMsg &a : std::as_const(m_accounts)) {
@@ -344,17 +390,6 @@ void TfmWriteMail::FillMessage()
     // A body shown bounded or broken is not what the editor holds.
     m_msg->Text = m_keptBody ? *m_keptBody : Editor->toPlainText().split(QLatin1Char('\n'));
     m_msg->Priority = TSakMsg::TPriority(checkedPriority());
-    for (int i = 0; i < AttachView->count(); ++i) {
-        const QString path = AttachView->item(i)->data(kPathRole).toString();
-        if (path.isEmpty())
-            continue;
-        bool present = false;
-        for (const TSakAttachment &a : std::as_const(m_msg->Attachments))
-            present = present || a.UNCFileName == path;
-        // Each chosen file is attached once, also when "发送(&S)" is pressed again.
-        if (!present)
-            m_msg->addAttachmentFile(path);
-    }
     m_msg->SendServ = account.SmtpServ;
     m_msg->AccountName = sender;
 }
@@ -379,7 +414,8 @@ void TfmWriteMail::BtnSendClick()
     if (!CheckFields())
         return;
     m_saveAtClose = !m_new;
-    if (qiv::ui::guarded(this, [&] { FillMessage(); }))
+    // A stored row is filled by the store at closing, which reads the files off this thread.
+    if (m_saveAtClose || qiv::ui::guarded(this, [&] { FillMessage(); }))
         accept();
 }
 
@@ -416,7 +452,7 @@ bool TfmWriteMail::storeAtClose()
     // 重新载入: the window shows the other program's version; nothing of this one is stored.
     settle.takeTheirs = [this] { LoadMessage(m_innerId); };
     const bool done = qiv::ui::guarded(this, [&] {
-        FillMessage();
+        fillFields();
         const QString what = QStringLiteral("邮件“%1”").arg(shortSubject(m_msg->Subject));
         try {
             outcome = qiv::mail::settleMailStore(this, what, settle, [&] { writeMessage(); });
@@ -453,22 +489,56 @@ bool TfmWriteMail::storeAsNewDraft(const QString &what)
 
 void TfmWriteMail::writeMessage()
 {
-    QByteArray stored;
-    if (m_new) {
-        m_innerId = m_store->insertDraft(*m_msg, &stored);
-        // Stored once: a later close stores over the same row.
-        m_new = false;
-    } else {
-        QVariantList values;
-        const QString read = m_version.sqlCondition(QStringLiteral("MailData"), values);
-        m_store->updateMessage(m_innerId, *m_msg, read, values, &stored);
+    // The pool's thread reads the files chosen and writes the blob into a copy of the message;
+    // nothing here touches the copy until the store has ended. The store is one statement: a
+    // program ended meanwhile leaves the row as it was, or stored whole.
+    const auto msg = std::make_shared<TSakMsg>();
+    msg->assign(*m_msg);
+    const QStringList files = newAttachmentFiles();
+    const bool isNew = m_new;
+    const int innerId = m_innerId;
+    QVariantList values;
+    const QString read = isNew ? QString() : m_version.sqlCondition(QStringLiteral("MailData"), values);
+    QFuture<StoredDraft> store = qiv::mail::MailWorker::start<StoredDraft>(
+        m_store->receivedIdsSource(), [msg, files, isNew, innerId, read, values](qiv::mail::MailStore &mail) {
+            for (const QString &file : files)
+                msg->addAttachmentFile(file);
+            StoredDraft stored;
+            stored.InnerID = innerId;
+            if (isNew)
+                stored.InnerID = mail.insertDraft(*msg, &stored.Stored);
+            else
+                mail.updateMessage(innerId, *msg, read, values, &stored.Stored);
+            return stored;
+        });
+    {
+        // The window answers and says it is saving; closing it waits for the store.
+        setSaving(true);
+        const auto saved = qScopeGuard([this] { setSaving(false); });
+        QFutureWatcher<StoredDraft> watcher;
+        QEventLoop loop;
+        connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(store);
+        if (!store.isFinished())
+            loop.exec();
+        // Left early only when the program ends: the store is let finish, so that it is not lost.
+        store.waitForFinished();
     }
-    m_version.setRead(stored);
+    // Raises what the store raised (EMailChanged, EMailGone, a file or the database that failed).
+    const StoredDraft stored = store.result();
+    m_msg->assign(*msg);
+    m_innerId = stored.InnerID;
+    // Stored once: a later close stores over the same row.
+    m_new = false;
+    m_version.setRead(stored.Stored);
     m_saveAtClose = false;
 }
 
 void TfmWriteMail::done(int result)
 {
+    // A close while the window stores (Esc, the window's close button) waits for the store.
+    if (m_saving)
+        return;
     if (!storeAtClose())
         return;
     QDialog::done(result);

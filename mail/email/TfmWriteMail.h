@@ -27,8 +27,9 @@ class QFutureWatcher;
 // The window that writes a new message or opens a stored one. "发送(&S)" checks the fields, fills
 // the message and closes with OK, handing the message to the caller to send; "保存(&H)" marks the
 // message to be stored when the window closes: a new one as a draft, a stored one over its row.
-// The window never frees the message. A store that fails at closing is reported and the window
-// stays open, so nothing typed is lost. A record of mail received, sent or deleted is never sent
+// The window never frees the message. The store at closing runs off the window's thread while the
+// window says "正在保存…" (writeMessage); one that fails is reported and the window stays open, so
+// nothing typed is lost. A record of mail received, sent or deleted is never sent
 // again or written over: "发送(&S)" or "保存(&H)" in its window turns the message into a new one
 // (the window's fields, the record's attachments), which the caller sends as new mail or the
 // window stores as a new draft. A stored message is read and decoded off the window's thread
@@ -53,6 +54,7 @@ public:
     // The message as read from its row: the caption, the fields and the attachments from it.
     void ShowMessageFields(const qiv::mail::LoadedMail &loaded);
     bool CheckFields();
+    // The message from the window's fields and the files chosen (read now).
     void FillMessage();
     // Adds a file; keepPath false for an attachment that came with the stored message.
     void AddAttachmentItem(const QString &file, bool keepPath);
@@ -93,6 +95,8 @@ public:
     // The window shows a record (see above) that it has not yet turned into a new message.
     bool showsRecord() const { return m_record; }
     bool saveAtClose() const { return m_saveAtClose; }
+    // The message is being stored at closing (off the window's thread; see writeMessage).
+    bool isSaving() const { return m_saving; }
 
     void done(int result) override;
 
@@ -108,9 +112,16 @@ private:
     // Stores at closing when asked; false (after telling the user) when the store failed or the
     // user chose to stay in the window or to take another program's version.
     bool storeAtClose();
-    // The store itself: a new draft, or the row over what the window read (raising
-    // EMailChanged when another program stored it since; settleMailStore asks about it).
+    // The store itself, on a thread of the pool (MailWorker) while the window says "正在保存…"
+    // and answers: a new draft, or the row over what the window read (raising EMailChanged when
+    // another program stored it since; settleMailStore asks about it). The files chosen are read
+    // there too; the message takes them once stored.
     void writeMessage();
+    void setSaving(bool saving);
+    // The message from the window's fields, without the files chosen.
+    void fillFields();
+    // The files chosen that the message does not hold yet, each once.
+    QStringList newAttachmentFiles() const;
     // Asks (context "mail.compose.gone") whether a row gone since the window read it is stored
     // again as a new draft.
     bool storeAsNewDraft(const QString &what);
@@ -127,6 +138,7 @@ private:
     bool m_new = true;
     bool m_saveAtClose = false;
     bool m_record = false;
+    bool m_saving = false;
     int m_innerId = -1;
     // The stored body, while the editor shows it bounded or with its long lines broken: the editor
     // is read-only then and the message keeps this body.

@@ -32,6 +32,7 @@
 #include "platform/data/TFieldDefs.h"
 #include "platform/data/TDatabase.h"
 #include "platform/mail/AddressBook.h"
+#include "platform/mail/MailLoad.h"
 #include "platform/mail/PasswordBox.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/os/LocalPath.h"
@@ -55,6 +56,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QHash>
@@ -81,6 +83,8 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <utility>
 
 using namespace qiv::mail;
 
@@ -522,7 +526,6 @@ void TfrmMiniEMail::buildMailList(QWidget *parent)
     defs->Add(QStringLiteral("ReceiveTime"), ftString, 40);
     defs->Add(QStringLiteral("SendMan"), ftString, kTextSize);
     defs->Add(QStringLiteral("SendTime"), ftString, 40);
-    defs->Add(QStringLiteral("Text"), ftMemo);
     QryMailData->CreateDataSet();
     QryMailData->SetReadOnly(true);
     QryMailData->AfterScroll = [this](TDataSet *) {
@@ -722,7 +725,7 @@ void TfrmMiniEMail::fillList(int keepInnerId)
         QryMailData->EmptyDataSet();
         for (const MailRow &row : std::as_const(rows))
             QryMailData->AppendRecord({row.InnerID, row.Mark, row.Type, row.HaveAttach, row.PRI, row.ReceiveMan, row.Subject,
-                                       row.ReceiveTime, row.SendMan, row.SendTime, row.Text});
+                                       row.ReceiveTime, row.SendMan, row.SendTime});
         if (keepInnerId < 0 || !QryMailData->Locate(QStringLiteral("InnerID"), keepInnerId, {}))
             QryMailData->First();
     }
@@ -768,15 +771,22 @@ void TfrmMiniEMail::EMailListCurrentChanged()
     lblSubject->setText(text("Subject"));
     showMailText(false);
     BtnAttach->setVisible(row && QryMailData->FieldByName(QStringLiteral("HaveAttach"))->AsBoolean());
+    // The attachments read for another row are not offered for this one.
+    if (m_attachRead && m_attachReadOf != currentInnerId())
+        dropAttachmentRead();
 }
 
 void TfrmMiniEMail::showMailText(bool whole)
 {
-    const QString body = QryMailData->IsEmpty() ? QString() : QryMailData->FieldByName(QStringLiteral("Text"))->AsString();
-    const BoundedText shown = boundedText(body, whole);
+    // The list holds no bodies: the current row's is read here, no more of it than is shown.
+    MailBody body;
+    const int innerId = currentInnerId();
+    if (innerId >= 0 && m_store)
+        qiv::ui::guarded(this, [&] { body = m_store->body(innerId, whole ? -1 : kMostShownChars); });
+    const BoundedText shown = boundedText(body.Text, whole);
     MailText->setPlainText(shown.Text);
-    BtnWholeText->setText(wholeTextCaption(body.size()));
-    BtnWholeText->setVisible(shown.Cut);
+    BtnWholeText->setText(wholeTextCaption(body.Length));
+    BtnWholeText->setVisible(shown.Cut || (!whole && body.Length > body.Text.size()));
 }
 
 QList<int> TfrmMiniEMail::selectedInnerIds()
@@ -794,20 +804,6 @@ QList<int> TfrmMiniEMail::selectedInnerIds()
         ids.append(QryMailData->FieldByName(QStringLiteral("InnerID"))->AsInteger());
     }
     return ids;
-}
-
-bool TfrmMiniEMail::LoadCurrentMessage()
-{
-    const int innerId = currentInnerId();
-    if (innerId < 0 || !m_store)
-        return false;
-    std::unique_ptr<TSakMsg> msg = m_store->message(innerId);
-    // A row without a stored message leaves the current message as it was.
-    if (!msg)
-        return false;
-    m_current = std::move(msg);
-    m_attachNamesOf = nullptr;
-    return true;
 }
 
 // The mail buttons --------------------------------------------------------------------------------
@@ -990,6 +986,57 @@ void TfrmMiniEMail::addAccountEntry(const QString &mark)
 
 void TfrmMiniEMail::BtnAttachClick()
 {
+    guardedMail([this] { ReadAttachments(); });
+}
+
+void TfrmMiniEMail::ReadAttachments()
+{
+    const int innerId = currentInnerId();
+    if (innerId < 0 || m_attachRead)
+        return;
+    // The stored message is read and decoded off this thread, as the read window reads it.
+    m_attachRead = new QFutureWatcher<LoadedMail>(this);
+    m_attachReadOf = innerId;
+    connect(m_attachRead, &QFutureWatcherBase::finished, this, [this] { qiv::ui::guarded(this, [&] { attachmentsRead(); }); });
+    setReadingAttachments(true);
+    m_attachRead->setFuture(MailLoad::start(m_store->receivedIdsSource(), innerId));
+}
+
+void TfrmMiniEMail::setReadingAttachments(bool reading)
+{
+    BtnAttach->setEnabled(!reading);
+    BtnAttach->SetHint(reading ? QStringLiteral("正在读取附件…") : QStringLiteral("附件"));
+    if (reading)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void TfrmMiniEMail::dropAttachmentRead()
+{
+    // What the pool's thread brings later goes with the watcher.
+    delete std::exchange(m_attachRead, nullptr);
+    m_attachReadOf = -1;
+    setReadingAttachments(false);
+}
+
+void TfrmMiniEMail::attachmentsRead()
+{
+    QFutureWatcher<LoadedMail> *read = std::exchange(m_attachRead, nullptr);
+    read->deleteLater();
+    m_attachReadOf = -1;
+    setReadingAttachments(false);
+    const LoadedMail loaded = read->future().result();
+    if (!loaded.Msg) {
+        qiv::ui::messageBox(this, QStringLiteral("miniEMail.attachFailed"), QStringLiteral("附件没有读出：%1").arg(loaded.Error),
+                            QStringLiteral("附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        return;
+    }
+    // The message belongs to the pool's thread: the form keeps a copy of its own.
+    auto msg = std::make_unique<TSakMsg>();
+    msg->assign(*loaded.Msg);
+    m_current = std::move(msg);
+    m_attachNamesOf = nullptr;
     if (fillAttachMenu()) {
         const QPoint at = QCursor::pos();
         PopupSaveAttach->Popup(at.x(), at.y());
@@ -998,7 +1045,7 @@ void TfrmMiniEMail::BtnAttachClick()
 
 bool TfrmMiniEMail::fillAttachMenu()
 {
-    if (!LoadCurrentMessage())
+    if (!m_current)
         return false;
     TMenuItem *items = PopupSaveAttach->Items();
     for (int i = items->Count() - 1; i >= 0; --i)

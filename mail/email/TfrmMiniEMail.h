@@ -29,6 +29,8 @@ class TSeSkinMenuBar;
 class TSeSkinPanel;
 class TToolBar;
 class TToolButton;
+template <typename T>
+class QFutureWatcher;
 
 namespace qiv::data {
 class SqlConnection;
@@ -109,8 +111,10 @@ public:
     qiv::mail::MailStore *store() const { return m_store.get(); }
     // The InnerID of the list's current row, -1 for none.
     int currentInnerId() const;
-    // The message of the current row as last loaded (nullptr before one was).
+    // The message whose attachments were read last (nullptr before one was).
     TSakMsg *currentMessage() const { return m_current.get(); }
+    // The current row's attachments are being read (ReadAttachments).
+    bool isReadingAttachments() const { return m_attachRead != nullptr; }
 
     int PrepareData() override;
     void FormShow() override;
@@ -146,7 +150,12 @@ public:
     void BtnOptionClick();
     void tbAddrBookClick();
     void BtnAttachClick();
-    // Fills the attachment menu from the current row's message; false when it has none.
+    // Reads the current row's stored message off the form's thread and then offers its attachments
+    // in the attachment menu at the mouse (fillAttachMenu); meanwhile the button waits and the
+    // form shows the busy cursor. A read the user moved away from is dropped; one that failed says
+    // why.
+    void ReadAttachments();
+    // Fills the attachment menu from the message read last; false when it has no attachments.
     bool fillAttachMenu();
     // Offers the attachment for saving under its base name (made distinct among the message's
     // attachments, see attachmentNames); an existing file is replaced only when the user says so.
@@ -163,8 +172,6 @@ public:
     void SelectFolder(int Type);
     void RefreshList();
     void RefreshListKeepRow();
-    // The current row's stored message into the current message; false when the row has none.
-    bool LoadCurrentMessage();
 
 protected:
     bool handlePreviewKey(QWidget *AFocus, QKeyEvent *AEvent) override;
@@ -173,6 +180,9 @@ protected:
 private:
     // The current row's body in the preview: bounded (see BoundedText), or whole.
     void showMailText(bool whole);
+    void setReadingAttachments(bool reading);
+    void attachmentsRead();
+    void dropAttachmentRead();
     // Writes the attachment to the file, asking before an existing one is replaced; why it failed,
     // or empty when it was written or the user kept the existing file.
     QString writeAttachment(int Index, const QString &path);
@@ -205,5 +215,8 @@ private:
     // While the form moves through the rows itself, the preview and the choice stay.
     bool m_listQuiet = false;
     std::unique_ptr<TSakMsg> m_current;
+    // The read of the attachments under way and its row; nullptr and -1 when none.
+    QFutureWatcher<qiv::mail::LoadedMail> *m_attachRead = nullptr;
+    int m_attachReadOf = -1;
     int m_folder = qiv::mail::mfInbox;
 };

@@ -1,37 +1,21 @@
 #include "platform/mail/MailLoad.h"
 
-#include "platform/data/SqlConnection.h"
-#include "platform/mail/TSakMsg.h"
+#include "platform/mail/MailWorker.h"
 #include "platform/text/Exception.h"
-
-#include <QtCore/QPromise>
-#include <QtCore/QThreadPool>
-
-#include <memory>
 
 namespace qiv::mail {
 
 QFuture<LoadedMail> MailLoad::start(const ReceivedIdsSource &where, int innerId)
 {
-    // Shared: the pool takes a copyable task, and the promise ends with the task.
-    auto promise = std::make_shared<QPromise<LoadedMail>>();
-    QFuture<LoadedMail> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, where, innerId] {
-        LoadedMail loaded;
-        loaded.InnerID = innerId;
-        try {
-            const std::unique_ptr<data::SqlConnection> db = data::SqlConnection::openPrivate(where.Target, where.Settings);
-            loaded = MailStore(*db, where.Uid, nullptr).load(innerId);
-        } catch (const Exception &e) {
-            loaded.Error = e.Message;
-        } catch (const std::exception &e) {
-            loaded.Error = QString::fromLocal8Bit(e.what());
-        }
-        promise->addResult(std::move(loaded));
-        promise->finish();
-    });
-    return future;
+    // load never raises; what can (the connection of the pool's thread) becomes the row's error.
+    return MailWorker::start<LoadedMail>(where, [innerId](MailStore &store) { return store.load(innerId); })
+        .onFailed([innerId](const std::exception &e) {
+            LoadedMail failed;
+            failed.InnerID = innerId;
+            const auto *own = dynamic_cast<const Exception *>(&e);
+            failed.Error = own ? own->Message : QString::fromLocal8Bit(e.what());
+            return failed;
+        });
 }
 
 } // namespace qiv::mail

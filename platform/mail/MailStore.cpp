@@ -604,8 +604,8 @@ int MailStore::folderOf(int innerId)
 QList<MailRow> MailStore::folderRows(int folder)
 {
     QSqlQuery query = m_connection.exec(
-        QStringLiteral("SELECT InnerID, Mark, Type, HaveAttach, PRI, ReceiveMan, Subject, ReceiveTime, SendMan, SendTime, "
-                       "Text FROM MiniEMailData WHERE UID = ? AND Type = ? ORDER BY InnerID"),
+        QStringLiteral("SELECT InnerID, Mark, Type, HaveAttach, PRI, ReceiveMan, Subject, ReceiveTime, SendMan, SendTime "
+                       "FROM MiniEMailData WHERE UID = ? AND Type = ? ORDER BY InnerID"),
         {m_uid, folder});
     QList<MailRow> rows;
     while (query.next()) {
@@ -620,10 +620,25 @@ QList<MailRow> MailStore::folderRows(int folder)
         row.ReceiveTime = query.value(7).toString();
         row.SendMan = query.value(8).toString();
         row.SendTime = shownSendTime(query.value(9).toString());
-        row.Text = query.value(10).toString();
         rows.append(row);
     }
     return rows;
+}
+
+MailBody MailStore::body(int innerId, qint64 most)
+{
+    // The database cuts the body: a preview of a body of megabytes carries only what it shows.
+    QSqlQuery query = most < 0 ? m_connection.exec(QStringLiteral("SELECT Text, length(Text) FROM MiniEMailData WHERE UID = ? AND InnerID = ?"),
+                                                   {m_uid, innerId})
+                               : m_connection.exec(QStringLiteral("SELECT substr(Text, 1, ?), length(Text) FROM MiniEMailData "
+                                                                  "WHERE UID = ? AND InnerID = ?"),
+                                                   {most, m_uid, innerId});
+    MailBody body;
+    if (query.next()) {
+        body.Text = query.value(0).toString();
+        body.Length = query.value(1).toLongLong();
+    }
+    return body;
 }
 
 int MailStore::insertDraft(TSakMsg &msg, QByteArray *stored)

@@ -130,7 +130,8 @@ public:
     using EMailError::EMailError;
 };
 
-// One row of a folder as the message list shows it (the stored message is read on demand).
+// One row of a folder as the message list shows it: its columns only. The body and the stored
+// message are read for the one row previewed or opened (MailStore::body, MailLoad).
 struct MailRow
 {
     int InnerID = -1;
@@ -143,7 +144,14 @@ struct MailRow
     QString ReceiveTime;
     QString SendMan;
     QString SendTime;
+};
+
+// The body of a row (the column Text) as far as it was read, and the length of the whole in
+// characters.
+struct MailBody
+{
     QString Text;
+    qint64 Length = 0;
 };
 
 // The next free mark for M: M itself when the person has no account marked M, else M followed by
@@ -214,8 +222,12 @@ public:
     LoadedMail load(int innerId);
     // The folder of the person's row, -1 when there is none.
     int folderOf(int innerId);
-    // The person's rows of one folder, in the order they were stored; SendTime as shownSendTime gives it.
+    // The person's rows of one folder, in the order they were stored; SendTime as shownSendTime
+    // gives it. Neither the bodies nor the stored messages are read.
     QList<MailRow> folderRows(int folder);
+    // The row's body: no more than its first most characters (all of it when most is negative),
+    // so that a preview of a body of megabytes reads what it shows. Empty for a row that is gone.
+    MailBody body(int innerId, qint64 most = -1);
     // A message's Date header as the message list shows it: local date and time written as
     // ReceiveTime is, or the header as it stands when it is no date.
     static QString shownSendTime(const QString &dateHeader);

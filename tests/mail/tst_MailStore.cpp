@@ -21,6 +21,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include "platform/mail/MailLoad.h"
+#include "platform/mail/MailWorker.h"
 #include <QtTest/QTest>
 
 #include <sodium.h>
@@ -71,6 +72,10 @@ private slots:
     void receiveTimeReadsBackAsTheSystemsDateAndTime();
     void sentTimeIsListedAsTheReceiveTimeIs_data();
     void sentTimeIsListedAsTheReceiveTimeIs();
+    void aFolderListsItsColumnsAndABodyIsReadForOneRow_data();
+    void aFolderListsItsColumnsAndABodyIsReadForOneRow();
+    void workOffTheThreadCarriesItsResultOrItsRefusal_data();
+    void workOffTheThreadCarriesItsResultOrItsRefusal();
 };
 
 namespace {
@@ -1007,6 +1012,99 @@ void tst_MailStore::sentTimeIsListedAsTheReceiveTimeIs()
     QCOMPARE(rows.at(0).SendTime, listed);
     // What was stored is the message's own header.
     QCOMPARE(f.connection().scalar(QStringLiteral("SELECT SendTime FROM MiniEMailData")).toString(), dateHeader);
+}
+
+void tst_MailStore::aFolderListsItsColumnsAndABodyIsReadForOneRow_data() { addDrivers(); }
+
+// The list's rows carry the columns it shows and nothing of the bodies; a body is read for one
+// row, as much of it as asked for, with the length of the whole.
+void tst_MailStore::aFolderListsItsColumnsAndABodyIsReadForOneRow()
+{
+    QFETCH(QString, driver);
+    StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    QObject owner;
+    MailStore store = db.store(1);
+    TSakMsg *big = received(&owner, QStringLiteral("长正文"), QStringLiteral("u1"));
+    big->Priority = TSakMsg::prHigh;
+    big->Date = QStringLiteral("Tue, 15 Dec 2026 08:30:00 +0000");
+    const QString line = QStringLiteral("正文第一行，") + QString(300000, QLatin1Char('x'));
+    big->Text = {line, QStringLiteral("末行")};
+    big->Attachments = {TSakAttachment{QStringLiteral("表.xls"), {}, false, QByteArray("xls"), {}}};
+    TSakMsg *small = received(&owner, QStringLiteral("短正文"), QStringLiteral("u2"));
+    small->Text = {QStringLiteral("一行")};
+    QCOMPARE(store.storeReceived({big, small}, QStringLiteral("zhang@qiv.test")), 2);
+
+    const QList<MailRow> rows = store.folderRows(mfInbox);
+    QCOMPARE(rows.size(), 2);
+    const MailRow &first = rows.at(0);
+    QCOMPARE(first.Subject, QStringLiteral("长正文"));
+    QCOMPARE(first.Mark, QStringLiteral("zhang@qiv.test"));
+    QCOMPARE(first.Type, int(mfInbox));
+    QVERIFY(first.HaveAttach);
+    QCOMPARE(first.PRI, int(TSakMsg::prHigh));
+    QCOMPARE(first.SendMan, QStringLiteral("zhang@qiv.test"));
+    QCOMPARE(first.ReceiveMan, QStringLiteral("li@qiv.test"));
+    QCOMPARE(first.SendTime, MailStore::shownSendTime(big->Date));
+    QVERIFY(!first.ReceiveTime.isEmpty());
+    QVERIFY(!rows.at(1).HaveAttach);
+
+    const QString whole = line + QStringLiteral("\r\n末行\r\n");
+    const MailBody head = store.body(first.InnerID, 6);
+    QCOMPARE(head.Text, QStringLiteral("正文第一行，"));
+    QCOMPARE(head.Length, qint64(whole.size()));
+    const MailBody all = store.body(first.InnerID);
+    QCOMPARE(all.Text, whole);
+    QCOMPARE(all.Length, qint64(whole.size()));
+    QCOMPARE(store.body(rows.at(1).InnerID, 100000).Text, QStringLiteral("一行\r\n"));
+    // Another person's row, or one gone, has no body here.
+    QCOMPARE(db.store(2).body(first.InnerID).Text, QString());
+    store.deleteRows({first.InnerID});
+    const MailBody gone = store.body(first.InnerID, 6);
+    QVERIFY(gone.Text.isEmpty());
+    QCOMPARE(gone.Length, qint64(0));
+}
+
+void tst_MailStore::workOffTheThreadCarriesItsResultOrItsRefusal_data() { addDrivers(); }
+
+// Work handed to MailWorker runs on another thread with a store of its own connection; what it
+// returns, and a refusal it raises with what it carries, reach the thread that takes the result.
+void tst_MailStore::workOffTheThreadCarriesItsResultOrItsRefusal()
+{
+    QFETCH(QString, driver);
+    StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    QObject owner;
+    MailStore store = db.store(1);
+    const int id = store.insertDraft(*message(&owner, QStringLiteral("原稿")));
+    QThread *const here = QThread::currentThread();
+    QFuture<int> folder = MailWorker::start<int>(store.receivedIdsSource(), [here, id](MailStore &other) {
+        if (QThread::currentThread() == here)
+            throw EMailError(QStringLiteral("在调用者的线程上运行"));
+        return other.folderOf(id);
+    });
+    QCOMPARE(folder.result(), int(mfDrafts));
+
+    QFuture<int> refused = MailWorker::start<int>(store.receivedIdsSource(), [id](MailStore &other) {
+        auto mine = std::make_unique<TSakMsg>();
+        mine->Subject = QStringLiteral("这里的修改");
+        other.updateMessage(id, *mine, QStringLiteral("MailData = ?"), {QByteArray("不是读到的")});
+        return 0;
+    });
+    QByteArray storedNow;
+    QString said;
+    try {
+        refused.result();
+        QFAIL("stored over what was not read");
+    } catch (const EMailChanged &e) {
+        storedNow = e.stored;
+        said = e.Message;
+    }
+    QVERIFY2(said.contains(QStringLiteral("已被其他程序修改")), qPrintable(said));
+    QCOMPARE(storedNow, db.connection().scalar(QStringLiteral("SELECT MailData FROM MiniEMailData WHERE InnerID = ?"), {id}).toByteArray());
+    QCOMPARE(store.message(id)->Subject, QStringLiteral("原稿"));
 }
 
 QTEST_GUILESS_MAIN(tst_MailStore)

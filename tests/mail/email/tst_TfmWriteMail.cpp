@@ -53,6 +53,9 @@ private slots:
     void aDraftStoredElsewhereMeanwhileIsAskedAbout_data();
     void aDraftStoredElsewhereMeanwhileIsAskedAbout();
     void aDraftDeletedElsewhereMayBeStoredAsNew();
+    void aLargeDraftIsStoredOffTheWindowsThread_data();
+    void aLargeDraftIsStoredOffTheWindowsThread();
+    void aStoreThatFailsOffTheWindowsThreadIsToldInChinese();
 };
 
 namespace {
@@ -505,6 +508,135 @@ void tst_TfmWriteMail::aDraftDeletedElsewhereMayBeStoredAsNew()
                                                    QStringLiteral("mail.compose.gone")}));
     QCOMPARE(rows(f, QStringLiteral("Type = 4 AND Subject = ? AND InnerID <> ?"), {QStringLiteral("这里的修改"), id}), 1);
     QCOMPARE(rows(f, QStringLiteral("1 = 1")), 1);
+}
+
+void tst_TfmWriteMail::aLargeDraftIsStoredOffTheWindowsThread_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("new draft") << false;
+    QTest::newRow("stored draft") << true;
+}
+
+// A draft with an attachment of tens of megabytes, stored at closing: the window says it is
+// saving and answers (a timer of its thread ticks) while the file is read and the draft stored
+// elsewhere; a close meanwhile waits for the store. The draft is stored whole and opens again
+// with its attachment.
+void tst_TfmWriteMail::aLargeDraftIsStoredOffTheWindowsThread()
+{
+    QFETCH(bool, stored);
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("大文件.bin"));
+    QByteArray content(40 << 20, '\0');
+    for (qsizetype i = 0; i < content.size(); i += 4096)
+        content[i] = char(i / 4096);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    }
+    const int old = stored ? storeDraft(store, account, QStringLiteral("原稿")) : -1;
+    TSakMsg msg;
+    TfmWriteMail window(&msg, {account}, &store);
+    if (stored)
+        QVERIFY(load(window, old));
+    window.show();
+    window.EdtR->setText(QStringLiteral("li@qiv.test"));
+    window.EdtT->setText(QStringLiteral("带大附件的草稿"));
+    window.AddAttachmentItem(path, true);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
+    press(window.BtnSave);
+
+    int ticks = 0;
+    bool stayedOpen = false;
+    QString said;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (!window.isSaving())
+            return;
+        if (ticks++ == 0) {
+            said = window.LblLoading->isVisible() ? window.LblLoading->text() : QString();
+            QVERIFY(!window.BtnCancelSend->isEnabled());
+            QVERIFY(!window.BtnSend->isEnabled());
+            QCOMPARE(window.cursor().shape(), Qt::BusyCursor);
+            // Esc or the window's close button while it stores: the window stays until the store ends.
+            window.reject();
+            stayedOpen = window.isVisible();
+        }
+    });
+    timer.start(0);
+    press(window.BtnCancelSend);
+    timer.stop();
+    QVERIFY2(ticks > 0, "the window's thread was held while the draft was stored");
+    QCOMPARE(said, QStringLiteral("正在保存…"));
+    QVERIFY(stayedOpen);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("mail.compose.saved")});
+
+    QCOMPARE(rows(f, QStringLiteral("1 = 1")), 1);
+    const int id = f.connection().scalar(QStringLiteral("SELECT InnerID FROM MiniEMailData WHERE Type = 4 AND Subject = ? AND HaveAttach = ?"),
+                                         {QStringLiteral("带大附件的草稿"), true}).toInt();
+    if (stored)
+        QCOMPARE(id, old);
+    // The caller's message holds what was stored.
+    QCOMPARE(msg.Attachments.size(), 1);
+    QVERIFY(msg.Attachments[0].BodyBin == content);
+    const auto kept = store.message(id);
+    QVERIFY(kept);
+    QCOMPARE(kept->Attachments.size(), 1);
+    QCOMPARE(kept->Attachments[0].FileName, QStringLiteral("大文件.bin"));
+    QVERIFY(kept->Attachments[0].BodyBin == content);
+
+    TSakMsg again;
+    TfmWriteMail reopened(&again, {account}, &store);
+    QVERIFY(load(reopened, id));
+    QCOMPARE(reopened.EdtT->text(), QStringLiteral("带大附件的草稿"));
+    QCOMPARE(reopened.AttachView->count(), 1);
+    QCOMPARE(reopened.AttachView->item(0)->text(), QStringLiteral("大文件.bin"));
+    QVERIFY(again.Attachments[0].BodyBin == content);
+}
+
+// What fails on the store's thread (here the file chosen, gone before it was read) is told in
+// Chinese; the window stays with what it holds and stores it once the file is back.
+void tst_TfmWriteMail::aStoreThatFailsOffTheWindowsThreadIsToldInChinese()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("报表.txt"));
+    TSakMsg msg;
+    TfmWriteMail window(&msg, {account}, &store);
+    window.show();
+    window.EdtT->setText(QStringLiteral("草稿"));
+    window.AddAttachmentItem(path, true);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    press(window.BtnSave);
+    press(window.BtnCancelSend);
+    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("mail.compose.saved"), QStringLiteral("exception")}));
+    const QString said = answers.asked().back().text;
+    QVERIFY2(said.contains(QStringLiteral("无法读取附件文件")) && said.contains(QStringLiteral("报表.txt")), qPrintable(said));
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isSaving());
+    QVERIFY(!window.LblLoading->isVisible());
+    QVERIFY(window.BtnCancelSend->isEnabled());
+    QVERIFY(window.EdtT->isEnabled());
+    QCOMPARE(window.EdtT->text(), QStringLiteral("草稿"));
+    QCOMPARE(rows(f, QStringLiteral("1 = 1")), 0);
+
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("data");
+    }
+    press(window.BtnCancelSend);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(rows(f, QStringLiteral("Type = 4 AND Subject = ? AND HaveAttach = ?"), {QStringLiteral("草稿"), true}), 1);
 }
 
 QTEST_MAIN(tst_TfmWriteMail)

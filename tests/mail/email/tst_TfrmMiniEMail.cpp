@@ -56,6 +56,8 @@
 #include <QtGui/QAction>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextDocument>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
 #include <QtTest/QTest>
 
 #include <unistd.h>
@@ -176,6 +178,10 @@ private slots:
     void duplicateAndUnnamedAttachmentsKeepNamesOfTheirOwn();
     void allAttachmentsGoOnlyIntoTheFolderChosen();
     void manyAttachmentsOpenAsOneList();
+    void attachmentsAreReadOffTheFormsThread();
+    void movingToAnotherRowDropsTheAttachmentsRead();
+    void attachmentsOfARowGoneSayWhy();
+    void theListHoldsItsColumnsAndThePreviewOneBody();
     void aSubjectOfMegabytesShowsAsOneCutLine();
     void savesIntoAFolderHoldingALinkAndAFifo();
     void eMailNodesOpenTheForm();
@@ -196,6 +202,9 @@ private:
     void clickRow(TfrmMiniEMail &form, int row, Qt::KeyboardModifiers mods = Qt::NoModifier);
     // The captions of a menu's entries, "-" for a line.
     static QStringList menuCaptions(TPopupMenu &menu);
+    // A click on the attachment button, as the user clicks it: waits until the current row's
+    // message is read and the menu shows, closes the menu; whether it lists attachments.
+    static bool listAttachments(TfrmMiniEMail &form);
     // The image of the list the grid draws in a cell of an icon column (-1 none, -2 when the
     // column draws no images of the list).
     static int cellImage(TfrmMiniEMail &form, int column, int row);
@@ -285,6 +294,20 @@ QStringList tst_TfrmMiniEMail::menuCaptions(TPopupMenu &menu)
     for (int i = 0; i < items->Count(); ++i)
         captions << items->Items(i)->Caption();
     return captions;
+}
+
+bool tst_TfrmMiniEMail::listAttachments(TfrmMiniEMail &form)
+{
+    if (!form.BtnAttach->isVisible() || !form.BtnAttach->isEnabled())
+        return false;
+    QTest::mouseClick(form.BtnAttach, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return !form.isReadingAttachments(); }, 60000))
+        return false;
+    // The menu pops up at the mouse once the message is read.
+    const bool shown = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000);
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    return shown && form.PopupSaveAttach->Items()->Count() > 2;
 }
 
 void tst_TfrmMiniEMail::tabsShowTheirFolderAndColumns_data()
@@ -1074,9 +1097,9 @@ void tst_TfrmMiniEMail::attachmentIsSavedUnderItsBaseName()
     auto form = openForm();
     QVERIFY(form);
     QVERIFY(form->BtnAttach->isVisible());
-    // Filled twice: the entries of the first filling go.
-    QVERIFY(form->fillAttachMenu());
-    QVERIFY(form->fillAttachMenu());
+    // Read and filled twice: the entries of the first filling go.
+    QVERIFY(listAttachments(*form));
+    QVERIFY(listAttachments(*form));
     TMenuItem *items = form->PopupSaveAttach->Items();
     // "保存附件...", the separator, then one entry per attachment.
     QCOMPARE(menuCaptions(*form->PopupSaveAttach), (QStringList{QStringLiteral("保存附件..."), QStringLiteral("-"),
@@ -1132,7 +1155,7 @@ void tst_TfrmMiniEMail::saveAttachmentsEntrySavesThemAll()
     };
     auto form = openForm();
     QVERIFY(form);
-    QVERIFY(form->fillAttachMenu());
+    QVERIFY(listAttachments(*form));
     ScriptedAnswers answers;
     form->PopupSaveAttach->Items()->Items(0)->Click();
     QCOMPARE(folderStart, start);
@@ -1165,7 +1188,7 @@ void tst_TfrmMiniEMail::savedNamesAreCleanedAndExistingOnesAsked()
     TfrmMiniEMail::saveFolderChooser() = [&](QWidget *, const QString &) { return home.path(); };
     auto form = openForm();
     QVERIFY(form);
-    QVERIFY(form->fillAttachMenu());
+    QVERIFY(listAttachments(*form));
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("miniEMail.overwrite"), qiv::ui::IDNO);
     form->PopupSaveAttach->Items()->Items(0)->Click();
@@ -1198,7 +1221,7 @@ void tst_TfrmMiniEMail::duplicateAndUnnamedAttachmentsKeepNamesOfTheirOwn()
     };
     auto form = openForm();
     QVERIFY(form);
-    QVERIFY(form->fillAttachMenu());
+    QVERIFY(listAttachments(*form));
     const QStringList names{QStringLiteral("a.txt"), QStringLiteral("a (2).txt"), QStringLiteral("附件3"),
                             QStringLiteral("附件3 (2)"), QStringLiteral("附件5")};
     QCOMPARE(menuCaptions(*form->PopupSaveAttach), QStringList({QStringLiteral("保存附件..."), QStringLiteral("-")}) + names);
@@ -1232,7 +1255,7 @@ void tst_TfrmMiniEMail::allAttachmentsGoOnlyIntoTheFolderChosen()
     TfrmMiniEMail::saveFolderChooser() = [&](QWidget *, const QString &) { return chosen; };
     auto form = openForm();
     QVERIFY(form);
-    QVERIFY(form->fillAttachMenu());
+    QVERIFY(listAttachments(*form));
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("miniEMail.saveFailed"), qiv::ui::IDOK);
     form->PopupSaveAttach->Items()->Items(0)->Click();
@@ -1259,7 +1282,7 @@ void tst_TfrmMiniEMail::manyAttachmentsOpenAsOneList()
     auto form = openForm();
     QVERIFY(form);
     QVERIFY(form->BtnAttach->isVisible());
-    QVERIFY(form->fillAttachMenu());
+    QVERIFY(listAttachments(*form));
     TMenuItem *items = form->PopupSaveAttach->Items();
     QVERIFY2(items->Count() < 40, qPrintable(QString::number(items->Count())));
     TMenuItem *all = items->Items(items->Count() - 1);
@@ -1275,6 +1298,128 @@ void tst_TfrmMiniEMail::manyAttachmentsOpenAsOneList()
     QCOMPARE(listed, parts);
     QCOMPARE(readFile(QDir(folder.path()).filePath(QStringLiteral("第%1部分.txt").arg(parts - 1))),
              QByteArray::number(parts - 1));
+}
+
+// A received message with an attachment of tens of megabytes: the button waits and the form shows
+// the busy cursor while the message is read and decoded elsewhere, the form's thread turns (a
+// timer ticks), and then the menu offers the attachment whole, as before.
+void tst_TfrmMiniEMail::attachmentsAreReadOffTheFormsThread()
+{
+    const QByteArray content(40 << 20, '\x5A');
+    storeIn(mfInbox, QStringLiteral("大附件"), 7, TSakMsg::prNormal,
+            {TSakAttachment{QStringLiteral("大文件.bin"), {}, false, content, {}}});
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->BtnAttach->isVisible());
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (form->isReadingAttachments())
+            ++ticks;
+    });
+    timer.start(0);
+    QTest::mouseClick(form->BtnAttach, Qt::LeftButton);
+    // The click returns before the message is there.
+    QVERIFY(form->isReadingAttachments());
+    QVERIFY(!form->BtnAttach->isEnabled());
+    QCOMPARE(form->BtnAttach->Hint(), QStringLiteral("正在读取附件…"));
+    QCOMPARE(form->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(QTest::qWaitFor([&] { return !form->isReadingAttachments(); }, 60000));
+    timer.stop();
+    QVERIFY2(ticks > 0, "the form's thread was held while the attachments were read");
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QApplication::activePopupWidget()->close();
+    QCOMPARE(menuCaptions(*form->PopupSaveAttach),
+             (QStringList{QStringLiteral("保存附件..."), QStringLiteral("-"), QStringLiteral("大文件.bin")}));
+    QVERIFY(form->currentMessage());
+    QCOMPARE(form->currentMessage()->Attachments.size(), 1);
+    QVERIFY(form->currentMessage()->Attachments[0].BodyBin == content);
+    QVERIFY(form->BtnAttach->isEnabled());
+    QCOMPARE(form->BtnAttach->Hint(), QStringLiteral("附件"));
+    QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A row left while its attachments are read: what is read is dropped, no menu shows, and the
+// button works again for the row now current.
+void tst_TfrmMiniEMail::movingToAnotherRowDropsTheAttachmentsRead()
+{
+    storeIn(mfInbox, QStringLiteral("小附件"), 7, TSakMsg::prNormal,
+            {TSakAttachment{QStringLiteral("小.txt"), {}, false, QByteArray("small"), {}}});
+    storeIn(mfInbox, QStringLiteral("大附件"), 7, TSakMsg::prNormal,
+            {TSakAttachment{QStringLiteral("大.bin"), {}, false, QByteArray(40 << 20, 'x'), {}}});
+    auto form = openForm();
+    QVERIFY(form);
+    clickRow(*form, 1);
+    QTest::mouseClick(form->BtnAttach, Qt::LeftButton);
+    QVERIFY(form->isReadingAttachments());
+    clickRow(*form, 0);
+    QVERIFY(!form->isReadingAttachments());
+    QVERIFY(form->BtnAttach->isEnabled());
+    QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!form->currentMessage());
+    QVERIFY(listAttachments(*form));
+    QCOMPARE(menuCaptions(*form->PopupSaveAttach), (QStringList{QStringLiteral("保存附件..."), QStringLiteral("-"), QStringLiteral("小.txt")}));
+}
+
+// A row another program deleted since the list was read: the read fails on its thread and the
+// user is told why, in Chinese; the form goes on.
+void tst_TfrmMiniEMail::attachmentsOfARowGoneSayWhy()
+{
+    const int id = storeIn(mfInbox, QStringLiteral("附件"), 7, TSakMsg::prNormal,
+                           {TSakAttachment{QStringLiteral("表.xls"), {}, false, QByteArray("x"), {}}});
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->BtnAttach->isVisible());
+    m_fixture->otherProgram()->execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE InnerID = ?"), {id});
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("miniEMail.attachFailed"), qiv::ui::IDOK);
+    QTest::mouseClick(form->BtnAttach, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !form->isReadingAttachments(); }, 60000));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("miniEMail.attachFailed")});
+    QCOMPARE(answers.asked().front().text, QStringLiteral("附件没有读出：这封邮件已不在邮箱中。"));
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(form->BtnAttach->isEnabled());
+    QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+}
+
+// The list's rows hold the columns it shows, never a body or a stored message: each row's columns
+// are as stored, and the preview reads the body of the row it shows.
+void tst_TfrmMiniEMail::theListHoldsItsColumnsAndThePreviewOneBody()
+{
+    storeIn(mfInbox, QStringLiteral("第一封"), 7, TSakMsg::prHigh);
+    storeIn(mfInbox, QStringLiteral("第二封"), 7, TSakMsg::prLow,
+            {TSakAttachment{QStringLiteral("表.xls"), {}, false, QByteArray("x"), {}}});
+    m_fixture->connection().execCommand(QStringLiteral("UPDATE MiniEMailData SET Text = ? WHERE Subject = ?"),
+                                        {QString(3 << 20, QChar(0x6587)), QStringLiteral("第一封")}); // 文
+    auto form = openForm();
+    QVERIFY(form);
+    TClientDataSet *rows = form->QryMailData;
+    QVERIFY(!rows->FindField(QStringLiteral("Text")));
+    QVERIFY(!rows->FindField(QStringLiteral("MailData")));
+    QSqlQuery stored = m_fixture->connection().exec(
+        QStringLiteral("SELECT InnerID, Mark, Type, HaveAttach, PRI, ReceiveMan, Subject, ReceiveTime, SendMan FROM MiniEMailData "
+                       "ORDER BY InnerID"));
+    for (int row = 0; row < 2; ++row) {
+        QVERIFY(stored.next());
+        clickRow(*form, row);
+        for (int c = 0; c < 9; ++c) {
+            const QString name = stored.record().fieldName(c);
+            if (name == QLatin1String("HaveAttach"))
+                QCOMPARE(rows->FieldByName(name)->AsBoolean(), stored.value(c).toBool());
+            else
+                QCOMPARE(rows->FieldByName(name)->AsString(), stored.value(c).toString());
+        }
+    }
+    QVERIFY(form->MailText->toPlainText().contains(QStringLiteral("正文：第二封")));
+    QVERIFY(!form->BtnWholeText->isVisible());
+    clickRow(*form, 0);
+    QCOMPARE(form->MailText->toPlainText().left(3), QString(3, QChar(0x6587)));
+    QVERIFY(form->MailText->toPlainText().size() < kMostShownChars + kMostShownChars / kLongestShownLine + 2);
+    QVERIFY(form->BtnWholeText->isVisible());
+    QCOMPARE(form->BtnWholeText->text(), wholeTextCaption(3 << 20));
 }
 
 // A subject of ten megabytes: the list and the preview show one line of it, cut, and the
@@ -1316,7 +1461,7 @@ void tst_TfrmMiniEMail::savesIntoAFolderHoldingALinkAndAFifo()
     TfrmMiniEMail::saveFolderChooser() = [&](QWidget *, const QString &) { return folder.path(); };
     auto form = openForm();
     QVERIFY(form);
-    QVERIFY(form->fillAttachMenu());
+    QVERIFY(listAttachments(*form));
     ScriptedAnswers answers;
     // Both names are there, a link and a FIFO: nothing asks whether to replace them, since no
     // answer would write there; the one box says why each was not saved.
