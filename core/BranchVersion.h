@@ -5,8 +5,6 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 
-#include <optional>
-
 namespace qiv::core {
 
 // What a delete of a branch of a tree (a node and every row below it) was asked over: each row's

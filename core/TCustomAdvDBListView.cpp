@@ -522,11 +522,12 @@ void TCustomAdvDBListView::DeleteItems()
             const qiv::core::BranchVersion branch = m_binding.repository().deletionVersion(folders, singles, shownParents);
             read.setRead(branch.bytes());
             readIds = branch.ids();
-        })
-        || refuseHidden(readIds))
+        }))
         return;
     if (m_confirmOptions.testFlag(TCustomAdvTreeView::coDelete1)
         && !confirm(QStringLiteral("list.confirmDelete"), QStringLiteral("真的删除所选吗？")))
+        return;
+    if (refuseHidden(readIds))
         return;
     qiv::ui::guarded(this, [&] {
         BusyScope busy(*this);
