@@ -24,7 +24,7 @@ QHash<const TAdvCell *, std::function<bool()>> &formStores()
 
 } // namespace
 
-DesignStore::Answer DesignStore::askChanged(QWidget *parent, const QString &what, bool removed)
+DesignStore::Answer DesignStore::askChanged(QWidget *parent, const QString &what, bool removed, const QString &detail)
 {
     qiv::ui::Question question;
     question.context = QStringLiteral("design.changedElsewhere");
@@ -39,6 +39,8 @@ DesignStore::Answer DesignStore::askChanged(QWidget *parent, const QString &what
                                              "按“覆盖”：用这里的修改替换其他程序保存的版本。\n"
                                              "按“取消”：这次不保存，回到编辑中。")
                                   .arg(what);
+    if (!detail.isEmpty())
+        question.text.insert(question.text.indexOf(QLatin1Char('\n')), QLatin1Char('\n') + detail);
     // Nothing is left to load of a design removed.
     question.buttons = removed ? QList<int>{Overwrite, BackToEdit} : QList<int>{Reload, Overwrite, BackToEdit};
     question.buttonCaptions = {{Reload, QStringLiteral("重新载入")}, {Overwrite, QStringLiteral("覆盖")}};
@@ -61,7 +63,9 @@ DesignStore::Outcome DesignStore::settleChanged(QWidget *parent, const QString &
                 throw;
             // A copy: the answer's handlers may end what raised it.
             const QByteArray stored = e.stored;
-            switch (askChanged(parent, what, e.removed)) {
+            const bool removed = e.removed;
+            const QString detail = e.detail;
+            switch (askChanged(parent, what, removed, detail)) {
             case Overwrite:
                 settle.keepMine(stored);
                 continue;

@@ -42,11 +42,13 @@ public:
 
     // The answers of the question asked when another program stored a design since it was read.
     enum Answer : int { Reload = qiv::ui::IDNO, Overwrite = qiv::ui::IDYES, BackToEdit = qiv::ui::IDCANCEL };
-    // Asks it (context "design.changedElsewhere") over parent, naming what. Of a design the other
-    // program removed (removed) it says so and offers 覆盖 (make it anew) and 取消 only.
-    static Answer askChanged(QWidget *parent, const QString &what, bool removed = false);
+    // Asks it (context "design.changedElsewhere") over parent, naming what, and with detail (a line
+    // saying which part of it differs) when given. Of a design the other program removed (removed)
+    // it says so and offers 覆盖 (make it anew) and 取消 only.
+    static Answer askChanged(QWidget *parent, const QString &what, bool removed = false, const QString &detail = QString());
 
-    // Runs write once; when it raises EDesignChanged, asks (askChanged) and settles: 覆盖 writes
+    // Runs write once; when it raises EDesignChanged, asks (askChanged, with the exception's
+    // removed and detail) and settles: 覆盖 writes
     // again over what is stored now, 重新载入 takes the other's version. Stored, TheirsTaken or
     // BackToEditor; any other failure is raised to the caller, as is EDesignChanged without settle.
     static Outcome settleChanged(QWidget *parent, const QString &what, const Settle &settle,

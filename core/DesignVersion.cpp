@@ -1,5 +1,7 @@
 #include "core/DesignVersion.h"
 
+#include "platform/data/SqlConnection.h"
+
 #include <QtCore/QDataStream>
 #include <QtCore/QIODevice>
 
@@ -71,6 +73,12 @@ QString DesignVersion::sqlRowCondition(const QStringList &columns, QVariantList 
         }
     }
     return QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+}
+
+void holdAgainstOtherWriters(data::SqlConnection &c, const QString &table)
+{
+    if (c.driver() == data::SqlDriver::PostgreSQL)
+        c.execCommand(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(c.quote(table)));
 }
 
 QString designChangedMessage(const QString &what)

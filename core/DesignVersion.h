@@ -9,6 +9,10 @@
 
 #include <optional>
 
+namespace qiv::data {
+class SqlConnection;
+}
+
 namespace qiv::core {
 
 // What a stored design was when its editor read it: the stored bytes (a node's cell blob, a
@@ -48,18 +52,26 @@ QByteArray rowVersion(const QVariantList &values);
 
 // Raised by a store that found the design changed by another program since it was read; nothing
 // was written. stored is the version stored now, which a store over it expects; removed says that
-// the other program removed the design (a file), so that a store over it makes it anew.
+// the other program removed the design (a file), so that a store over it makes it anew; detail,
+// when the design has parts, says which part differs (“节点“订单”已被其他程序修改。”).
 class EDesignChanged : public Exception
 {
 public:
-    EDesignChanged(QString message, QByteArray storedNow, bool removedNow = false)
-        : Exception(std::move(message)), stored(std::move(storedNow)), removed(removedNow)
+    EDesignChanged(QString message, QByteArray storedNow, bool removedNow = false, QString detailNow = QString())
+        : Exception(std::move(message)), stored(std::move(storedNow)), removed(removedNow), detail(std::move(detailNow))
     {
     }
 
     QByteArray stored;
     bool removed = false;
+    QString detail;
 };
+
+// Holds the table against every other program's write until the transaction open on c ends, so
+// that the rows a store or delete of several rows compares with what was read are the rows it
+// writes: SQLite's transactions hold the whole file from their start already; PostgreSQL's hold
+// only the rows they wrote, and a row another program adds meanwhile would go unseen.
+void holdAgainstOtherWriters(data::SqlConnection &c, const QString &table);
 
 // The message of EDesignChanged for what (“节点“客户”的设计”).
 QString designChangedMessage(const QString &what);

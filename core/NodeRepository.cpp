@@ -1,6 +1,7 @@
 #include "core/NodeRepository.h"
 
 #include "platform/vcl/CompressStream.h"
+#include "core/BranchVersion.h"
 #include "core/DatabaseObjects.h"
 #include "core/DesignVersion.h"
 #include "core/FieldDictionary.h"
@@ -20,6 +21,7 @@
 #include "platform/text/LookAlikeNames.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QSet>
 #include <QtSql/QSqlRecord>
 
@@ -579,31 +581,81 @@ void NodeRepository::deleteRows(const QList<int> &ids, const QHash<int, int> &re
     if (ids.isEmpty())
         return;
     const auto c = connection();
-    const QString rows = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c->quote(m_table), c->quote(m_columns.id));
-    const auto expectRead = [&] {
-        for (auto it = readParents.cbegin(); it != readParents.cend(); ++it)
-            expectUnder(*c, it.key(), it.value());
-    };
-    if (m_connection) {
-        TransactionGuard guard(*c);
-        expectRead();
-        for (int id : ids)
-            c->execCommand(rows, {id});
-        guard.commit();
-        return;
-    }
-    const QString links = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                              .arg(c->quote(masterDetailTable()), c->quote(QStringLiteral("tblMasterID")));
-    const QString dict = queryDictionaryOn(*c);
     TransactionGuard guard(*c);
-    expectRead();
+    for (auto it = readParents.cbegin(); it != readParents.cend(); ++it)
+        expectUnder(*c, it.key(), it.value());
+    deleteIds(*c, ids);
+    guard.commit();
+}
+
+void NodeRepository::deleteIds(SqlConnection &c, const QList<int> &ids)
+{
+    const QString rows = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(c.quote(m_table), c.quote(m_columns.id));
     for (int id : ids)
-        c->execCommand(rows, {id});
+        c.execCommand(rows, {id});
+    if (m_connection)
+        return;
+    const QString links = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                              .arg(c.quote(masterDetailTable()), c.quote(QStringLiteral("tblMasterID")));
     for (int id : ids)
-        c->execCommand(links, {id});
+        c.execCommand(links, {id});
+    const QString dict = queryDictionaryOn(c);
     if (!dict.isEmpty())
         for (int id : ids)
-            c->execCommand(QStringLiteral("DELETE FROM %1 WHERE tablecode = ?").arg(dict), {QString::number(id)});
+            c.execCommand(QStringLiteral("DELETE FROM %1 WHERE tablecode = ?").arg(dict), {QString::number(id)});
+}
+
+BranchVersion NodeRepository::readDeletion(SqlConnection &c, const QList<int> &branches, const QList<int> &rows,
+                                           const QHash<int, int> &shownParents)
+{
+    const NodeColumns &k = m_columns;
+    QStringList columns;
+    for (const QString *name : {&k.parent, &k.display, &k.type, &k.info, &k.cell})
+        columns << (name->isEmpty() ? QStringLiteral("NULL") : c.quote(*name));
+    const QString readRow = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                .arg(columns.join(QStringLiteral(", ")), c.quote(m_table), c.quote(k.id));
+    QList<int> ids = rows;
+    for (int branch : branches)
+        ids << subtreeIds(branch);
+    BranchVersion version;
+    for (int id : std::as_const(ids)) {
+        if (version.contains(id))
+            continue;
+        QSqlQuery query = c.exec(readRow, {id});
+        if (!query.next())
+            continue;
+        const QVariant parent = shownParents.contains(id) ? QVariant(shownParents.value(id)) : query.value(0);
+        // The cell by its digest: what counts is whether another program stored it, not its bytes.
+        const QVariant cell = query.value(4).isNull()
+                                  ? QVariant()
+                                  : QVariant(QCryptographicHash::hash(query.value(4).toByteArray(), QCryptographicHash::Sha256));
+        version.add(id, QStringLiteral("节点“%1”").arg(query.value(1).toString()),
+                    rowVersion({parent, query.value(1), query.value(2), query.value(3), cell}));
+    }
+    return version;
+}
+
+BranchVersion NodeRepository::deletionVersion(const QList<int> &branches, const QList<int> &rows, const QHash<int, int> &shownParents)
+{
+    return readDeletion(*connection(), branches, rows, shownParents);
+}
+
+void NodeRepository::deleteAsRead(const QList<int> &branches, const QList<int> &rows, const DesignVersion &read)
+{
+    const auto c = connection();
+    TransactionGuard guard(*c);
+    holdAgainstOtherWriters(*c, m_table);
+    const QString exists = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(c->quote(m_columns.id), c->quote(m_table));
+    for (const QList<int> *chosen : {&branches, &rows})
+        for (int id : *chosen)
+            if (!c->scalar(exists, {id}).isValid())
+                throw ENodeError(nodeGone());
+    const BranchVersion now = readDeletion(*c, branches, rows);
+    const QByteArray stored = now.bytes();
+    if (!read.matches(stored))
+        throw EDesignChanged(designChangedMessage(QStringLiteral("要删除的节点")), stored, false,
+                             now.differenceFrom(BranchVersion::fromBytes(read.read())));
+    deleteIds(*c, now.ids());
     guard.commit();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/BranchVersion.h"
+
 #include "platform/text/Exception.h"
 
 #include <QtCore/QByteArray>
@@ -24,6 +26,8 @@ class SqlConnection;
 QIV_DECLARE_EXCEPTION(ENodeError, Exception)
 
 namespace qiv::core {
+
+class DesignVersion;
 
 // The columns of a node table, under the names the main window binds. A column named empty is
 // one the table does not have: it is neither read nor written.
@@ -141,6 +145,19 @@ public:
     // must still be there: ENodeError when another program deleted it, EDesignChanged when it
     // moved it, and nothing deleted.
     void deleteRows(const QList<int> &ids, const QHash<int, int> &readParents = {});
+    // What a delete of branches (each row with every row below it, shown by a view or not) and of
+    // rows (each alone) would remove, as stored now: each row's parent, caption, kind, information
+    // and a digest of its cell. shownParents (id to the parent a view shows it under) stands in
+    // for the parent read, so that a row another program moved since the view read it differs.
+    BranchVersion deletionVersion(const QList<int> &branches, const QList<int> &rows = {},
+                                  const QHash<int, int> &shownParents = {});
+    // Deletes those rows, their master/detail links and their query-entry dictionary rows, only
+    // while they are still what read (deletionVersion's bytes) says, compared in the delete's own
+    // transaction: ENodeError when a row of branches or rows is gone; EDesignChanged when another
+    // program added a row below, changed, moved or took one away since, its detail naming the
+    // first such row and its stored the rows as they are now (what a delete over them expects);
+    // nothing deleted then.
+    void deleteAsRead(const QList<int> &branches, const QList<int> &rows, const DesignVersion &read);
     // Copies the row oldId, its master/detail links, its query-entry dictionary rows and every row
     // below it (shown or not) under newParentId with new ids, in one transaction; the new id of the
     // copy of oldId. A parent inside the copied subtree raises ENodeError before anything is
@@ -168,6 +185,10 @@ private:
     void numberSiblings(data::SqlConnection &c, int parentId);
     // Raises as deleteRows says unless the row id is under parentId; locks the row for the change.
     void expectUnder(data::SqlConnection &c, int id, int parentId);
+    // The rows, their links and dictionary rows; the caller opens the transaction.
+    void deleteIds(data::SqlConnection &c, const QList<int> &ids);
+    BranchVersion readDeletion(data::SqlConnection &c, const QList<int> &branches, const QList<int> &rows,
+                               const QHash<int, int> &shownParents = {});
     // The quoted query-entry dictionary when it is a table of c's database; empty otherwise.
     QString queryDictionaryOn(data::SqlConnection &c) const;
     static void copyDictionaryRows(data::SqlConnection &c, const QString &dict, int oldId, int newId);

@@ -1,6 +1,7 @@
 #include "core/TCustomAdvDBListView.h"
 
 #include "core/DesignStore.h"
+#include "core/DesignVersion.h"
 
 #include "core/GlobalState.h"
 #include "core/NodeCellRun.h"
@@ -494,46 +495,53 @@ void TCustomAdvDBListView::DeleteItems()
     const QList<TAdvDBItem *> items = selectedInOrder();
     if (items.isEmpty())
         return;
+    // A folder goes with every row below it, shown or not; another item alone.
+    QList<int> folders;
+    QList<int> singles;
+    // Only from where the list shows them: a node another program moved elsewhere since differs.
+    QHash<int, int> shownParents;
+    for (TAdvDBItem *item : items) {
+        (item->isFolder() ? folders : singles) << item->NodeID();
+        shownParents.insert(item->NodeID(), m_rootId);
+    }
+    // Rows the user may not see are the administrator's to delete: removing them unseen would take
+    // what another user works with.
+    const auto refuseHidden = [this](const QList<int> &ids) {
+        if (appUser().IsAdmin || std::none_of(ids.begin(), ids.end(), [](int id) { return qiv::core::isHiddenNode(id); }))
+            return false;
+        qiv::ui::messageBox(this, QStringLiteral("list.deleteHidden"),
+                            QStringLiteral("文件夹中有您无权查看的节点，只有管理员才能删除它。"), QStringLiteral("删除"),
+                            qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+        return true;
+    };
+    // What the delete goes over is read as it is asked for: a node another program adds, changes or
+    // takes away in a folder meanwhile is asked about, never deleted unseen.
+    qiv::core::DesignVersion read;
+    QList<int> readIds;
+    if (!qiv::ui::guarded(this, [&] {
+            const qiv::core::BranchVersion branch = m_binding.repository().deletionVersion(folders, singles, shownParents);
+            read.setRead(branch.bytes());
+            readIds = branch.ids();
+        }))
+        return;
     if (m_confirmOptions.testFlag(TCustomAdvTreeView::coDelete1)
         && !confirm(QStringLiteral("list.confirmDelete"), QStringLiteral("真的删除所选吗？")))
+        return;
+    if (refuseHidden(readIds))
         return;
     qiv::ui::guarded(this, [&] {
         BusyScope busy(*this);
         NodeRepository repository = m_binding.repository();
-        QList<int> ids;
-        QList<int> folders;
-        for (TAdvDBItem *item : items) {
-            if (item->isFolder())
-                folders << item->NodeID();
-            else
-                ids << item->NodeID();
-        }
-        for (int folder : folders) {
-            const QList<int> below = repository.subtreeIds(folder);
-            // Rows the user may not see are the administrator's to delete: removing them unseen
-            // would take what another user works with.
-            if (!appUser().IsAdmin && std::any_of(below.begin(), below.end(), [](int id) { return qiv::core::isHiddenNode(id); })) {
-                qiv::ui::messageBox(this, QStringLiteral("list.deleteHidden"),
-                                    QStringLiteral("文件夹中有您无权查看的节点，只有管理员才能删除它。"),
-                                    QStringLiteral("删除"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
-                return;
-            }
-            ids << below;
-        }
-        // Only what the list shows is deleted: a node another program deleted or moved elsewhere
-        // since is asked about, not taken from where the user cannot see it.
-        QHash<int, int> readParents;
-        for (TAdvDBItem *item : items)
-            readParents.insert(item->NodeID(), m_rootId);
         qiv::core::DesignStore::Settle settle;
-        settle.keepMine = [&](const QByteArray &) {
-            for (auto it = readParents.begin(); it != readParents.end(); ++it)
-                if (const std::optional<NodeRow> now = repository.row(it.key()))
-                    it.value() = now->parentId;
+        settle.keepMine = [&](const QByteArray &stored) {
+            // 覆盖 deletes what is there now, which may hold what this user may not see.
+            if (refuseHidden(qiv::core::BranchVersion::fromBytes(stored).ids()))
+                throw EAbort(QString());
+            read.setRead(stored);
         };
         settle.takeTheirs = [] {};
         const QString what = items.size() == 1 ? QStringLiteral("节点“%1”").arg(items.first()->Caption()) : QStringLiteral("所选节点");
-        if (qiv::core::DesignStore::settleChanged(this, what, settle, [&] { repository.deleteRows(ids, readParents); })
+        if (qiv::core::DesignStore::settleChanged(this, what, settle, [&] { repository.deleteAsRead(folders, singles, read); })
             == qiv::core::DesignStore::Outcome::Stored)
             m_binding.announce();
     });

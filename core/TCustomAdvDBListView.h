@@ -85,7 +85,9 @@ public:
     TAdvCell *NewCell(TAdvDBItem *AItem, TCellClass AClass);
 
     // Deletes the selected items, a folder with every row below it, after the confirmation; all or
-    // nothing. A user who is not the administrator cannot delete a folder holding hidden rows.
+    // nothing, and only as they were read when the delete was asked for: another program's change
+    // among them since is asked about (DesignStore). A user who is not the administrator cannot
+    // delete a folder holding hidden rows.
     void DeleteItems();
     void CopyItems();
     // Copies the copied nodes with everything below them into the selected folder, or into the

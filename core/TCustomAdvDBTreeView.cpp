@@ -519,37 +519,41 @@ void TCustomAdvDBTreeView::DeleteNode()
     TAdvDBNode *node = Selected();
     if (!node)
         return;
+    const int nodeId = node->NodeID();
+    const QString name = node->Text();
+    // What the delete goes over is read as it is asked for, with the place the tree shows the node
+    // in: a node another program adds, changes or takes away below it meanwhile, or a move of the
+    // node since the tree read it, is asked about, never deleted unseen.
+    qiv::core::DesignVersion read;
+    if (!qiv::ui::guarded(this, [&] {
+            read.setRead(m_binding.repository().deletionVersion({nodeId}, {}, {{nodeId, parentIdOf(node)}}).bytes());
+        }))
+        return;
     if (m_confirmOptions.testFlag(TCustomAdvTreeView::coDelete1)) {
         const QString text = node->HasChildren() ? QStringLiteral("节点 [%1] 下面有子节点，全部删除吗？").arg(node->Text())
                                                  : QStringLiteral("真的删除所选吗？");
         if (!confirm(QStringLiteral("nodeTree.confirmDelete"), text))
             return;
     }
-    const int nodeId = node->NodeID();
-    const QString name = node->Text();
     const QString notDone = node->HasChildren() ? QStringLiteral("节点“%1”和它下面的节点没有删除").arg(name)
                                                 : QStringLiteral("节点“%1”没有删除").arg(name);
-    // Only from where the tree shows it: a node another program deleted or moved since is said or
-    // asked about, never taken from where the user cannot see it.
-    QHash<int, int> readParents{{nodeId, parentIdOf(node)}};
     bool givenUp = false;
+    bool reloadTheirs = false;
     const bool deleted = writeNodeTable({QStringLiteral("nodeTree.deleteFailed"), QStringLiteral("删除节点"), notDone,
                                          QStringLiteral("节点就会删除"), QStringLiteral("节点留在原处。")},
                                         [&] {
                                             qiv::core::NodeRepository repository = m_binding.repository();
-                                            // The table is walked, not the tree: rows the tree does not
-                                            // show go with their folder.
-                                            QList<int> ids = repository.subtreeIds(nodeId);
-                                            if (ids.isEmpty())
-                                                ids << nodeId;
                                             qiv::core::DesignStore::Settle settle;
-                                            settle.keepMine = [&](const QByteArray &stored) { readParents[nodeId] = stored.toInt(); };
-                                            settle.takeTheirs = [] {};
+                                            settle.keepMine = [&](const QByteArray &stored) { read.setRead(stored); };
+                                            settle.takeTheirs = [&] { reloadTheirs = true; };
                                             givenUp = qiv::core::DesignStore::settleChanged(
                                                           this, QStringLiteral("节点“%1”").arg(name), settle,
-                                                          [&] { repository.deleteRows(ids, readParents); })
+                                                          [&] { repository.deleteAsRead({nodeId}, {}, read); })
                                                       != qiv::core::DesignStore::Outcome::Stored;
                                         });
+    // 重新载入: the tree shows the branch as the other program left it.
+    if (reloadTheirs && !Changing())
+        qiv::ui::guarded(this, [&] { reload(); });
     // The node may have gone from the tree while the box was up (another program's change read).
     node = deleted ? FindNode(nodeId) : nullptr;
     if (!deleted || givenUp)

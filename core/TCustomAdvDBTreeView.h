@@ -100,7 +100,9 @@ public:
     // the confirmation; the siblings are numbered anew. Refused into the node's own subtree.
     bool MoveNode(TAdvDBNode *ANode, TAdvDBNode *ATarget, bool Before);
     // Deletes the selected node and every row below it in the table, shown or not, with their
-    // master/detail and dictionary rows, after the confirmation.
+    // master/detail and dictionary rows, after the confirmation, only as they were read when the
+    // delete was asked for: another program's change among them since is asked about
+    // (DesignStore; 重新载入 shows the tree as it now is).
     void DeleteNode();
     void CopyNodes();
     // Copies the copied branch into the selected folder; refused into the branch itself.

@@ -3,9 +3,12 @@
 #include "users/LinkList.h"
 #include "users/UserTables.h"
 
+#include "core/DesignVersion.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TransactionGuard.h"
 #include "platform/text/Exception.h"
+
+#include <functional>
 
 namespace qiv::users {
 
@@ -26,6 +29,43 @@ int generatedNumber(const QString &controlName)
 QString appended(const QString &list, const QString &name)
 {
     return linkListContains(list, name) ? list : list + name + QLatin1Char(';');
+}
+
+// The columns of a step row as the designer reads them, in the order load takes them; a flow's
+// version is made of all of them.
+const QString kStepColumns = QStringLiteral("ControlName, LinkID, LinkName, LinkDescript, LinkCellID, LinkUser, LinkAdditUser, "
+                                            "PrevLinkStr, NextLinkStr, FlowDescript, LinkX, LinkY, LinkType");
+constexpr int kStepColumnCount = 13;
+
+// The flow's rows as stored now: their version and how many there are.
+struct StoredFlow
+{
+    QByteArray version;
+    int rows = 0;
+};
+
+// Reads the flow's rows, in one order on every read, and hands each to take.
+StoredFlow readFlow(data::SqlConnection &c, const QString &flow, const std::function<void(const data::SqlRows &)> &take = {})
+{
+    data::SqlRows q = c.select(QStringLiteral("SELECT %1 FROM %2 WHERE FlowName = ? ORDER BY LinkID, ControlName")
+                                   .arg(kStepColumns, c.quote(FlowTable)),
+                               {flow});
+    QVariantList values;
+    StoredFlow stored;
+    while (q.next()) {
+        ++stored.rows;
+        for (int i = 0; i < kStepColumnCount; ++i)
+            values << q.value(i);
+        if (take)
+            take(q);
+    }
+    stored.version = core::rowVersion(values);
+    return stored;
+}
+
+QString flowWhat(const QString &name)
+{
+    return QStringLiteral("流程【%1】").arg(name);
 }
 
 QString without(const QString &list, const QString &name)
@@ -59,6 +99,8 @@ void FlowModel::clear()
     m_loadedDescript.clear();
     m_changed = false;
     m_counter = 0;
+    m_read = core::DesignVersion();
+    m_overwrite = false;
 }
 
 FlowModel::Step &FlowModel::newStep(const QString &nodePath, const QString &controlName)
@@ -95,29 +137,22 @@ void FlowModel::load(const QString &name)
         QPoint pos;
     };
     QList<Row> rows;
-    {
-        const auto c = userConnection();
-        data::SqlRows q = c->select(QStringLiteral("SELECT ControlName, LinkID, LinkName, LinkDescript, LinkCellID, "
-                                                   "LinkUser, LinkAdditUser, PrevLinkStr, NextLinkStr, FlowDescript, "
-                                                   "LinkX, LinkY FROM %1 WHERE FlowName = ? ORDER BY LinkID")
-                                        .arg(c->quote(FlowTable)),
-                                    {flow});
-        while (q.next()) {
-            Row r;
-            r.control = q.value(0).toString().trimmed();
-            r.link.LinkID = q.value(1).toInt();
-            r.link.LinkName = q.value(2).toString().trimmed();
-            r.link.LinkDescript = q.value(3).toString().trimmed();
-            r.link.LinkCellID = q.value(4).toInt();
-            r.link.LinkUser = q.value(5).toString().trimmed();
-            r.link.LinkAdditUser = q.value(6).toString().trimmed();
-            r.link.PrevLinkStr = q.value(7).toString().trimmed();
-            r.link.NextLinkStr = q.value(8).toString().trimmed();
-            r.descript = q.value(9).toString();
-            r.pos = QPoint(q.value(10).toInt(), q.value(11).toInt());
-            rows << r;
-        }
-    }
+    const StoredFlow stored = readFlow(*userConnection(), flow, [&rows](const data::SqlRows &q) {
+        Row r;
+        r.control = q.value(0).toString().trimmed();
+        r.link.LinkID = q.value(1).toInt();
+        r.link.LinkName = q.value(2).toString().trimmed();
+        r.link.LinkDescript = q.value(3).toString().trimmed();
+        r.link.LinkCellID = q.value(4).toInt();
+        r.link.LinkUser = q.value(5).toString().trimmed();
+        r.link.LinkAdditUser = q.value(6).toString().trimmed();
+        r.link.PrevLinkStr = q.value(7).toString().trimmed();
+        r.link.NextLinkStr = q.value(8).toString().trimmed();
+        r.descript = q.value(9).toString();
+        r.pos = QPoint(q.value(10).toInt(), q.value(11).toInt());
+        rows << r;
+    });
+    m_read.setRead(stored.version);
     m_loadedName = m_name = flow;
     m_loadedDescript = m_descript = rows.isEmpty() ? QString() : rows.first().descript;
     for (const Row &r : rows) {
@@ -279,6 +314,12 @@ void FlowModel::setFlowDescript(const QString &text)
     }
 }
 
+void FlowModel::storeOver(const QByteArray &stored)
+{
+    m_read.setRead(stored);
+    m_overwrite = true;
+}
+
 void FlowModel::save()
 {
     const QString name = m_name.trimmed();
@@ -286,14 +327,27 @@ void FlowModel::save()
         throw Exception(QStringLiteral("流程名不能为空！"));
     const auto c = userConnection();
     const QString table = c->quote(FlowTable);
-    // Rows are keyed by flow name and step name: two flows under one name would mix their steps.
-    if (name != m_loadedName
-        && c->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FlowName = ?").arg(table), {name}).toInt() != 0)
-        throw Exception(QStringLiteral("流程【%1】已经存在，请换一个流程名。").arg(name));
     const QString descript = m_descript.trimmed();
 
     QList<Step> steps = m_steps;
     data::TransactionGuard transaction(*c);
+    core::holdAgainstOtherWriters(*c, FlowTable);
+    // Rows are keyed by flow name and step name: two flows under one name would mix their steps.
+    if (name != m_loadedName
+        && c->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FlowName = ?").arg(table), {name}).toInt() != 0)
+        throw Exception(QStringLiteral("流程【%1】已经存在，请换一个流程名。").arg(name));
+    if (!m_loadedName.isEmpty()) {
+        // Only over the flow as it was read: another program's save or delete since is refused.
+        const StoredFlow now = readFlow(*c, m_loadedName);
+        if (!m_read.matches(now.version))
+            throw core::EDesignChanged(core::designChangedMessage(flowWhat(m_loadedName)), now.version, now.rows == 0);
+    }
+    if (m_overwrite) {
+        // Stored over another program's version on purpose: the flow becomes this one, whole.
+        c->execCommand(QStringLiteral("DELETE FROM %1 WHERE FlowName = ?").arg(table), {m_loadedName});
+        for (Step &s : steps)
+            s.link.IsNew = !s.link.IsDeleted;
+    }
     for (Step &s : steps) {
         TLinkObject &l = s.link;
         if (l.IsNew && !l.IsDeleted) {
@@ -319,6 +373,7 @@ void FlowModel::save()
                             s.controlName});
         }
     }
+    const QByteArray written = readFlow(*c, name).version;
     transaction.commit();
 
     // Only now does the model take what was written: a failed save leaves every mark for the next try.
@@ -330,14 +385,32 @@ void FlowModel::save()
         m_steps.append(s);
     }
     m_changed = false;
+    m_overwrite = false;
+    m_read.setRead(written);
     m_loadedName = m_name = name;
     m_loadedDescript = m_descript = descript;
 }
 
-void FlowModel::deleteFlow(const QString &name)
+void FlowModel::deleteLoaded()
 {
+    if (m_loadedName.isEmpty())
+        return;
     const auto c = userConnection();
-    c->execCommand(QStringLiteral("DELETE FROM %1 WHERE FlowName = ?").arg(c->quote(FlowTable)), {name.trimmed()});
+    data::TransactionGuard transaction(*c);
+    core::holdAgainstOtherWriters(*c, FlowTable);
+    const StoredFlow now = readFlow(*c, m_loadedName);
+    if (now.rows == 0)
+        throw EFlowGone(QStringLiteral("%1已被其他程序删除。").arg(flowWhat(m_loadedName)));
+    if (!m_read.matches(now.version))
+        throw core::EDesignChanged(core::designChangedMessage(flowWhat(m_loadedName)), now.version);
+    c->execCommand(QStringLiteral("DELETE FROM %1 WHERE FlowName = ?").arg(c->quote(FlowTable)), {m_loadedName});
+    transaction.commit();
+    clear();
+}
+
+QString FlowModel::what() const
+{
+    return flowWhat(m_loadedName.isEmpty() ? m_name.trimmed() : m_loadedName);
 }
 
 QList<QPair<QString, QString>> FlowModel::links() const

@@ -7,6 +7,7 @@
 #include "users/NodeRightsModel.h"
 #include "users/TfrmSetLink.h"
 
+#include "core/DesignStore.h"
 #include "core/GlobalState.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -387,8 +388,19 @@ void FlowPage::spdBtnDelLinkClick()
 
 void FlowPage::SpdBtnSaveFlowClick()
 {
+    storeFlow();
+}
+
+bool FlowPage::storeFlow()
+{
+    using core::DesignStore;
     const bool isNew = m_model.loadedName().isEmpty() || m_model.loadedName() != m_model.flowName().trimmed();
-    m_model.save();
+    DesignStore::Settle settle;
+    settle.keepMine = [this](const QByteArray &stored) { m_model.storeOver(stored); };
+    settle.takeTheirs = [this] { reloadFlow(); };
+    const DesignStore::Outcome outcome = DesignStore::settleChanged(this, m_model.what(), settle, [&] { m_model.save(); });
+    if (outcome != DesignStore::Outcome::Stored)
+        return outcome == DesignStore::Outcome::TheirsTaken;
     {
         const QScopedValueRollback filling(m_filling, true);
         EdtFlowName->setText(m_model.flowName());
@@ -400,14 +412,24 @@ void FlowPage::SpdBtnSaveFlowClick()
     }
     rebuildBoxes();
     updateButtons();
+    return true;
+}
+
+void FlowPage::reloadFlow()
+{
+    const QString name = m_model.loadedName();
+    LoadFlowNames();
+    CombFlowName->setCurrentIndex(CombFlowName->findText(name));
+    LoadFlow();
 }
 
 int FlowPage::askToSave()
 {
     const int answer = ui::messageBox(this, QStringLiteral("users.flow.save"), QStringLiteral("当前流程已被修改，要保存吗？"),
                                       window()->windowTitle(), ui::Buttons::YesNoCancel, ui::Icon::Question);
-    if (answer == ui::IDYES)
-        SpdBtnSaveFlowClick();
+    // 取消 after another program's change: the page stays with the flow to look at again.
+    if (answer == ui::IDYES && !storeFlow())
+        return ui::IDCANCEL;
     return answer;
 }
 
@@ -420,12 +442,24 @@ void FlowPage::SpdBtnInsertFlowClick()
 
 void FlowPage::SpdBtnDelFlowClick()
 {
-    const QString name = EdtFlowName->text();
+    // The flow that goes is the one stored: a name typed over it is not saved yet.
+    const QString name = m_model.loadedName().isEmpty() ? EdtFlowName->text() : m_model.loadedName();
     if (ui::messageBox(this, QStringLiteral("users.flow.delete"), QStringLiteral("要删除流程【") + name + QStringLiteral("】吗？"),
                        window()->windowTitle(), ui::Buttons::OkCancel, ui::Icon::Question)
         != ui::IDOK)
         return;
-    FlowModel::deleteFlow(name);
+    // Only the flow as it was read goes: another program's save since is asked about.
+    using core::DesignStore;
+    DesignStore::Settle settle;
+    settle.keepMine = [this](const QByteArray &stored) { m_model.storeOver(stored); };
+    settle.takeTheirs = [this] { reloadFlow(); };
+    try {
+        if (DesignStore::settleChanged(this, m_model.what(), settle, [&] { m_model.deleteLoaded(); }) != DesignStore::Outcome::Stored)
+            return;
+    } catch (const EFlowGone &e) {
+        ui::messageBox(this, QStringLiteral("users.flow.gone"), e.Message, window()->windowTitle(), ui::Buttons::Ok,
+                       ui::Icon::Warning);
+    }
     ClearFlow();
     LoadFlowNames();
 }

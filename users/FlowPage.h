@@ -83,8 +83,14 @@ private:
     void boxMoved(const QString &controlName, const QPoint &pos, bool released);
     void updateButtons();
     void CombFlowNameChange(int index);
-    // Asks "当前流程已被修改，要保存吗？"; returns the answer (yes already saved).
+    // Asks "当前流程已被修改，要保存吗？"; returns the answer (yes already saved; IDCANCEL when
+    // the save was given up to look at the flow again).
     int askToSave();
+    // Saves the flow over what was read; another program's save or delete of it since is asked
+    // about (DesignStore). False when nothing was stored and the page stays on this flow.
+    bool storeFlow();
+    // 重新载入: the loaded flow as stored now.
+    void reloadFlow();
     void placeChildPanel();
     void scrollToOrigin();
 

@@ -7,6 +7,7 @@
 #include "users/UserTables.h"
 #include "users/UserTreeWidget.h"
 
+#include "core/BranchVersion.h"
 #include "core/GlobalState.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/text/Exception.h"
@@ -613,18 +614,27 @@ void TUserDialog::spdBtnDelClick()
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
         return;
     }
+    // What the delete goes over is read as it is asked for, with the node as the panel read it: a
+    // row another program adds, changes or takes away below it meanwhile is asked about too.
+    qiv::core::DesignVersion branchRead;
+    if (!qiv::ui::guarded(this, [&] { branchRead.setRead(userBranchVersion(info->GID, &m_rowRead).bytes()); }))
+        return;
     if (qiv::ui::messageBox(this, QStringLiteral("users.confirmDelete"), deleteQuestion(*info, userSubtreeSize(info->GID)), windowTitle(),
                             qiv::ui::Buttons::OkCancel, qiv::ui::Icon::Question)
         != qiv::ui::IDOK)
         return;
     // The pending edit belongs to the row that goes.
     setUserEditing(false);
-    // Only the node as the panel read it goes: another program's change since is asked about.
     using qiv::core::DesignStore;
     const QString what = userNodeWhat(info->GType, info->GroupName);
-    const DesignStore::Settle settle = settleRow(item);
+    DesignStore::Settle settle;
+    settle.keepMine = [&](const QByteArray &stored) { branchRead.setRead(stored); };
+    settle.takeTheirs = [this, item] {
+        reloadUserRow(item);
+        reloadUserTreeChildren(item, UserTreeViewer::current());
+    };
     try {
-        if (DesignStore::settleChanged(this, what, settle, [&] { deleteUserSubtree(info->GID, &m_rowRead); })
+        if (DesignStore::settleChanged(this, what, settle, [&] { deleteUserBranch(info->GID, branchRead); })
             != DesignStore::Outcome::Stored)
             return;
     } catch (const EUserNodeGone &) {

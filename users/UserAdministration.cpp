@@ -6,6 +6,7 @@
 #include "users/UserLookups.h"
 #include "users/UserTables.h"
 
+#include "core/BranchVersion.h"
 #include "core/DesignVersion.h"
 #include "core/GlobalState.h"
 #include "platform/data/SqlConnection.h"
@@ -23,6 +24,11 @@ void requireAdmin(const QString &refusal)
 {
     if (!appUser().IsAdmin)
         throw Exception(refusal);
+}
+
+QString deleteRefusal()
+{
+    return QStringLiteral("你不具有删除用户组的权利！\r\n如确实需要删除用户请联系系统管理员。");
 }
 
 // Every GID at or below gid, the node first, then depth first in GID order. A seen set keeps a
@@ -185,22 +191,16 @@ int createUserNode(NewNodeKind kind, int parentGid, const QString &firstPassword
     return addUserRow({defaultNodeName(kind), QString(), nodeType(kind), parentGid, hash});
 }
 
-QList<int> deleteUserSubtree(int gid, const core::DesignVersion *read)
+namespace {
+
+// Deletes the rows at and below gid, one statement per row, and takes every deleted GID out of the
+// user lists of the flow steps; the caller opens the transaction. The deleted GIDs, the node first.
+QList<int> removeSubtree(data::SqlConnection &c, int gid)
 {
-    requireAdmin(QStringLiteral("你不具有删除用户组的权利！\r\n如确实需要删除用户请联系系统管理员。"));
-    const auto c = userConnection();
-    data::TransactionGuard transaction(*c);
-    const QString table = c->quote(userTable());
-    if (read) {
-        // The node goes first, only while it is still what was read; what is below it goes with it.
-        QVariantList values{gid};
-        const QString unchanged = unchangedSince(*c, *read, values);
-        if (c->execCommand(QStringLiteral("DELETE FROM %1 WHERE GID = ? AND %2").arg(table, unchanged), values) == 0)
-            refuseChangedRow(*c, gid, QStringLiteral("这个节点已被其他程序删除。"));
-    }
-    const QList<int> deleted = subtreeOf(*c, gid);
+    const QString table = c.quote(userTable());
+    const QList<int> deleted = subtreeOf(c, gid);
     for (int id : deleted)
-        c->execCommand(QStringLiteral("DELETE FROM %1 WHERE GID = ?").arg(table), {id});
+        c.execCommand(QStringLiteral("DELETE FROM %1 WHERE GID = ?").arg(table), {id});
 
     // The steps name users by GID: a deleted one would name nobody, or a later node that draws
     // the same GID.
@@ -211,8 +211,8 @@ QList<int> deleteUserSubtree(int gid, const core::DesignVersion *read)
     };
     QList<Step> changed;
     {
-        data::SqlRows rows = c->select(QStringLiteral("SELECT FlowName, ControlName, LinkUser, LinkAdditUser FROM %1")
-                                           .arg(c->quote(FlowTable)));
+        data::SqlRows rows = c.select(QStringLiteral("SELECT FlowName, ControlName, LinkUser, LinkAdditUser FROM %1")
+                                          .arg(c.quote(FlowTable)));
         while (rows.next()) {
             const Step before{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),
                               rows.value(3).toString()};
@@ -222,9 +222,67 @@ QList<int> deleteUserSubtree(int gid, const core::DesignVersion *read)
         }
     }
     for (const Step &s : changed)
-        c->execCommand(QStringLiteral("UPDATE %1 SET LinkUser = ?, LinkAdditUser = ? WHERE FlowName = ? AND ControlName = ?")
-                           .arg(c->quote(FlowTable)),
-                       {s.users, s.addit, s.flow, s.control});
+        c.execCommand(QStringLiteral("UPDATE %1 SET LinkUser = ?, LinkAdditUser = ? WHERE FlowName = ? AND ControlName = ?")
+                          .arg(c.quote(FlowTable)),
+                      {s.users, s.addit, s.flow, s.control});
+    return deleted;
+}
+
+core::BranchVersion branchOf(data::SqlConnection &c, int gid)
+{
+    const QString sql =
+        QStringLiteral("SELECT GType, GroupName, %1 FROM %2 WHERE GID = ?").arg(quotedVersionColumns(c), c.quote(userTable()));
+    core::BranchVersion branch;
+    for (int id : subtreeOf(c, gid)) {
+        data::SqlRows rows = c.select(sql, {id});
+        if (rows.next())
+            branch.add(id, userNodeWhat(rows.value(0).toInt(), rows.value(1).toString()), versionOf(rows, 2));
+    }
+    return branch;
+}
+
+} // namespace
+
+QList<int> deleteUserSubtree(int gid, const core::DesignVersion *read)
+{
+    requireAdmin(deleteRefusal());
+    const auto c = userConnection();
+    data::TransactionGuard transaction(*c);
+    const QString table = c->quote(userTable());
+    if (read) {
+        // The node goes first, only while it is still what was read; what is below it goes with it.
+        QVariantList values{gid};
+        const QString unchanged = unchangedSince(*c, *read, values);
+        if (c->execCommand(QStringLiteral("DELETE FROM %1 WHERE GID = ? AND %2").arg(table, unchanged), values) == 0)
+            refuseChangedRow(*c, gid, QStringLiteral("这个节点已被其他程序删除。"));
+    }
+    const QList<int> deleted = removeSubtree(*c, gid);
+    transaction.commit();
+    return deleted;
+}
+
+core::BranchVersion userBranchVersion(int gid, const core::DesignVersion *nodeRead)
+{
+    core::BranchVersion branch = branchOf(*userConnection(), gid);
+    if (nodeRead && nodeRead->known())
+        branch.replace(gid, nodeRead->read());
+    return branch;
+}
+
+QList<int> deleteUserBranch(int gid, const core::DesignVersion &read)
+{
+    requireAdmin(deleteRefusal());
+    const auto c = userConnection();
+    data::TransactionGuard transaction(*c);
+    core::holdAgainstOtherWriters(*c, userTable());
+    if (!storedVersion(*c, gid))
+        throw EUserNodeGone(QStringLiteral("这个节点已被其他程序删除。"));
+    const core::BranchVersion now = branchOf(*c, gid);
+    const QByteArray stored = now.bytes();
+    if (!read.matches(stored))
+        throw core::EDesignChanged(core::designChangedMessage(QStringLiteral("要删除的节点")), stored, false,
+                                   now.differenceFrom(core::BranchVersion::fromBytes(read.read())));
+    const QList<int> deleted = removeSubtree(*c, gid);
     transaction.commit();
     return deleted;
 }

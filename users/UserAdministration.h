@@ -10,6 +10,7 @@
 #include <optional>
 
 namespace qiv::core {
+class BranchVersion;
 class DesignVersion;
 }
 
@@ -53,6 +54,16 @@ int createUserNode(NewNodeKind kind, int parentGid, const QString &firstPassword
 // still holds that: EDesignChanged when another program changed it since, EUserNodeGone when it
 // deleted it; nothing is deleted then.
 QList<int> deleteUserSubtree(int gid, const core::DesignVersion *read = nullptr);
+// What deleteUserSubtree(gid) would remove, as stored now: every row at or below gid with its
+// version as readUserRow reads it. nodeRead (the node's row as its editor read it), when known,
+// stands in for the node's own, so that a change of the node since its editor read it differs too.
+core::BranchVersion userBranchVersion(int gid, const core::DesignVersion *nodeRead = nullptr);
+// deleteUserSubtree, only while the rows at and below gid are still what read (userBranchVersion's
+// bytes) says, compared in the delete's own transaction: EUserNodeGone when the node is gone;
+// EDesignChanged when another program added a row below, changed, moved or took one away since,
+// its detail naming the first such row and its stored the rows as they are now (what a delete
+// over them expects); nothing deleted then.
+QList<int> deleteUserBranch(int gid, const core::DesignVersion &read);
 // What deleteUserSubtree(gid) would remove: every row at or below gid, and the persons among them.
 struct UserSubtreeSize
 {

@@ -64,6 +64,15 @@ void fillUserTreeChildren(QTreeWidgetItem *item, const UserTreeViewer &viewer)
         item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
 
+void reloadUserTreeChildren(QTreeWidgetItem *item, const UserTreeViewer &viewer)
+{
+    qDeleteAll(item->takeChildren());
+    item->setData(0, LoadedRole, false);
+    fillUserTreeChildren(item, viewer);
+    if (item->childCount() > 0)
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+}
+
 bool userTreeChildrenLoaded(const QTreeWidgetItem *item)
 {
     return item->childCount() > 0 || item->data(0, LoadedRole).toBool();

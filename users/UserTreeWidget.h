@@ -18,6 +18,9 @@ namespace qiv::users {
 void fillUserTreeRoots(QTreeWidget *tree, const UserTreeViewer &viewer);
 // Adds the children of item when it has none yet; one without children loses its expand button.
 void fillUserTreeChildren(QTreeWidgetItem *item, const UserTreeViewer &viewer);
+// Reads item's children again (another program's change of them shows); those below them are read
+// again when they are expanded.
+void reloadUserTreeChildren(QTreeWidgetItem *item, const UserTreeViewer &viewer);
 // Whether item's children have been read.
 bool userTreeChildrenLoaded(const QTreeWidgetItem *item);
 // Expanding an item reads its children (for the viewer at the time of the expansion).

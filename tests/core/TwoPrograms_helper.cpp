@@ -79,4 +79,13 @@ std::shared_ptr<data::SqlConnection> TwoPrograms::other() const
     return core::connectionOf(theirs());
 }
 
+int TwoPrograms::orphans(const QString &table, const QString &id, const QString &parent, int top) const
+{
+    const auto c = other();
+    return c->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 c WHERE c.%3 <> ? AND NOT EXISTS (SELECT 1 FROM %1 p WHERE p.%2 = c.%3)")
+                         .arg(c->quote(table), c->quote(id), c->quote(parent)),
+                     {top})
+        .toInt();
+}
+
 } // namespace qiv::test

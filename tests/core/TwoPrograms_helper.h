@@ -39,6 +39,9 @@ public:
 
     // The other program's connection.
     std::shared_ptr<qiv::data::SqlConnection> other() const;
+    // The rows of a tree table, as the other program reads them, whose parent is neither top nor
+    // another row: what a delete of a branch must never leave behind.
+    int orphans(const QString &table, const QString &id, const QString &parent, int top) const;
 
     static const QString &mine();
     static const QString &theirs();

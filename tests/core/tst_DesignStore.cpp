@@ -1,3 +1,4 @@
+#include "tests/core/AnswersMeanwhile_helper.h"
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/TwoPrograms_helper.h"
 #include "tests/data/DataFixture_helper.h"
@@ -104,6 +105,8 @@ private slots:
     void nodeRowAnotherProgramChanged_data();
     void nodeRowAnotherProgramChanged();
     void renameQuestionComesBeforeTheNextNode();
+    void deleteOfABranchAnotherProgramChangedBelowIsAskedAbout_data();
+    void deleteOfABranchAnotherProgramChangedBelowIsAskedAbout();
 
 private:
     NodeRepository mine() const { return NodeRepository(kSys, kCells); }
@@ -111,6 +114,7 @@ private:
     void otherStoresUrls(const QStringList &urls);
     QStringList storedUrls();
     std::optional<NodeRow> storedRow(int id) { return theirs().row(id); }
+    int orphans() const { return m_programs.orphans(kCells, QStringLiteral("NodeID"), QStringLiteral("ParentID"), 0); }
     TCustomAdvDBListView *makeList();
     TCustomAdvDBTreeView *makeTree();
 
@@ -470,6 +474,109 @@ void tst_DesignStore::renameQuestionComesBeforeTheNextNode()
     const QStringList asked = answers.askedContexts();
     QCOMPARE(asked.value(0), kChanged);
     QCOMPARE(storedRow(kWeb)->display, QStringLiteral("我的主页"));
+}
+
+void tst_DesignStore::deleteOfABranchAnotherProgramChangedBelowIsAskedAbout_data()
+{
+    // This program deletes a folder (the tree: 销售 with all below it; the list of 销售: the folder
+    // 订单) while its confirmation is up, the other program changes a row below it; the question's
+    // answer (0: none asked), the node it names, and whether the folder is deleted.
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<bool>("deleted");
+    const int reload = DesignStore::Reload;
+    const int overwrite = DesignStore::Overwrite;
+    const int back = DesignStore::BackToEdit;
+    const QString added = QStringLiteral("其他程序在这之后加入了节点“新订单”");
+    const QString tree = QStringLiteral("tree");
+    const QString list = QStringLiteral("list");
+    QTest::newRow("tree: a node added below, 重新载入") << tree << "add" << reload << added << false;
+    QTest::newRow("tree: a node added below, 覆盖") << tree << "add" << overwrite << added << true;
+    QTest::newRow("tree: a node added below, 取消") << tree << "add" << back << added << false;
+    QTest::newRow("tree: a node below renamed, 重新载入") << tree << "rename" << reload << "节点“他的订单”已被其他程序修改" << false;
+    QTest::newRow("tree: a design below stored, 覆盖") << tree << "cell" << overwrite << "节点“主页”已被其他程序修改" << true;
+    QTest::newRow("tree: a node below deleted, 取消") << tree << "delete" << back << "节点“主页”已被其他程序删除或移走" << false;
+    QTest::newRow("tree: a folder moved in, 覆盖") << tree << "move in" << overwrite << "其他程序在这之后加入了节点“空”" << true;
+    QTest::newRow("tree: nothing changed") << tree << "none" << 0 << QString() << true;
+    QTest::newRow("list: a node added below, 重新载入") << list << "add" << reload << added << false;
+    QTest::newRow("list: a node added below, 覆盖") << list << "add" << overwrite << added << true;
+    QTest::newRow("list: a node added below, 取消") << list << "add" << back << added << false;
+    QTest::newRow("list: nothing changed") << list << "none" << 0 << QString() << true;
+}
+
+void tst_DesignStore::deleteOfABranchAnotherProgramChangedBelowIsAskedAbout()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, other);
+    QFETCH(int, answer);
+    QFETCH(QString, named);
+    QFETCH(bool, deleted);
+    TCustomAdvDBTreeView *tree = view == QLatin1String("tree") ? makeTree() : nullptr;
+    TCustomAdvDBListView *list = tree ? nullptr : makeList();
+    const int folder = tree ? 1 : 4;
+    const int added = 20;
+    NodeRepository repo = theirs();
+    const auto meanwhile = [&] {
+        if (other == QLatin1String("add")) {
+            NodeRow row;
+            row.id = added;
+            row.parentId = 4;
+            row.display = QStringLiteral("新订单");
+            repo.insertRow(row, std::nullopt, {});
+        } else if (other == QLatin1String("rename")) {
+            NodeRow row = *repo.row(4);
+            row.display = QStringLiteral("他的订单");
+            repo.saveRow(row);
+        } else if (other == QLatin1String("cell")) {
+            otherStoresUrls(kTheirs);
+        } else if (other == QLatin1String("delete")) {
+            repo.deleteRows({kWeb});
+        } else if (other == QLatin1String("move in")) {
+            repo.moveRow(8, 4, std::nullopt);
+        }
+    };
+    const QString confirm = tree ? QStringLiteral("nodeTree.confirmDelete") : QStringLiteral("list.confirmDelete");
+    qiv::test::AnswersMeanwhile answers(confirm, meanwhile);
+    answers.answer(confirm, qiv::ui::IDYES);
+    if (answer)
+        answers.answer(kChanged, answer);
+    const int before = repo.allRows().size();
+    if (tree) {
+        tree->SetConfirmOptions(TCustomAdvTreeView::coDelete1);
+        TAdvDBNode *node = tree->FindNode(folder);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        QCOMPARE(tree->Selected(), node);
+        tree->DeleteNode();
+    } else {
+        list->SetConfirmOptions(TCustomAdvTreeView::coDelete1);
+        TAdvDBItem *item = list->FindItem(folder);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        QCOMPARE(list->Selected(), item);
+        list->DeleteItems();
+    }
+    QCOMPARE(answers.askedContexts().contains(kChanged), answer != 0);
+    QCOMPARE(answers.pending(), 0);
+    if (answer) {
+        const QString text = answers.asked().constLast().text;
+        QVERIFY2(text.contains(named), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("节点“%1”").arg(tree ? QStringLiteral("销售") : QStringLiteral("订单"))), qPrintable(text));
+    }
+    QCOMPARE(storedRow(folder).has_value(), !deleted);
+    // A branch goes whole, with what the other program put in it, or not at all.
+    QCOMPARE(orphans(), 0);
+    if (!deleted) {
+        const int changedRows = other == QLatin1String("add") ? 1 : other == QLatin1String("delete") ? -1 : 0;
+        QCOMPARE(int(repo.allRows().size()), before + changedRows);
+    }
+    if (answer == DesignStore::Reload) {
+        // The view shows the other program's change.
+        if (other == QLatin1String("add"))
+            QVERIFY(tree ? tree->FindNode(added) != nullptr : list->FindItem(folder) != nullptr);
+        if (other == QLatin1String("rename"))
+            QCOMPARE(tree->FindNode(4)->Text(), QStringLiteral("他的订单"));
+    }
 }
 
 QTEST_MAIN(tst_DesignStore)

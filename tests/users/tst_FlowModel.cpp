@@ -1,9 +1,13 @@
 #include "tests/users/UsersFixture_helper.h"
 
 #include "users/FlowModel.h"
+#include "users/UserTables.h"
+
+#include "platform/data/SqlConnection.h"
 
 #include "platform/text/Exception.h"
 
+#include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 
 using namespace qiv::users;
@@ -275,11 +279,14 @@ void tst_FlowModel::aFailedSaveIsRolledBackAndKeepsTheMarks()
     m.load(QStringLiteral("报销"));
     m.removeStep(QStringLiteral("LinkControl4"));
     m.addStep(9, QString());
-    // Another program wrote a row under the name the new step will take: the insert fails after
-    // the delete of LinkControl4 has run.
-    addStepRow(f, QStringLiteral("报销"), QStringLiteral("LinkControl6"), 6, QStringLiteral("别人"));
+    // The database refuses the row of the new step: the insert fails after the delete of
+    // LinkControl4 has run.
+    // (A trigger holds two statements, which the program's own statements never do: made past it.)
+    QSqlQuery trigger(userConnection()->database());
+    QVERIFY(trigger.exec(QStringLiteral("CREATE TRIGGER refuse_step BEFORE INSERT ON Flow_Link "
+                                        "WHEN NEW.ControlName = 'LinkControl6' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     QVERIFY_THROWS_EXCEPTION(std::exception, m.save());
-    QCOMPARE(rowCount(f, QStringLiteral("报销")), 5);
+    QCOMPARE(rowCount(f, QStringLiteral("报销")), 4);
     QCOMPARE(column(f, QStringLiteral("NextLinkStr"), QStringLiteral("报销"), QStringLiteral("LinkControl3")),
              QStringLiteral("LinkControl4;"));
     QVERIFY(m.changed());
@@ -292,8 +299,11 @@ void tst_FlowModel::deletingAFlowDeletesItsRows()
     UsersFixture f;
     addFourSteps(f);
     addStepRow(f, QStringLiteral("请假"), QStringLiteral("LinkControl1"), 1, QStringLiteral("起草"));
-    FlowModel::deleteFlow(QStringLiteral(" 报销"));
+    FlowModel m;
+    m.load(QStringLiteral(" 报销"));
+    m.deleteLoaded();
     QCOMPARE(FlowModel::flowNames(), QStringList{QStringLiteral("请假")});
+    QVERIFY(m.loadedName().isEmpty());
 }
 
 QTEST_MAIN(tst_FlowModel)

@@ -1,3 +1,4 @@
+#include "tests/core/AnswersMeanwhile_helper.h"
 #include "tests/core/TwoPrograms_helper.h"
 #include "tests/data/DataFixture_helper.h"
 #include "tests/designer/editors/Typing_helper.h"
@@ -93,6 +94,8 @@ private slots:
     void editAnotherProgramStoredIsAskedAbout();
     void deleteOfANodeAnotherProgramChangedIsAskedAbout_data();
     void deleteOfANodeAnotherProgramChangedIsAskedAbout();
+    void deleteOfANodeAnotherProgramChangedBelowIsAskedAbout_data();
+    void deleteOfANodeAnotherProgramChangedBelowIsAskedAbout();
     void aRowAnotherProgramDeletedIsSaidNotMadeAgain_data();
     void aRowAnotherProgramDeletedIsSaidNotMadeAgain();
     void aProgramAloneIsAskedNothing();
@@ -102,6 +105,7 @@ private:
     int other(const QString &sql, const QVariantList &values = {});
     QVariant stored(const QString &column, int gid);
     int rows();
+    int orphans() const { return m_programs.orphans(QStringLiteral("User_aq"), QStringLiteral("GID"), QStringLiteral("ParentGID"), -1); }
 
     qiv::test::TwoPrograms m_programs{QStringLiteral("qiv_userrows")};
 };
@@ -306,6 +310,80 @@ void tst_UserRowsElsewhere::deleteOfANodeAnotherProgramChangedIsAskedAbout()
     if (answer == DesignStore::Reload)
         QCOMPARE(userItem(d, 3)->text(0), QStringLiteral("主管"));
     closeDialog(d, answers);
+    QCOMPARE(answers.pending(), 0);
+}
+
+void tst_UserRowsElsewhere::deleteOfANodeAnotherProgramChangedBelowIsAskedAbout_data()
+{
+    // This program deletes 北区 (with 经理, li and wang) while, with its confirmation up, the other
+    // program changes a row below it; the question's answer (0: none asked), the row it names, and
+    // whether 北区 is deleted.
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<bool>("deleted");
+    const QString added = QStringLiteral("其他程序在这之后加入了人员“zhao”");
+    QTest::newRow("a person added below, 重新载入") << "add" << int(DesignStore::Reload) << added << false;
+    QTest::newRow("a person added below, 覆盖") << "add" << int(DesignStore::Overwrite) << added << true;
+    QTest::newRow("a person added below, 取消") << "add" << int(DesignStore::BackToEdit) << added << false;
+    QTest::newRow("a person below renamed, 覆盖") << "rename" << int(DesignStore::Overwrite) << "人员“李四”已被其他程序修改" << true;
+    QTest::newRow("a password below given, 取消") << "password" << int(DesignStore::BackToEdit) << "人员“wang”已被其他程序修改"
+                                                   << false;
+    QTest::newRow("a person below deleted, 重新载入") << "delete" << int(DesignStore::Reload) << "人员“wang”已被其他程序删除或移走"
+                                                     << false;
+    QTest::newRow("a person moved out, 覆盖") << "move out" << int(DesignStore::Overwrite) << "人员“wang”已被其他程序删除或移走"
+                                             << true;
+    QTest::newRow("nothing changed") << "none" << 0 << QString() << true;
+}
+
+void tst_UserRowsElsewhere::deleteOfANodeAnotherProgramChangedBelowIsAskedAbout()
+{
+    QFETCH(QString, other);
+    QFETCH(int, answer);
+    QFETCH(QString, named);
+    QFETCH(bool, deleted);
+    TUserDialog d;
+    d.bind(nullptr);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    select(d, 2);
+    qiv::test::AnswersMeanwhile answers(QStringLiteral("users.confirmDelete"), [&] {
+        if (other == QLatin1String("add"))
+            this->other(QStringLiteral("INSERT INTO User_aq (GID, GroupName, GroupDescript, GType, ParentGID) VALUES (6, 'zhao', '', ?, 3)"), {int(gtPerson)});
+        else if (other == QLatin1String("rename"))
+            this->other(QStringLiteral("UPDATE User_aq SET GroupName = ? WHERE GID = 4"), {QStringLiteral("李四")});
+        else if (other == QLatin1String("password"))
+            this->other(QStringLiteral("UPDATE User_aq SET PswdHash = ? WHERE GID = 5"), {QStringLiteral("$argon2id$theirs")});
+        else if (other == QLatin1String("delete"))
+            this->other(QStringLiteral("DELETE FROM User_aq WHERE GID = 5"));
+        else if (other == QLatin1String("move out"))
+            this->other(QStringLiteral("UPDATE User_aq SET ParentGID = 1 WHERE GID = 5"));
+    });
+    answers.answer(QStringLiteral("users.confirmDelete"), qiv::ui::IDOK);
+    if (answer)
+        answers.answer(kChanged, answer);
+    const int before = rows();
+    QTest::mouseClick(d.spdBtnDel, Qt::LeftButton);
+    QCOMPARE(answers.askedContexts().contains(kChanged), answer != 0);
+    if (answer) {
+        const QString text = answers.asked().constLast().text;
+        QVERIFY2(text.contains(QStringLiteral("组“北区”")), qPrintable(text));
+        QVERIFY2(text.contains(named), qPrintable(text));
+    }
+    QCOMPARE(m_programs.other()->scalar(QStringLiteral("SELECT COUNT(*) FROM User_aq WHERE GID = 2")).toInt(), deleted ? 0 : 1);
+    QCOMPARE(userItem(d, 2) == nullptr, deleted);
+    // A branch goes whole, with what the other program put in it, or not at all.
+    QCOMPARE(orphans(), 0);
+    if (!deleted)
+        QCOMPARE(rows(), before + (other == QLatin1String("add") ? 1 : other == QLatin1String("delete") ? -1 : 0));
+    if (answer == DesignStore::Reload) {
+        // The tree shows the branch as the other program left it.
+        QCOMPARE(qiv::test::openUserItem(d.UserGroupTree, 6) != nullptr, other == QLatin1String("add"));
+        QCOMPARE(userItem(d, 5) != nullptr, other != QLatin1String("delete"));
+    }
+    // With 北区 gone no group is left to be asked about at close.
+    if (!deleted)
+        closeDialog(d, answers);
     QCOMPARE(answers.pending(), 0);
 }
 
