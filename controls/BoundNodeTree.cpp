@@ -5,6 +5,8 @@
 #include "platform/widgets/std/TTreeNodes.h"
 #include "platform/widgets/std/ViewItemsData.h"
 
+#include "core/DesignStore.h"
+#include "core/DesignVersion.h"
 #include "core/NodeWriteScope.h"
 #include "core/TextUtils.h"
 
@@ -518,11 +520,34 @@ void BoundNodeTree::writeScope(const std::function<void()> &f)
     scope.finish();
 }
 
+QHash<int, int> BoundNodeTree::shownParent(const BoundNode *node) const
+{
+    if (const BoundNode *parent = node->parentNode())
+        return {{node->NodeID(), parent->NodeID()}};
+    // A top node is the root row itself (shown with DisplayRoot; its parent is not shown) or a row
+    // below the root.
+    if (m_displayRoot && node->NodeID() == m_rootId)
+        return {};
+    return {{node->NodeID(), m_rootId}};
+}
+
 void BoundNodeTree::DeleteNode()
 {
     BoundNode *node = selectedNode();
     if (!node)
         return;
+    const int nodeId = node->NodeID();
+    const QString name = node->Text();
+    // Every row below goes with a branch, also those the tree does not show, so that none is
+    // left behind without a parent; a node of another kind goes alone.
+    const QList<int> branches = deletesBranch(node) ? QList<int>{nodeId} : QList<int>();
+    const QList<int> rows = branches.isEmpty() ? QList<int>{nodeId} : QList<int>();
+    core::NodeRepository repo = repository();
+    // What the delete goes over is read as it is asked for, with the place the tree shows the node
+    // in: a row another program adds, changes, moves or takes away in the branch meanwhile, or a
+    // move of the node since the tree read it, is asked about, never deleted unseen.
+    core::DesignVersion read;
+    read.setRead(repo.deletionVersion(branches, rows, shownParent(node)).bytes());
     if (m_confirmOptions.testFlag(TCustomAdvTreeView::coDelete1)) {
         const QString text = node->childCount() > 0
                                  ? QStringLiteral("节点 [%1] 下面有子节点，全部删除吗？").arg(node->Text())
@@ -530,18 +555,40 @@ void BoundNodeTree::DeleteNode()
         if (!confirmed(QStringLiteral("tree.confirmDelete"), text))
             return;
     }
-    core::NodeRepository repo = repository();
-    // Every row below goes with a branch, also those the tree does not show, so that none is
-    // left behind without a parent.
-    // The branch's ids end with the node's own; a row already gone leaves just the node.
-    QList<int> ids = deletesBranch(node) ? repo.subtreeIds(node->NodeID()) : QList<int>();
-    if (!ids.contains(node->NodeID()))
-        ids << node->NodeID();
-    // The rows go first: a delete that fails leaves the tree as it was.
-    writeScope([&] { repo.deleteRows(ids); });
-    if (BoundNode *parent = node->parentNode())
-        setSelectedNode(parent);
-    delete node;
+    core::DesignStore::Outcome outcome = core::DesignStore::Outcome::NotStored;
+    bool overRead = false;
+    core::DesignStore::Settle settle;
+    // 覆盖: the rows as they are now go, what the other program put in the branch with them.
+    settle.keepMine = [&](const QByteArray &stored) {
+        read.setRead(stored);
+        overRead = true;
+    };
+    settle.takeTheirs = [] {};
+    try {
+        // The rows go first: a delete that fails leaves the tree as it was.
+        writeScope([&] {
+            outcome = core::DesignStore::settleChanged(this, QStringLiteral("节点“%1”").arg(name), settle,
+                                                       [&] { repo.deleteAsRead(branches, rows, read); });
+        });
+    } catch (const ENodeError &) {
+        // Another program deleted the node itself: the tree shows the table as it is again.
+        reloadTree();
+        throw;
+    }
+    // 重新载入: the tree shows the branch as the other program left it.
+    if (outcome == core::DesignStore::Outcome::TheirsTaken)
+        reloadTree();
+    if (outcome != core::DesignStore::Outcome::Stored)
+        return;
+    // The node may have gone from the tree while the box was up.
+    if ((node = FindNode(nodeId))) {
+        if (BoundNode *parent = node->parentNode())
+            setSelectedNode(parent);
+        delete node;
+    }
+    // A row deleted over the read may have been one the tree shows elsewhere (moved in since).
+    if (overRead)
+        reloadTree();
 }
 
 void BoundNodeTree::CopyNodes()

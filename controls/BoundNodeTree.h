@@ -9,6 +9,7 @@
 #include "platform/data/TDataLink.h"
 #include "platform/ui/TSeSkinEngine.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -209,6 +210,11 @@ public:
     virtual void FindNextNode(bool AFromFirst);
     bool AskFindString();
     int GetNewNodeID();
+    // Deletes the selected node's row (with every row below it when deletesBranch says so), after
+    // asking when the options say so, only while the rows are still what was read when the delete
+    // was asked for: when another program changed them in between, nothing is deleted and the
+    // three-way box asks (重新载入 reloads the tree, 覆盖 deletes the rows as they are now, 取消
+    // leaves all as it is). ENodeError when another program deleted the node, the tree reloaded.
     void DeleteNode();
     void CopyNodes();
     // Refuses, with a message, a paste into the copied node itself or into a node below it.
@@ -313,6 +319,8 @@ private:
     // The node the caption editor was opened on (the selected node for an editor opened elsewhere).
     BoundNode *editedNode(const QWidget *editor) const;
     void dropOn(BoundNode *target, Qt::KeyboardModifiers modifiers);
+    // The node's id to the parent the tree shows it under; nothing for the root row at the top.
+    QHash<int, int> shownParent(const BoundNode *node) const;
     void watchImages(QPointer<TChangeLink> &link, TImageList *list);
 
     std::unique_ptr<TViewDataLink> m_link;
