@@ -1,5 +1,7 @@
 #include "tests/controls/NodeTreeFixture_helper.h"
 
+#include "controls/TCustomSQLDBTreeView.h"
+
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TADOTable.h"
 #include "platform/data/TDataSource.h"
@@ -56,6 +58,17 @@ TADOTable *NodeTreeFixture::openTable(const QString &table, QObject *owner)
 TDataSource *NodeTreeFixture::sourceFor(TADOTable *table)
 {
     return table->findChild<TDataSource *>();
+}
+
+void NodeTreeFixture::bindSqlTree(TCustomSQLDBTreeView &tree, TDataSource *source)
+{
+    tree.SetFieldDataID(QStringLiteral("nid"));
+    tree.SetFieldParent(QStringLiteral("pid"));
+    tree.SetFieldDisplay(QStringLiteral("caption"));
+    tree.SetFieldType(QStringLiteral("kind"));
+    tree.SetFieldCell(QStringLiteral("blob"));
+    tree.SetFieldIsButton(QStringLiteral("upd"));
+    tree.SetDataSource(source);
 }
 
 } // namespace qiv::test

@@ -8,6 +8,7 @@
 #include <memory>
 
 class TADOTable;
+class TCustomSQLDBTreeView;
 class TDataSource;
 class TDatabase;
 
@@ -30,6 +31,9 @@ public:
     // An open ADO table over `table`, owned by owner, with a data source child.
     TADOTable *openTable(const QString &table, QObject *owner);
     static TDataSource *sourceFor(TADOTable *table);
+    // Gives the SQL tree the node table's columns (nid, pid, caption, kind, blob, upd) and binds it
+    // to source; a table of these columns elsewhere serves as well.
+    static void bindSqlTree(TCustomSQLDBTreeView &tree, TDataSource *source);
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

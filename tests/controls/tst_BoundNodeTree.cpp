@@ -1,3 +1,4 @@
+#include "tests/controls/NodeTreeFixture_helper.h"
 #include "tests/core/AnswersMeanwhile_helper.h"
 #include "tests/core/TwoPrograms_helper.h"
 #include "tests/data/DataFixture_helper.h"
@@ -7,6 +8,7 @@
 #include "core/CoreClasses.h"
 #include "core/DesignStore.h"
 #include "core/GlobalState.h"
+#include "core/NodeRepository.h"
 
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDataSource.h"
@@ -45,8 +47,10 @@ private slots:
 
     void deleteOfABranchAnotherProgramChangedIsAskedAbout_data();
     void deleteOfABranchAnotherProgramChangedIsAskedAbout();
+    void deleteOfABranchAnotherProgramDeletedSaysSoAndReloads();
 
 private:
+    TSQLDBTreeView *makeTree();
     std::shared_ptr<qiv::data::SqlConnection> theirs() const { return m_programs.other(); }
     int rowCount() const { return theirs()->scalar(QStringLiteral("SELECT COUNT(*) FROM tree_nodes")).toInt(); }
     bool stored(int id) const
@@ -108,6 +112,18 @@ void tst_BoundNodeTree::cleanup()
     appUser().IsAdmin = false;
 }
 
+TSQLDBTreeView *tst_BoundNodeTree::makeTree()
+{
+    auto *tree = new TSQLDBTreeView(m_window.get());
+    tree->resize(m_window->size());
+    qiv::test::NodeTreeFixture::bindSqlTree(*tree, m_source.get());
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qWarning("the window was not exposed");
+    tree->expandAll();
+    return tree;
+}
+
 void tst_BoundNodeTree::deleteOfABranchAnotherProgramChangedIsAskedAbout_data()
 {
     // While the confirmation of the delete of 乙查询 is up, the other program changes its branch;
@@ -148,19 +164,7 @@ void tst_BoundNodeTree::deleteOfABranchAnotherProgramChangedIsAskedAbout()
     QFETCH(int, answer);
     QFETCH(QString, named);
     QFETCH(bool, deleted);
-    auto *tree = new TSQLDBTreeView(m_window.get());
-    tree->resize(m_window->size());
-    tree->SetFieldDataID(QStringLiteral("nid"));
-    tree->SetFieldParent(QStringLiteral("pid"));
-    tree->SetFieldDisplay(QStringLiteral("caption"));
-    tree->SetFieldType(QStringLiteral("kind"));
-    tree->SetFieldCell(QStringLiteral("blob"));
-    tree->SetFieldIsButton(QStringLiteral("upd"));
-    tree->SetDataSource(m_source.get());
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get()))
-        qWarning("the window was not exposed");
-    tree->expandAll();
+    TSQLDBTreeView *tree = makeTree();
 
     const auto c = theirs();
     const auto meanwhile = [&] {
@@ -218,6 +222,30 @@ void tst_BoundNodeTree::deleteOfABranchAnotherProgramChangedIsAskedAbout()
         if (other == QLatin1String("move in"))
             QCOMPARE(tree->FindNode(8)->parent(), static_cast<QTreeWidgetItem *>(tree->FindNode(4)));
     }
+}
+
+void tst_BoundNodeTree::deleteOfABranchAnotherProgramDeletedSaysSoAndReloads()
+{
+    TSQLDBTreeView *tree = makeTree();
+    const auto c = theirs();
+    qiv::test::AnswersMeanwhile answers(kConfirm, [&] {
+        for (int id : {5, 4, 7, kBranch})
+            c->execCommand(QStringLiteral("DELETE FROM tree_nodes WHERE nid = ?"), {id});
+    });
+    answers.answer(kConfirm, qiv::ui::IDYES);
+    tree->SelectNode(kBranch);
+    try {
+        tree->DeleteNode();
+        QFAIL("the delete of a branch already gone passed unsaid");
+    } catch (const ENodeError &e) {
+        QCOMPARE(e.Message, QStringLiteral("节点已不存在。"));
+    }
+    QVERIFY(!answers.askedContexts().contains(kChanged));
+    // The tree shows the table as it is: the branch gone, the rest kept.
+    QCOMPARE(tree->FindNode(kBranch), nullptr);
+    QVERIFY(tree->FindNode(8));
+    QCOMPARE(rowCount(), 2);
+    QVERIFY(!tree->Changing());
 }
 
 QTEST_MAIN(tst_BoundNodeTree)

@@ -59,13 +59,7 @@ struct Bench
         result->SetConnectionString(f.connectionString());
         tree = std::make_unique<TSQLDBTreeView>();
         tree->SetAdoQuery(result);
-        tree->SetFieldDataID(QStringLiteral("nid"));
-        tree->SetFieldParent(QStringLiteral("pid"));
-        tree->SetFieldDisplay(QStringLiteral("caption"));
-        tree->SetFieldType(QStringLiteral("kind"));
-        tree->SetFieldCell(QStringLiteral("blob"));
-        tree->SetFieldIsButton(QStringLiteral("upd"));
-        tree->SetDataSource(NodeTreeFixture::sourceFor(table));
+        NodeTreeFixture::bindSqlTree(*tree, NodeTreeFixture::sourceFor(table));
     }
     QObject owner;
     TADOTable *table = nullptr;
