@@ -60,9 +60,9 @@ TDataSource *NodeTreeFixture::sourceFor(TADOTable *table)
     return table->findChild<TDataSource *>();
 }
 
-void NodeTreeFixture::bindSqlTree(TCustomSQLDBTreeView &tree, TDataSource *source)
+void NodeTreeFixture::bindSqlTree(TCustomSQLDBTreeView &tree, TDataSource *source, const QString &id)
 {
-    tree.SetFieldDataID(QStringLiteral("nid"));
+    tree.SetFieldDataID(id);
     tree.SetFieldParent(QStringLiteral("pid"));
     tree.SetFieldDisplay(QStringLiteral("caption"));
     tree.SetFieldType(QStringLiteral("kind"));

@@ -31,9 +31,9 @@ public:
     // An open ADO table over `table`, owned by owner, with a data source child.
     TADOTable *openTable(const QString &table, QObject *owner);
     static TDataSource *sourceFor(TADOTable *table);
-    // Gives the SQL tree the node table's columns (nid, pid, caption, kind, blob, upd) and binds it
-    // to source; a table of these columns elsewhere serves as well.
-    static void bindSqlTree(TCustomSQLDBTreeView &tree, TDataSource *source);
+    // Gives the SQL tree the node table's columns (id, then pid, caption, kind, blob, upd) and
+    // binds it to source; a table of these columns elsewhere serves as well.
+    static void bindSqlTree(TCustomSQLDBTreeView &tree, TDataSource *source, const QString &id = QStringLiteral("nid"));
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -491,13 +491,7 @@ void tst_TSQLDBTreeView::identifiersAreQuotedAndTextsBound()
     QObject owner;
     TADOTable *t2 = f->openTable(QStringLiteral("t2"), &owner);
     TSQLDBTreeView other;
-    other.SetFieldDataID(QStringLiteral("order"));
-    other.SetFieldParent(QStringLiteral("pid"));
-    other.SetFieldDisplay(QStringLiteral("caption"));
-    other.SetFieldType(QStringLiteral("kind"));
-    other.SetFieldCell(QStringLiteral("blob"));
-    other.SetFieldIsButton(QStringLiteral("upd"));
-    other.SetDataSource(NodeTreeFixture::sourceFor(t2));
+    NodeTreeFixture::bindSqlTree(other, NodeTreeFixture::sourceFor(t2), QStringLiteral("order"));
     QCOMPARE(other.topLevelItemCount(), 1);
     QCOMPARE(captions(other.topLevelItem(0)), QStringList{QStringLiteral("y")});
     QCOMPARE(other.GetNewNodeID(), 3);
