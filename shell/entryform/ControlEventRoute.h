@@ -67,6 +67,10 @@ private:
     explicit ControlEventRoute(QWidget *control);
     bool connectChange();
     void connectClick();
+    // Every handler runs through here: the control (and this route, a child of it) is held for the
+    // call, so that a script freeing the control in its own event has it deleted from the event
+    // loop once Qt is done delivering the event, and a control already freed runs no more events.
+    void run(const std::function<void()> &call);
 
     QWidget *m_control;
     QHash<QString, Handler> m_handlers; // by the event's upper-case name
