@@ -1,7 +1,6 @@
 #include "shell/entryform/ControlEventRoute.h"
 
 #include "controls/grid/TDBGrid.h"
-#include "platform/text/ObjectHold.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QItemSelectionModel>
@@ -194,14 +193,6 @@ bool ControlEventRoute::setHandler(const QString &event, const Handler &handler)
 QString ControlEventRoute::handlerName(const QString &event) const
 {
     return m_handlers.value(event.toUpper()).name;
-}
-
-void ControlEventRoute::run(const std::function<void()> &call)
-{
-    if (qiv::text::ObjectHold::isFreed(m_control))
-        return;
-    const qiv::text::ObjectHold hold(m_control);
-    call();
 }
 
 void ControlEventRoute::changed()
