@@ -490,7 +490,12 @@ const ClassDecl *dynamicClass(const Program &p, const Slot &obj)
         return nullptr;
     if (auto *e = qobject_cast<ScriptException *>(o->qobj.data()))
         return findClassDecl(p, e->classKey());
-    for (const QMetaObject *m = o->qobj->metaObject(); m; m = m->superClass()) {
+    return classOfObject(p, o->qobj.data());
+}
+
+const ClassDecl *classOfObject(const Program &p, const QObject *object)
+{
+    for (const QMetaObject *m = object->metaObject(); m; m = m->superClass()) {
         if (const ClassDecl *c = findClassDecl(p, QByteArray(m->className()).toUpper()))
             return c;
         // A class of ours that scripts know by another class than its C++ bases (the main window,

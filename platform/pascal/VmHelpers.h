@@ -79,6 +79,9 @@ void setRel(Slot &acc, const Slot &other, int rel);
 // program's API declares.
 const ClassDecl *findClassDecl(const Program &p, const QByteArray &key);
 const ClassDecl *dynamicClass(const Program &p, const Slot &obj);
+// The script class of a native object by its meta-object chain; nullptr for an object of no class
+// the API declares (a helper the engine's native code keeps for itself).
+const ClassDecl *classOfObject(const Program &p, const QObject *object);
 // Raises for an argument of a class type that holds a freed object or an object of another class.
 void checkObjectArgs(const Program &p, const NativeSlot &n, const Slot *args);
 bool objIs(const Program &p, const Slot &obj, const ClassDecl *cls);

@@ -387,8 +387,15 @@ void refuseHeldPart(NativeCall &c, const QObject *object)
     if (!holder)
         throw EComponentError(QStringLiteral("“%1”由程序自己持有，随程序一起释放，脚本不能释放它")
                                   .arg(vcl::componentLabel(object)));
+    // Named is the nearest holder the script knows: a helper that keeps the parts for a window
+    // (its scroller) means nothing to whoever wrote the script.
+    const QObject *named = holder;
+    while (named && !pascal::vm::classOfObject(*c.exec->program(), named))
+        named = named->parent();
+    if (!named)
+        named = holder;
     throw EComponentError(QStringLiteral("“%1”是“%2”的一部分，随它一起释放，脚本不能单独释放它")
-                              .arg(vcl::componentLabel(object), vcl::componentLabel(holder)));
+                              .arg(vcl::componentLabel(object), vcl::componentLabel(named)));
 }
 
 void refuseFormPart(const QObject *object)

@@ -401,7 +401,7 @@ void TQueryResultDlg::btnChartClick()
     if (!cell)
         return;
     const auto &create = qiv::core::required(qiv::core::chartHost().createChartDlg, "ChartHost::createChartDlg");
-    qiv::core::showOrHandOver(create(cell->Caption(), cell->DATASET(), cell->SERIESNAME, cell->SERIESTYPE,
+    qiv::core::showOrHandOver(create(cell->NodeCaption(), cell->DATASET(), cell->SERIESNAME, cell->SERIESTYPE,
                                      cell->SERIESXVALUE, cell->SERIESYVALUE, false, appLook().AppSkinEngine),
                               true);
 }
@@ -413,7 +413,7 @@ void TQueryResultDlg::SpeedButton2Click()
         return;
     const auto &show = qiv::core::required(qiv::core::chartHost().showChartDlg4, "ChartHost::showChartDlg4");
     // An analysis of the moment: what is drawn is not kept.
-    show(cell->Caption(), cell->DATASET(), appLook().AppSkinEngine);
+    show(cell->NodeCaption(), cell->DATASET(), appLook().AppSkinEngine);
 }
 
 void TQueryResultDlg::btnPrintClick()
@@ -431,7 +431,7 @@ void TQueryResultDlg::btnPrintClick()
         return;
     }
     const auto &show = qiv::core::required(qiv::core::reportHost().showReport, "ReportHost::showReport");
-    qiv::core::showOrHandOver(show(cell->Caption(), cell->DATASET(), cell->REPORTFILE()), true);
+    qiv::core::showOrHandOver(show(cell->NodeCaption(), cell->DATASET(), cell->REPORTFILE()), true);
 }
 
 namespace qiv::shell {

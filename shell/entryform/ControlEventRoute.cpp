@@ -152,7 +152,7 @@ bool ControlEventRoute::setHandler(const QString &event, const Handler &handler)
         grid->OnCellClick = [this](TColumn *column) {
             const Handler h = m_handlers.value(kOnCellClick);
             if (h.notify)
-                h.notify(column);
+                run([&] { h.notify(column); });
         };
     } else if (e == kOnDblClick) {
         auto *grid = qobject_cast<TDBGrid *>(m_control);
@@ -161,7 +161,7 @@ bool ControlEventRoute::setHandler(const QString &event, const Handler &handler)
         grid->OnDblClick = [this](QObject *) {
             const Handler h = m_handlers.value(kOnDblClick);
             if (h.notify)
-                h.notify(m_control);
+                run([&] { h.notify(m_control); });
         };
     } else if (e == kOnColEnter) {
         auto *grid = qobject_cast<TDBGrid *>(m_control);
@@ -170,7 +170,7 @@ bool ControlEventRoute::setHandler(const QString &event, const Handler &handler)
         grid->OnColEnter = [this](QObject *) {
             const Handler h = m_handlers.value(kOnColEnter);
             if (h.notify)
-                h.notify(m_control);
+                run([&] { h.notify(m_control); });
         };
     } else if (e == kOnDrawColumnCell) {
         auto *grid = qobject_cast<TDBGrid *>(m_control);
@@ -179,7 +179,7 @@ bool ControlEventRoute::setHandler(const QString &event, const Handler &handler)
         grid->OnDrawColumnCell = [this](QObject *, QPainter &canvas, const QRect &rect, int, TColumn *column, int state) {
             const Handler h = m_handlers.value(kOnDrawColumnCell);
             if (h.draw)
-                h.draw(m_control, canvas, rect, column, state);
+                run([&] { h.draw(m_control, canvas, rect, column, state); });
         };
     } else if (e == kOnMouseMove) {
         m_control->setMouseTracking(true);
@@ -199,14 +199,14 @@ void ControlEventRoute::changed()
 {
     const Handler h = m_handlers.value(kOnChange);
     if (h.notify)
-        h.notify(m_control);
+        run([&] { h.notify(m_control); });
 }
 
 void ControlEventRoute::clicked()
 {
     const Handler h = m_handlers.value(kOnClick);
     if (h.notify)
-        h.notify(m_control);
+        run([&] { h.notify(m_control); });
 }
 
 bool ControlEventRoute::deliverKey(QKeyEvent *event)
@@ -215,7 +215,7 @@ bool ControlEventRoute::deliverKey(QKeyEvent *event)
     const Handler down = m_handlers.value(kOnKeyDown);
     if (down.key) {
         int key = event->key();
-        down.key(m_control, key, shiftOf(event->modifiers()));
+        run([&] { down.key(m_control, key, shiftOf(event->modifiers())); });
         taken = key == 0;
     }
     const Handler press = m_handlers.value(kOnKeyPress);
@@ -223,7 +223,7 @@ bool ControlEventRoute::deliverKey(QKeyEvent *event)
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         QChar ch = enter ? QChar(u'\r') : (event->text().isEmpty() ? QChar() : event->text().at(0));
         if (!ch.isNull()) {
-            press.keyPress(m_control, ch);
+            run([&] { press.keyPress(m_control, ch); });
             taken = ch.isNull();
         }
     }
@@ -264,7 +264,7 @@ bool ControlEventRoute::eventFilter(QObject *watched, QEvent *event)
         if (h.mouseMove) {
             auto *mouse = static_cast<QMouseEvent *>(event);
             const QPoint p = mouse->position().toPoint();
-            h.mouseMove(m_control, shiftOf(mouse->modifiers()), p.x(), p.y());
+            run([&] { h.mouseMove(m_control, shiftOf(mouse->modifiers()), p.x(), p.y()); });
         }
         return false;
     }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/text/ObjectHold.h"
+
 #include <QtCore/QChar>
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtWidgets/QWidget>
 
 #include <functional>
 
@@ -12,7 +15,6 @@ class QKeyEvent;
 class QPainter;
 class QRect;
 class TColumn;
-class QWidget;
 
 // The events of one designed control that a node form routes to its scripts: which handler each
 // event property names, and when the control's widget fires that event (a change of its value, a
@@ -67,6 +69,17 @@ private:
     explicit ControlEventRoute(QWidget *control);
     bool connectChange();
     void connectClick();
+    // Every handler runs through here: the control (and this route, a child of it) is held for the
+    // call, so that a script freeing the control in its own event has it deleted from the event
+    // loop once Qt is done delivering the event, and a control already freed runs no more events.
+    template <class Call>
+    void run(Call &&call)
+    {
+        if (qiv::text::ObjectHold::isFreed(m_control))
+            return;
+        const qiv::text::ObjectHold hold(m_control);
+        call();
+    }
 
     QWidget *m_control;
     QHash<QString, Handler> m_handlers; // by the event's upper-case name

@@ -857,7 +857,7 @@ void TNodeForm::btnSetReportClick()
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
         return;
     }
-    QPointer<QWidget> report = showReport(cell->Caption(), dataSet(), cell->REPORTFILE());
+    QPointer<QWidget> report = showReport(cell->NodeCaption(), dataSet(), cell->REPORTFILE());
     if (!report)
         return;
     showModalWindow(report);

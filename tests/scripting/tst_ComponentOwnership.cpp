@@ -194,23 +194,26 @@ void tst_ComponentOwnership::partsGoOnlyWithTheirHolder_data()
 {
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("freed");
-    QTest::newRow("a shape's pen") << "S.Pen" << "refused";
-    QTest::newRow("a shape's brush") << "S.Brush" << "refused";
-    QTest::newRow("a picture's canvas pen") << "B.Canvas.Pen" << "refused";
-    QTest::newRow("a form's canvas, made for each use") << "F.Canvas" << "freed";
-    QTest::newRow("a window's scroll bar") << "F.HorzScrollBar" << "refused";
-    QTest::newRow("a query's parameters") << "Q.Params" << "refused";
-    QTest::newRow("a query's fields") << "Q.Fields" << "refused";
-    QTest::newRow("a memo's lines") << "M.Lines" << "refused";
-    QTest::newRow("a memo's font") << "M.Font" << "refused";
-    QTest::newRow("a menu's items") << "P.Items" << "refused";
-    QTest::newRow("the shared session") << "Q.DBSession" << "refused";
-    QTest::newRow("a bitmap of a bitmap list") << "K.Bitmaps[0]" << "freed";
-    QTest::newRow("a tree's node") << "T.Items.Item[0]" << "freed";
-    QTest::newRow("a status bar's panel") << "SB.Panels.Items[0]" << "freed";
-    QTest::newRow("a menu item") << "P.Items.Items[0]" << "freed";
-    QTest::newRow("a control on the form") << "M" << "freed";
-    QTest::newRow("a list of the script's own") << "L" << "freed";
+    // The holder a refusal names, where the row checks it: the one the script knows.
+    QTest::addColumn<QString>("holder");
+    QTest::newRow("a shape's pen") << "S.Pen" << "refused" << "“TShape”";
+    QTest::newRow("a shape's brush") << "S.Brush" << "refused" << QString();
+    QTest::newRow("a picture's canvas pen") << "B.Canvas.Pen" << "refused" << QString();
+    QTest::newRow("a form's canvas, made for each use") << "F.Canvas" << "freed" << QString();
+    QTest::newRow("a window's scroll bar") << "F.HorzScrollBar" << "refused" << "“Form1”";
+    QTest::newRow("a scroll box's scroll bar") << "X.VertScrollBar" << "refused" << "“TScrollBox”";
+    QTest::newRow("a query's parameters") << "Q.Params" << "refused" << QString();
+    QTest::newRow("a query's fields") << "Q.Fields" << "refused" << QString();
+    QTest::newRow("a memo's lines") << "M.Lines" << "refused" << QString();
+    QTest::newRow("a memo's font") << "M.Font" << "refused" << QString();
+    QTest::newRow("a menu's items") << "P.Items" << "refused" << QString();
+    QTest::newRow("the shared session") << "Q.DBSession" << "refused" << QString();
+    QTest::newRow("a bitmap of a bitmap list") << "K.Bitmaps[0]" << "freed" << QString();
+    QTest::newRow("a tree's node") << "T.Items.Item[0]" << "freed" << QString();
+    QTest::newRow("a status bar's panel") << "SB.Panels.Items[0]" << "freed" << QString();
+    QTest::newRow("a menu item") << "P.Items.Items[0]" << "freed" << QString();
+    QTest::newRow("a control on the form") << "M" << "freed" << QString();
+    QTest::newRow("a list of the script's own") << "L" << "freed" << QString();
 }
 
 // What an object made for itself and reaches by pointer goes only with it: a script's Free of it
@@ -220,11 +223,13 @@ void tst_ComponentOwnership::partsGoOnlyWithTheirHolder()
 {
     QFETCH(QString, object);
     QFETCH(QString, freed);
+    QFETCH(QString, holder);
     const ScriptOutcome r = runScript(QStringLiteral(
         "var F: TForm; Q: TQuery; S: TShape; M: TMemo; B: TBitmap; P: TPopupMenu; T: TTreeView;\n"
-        "    SB: TStatusBar; L: TStringList; I: TMenuItem; K: TKsBitmapList;\n"
+        "    SB: TStatusBar; L: TStringList; I: TMenuItem; K: TKsBitmapList; X: TScrollBox;\n"
         "begin\n"
-        "  F := TForm.Create(nil); Q := TQuery.Create(F); S := TShape.Create(F); S.Parent := F;\n"
+        "  F := TForm.Create(nil); F.Name := 'Form1'; X := TScrollBox.Create(F); X.Parent := F;\n"
+        "  Q := TQuery.Create(F); S := TShape.Create(F); S.Parent := F;\n"
         "  M := TMemo.Create(F); M.Parent := F; B := TBitmap.Create; B.Width := 10; B.Height := 10;\n"
         "  P := TPopupMenu.Create(F); I := TMenuItem.Create(P); P.Items.Add(I);\n"
         "  T := TTreeView.Create(F); T.Parent := F; T.Items.Add(nil, '甲');\n"
@@ -242,6 +247,7 @@ void tst_ComponentOwnership::partsGoOnlyWithTheirHolder()
     QVERIFY2(lines.value(0).startsWith(freed), qPrintable(r.output));
     if (freed == QLatin1String("refused"))
         QVERIFY2(lines.value(0).contains(QStringLiteral("脚本不能")), qPrintable(r.output));
+    QVERIFY2(lines.value(0).contains(holder + QStringLiteral("的一部分")) || holder.isEmpty(), qPrintable(r.output));
     QCOMPARE(lines.value(1), QStringLiteral("0 TRUE TRUE"));
     QCOMPARE(lines.value(2), object.startsWith(QLatin1Char('K')) ? QStringLiteral("Default 0") : QStringLiteral("Default 1"));
 }

@@ -10,6 +10,7 @@
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "core/NodePayload.h"
 #include "core/SqlDesignHost.h"
 #include "core/TReportCell.h"
 #include "core/TTableCell.h"
@@ -58,6 +59,41 @@ QStringList previewTexts(TReportDlgForm *form)
     return texts;
 }
 
+// The table goods of two rows in the platform database, which the entry forms open, and the
+// layout listing their names: its file.
+QString goodsAndTheirList(const QTemporaryDir &dir)
+{
+    appDatabases().UseADO = true;
+    appDatabases().DictTableName = appDatabases().SysDatabaseName + QStringLiteral("_Columns");
+    qiv::core::withConnectionOf(appDatabases().SysDatabaseName, [](qiv::data::SqlConnection &c) {
+        // The entry form's table opens through the ADO road, on the platform database's file.
+        appPaths().DBFilePath = c.database().databaseName();
+        c.execCommand(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
+        c.execCommand(QStringLiteral("INSERT INTO goods VALUES (1, '苹果'), (2, '香蕉')"));
+    });
+    const QString file = dir.filePath(QStringLiteral("商品.qrp"));
+    ReportLayoutFile::save(fieldList(QStringLiteral("name")), file);
+    return file;
+}
+
+// An entry form's cell over goods.
+void showsGoods(TTableCell &cell)
+{
+    cell.SetTEMPLATE(TCellDataForm::templateName());
+    cell.SetDataSetName(QStringLiteral("goods"));
+}
+
+// A node of the tree as the cell's holder sees it: only its name counts here.
+class NamedNode : public qiv::core::NodePayload
+{
+public:
+    explicit NamedNode(const QString &name) : m_name(name) {}
+    QString nodeCaption() const override { return m_name; }
+
+private:
+    QString m_name;
+};
+
 } // namespace
 
 class tst_ReportCallers : public QObject
@@ -72,6 +108,8 @@ private slots:
     void printButtonAsksForAMissingFileStoresItAndPreviews_data();
     void printButtonAsksForAMissingFileStoresItAndPreviews();
     void newReportOfACellIsSavedUnderANewNameAndKept();
+    void printButtonTitlesTheReportAfterTheNode_data();
+    void printButtonTitlesTheReportAfterTheNode();
 
 private:
     QTemporaryDir m_dir;
@@ -143,19 +181,9 @@ void tst_ReportCallers::printButtonAsksForAMissingFileStoresItAndPreviews()
     QFETCH(QString, refused);
     QFETCH(QString, reason);
     qiv::test::NodeTableFixture fixture;
-    appDatabases().UseADO = true;
-    appDatabases().DictTableName = appDatabases().SysDatabaseName + QStringLiteral("_Columns");
-    qiv::core::withConnectionOf(appDatabases().SysDatabaseName, [](qiv::data::SqlConnection &c) {
-        // The entry form's table opens through the ADO road, on the platform database's file.
-        appPaths().DBFilePath = c.database().databaseName();
-        c.execCommand(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
-        c.execCommand(QStringLiteral("INSERT INTO goods VALUES (1, '苹果'), (2, '香蕉')"));
-    });
-    const QString file = m_dir.filePath(QStringLiteral("商品.qrp"));
-    ReportLayoutFile::save(fieldList(QStringLiteral("name")), file);
+    const QString file = goodsAndTheirList(m_dir);
     TTableCell cell;
-    cell.SetTEMPLATE(TCellDataForm::templateName());
-    cell.SetDataSetName(QStringLiteral("goods"));
+    showsGoods(cell);
     cell.SetCaption(QStringLiteral("商品"));
     cell.SetREPORTFILE(m_dir.filePath(QStringLiteral("没有.qrp")));
     if (!refused.isEmpty())
@@ -248,6 +276,41 @@ void tst_ReportCallers::newReportOfACellIsSavedUnderANewNameAndKept()
     QVERIFY(form);
     QCOMPARE(previewTexts(form), (QStringList{QStringLiteral("新报表"), QStringLiteral("a"), QStringLiteral("1")}));
     delete form;
+}
+
+void tst_ReportCallers::printButtonTitlesTheReportAfterTheNode_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("the node's name, the cell having no caption") << QString() << QStringLiteral("商品");
+    QTest::newRow("the cell's own caption") << QStringLiteral("商品清单") << QStringLiteral("商品清单");
+}
+
+// The report a node's form prints is titled as the node is called: the preview's print job, the
+// PDF's title and every box of the print name it.
+void tst_ReportCallers::printButtonTitlesTheReportAfterTheNode()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, title);
+    qiv::test::NodeTableFixture fixture;
+    const QString file = goodsAndTheirList(m_dir);
+    NamedNode node(QStringLiteral("商品"));
+    TTableCell cell;
+    cell.SetParent(&node);
+    showsGoods(cell);
+    cell.SetCaption(caption);
+    cell.SetREPORTFILE(file);
+    QString seen;
+    onModal<TCellDataForm>([&](TCellDataForm *form) {
+        onModal<TReportDlgForm>([&](TReportDlgForm *report) {
+            seen = report->frPreview1()->report().title;
+            report->close();
+        }, form);
+        QTest::mouseClick(form->btnSetReport, Qt::LeftButton);
+        form->close();
+    });
+    cell.RunForm(QStringLiteral("商品"), nullptr, true);
+    QCOMPARE(seen, title);
 }
 
 QTEST_MAIN(tst_ReportCallers)

@@ -175,6 +175,8 @@ private slots:
     void narrowFormPutsTheCaptionButtonsUnderTheRecordButtons();
     void routingHandlersRunTheControlsEvents_data();
     void routingHandlersRunTheControlsEvents();
+    void aControlFreedInItsOwnEventGoesOnceTheEventIsOver_data();
+    void aControlFreedInItsOwnEventGoesOnceTheEventIsOver();
     void routedEnterRunsKeyDownBeforeTheFocusMoves();
     void designedControlsRunTheirLinkedEventsOnTheUsersActions_data();
     void designedControlsRunTheirLinkedEventsOnTheUsersActions();
@@ -801,6 +803,58 @@ void tst_TCellDataForm::routingHandlersRunTheControlsEvents()
         routed = cell->events.filter(QStringLiteral("Edit9."));
     }
     QCOMPARE(routed, expected.isEmpty() ? QStringList() : QStringList{expected});
+}
+
+void tst_TCellDataForm::aControlFreedInItsOwnEventGoesOnceTheEventIsOver_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("event");
+    QTest::newRow("edit clicked") << "TEdit" << "OnClick";
+    QTest::newRow("field edit clicked") << "TNewDBEdit" << "OnClick";
+    QTest::newRow("memo clicked") << "TMemo" << "OnClick";
+    QTest::newRow("check box clicked") << "TCheckBox" << "OnClick";
+    QTest::newRow("Enter in an edit") << "TEdit" << "OnKeyDown";
+}
+
+// A script that frees the control whose event runs it: Qt is still delivering that event to the
+// control (and to the control's other filters), so the control is deleted only from the event
+// loop, and the form goes on working.
+void tst_TCellDataForm::aControlFreedInItsOwnEventGoesOnceTheEventIsOver()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, event);
+    TRecordingCell *cell = newCell();
+    addEvent(*cell, QStringLiteral("Control1.") + event, QStringLiteral("Control1.Free;\nTrace('freed');"));
+    ScriptedAnswers answers;
+    QPointer<QWidget> watched;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        const qiv::vcl::ClassRegistry::Entry *entry = qiv::vcl::ClassRegistry::global().FindClass(className);
+        QVERIFY(entry);
+        auto *control = qobject_cast<QWidget *>(entry->factory(form->DsnStage1));
+        QVERIFY(control);
+        control->setObjectName(QStringLiteral("Control1"));
+        control->setGeometry(10, 10, 160, 60);
+        control->show();
+        watched = control;
+        QVERIFY(form->routeControlEvent(control, event, QLatin1Char('A') + event));
+        form->activateWindow();
+        control->setFocus();
+        // A scrolling control takes the mouse through its viewport.
+        auto *area = qobject_cast<QAbstractScrollArea *>(control);
+        QWidget *target = area ? area->viewport() : control;
+        if (event == QLatin1String("OnKeyDown"))
+            QTest::keyClick(target, Qt::Key_Return);
+        else
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
+        QCOMPARE(trace(), QStringList{QStringLiteral("freed")});
+        // Freed for scripts, deleted once the event is over.
+        QVERIFY(watched);
+        QTRY_VERIFY(!watched);
+        QTest::mouseClick(form->DsnStage1, Qt::LeftButton, {}, QPoint(80, 35));
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
 }
 
 void tst_TCellDataForm::designedControlsRunTheirLinkedEventsOnTheUsersActions_data()
