@@ -2,13 +2,70 @@
 
 #include "platform/ui/Guarded.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QTimer>
+#include <QtGui/QWindow>
+#include <QtWidgets/QWidget>
+
 namespace qiv::ui {
+
+namespace {
+
+// A postponed paint asks again after this long: the loop that postponed it may run a while.
+constexpr int kRepaintLaterMs = 50;
+
+QWindow *windowOf(QObject *receiver)
+{
+    if (receiver->isWindowType())
+        return static_cast<QWindow *>(receiver);
+    if (receiver->isWidgetType())
+        return static_cast<QWidget *>(receiver)->window()->windowHandle();
+    return nullptr;
+}
+
+// The windows with a paint on the stack, and how many.
+QHash<const QWindow *, int> &windowsPainting()
+{
+    static QHash<const QWindow *, int> painting;
+    return painting;
+}
+
+void paintLater(QObject *receiver)
+{
+    QTimer::singleShot(kRepaintLaterMs, receiver, [receiver] {
+        if (receiver->isWidgetType())
+            static_cast<QWidget *>(receiver)->update();
+        else
+            static_cast<QWindow *>(receiver)->requestUpdate();
+    });
+}
+
+} // namespace
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
     bool handled = false;
+    // A window is painted once at a time. A handler that runs inside its paint (a grid's cell
+    // drawing) and starts an event loop (a message box, a dialog, ProcessMessages) would have Qt
+    // paint the same window again inside that paint, which Qt's backing store does not survive:
+    // such a paint waits until the one under way is over.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::Expose) {
+        QWindow *window = windowOf(receiver);
+        if (window && type != QEvent::Paint && windowsPainting().value(window) > 0) {
+            paintLater(receiver);
+            return true;
+        }
+        if (window) {
+            ++windowsPainting()[window];
+            guarded(nullptr, [&] { handled = QApplication::notify(receiver, event); });
+            if (--windowsPainting()[window] == 0)
+                windowsPainting().remove(window);
+            return handled;
+        }
+    }
     guarded(nullptr, [&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }

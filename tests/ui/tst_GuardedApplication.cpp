@@ -4,8 +4,10 @@
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace qiv::ui;
@@ -19,6 +21,32 @@ protected:
     void keyPressEvent(QKeyEvent *) override { throw EIniFileException(QStringLiteral("键盘处理失败")); }
 };
 
+// A window whose paint runs an event loop once, as a script's drawing handler that shows a box
+// does, and grows meanwhile, so that the window is asked to be painted again.
+class LoopingPainter : public QWidget
+{
+public:
+    int depth = 0;
+    int deepest = 0;
+    int paints = 0;
+    bool loop = true;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++depth;
+        ++paints;
+        deepest = std::max(deepest, depth);
+        if (loop) {
+            loop = false;
+            resize(width() + 10, height() + 10);
+            windowHandle()->requestUpdate();
+            QTest::qWait(200);
+        }
+        --depth;
+    }
+};
+
 } // namespace
 
 // Runs under the program's own application object (main below).
@@ -28,6 +56,7 @@ class tst_GuardedApplication : public QObject
 private slots:
     void failingHandlerEndsInTheErrorBox();
     void failingTimerEndsInTheErrorBox();
+    void aWindowIsPaintedOnceAtATime();
 };
 
 // A key handler that raises: the error box tells it, and the window takes keys after it.
@@ -56,6 +85,19 @@ void tst_GuardedApplication::failingTimerEndsInTheErrorBox()
     QTRY_VERIFY(after);
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
     QCOMPARE(answers.asked().first().text, QStringLiteral("timer failed"));
+}
+
+// An event loop run inside a window's paint does not paint the window again inside that paint (Qt's
+// backing store does not survive it); the window is painted again once the paint is over.
+void tst_GuardedApplication::aWindowIsPaintedOnceAtATime()
+{
+    LoopingPainter window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!window.loop);
+    QTRY_VERIFY(window.paints >= 2);
+    QCOMPARE(window.deepest, 1);
 }
 
 int main(int argc, char **argv)
