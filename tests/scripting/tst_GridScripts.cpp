@@ -17,6 +17,7 @@
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
@@ -34,6 +35,7 @@ private slots:
     void init();
     void cleanup();
     void cellParamsKeepAFontTheScriptLeavesAlone();
+    void controlFreedWhileACellIsDrawnGoesAfterThePaint();
 
     void gridPropertiesReachTheGrid();
     void columnFootersFontsAndLists();
@@ -487,6 +489,30 @@ void tst_GridScripts::drawCellRunsForEveryCell()
     const int width = m_strings->visualItemRect(m_strings->item(1, 2)).width();
     QVERIFY(width > 60 && width <= 70);
     QVERIFY2(m_lastOutput.contains(QStringLiteral("cell %1 FALSE FALSE\n").arg(width)), qPrintable(m_lastOutput));
+}
+
+// A control a cell drawing handler frees in the window being painted goes once the paint is over:
+// Qt walks the window's controls while it paints them.
+void tst_GridScripts::controlFreedWhileACellIsDrawnGoesAfterThePaint()
+{
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    const Outcome r = run(QStringLiteral(
+        "var B: TButton;\n"
+        "procedure DrawCell(Sender: TObject; ACol, ARow: Longint; Rect: TRect; State: TGridDrawState);\n"
+        "begin\n"
+        "  if B <> nil then begin B.Free; B := nil; WriteLn('freed'); end;\n"
+        "end;\n"
+        "begin B := TButton.Create(nil); B.Name := 'Doomed'; B.Parent := Strings.Parent; B.Show;\n"
+        "  Strings.OnDrawCell := @DrawCell; end."));
+    QVERIFY2(r.ran, qPrintable(r.error));
+    const QPointer<QWidget> doomed = m_form->findChild<QWidget *>(QStringLiteral("Doomed"));
+    QVERIFY(doomed);
+    m_lastOutput.clear();
+    m_strings->viewport()->repaint();
+    QCOMPARE(m_lastOutput, QStringLiteral("freed\n"));
+    QVERIFY(doomed);
+    QTRY_VERIFY(!doomed);
 }
 
 // The mask OnGetEditMask gives goes to the cell's editor.

@@ -245,14 +245,16 @@ const EventKind kEventKinds[] = {
      "F.Close;", false, "F.Caption := 'x'", "F", "O", nullptr},
     {"form OnCloseQuery", "", "F.Show;", "Sender: TObject; var CanClose: Boolean", "F.OnCloseQuery := @H;", "F.Close;",
      "F.Close;", false, "F.Caption := 'x'", "F", "O", nullptr},
+    // A window is painted once at a time: a repaint asked for inside its paint waits until the paint
+    // is over, so nothing nests.
     {"form OnPaint", "", "F.Show;", "Sender: TObject", "F.OnPaint := @H;",
      "while (not Done) and (N < 100000) do begin A.ProcessMessages; if not Done then F.Repaint; N := N + 1; end;",
-     "F.Repaint;", true,
+     "F.Repaint;", false,
      "F.Caption := 'x'", "F", "O", nullptr},
     {"paint box OnPaint", "PB: TPaintBox;", "PB := TPaintBox.Create(F); PB.Parent := Pn; F.Show;", "Sender: TObject",
      "PB.OnPaint := @H;",
      "while (not Done) and (N < 100000) do begin A.ProcessMessages; if not Done then PB.Repaint; N := N + 1; end;",
-     "PB.Repaint;", true, "PB.Width := 5", "PB", "F", "Pn"},
+     "PB.Repaint;", false, "PB.Width := 5", "PB", "F", "Pn"},
     {"string list OnChange during Add", "L: TStringList;", "L := TStringList.Create;", "Sender: TObject",
      "L.OnChange := @H;", "L.Add('a');", "L.Add('b');", true, "L.Add('c')", "L", nullptr, nullptr},
     {"dataset BeforePost", "D: TClientDataSet;",

@@ -6,6 +6,7 @@
 #include "platform/widgets/vcl/TFont.h"
 #include "platform/widgets/vcl/TGraphicsObject.h"
 #include "platform/widgets/vcl/VclColor.h"
+#include "platform/text/ObjectHold.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QtMath>
@@ -14,6 +15,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -94,17 +96,32 @@ TCanvas *TCanvas::of(QWidget *control)
     return canvas;
 }
 
-// While a paint runs handlers, the controls they move move once it is over (ControlParent.h).
+namespace {
+// The windows the paints under way draw in, innermost last: Qt walks each window's controls while
+// it paints them, so what a handler frees inside one waits until its paint is over.
+std::vector<std::unique_ptr<qiv::text::ObjectHold>> &paintedWindows()
+{
+    static std::vector<std::unique_ptr<qiv::text::ObjectHold>> held;
+    return held;
+}
+} // namespace
+
+// While a paint runs handlers, the controls they move move once it is over (ControlParent.h), and
+// the controls they free in the window it paints go once it is over.
 TCanvas::PaintScope::PaintScope(TCanvas *canvas, QPainter *painter) : m_canvas(canvas), m_previous(canvas->m_painter)
 {
     canvas->m_painter = painter;
     qiv::controls::paintBegins();
+    QPaintDevice *device = painter ? painter->device() : nullptr;
+    QWidget *window = device && device->devType() == QInternal::Widget ? static_cast<QWidget *>(device)->window() : nullptr;
+    paintedWindows().push_back(window ? std::make_unique<qiv::text::ObjectHold>(window) : nullptr);
 }
 
 TCanvas::PaintScope::~PaintScope()
 {
     if (m_canvas)
         m_canvas->m_painter = m_previous;
+    paintedWindows().pop_back();
     qiv::controls::paintEnds();
 }
 
