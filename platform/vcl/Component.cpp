@@ -137,14 +137,6 @@ void setGivenList(QObject *owner, const GivenList &list)
     owner->setProperty(givenComponentsProperty, QVariant::fromValue(list));
 }
 
-// Runs while the owner is being destroyed, before Qt frees its children: what it was given goes
-// with it (the list holds only what is still its own: a component given elsewhere left it). A
-// component freed on the way, inside another, is passed over through its QPointer. The owner's own
-// QPointers may already read null here, so nothing asks who owns the component.
-// A component the owner lies inside (the owner was made its control's child) may be the very one
-// whose destruction frees the owner now, and its QPointer still reads live until Qt's own
-// destructor ends: it goes from the event loop instead, where an object destroyed meanwhile has
-// its deferred delete taken back.
 // The owners whose given components are being freed, outermost first: each is inside its
 // destructor, and a component freed for an inner one may hold an outer one.
 std::vector<const QObject *> &ownersGoing()
@@ -153,6 +145,14 @@ std::vector<const QObject *> &ownersGoing()
     return going;
 }
 
+// Runs while the owner is being destroyed, before Qt frees its children: what it was given goes
+// with it (the list holds only what is still its own: a component given elsewhere left it). A
+// component freed on the way, inside another, is passed over through its QPointer. The owner's own
+// QPointers may already read null here, so nothing asks who owns the component.
+// A component that an owner on its way out lies inside (the owner was made its control's child)
+// may be the very one whose destruction frees that owner now, and its QPointer still reads live
+// until Qt's own destructor ends: it goes from the event loop instead, where an object destroyed
+// meanwhile has its deferred delete taken back.
 void freeGiven(QObject *owner)
 {
     const GivenList list = givenList(owner);
