@@ -115,9 +115,18 @@ QString CompletionPopup::chosenName() const
 void CompletionPopup::showAt(const QPoint &globalPos)
 {
     const QFontMetrics fm(m_list->font());
+    if (m_widthsFont != m_list->font() || m_widths.size() > 50000) {
+        m_widths.clear();
+        m_widthsFont = m_list->font();
+    }
     int widest = fm.horizontalAdvance(QStringLiteral("CONSTRUCTOR")) * 3;
-    for (int i = 0; i < m_list->count(); ++i)
-        widest = std::max(widest, fm.horizontalAdvance(m_list->item(i)->text()));
+    for (int i = 0; i < m_list->count(); ++i) {
+        const QString text = m_list->item(i)->text();
+        auto known = m_widths.constFind(text);
+        if (known == m_widths.constEnd())
+            known = m_widths.insert(text, fm.horizontalAdvance(text));
+        widest = std::max(widest, *known);
+    }
     const int rowHeight = std::max(m_list->sizeHintForRow(0), fm.height());
     const int width = widest + m_list->verticalScrollBar()->sizeHint().width() + 4 * m_list->frameWidth() + 12;
     const int height = m_title->sizeHint().height() + rowHeight * VisibleRows + 2 * m_list->frameWidth() + 4;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QStringList>
+#include <QtGui/QFont>
 #include <QtWidgets/QFrame>
 
 class QLabel;
@@ -43,6 +45,10 @@ private:
     QListWidget *m_list = nullptr;
     QStringList m_shown;
     QStringList m_names;
+    // Widths of texts shown before, in m_widthsFont: a class's list comes back at every ".", and
+    // laying out each of its hundreds of texts again would cost more than finding the members.
+    QHash<QString, int> m_widths;
+    QFont m_widthsFont;
 };
 
 } // namespace qiv::scripting

@@ -1242,7 +1242,10 @@ QStringList TEventDesignForm::lookupTexts(int line, int from) const
     cut[line] = lines[line].left(std::max(0, from));
     QStringList blank = lines;
     blank[line].clear();
-    return {text, cut.join(QLatin1Char('\n')), blank.join(QLatin1Char('\n'))};
+    // A look-up follows a "." or "(" just typed, so the statement at the caret is mostly unfinished:
+    // the script without it compiles first time, where the script as it stands would fail only at
+    // its end. Both give the same declarations whenever both compile.
+    return {cut.join(QLatin1Char('\n')), text, blank.join(QLatin1Char('\n'))};
 }
 
 void TEventDesignForm::ShowCallHint()

@@ -134,9 +134,9 @@ private:
     void applyDisplayStyle();
     void copyText(bool cut);
     QString callHintText() const;
-    // The script as the look-ups compile it: as it stands, then (when that does not compile)
-    // without the unfinished statement at the caret, which cannot compile while it is typed:
-    // "Edit1" before its "." is no statement. from is where the statement's path starts.
+    // The script as the look-ups compile it: without the unfinished statement at the caret, which
+    // cannot compile while it is typed ("Edit1" before its "." is no statement), then as it stands,
+    // then without the caret's line. from is where the statement's path starts.
     QStringList lookupTexts(int line, int from) const;
     void hideCallHint();
     // The cell's form, run unseen and with its scripts quiet for a compile; released afterwards.

@@ -93,6 +93,8 @@ private slots:
     void cleanup();
 
     void dotListsMembersAndEnterInsertsTheName();
+    void dotListsMembersWhereverTheStatementStands_data();
+    void dotListsMembersWhereverTheStatementStands();
     void dotWithoutRunningFormShowsNothing();
     void dotListWaitsForItsTimerAndTypingOnCallsItOff();
     void unresolvedPathShowsTheNoMembersTitle();
@@ -204,6 +206,49 @@ void tst_TEventDesignForm::dotListWaitsForItsTimerAndTypingOnCallsItOff()
     QVERIFY(!form->SynComTimer->isActive());
     QVERIFY(!form->SynCom->isVisible());
     QCOMPARE(form->Editor->text(3), QStringLiteral("  Edit1.te\n"));
+}
+
+// The script is looked up without the statement being typed, as it stands, or without its line,
+// whichever compiles first: a "." typed into a whole statement, into one that is not finished, or
+// into a line that opens a block the rest of the script closes, lists the members all the same.
+void tst_TEventDesignForm::dotListsMembersWhereverTheStatementStands_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("unfinished") << QStringLiteral("  Edit1");
+    QTest::newRow("into a whole statement") << QStringLiteral("  if s = '' then begin Edit1Text := s; end;");
+    QTest::newRow("after a block opened") << QStringLiteral("  if s = '' then begin Edit1");
+}
+
+void tst_TEventDesignForm::dotListsMembersWhereverTheStatementStands()
+{
+    QFETCH(QString, line);
+    const int column = int(line.indexOf(QLatin1String("Edit1"))) + 5;
+    QString script = QString(kScript).replace(QStringLiteral("  Edit1"), line);
+    if (line.endsWith(QLatin1String("begin Edit1")))
+        script.replace(QStringLiteral("end."), QStringLiteral("  end;\nend."));
+    define(*m_cell, QStringLiteral("OnFormShow"), script);
+    QVERIFY(m_cell->RunForm(QStringLiteral("表单"), nullptr, false));
+    TEventDesignForm *form = openEditor(QStringLiteral("OnFormShow"));
+    form->SynComTimer->setInterval(0);
+    form->Editor->setFocus();
+    form->Editor->setCursorPosition(3, column);
+    QTest::keyClick(form->Editor, Qt::Key_Period);
+    QTRY_VERIFY(form->SynCom->isVisible());
+    QCOMPARE(form->SynCom->title().toUpper(), QStringLiteral("TEDIT的属性、方法、函数"));
+    // The list is as wide as its widest text, the second time as the first.
+    for (int round = 0; round < 2; ++round) {
+        const QStringList texts = form->SynCom->visibleTexts();
+        const QFontMetrics fm(form->SynCom->list()->font());
+        int widest = 0;
+        for (const QString &text : texts)
+            widest = std::max(widest, fm.horizontalAdvance(text));
+        QVERIFY2(form->SynCom->list()->viewport()->width() >= widest,
+                 qPrintable(QStringLiteral("%1 < %2").arg(form->SynCom->list()->viewport()->width()).arg(widest)));
+        QTest::keyClick(form->Editor, Qt::Key_Escape);
+        QTest::keyClick(form->Editor, Qt::Key_Backspace);
+        QTest::keyClick(form->Editor, Qt::Key_Period);
+        QTRY_VERIFY(form->SynCom->isVisible());
+    }
 }
 
 void tst_TEventDesignForm::dotWithoutRunningFormShowsNothing()
