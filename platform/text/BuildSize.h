@@ -25,4 +25,17 @@ inline void checkBuildSize(qint64 bytes, const char *what)
         refuseBuildSize(bytes, what);
 }
 
+// An image of width by height pixels at four bytes each (a bitmap, a window's picture).
+inline void checkImageSize(qint64 width, qint64 height)
+{
+    checkBuildSize((width > 0 ? width : 0) * (height > 0 ? height : 0) * 4, "图像");
+}
+
+// A table of rows by columns cells, each with the item that holds its text and look.
+inline void checkTableSize(qint64 rows, qint64 columns)
+{
+    constexpr qint64 kCellBytes = 128;
+    checkBuildSize((rows > 0 ? rows : 0) * (columns > 0 ? columns : 0) * kCellBytes, "表格");
+}
+
 } // namespace qiv::text

@@ -22,6 +22,7 @@
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/EListError.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/PagePrinter.h"
 
@@ -140,7 +141,12 @@ void formNil(NativeCall &c)
     putObject(c.result(), nullptr);
 }
 // The form as it looks now, as a bitmap the script owns.
-void formImage(NativeCall &c) { putObject(c.result(), new TBitmap(form(c)->grab().toImage()), true); }
+void formImage(NativeCall &c)
+{
+    QWidget *w = form(c);
+    text::checkImageSize(w->width(), w->height());
+    putObject(c.result(), new TBitmap(w->grab().toImage()), true);
+}
 void formActive(NativeCall &c) { c.result().i = form(c)->isActiveWindow(); }
 void formModalResult(NativeCall &c) { c.result().i = form(c)->property("ModalResult").toInt(); }
 void formSetModalResult(NativeCall &c) { form(c)->setProperty("ModalResult", int(c.arg(1).i)); }
@@ -230,6 +236,7 @@ void formPrint(NativeCall &c)
     const QVariant scale = w->property(kPrintScale);
     const int mode = scale.isValid() ? std::clamp(scale.toInt(), 0, 2) : int(ui::PagePrinter::Proportional);
     const QString title = w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
+    text::checkImageSize(w->width(), w->height());
     const QString error = ui::PagePrinter::printImage(w->grab().toImage(), ui::PagePrinter::Scale(mode), w->logicalDpiX(), title);
     if (!error.isEmpty())
         throw Exception(error);

@@ -29,6 +29,7 @@
 #include "shell/mainwin/TSeSkinSpeedButton.h"
 #include "platform/data/TField.h"
 #include "platform/pascal/Value.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/vcl/EListError.h"
@@ -1391,6 +1392,7 @@ void graphicBuffer(NativeCall &c)
         buffer = new TKsBitmap(w);
         buffer->setObjectName(QStringLiteral("qivBuffer"));
     }
+    text::checkImageSize(w->width(), w->height());
     buffer->setImage(w->grab().toImage());
     putObject(c.result(), buffer);
 }

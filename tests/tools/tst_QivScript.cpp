@@ -1193,6 +1193,28 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  WriteLn(Length(A));\n"
                       "end.")
         << QStringLiteral("数组需要 800000000 字节，") + bound + QStringLiteral("\n0\n");
+    QTest::newRow("a string grid's cell written two thousand million rows down")
+        << QByteArray("var G: TStringGrid;\n"
+                      "begin\n"
+                      "  G := TStringGrid.Create(nil);\n"
+                      "  try G.Cells[1, 2000000000] := 'a'; except WriteLn(ExceptionParam); end;\n"
+                      "  try G.RowCount := 2147483647; except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(G.RowCount); G.Free;\n"
+                      "end.")
+        << QStringLiteral("表格需要 1280000000640 字节，") + bound + QStringLiteral("\n表格需要 1374389534080 字节，") + bound
+               + QStringLiteral("\n5\n");
+    QTest::newRow("a picture of a window or a bitmap past the bound")
+        << QByteArray("var F: TForm; B: TBitmap;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); F.Width := 20000; F.Height := 20000;\n"
+                      "  try B := F.GetFormImage; WriteLn(B.Width); B.Free; except WriteLn(ExceptionParam); end;\n"
+                      "  F.Free;\n"
+                      "  B := TBitmap.Create; B.Width := 16000;\n"
+                      "  try B.Height := 16000; except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(B.Width, ' ', B.Height); B.Free;\n"
+                      "end.")
+        << QStringLiteral("图像需要 1600000000 字节，") + bound + QStringLiteral("\n图像需要 1024000000 字节，") + bound
+               + QStringLiteral("\n16000 0\n");
 }
 
 // A chain built deeper than the one depth bound (owners, parameters, menus, tree nodes,

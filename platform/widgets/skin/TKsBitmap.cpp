@@ -1,6 +1,7 @@
 #include "platform/widgets/skin/TKsBitmap.h"
 
 #include "platform/widgets/vcl/TFont.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Exception.h"
 #include "platform/text/HeldPart.h"
 #include "platform/vcl/EListError.h"
@@ -76,6 +77,7 @@ void TKsBitmap::SetSize(int AWidth, int AHeight)
     }
     if (AWidth == Width() && AHeight == Height())
         return;
+    qiv::text::checkImageSize(AWidth, AHeight);
     m_image = QImage(AWidth, AHeight, QImage::Format_ARGB32);
     m_image.fill(Qt::transparent);
 }

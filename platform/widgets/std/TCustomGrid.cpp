@@ -3,6 +3,7 @@
 #include "platform/widgets/std/EditMask.h"
 #include "platform/widgets/vcl/TCanvas.h"
 #include "platform/widgets/vcl/VclColor.h"
+#include "platform/text/BuildSize.h"
 #include "platform/ui/Guarded.h"
 
 #include <algorithm>
@@ -116,7 +117,9 @@ void TCustomGrid::SetBorderStyle(int value)
 void TCustomGrid::SetColCount(int value)
 {
     const int old = columnCount();
-    setColumnCount(qMax(value, m_fixedCols + 1));
+    value = qMax(value, m_fixedCols + 1);
+    qiv::text::checkTableSize(rowCount(), value);
+    setColumnCount(value);
     for (int c = old; c < columnCount(); ++c)
         for (int r = 0; r < rowCount(); ++r)
             styleCell(c, r);
@@ -125,7 +128,9 @@ void TCustomGrid::SetColCount(int value)
 void TCustomGrid::SetRowCount(int value)
 {
     const int old = rowCount();
-    setRowCount(qMax(value, m_fixedRows + 1));
+    value = qMax(value, m_fixedRows + 1);
+    qiv::text::checkTableSize(value, columnCount());
+    setRowCount(value);
     for (int r = old; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)
             styleCell(c, r);

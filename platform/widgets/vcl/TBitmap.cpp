@@ -4,6 +4,7 @@
 
 #include "platform/widgets/vcl/TCanvas.h"
 #include "platform/widgets/vcl/VclColor.h"
+#include "platform/text/BuildSize.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
@@ -96,6 +97,7 @@ void TBitmap::resize(int width, int height)
     height = std::clamp(height, 0, kMaxSide);
     if (width == m_width && height == m_height)
         return;
+    qiv::text::checkImageSize(width, height);
     m_width = width;
     m_height = height;
     QImage grown(width, height, QImage::Format_RGB32);
