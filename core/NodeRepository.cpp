@@ -45,6 +45,11 @@ QString nodeGone(const QString &display = QString())
     return QStringLiteral("节点“%1”已不存在（可能已被其他程序删除）。").arg(display);
 }
 
+QString intoGoneNode(const QString &display)
+{
+    return QStringLiteral("节点“%1”要放入的节点已不存在（可能已被其他程序删除）。").arg(display);
+}
+
 QString moveIntoOwnSubtree()
 {
     return QStringLiteral("不能把节点移动到它自己或它的下级节点中。");
@@ -209,9 +214,13 @@ void NodeRepository::saveRow(const NodeRow &row, const std::optional<NodeRow> &r
         }
         if (c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(t, columns.join(QStringLiteral(" = ?, ")), where),
                            values)
-            == 0)
+            == 0) {
+            // A delete that held the table while this update waited took the row away meanwhile.
+            if (!c->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(c->quote(k.id), t), {row.id}).isValid())
+                throw ENodeError(nodeGone(read->display.isNull() ? row.display : read->display));
             throw EDesignChanged(designChangedMessage(QStringLiteral("节点“%1”").arg(read->display.isNull() ? row.display : read->display)),
                                  QByteArray());
+        }
     } else if (exists) {
         c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                            .arg(t, columns.join(QStringLiteral(" = ?, ")), c->quote(k.id)),
@@ -430,6 +439,8 @@ void NodeRepository::placeAmongSiblings(SqlConnection &c, int id, int parentId, 
 {
     const NodeColumns &k = m_columns;
     const QString t = c.quote(m_table);
+    if (id != 0)
+        holdParent(c, parentId, id);
     QList<int> order;
     {
         QSqlQuery query = c.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4, %5, %1")
@@ -448,6 +459,26 @@ void NodeRepository::placeAmongSiblings(SqlConnection &c, int id, int parentId, 
     const QString setIndex = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(t, c.quote(k.index), c.quote(k.id));
     for (int i = 0; i < order.size(); ++i)
         c.execCommand(setIndex, {i, order.at(i)});
+}
+
+void NodeRepository::holdParent(SqlConnection &c, int parentId, int id)
+{
+    const NodeColumns &k = m_columns;
+    if (parentId <= 0)
+        return;
+    // Writing first takes the write lock (SQLite) or the parent's row lock (PostgreSQL): a delete
+    // of the parent that starts later waits for this transaction and then finds the row below it,
+    // and one under way is waited for and then found to have taken the parent away.
+    if (c.execCommand(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %3 = ?").arg(c.quote(m_table), c.quote(k.parent), c.quote(k.id)),
+                      {parentId})
+        > 0)
+        return;
+    const QString display =
+        k.display.isEmpty()
+            ? QString::number(id)
+            : c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(c.quote(k.display), c.quote(m_table), c.quote(k.id)), {id})
+                  .toString();
+    throw ENodeError(intoGoneNode(display));
 }
 
 void NodeRepository::insertRow(const NodeRow &row, std::optional<int> beforeId, const QByteArray &blob)
@@ -727,6 +758,7 @@ int NodeRepository::copySubtree(int newParentId, int oldId, int topLevel)
 
     const QString dict = queryDictionaryOn(*c);
     TransactionGuard guard(*c);
+    holdParent(*c, newParentId, oldId);
     // A work list instead of recursion: a deep tree must not exhaust the call stack. Each source row
     // is copied once, so a ring of parents in the table cannot make the copy endless.
     struct Step

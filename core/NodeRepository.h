@@ -180,7 +180,12 @@ private:
     int maxIdPlusOne(data::SqlConnection &c);
     int drawCounter(data::SqlConnection &c, const QString &key);
     bool isBelow(data::SqlConnection &c, int candidate, int ancestor);
-    // Gives id the parent and numbers the parent's rows with id before beforeId (last when none).
+    // Holds the row parentId against a delete until the transaction open on c ends; ENodeError,
+    // naming the row id that was to go below it, when another program deleted it. A parent of 0
+    // or below is the top, which no delete takes away.
+    void holdParent(data::SqlConnection &c, int parentId, int id);
+    // Gives id the parent (held: holdParent) and numbers the parent's rows with id before beforeId
+    // (last when none).
     void placeAmongSiblings(data::SqlConnection &c, int id, int parentId, std::optional<int> beforeId);
     void numberSiblings(data::SqlConnection &c, int parentId);
     // Raises as deleteRows says unless the row id is under parentId; locks the row for the change.

@@ -36,6 +36,7 @@ const QString &TwoPrograms::theirs()
 bool TwoPrograms::setUp(const QString &driver, const QStringList &emptied, QString *why)
 {
     appDatabases().SysDatabaseName = mine();
+    m_driver = driver;
     m_files = std::make_unique<SqliteDatabases>();
     if (driver != QLatin1String("postgresql")) {
         m_files->add(mine(), QStringLiteral("aq.db"));
@@ -72,6 +73,13 @@ void TwoPrograms::tearDown()
         m_pg->SetDatabaseName(QStringLiteral("idle"));
     }
     appDatabases().SysDatabaseName.clear();
+}
+
+QString TwoPrograms::location() const
+{
+    if (m_driver == QLatin1String("postgresql"))
+        return m_pgSchema ? m_pgSchema->name() : QString();
+    return m_files ? m_files->path(QStringLiteral("aq.db")) : QString();
 }
 
 std::shared_ptr<data::SqlConnection> TwoPrograms::other() const
