@@ -8,6 +8,7 @@
 
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
+#include "platform/data/TransactionGuard.h"
 #include "platform/text/Exception.h"
 
 #include <QtCore/QCoreApplication>
@@ -33,6 +34,7 @@ constexpr int kStepMs = 60000;
 
 const QString kReady = QStringLiteral("ready ");
 const QString kWaiting = QStringLiteral("waiting");
+const QString kHolding = QStringLiteral("holding");
 const QString kDone = QStringLiteral("done ");
 
 void say(const QString &line)
@@ -82,6 +84,7 @@ OtherProcess::OtherProcess(const TwoPrograms &programs, const QString &act) : m_
 
 OtherProcess::~OtherProcess()
 {
+    data::SqlConnection::setBusyWaitNotice({});
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
         m_process.waitForFinished();
@@ -123,6 +126,22 @@ void OtherProcess::go()
 {
     m_process.write("go\n");
     m_process.waitForBytesWritten(kStepMs);
+}
+
+void OtherProcess::goAndHold(qint64 ours)
+{
+    if (m_driver != QLatin1String("postgresql"))
+        data::SqlConnection::setBusyWaitNotice([this](const QString &) {
+            m_process.write("commit\n");
+            m_process.waitForBytesWritten(kStepMs);
+        });
+    m_process.write(QStringLiteral("hold %1\n").arg(ours).toUtf8());
+    m_process.waitForBytesWritten(kStepMs);
+}
+
+bool OtherProcess::holding()
+{
+    return lineStarting(kHolding).has_value();
 }
 
 bool OtherProcess::waitsForUs()
@@ -168,10 +187,28 @@ void OtherProcess::actWhenAsked(const Acts &acts)
         const QVariant backend = c->scalar(postgres ? QStringLiteral("SELECT pg_backend_pid()") : QStringLiteral("SELECT 0"));
         data::SqlConnection::setBusyWaitNotice([](const QString &) { say(kWaiting); });
         say(kReady + backend.toString());
-        char line[16];
+        char line[64];
         if (!std::fgets(line, sizeof line, stdin))
             std::exit(1);
-        acts(order.value(QLatin1String("act")).toString());
+        const QStringList words = QString::fromUtf8(line).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.value(0) != QLatin1String("hold")) {
+            acts(order.value(QLatin1String("act")).toString());
+        } else {
+            data::TransactionGuard held(*c);
+            acts(order.value(QLatin1String("act")).toString());
+            say(kHolding);
+            if (postgres) {
+                const QDeadlineTimer deadline(kStepMs);
+                while (!deadline.hasExpired()
+                       && c->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND NOT granted"), {words.value(1).toLongLong()})
+                                  .toInt()
+                              == 0)
+                    QThread::msleep(10);
+            } else if (!std::fgets(line, sizeof line, stdin)) {
+                std::exit(1);
+            }
+            held.commit();
+        }
     } catch (const std::exception &e) {
         outcome = QString::fromUtf8(e.what());
     }

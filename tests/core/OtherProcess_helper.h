@@ -16,6 +16,8 @@ class TwoPrograms;
 // started for once go() lets it, while this program may hold the database against it.
 //   OtherProcess other(programs, "add"); other.ready(&why); ...take the hold...; other.go();
 //   other.waitsForUs(); ...let go...; other.outcome();
+// Or the other way round: it holds its write open until this program waits for it.
+//   other.ready(&why); other.goAndHold(ours); other.holding(); ...write, waiting...; other.outcome();
 // The process goes with the object, so a failing test never leaves one behind.
 class OtherProcess
 {
@@ -32,6 +34,12 @@ public:
     bool ready(QString *why);
     // Lets it do its act now.
     void go();
+    // Lets it do its act in a transaction it then holds open until this program waits for it: it
+    // sees, on PostgreSQL, this program's session ours wait for a lock; on SQLite, this program's
+    // busy handler tells it (through the busy notice, set here until the object goes).
+    void goAndHold(qint64 ours);
+    // Whether it has done its act and holds it, not yet committed.
+    bool holding();
     // Whether it now waits for this program's hold on the database: its PostgreSQL session waits
     // for a lock, its SQLite busy handler runs. False when it ended or said nothing more instead.
     bool waitsForUs();

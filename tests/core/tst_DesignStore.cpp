@@ -139,6 +139,8 @@ private slots:
     void deleteOfABranchAnotherProgramChangedBelowIsAskedAbout();
     void writeBelowABranchWhoseDeleteIsUnderWayWaitsAndIsRefused_data();
     void writeBelowABranchWhoseDeleteIsUnderWayWaitsAndIsRefused();
+    void deleteThatWaitedForAnotherProgramsWriteBelowAsksAboutIt_data();
+    void deleteThatWaitedForAnotherProgramsWriteBelowAsksAboutIt();
     void nodePutIntoAFolderAnotherProgramDeletedIsRefused_data();
     void nodePutIntoAFolderAnotherProgramDeletedIsRefused();
 
@@ -652,6 +654,44 @@ void tst_DesignStore::writeBelowABranchWhoseDeleteIsUnderWayWaitsAndIsRefused()
         QVERIFY2(!storedRow(id), qPrintable(QString::number(id)));
     QCOMPARE(orphans(), 0);
     QCOMPARE(storedRow(8)->parentId, 0);
+}
+
+void tst_DesignStore::deleteThatWaitedForAnotherProgramsWriteBelowAsksAboutIt_data()
+{
+    // What the other program does below folder 1 (销售) in a transaction still open when this
+    // program's delete of it starts, and the change the delete, once it has waited, names.
+    QTest::addColumn<QString>("act");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a node added below") << "add" << "其他程序在这之后加入了节点“新订单”";
+    QTest::newRow("a folder moved in") << "move in" << "其他程序在这之后加入了节点“空”";
+    QTest::newRow("a node below renamed") << "rename" << "节点“他的订单”已被其他程序修改";
+    QTest::newRow("a design below stored") << "cell" << "节点“主页”已被其他程序修改";
+}
+
+void tst_DesignStore::deleteThatWaitedForAnotherProgramsWriteBelowAsksAboutIt()
+{
+    QFETCH(QString, act);
+    QFETCH(QString, named);
+    qiv::test::OtherProcess other(m_programs, act);
+    QString why;
+    QVERIFY2(other.ready(&why), qPrintable(why));
+    NodeRepository repo = mine();
+    qiv::core::DesignVersion read;
+    read.setRead(repo.deletionVersion({1}).bytes());
+    const auto c = qiv::core::connectionOf(kSys);
+    other.goAndHold(c->driver() == qiv::data::SqlDriver::PostgreSQL ? c->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0);
+    QVERIFY(other.holding());
+    // The delete waits for the other program's transaction, which ends once it sees the wait; what
+    // it wrote is then read and asked about, and nothing is deleted.
+    try {
+        repo.deleteAsRead({1}, {}, read);
+        QFAIL("deleted over what the other program wrote meanwhile");
+    } catch (const qiv::core::EDesignChanged &e) {
+        QVERIFY2(e.detail.contains(named), qPrintable(e.detail));
+    }
+    QCOMPARE(other.outcome(), QString());
+    QVERIFY(storedRow(1));
+    QCOMPARE(orphans(), 0);
 }
 
 void tst_DesignStore::nodePutIntoAFolderAnotherProgramDeletedIsRefused_data()
