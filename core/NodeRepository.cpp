@@ -191,6 +191,12 @@ void NodeRepository::saveRow(const NodeRow &row, const std::optional<NodeRow> &r
                                           .arg(c->quote(k.display.isEmpty() ? k.id : k.display), t, c->quote(k.id)),
                                       {row.id});
     const bool exists = stored.isValid();
+    // A row given a parent (a new row, or one moved) goes only below a parent still there.
+    const bool placed = !read && !k.parent.isEmpty()
+                        && (!exists
+                            || c->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(c->quote(k.parent), t, c->quote(k.id)), {row.id})
+                                       .toInt()
+                                   != row.parentId);
     // A caption that is blank (a folder shown as an empty row), shows as another (a direction
     // override turning "gpj.exe" round into "exe.jpg", a zero-width space) or breaks over lines is
     // refused where it is stored: every tree and list that renames a node writes here. A caption
@@ -231,6 +237,8 @@ void NodeRepository::saveRow(const NodeRow &row, const std::optional<NodeRow> &r
                            .arg(t, c->quote(k.id), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                        QVariantList{row.id} + values);
     }
+    if (placed)
+        holdParent(*c, row.parentId, row.id);
     guard.commit();
 }
 

@@ -52,17 +52,20 @@ const QStringList kTheirs{QStringLiteral("http://a/"), QStringLiteral("http://th
 const QStringList kMine{QStringLiteral("http://a/"), QStringLiteral("http://mine/")};
 
 // What the other program, a process of its own, does below folder 1 (销售) at the instant this
-// program deletes it, each over what it read before: adds a node under folder 4 (订单), moves the
-// folder 8 (空) into it, renames it, stores the design of the web node 9 (主页).
+// program deletes it, each over what it read before: adds a node under folder 4 (订单) (as the
+// node trees do, or as a row stored whole, as the trees bound to a table do), moves the folder 8
+// (空) into it, renames it, stores the design of the web node 9 (主页).
 void otherProgramDoes(const QString &act)
 {
     NodeRepository repo(kOther, kCells);
+    NodeRow added;
+    added.id = 20;
+    added.parentId = 4;
+    added.display = QStringLiteral("新订单");
     if (act == QLatin1String("add")) {
-        NodeRow row;
-        row.id = 20;
-        row.parentId = 4;
-        row.display = QStringLiteral("新订单");
-        repo.insertRow(row, std::nullopt, {});
+        repo.insertRow(added, std::nullopt, {});
+    } else if (act == QLatin1String("store")) {
+        repo.saveRow(added);
     } else if (act == QLatin1String("move in")) {
         repo.moveRow(8, 4, std::nullopt, 0);
     } else if (act == QLatin1String("rename")) {
@@ -623,6 +626,7 @@ void tst_DesignStore::writeBelowABranchWhoseDeleteIsUnderWayWaitsAndIsRefused_da
     QTest::addColumn<QString>("act");
     QTest::addColumn<QString>("refusal");
     QTest::newRow("a node added below") << "add" << "节点“新订单”要放入的节点已不存在";
+    QTest::newRow("a row stored below") << "store" << "节点“新订单”要放入的节点已不存在";
     QTest::newRow("a folder moved in") << "move in" << "节点“空”要放入的节点已不存在";
     QTest::newRow("a node below renamed") << "rename" << "节点“订单”已不存在";
     QTest::newRow("a design below stored") << "cell" << "节点已不存在";
@@ -704,6 +708,7 @@ void tst_DesignStore::nodePutIntoAFolderAnotherProgramDeletedIsRefused_data()
     QTest::addColumn<QString>("named");
     QTest::newRow("tree: a new node") << "tree" << "add" << "exception" << "节点“新订单”";
     QTest::newRow("tree: a folder moved in") << "tree" << "move" << "nodeTree.moveRefused" << "节点“空”";
+    QTest::newRow("tree: a node pasted in") << "tree" << "paste" << "nodeTree.pasteRefused" << "节点“主页”";
     QTest::newRow("list: a new node") << "list" << "add" << "exception" << "节点“新订单”";
 }
 
@@ -725,12 +730,18 @@ void tst_DesignStore::nodePutIntoAFolderAnotherProgramDeletedIsRefused()
 
     ScriptedAnswers answers;
     answers.answer(context, qiv::ui::IDOK);
-    if (mine == QLatin1String("move"))
+    if (mine == QLatin1String("move")) {
         QVERIFY(!tree->MoveNode(tree->FindNode(8), tree->FindNode(4), false));
-    else if (tree)
+    } else if (mine == QLatin1String("paste")) {
+        tree->SelectNode(kWeb);
+        tree->CopyNodes();
+        tree->SelectNode(4);
+        tree->PasteNodes();
+    } else if (tree) {
         QVERIFY(!tree->AddChildNode(tree->FindNode(4), 0, QStringLiteral("新订单")));
-    else
+    } else {
         QVERIFY(!list->AddItem(0, QStringLiteral("新订单")));
+    }
     QCOMPARE(answers.askedContexts(), QStringList{context});
     const QString text = answers.asked().constFirst().text;
     QVERIFY2(text.contains(named) && text.contains(QStringLiteral("已不存在")), qPrintable(text));
