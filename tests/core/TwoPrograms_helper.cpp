@@ -12,6 +12,13 @@
 
 namespace qiv::test {
 
+namespace {
+
+// The SQLite file both programs open.
+const QString kFile = QStringLiteral("aq.db");
+
+} // namespace
+
 TwoPrograms::TwoPrograms(QString schemaPrefix) : m_prefix(std::move(schemaPrefix)) {}
 
 TwoPrograms::~TwoPrograms()
@@ -39,9 +46,9 @@ bool TwoPrograms::setUp(const QString &driver, const QStringList &emptied, QStri
     m_driver = driver;
     m_files = std::make_unique<SqliteDatabases>();
     if (driver != QLatin1String("postgresql")) {
-        m_files->add(mine(), QStringLiteral("aq.db"));
+        m_files->add(mine(), kFile);
         core::withConnectionOf(mine(), [](data::SqlConnection &c) { core::ensurePlatformSchema(c.database(), mine()); });
-        m_files->add(theirs(), QStringLiteral("aq.db"));
+        m_files->add(theirs(), kFile);
         return true;
     }
     if (!m_pgSchema) {
@@ -79,7 +86,7 @@ QString TwoPrograms::location() const
 {
     if (m_driver == QLatin1String("postgresql"))
         return m_pgSchema ? m_pgSchema->name() : QString();
-    return m_files ? m_files->path(QStringLiteral("aq.db")) : QString();
+    return m_files ? m_files->path(kFile) : QString();
 }
 
 std::shared_ptr<data::SqlConnection> TwoPrograms::other() const

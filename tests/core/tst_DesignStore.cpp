@@ -140,10 +140,8 @@ private slots:
     void renameQuestionComesBeforeTheNextNode();
     void deleteOfABranchAnotherProgramChangedBelowIsAskedAbout_data();
     void deleteOfABranchAnotherProgramChangedBelowIsAskedAbout();
-    void writeBelowABranchWhoseDeleteIsUnderWayWaitsAndIsRefused_data();
-    void writeBelowABranchWhoseDeleteIsUnderWayWaitsAndIsRefused();
-    void deleteThatWaitedForAnotherProgramsWriteBelowAsksAboutIt_data();
-    void deleteThatWaitedForAnotherProgramsWriteBelowAsksAboutIt();
+    void deleteOfABranchAndAWriteBelowItAtOneInstant_data();
+    void deleteOfABranchAndAWriteBelowItAtOneInstant();
     void nodePutIntoAFolderAnotherProgramDeletedIsRefused_data();
     void nodePutIntoAFolderAnotherProgramDeletedIsRefused();
 
@@ -619,63 +617,33 @@ void tst_DesignStore::deleteOfABranchAnotherProgramChangedBelowIsAskedAbout()
     }
 }
 
-void tst_DesignStore::writeBelowABranchWhoseDeleteIsUnderWayWaitsAndIsRefused_data()
+void tst_DesignStore::deleteOfABranchAndAWriteBelowItAtOneInstant_data()
 {
-    // What the other program does below folder 1 (销售) while this program's delete of it holds
-    // the table between its re-read and its commit, and the refusal it then meets.
+    // The other program (a process of its own) writes below folder 1 (销售) at the instant this
+    // program deletes it, and whichever holds the table first (first) makes the other wait: a
+    // write that waited for the delete finds its place gone and is refused in words; a delete
+    // that waited for the write reads it, names it in the question (said) and deletes nothing.
     QTest::addColumn<QString>("act");
-    QTest::addColumn<QString>("refusal");
-    QTest::newRow("a node added below") << "add" << "节点“新订单”要放入的节点已不存在";
-    QTest::newRow("a row stored below") << "store" << "节点“新订单”要放入的节点已不存在";
-    QTest::newRow("a folder moved in") << "move in" << "节点“空”要放入的节点已不存在";
-    QTest::newRow("a node below renamed") << "rename" << "节点“订单”已不存在";
-    QTest::newRow("a design below stored") << "cell" << "节点已不存在";
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("said");
+    const QString remove = QStringLiteral("delete");
+    const QString write = QStringLiteral("write");
+    QTest::newRow("a node added below, the delete first") << "add" << remove << "节点“新订单”要放入的节点已不存在";
+    QTest::newRow("a row stored below, the delete first") << "store" << remove << "节点“新订单”要放入的节点已不存在";
+    QTest::newRow("a folder moved in, the delete first") << "move in" << remove << "节点“空”要放入的节点已不存在";
+    QTest::newRow("a node below renamed, the delete first") << "rename" << remove << "节点“订单”已不存在";
+    QTest::newRow("a design below stored, the delete first") << "cell" << remove << "节点已不存在";
+    QTest::newRow("a node added below, the write first") << "add" << write << "其他程序在这之后加入了节点“新订单”";
+    QTest::newRow("a folder moved in, the write first") << "move in" << write << "其他程序在这之后加入了节点“空”";
+    QTest::newRow("a node below renamed, the write first") << "rename" << write << "节点“他的订单”已被其他程序修改";
+    QTest::newRow("a design below stored, the write first") << "cell" << write << "节点“主页”已被其他程序修改";
 }
 
-void tst_DesignStore::writeBelowABranchWhoseDeleteIsUnderWayWaitsAndIsRefused()
+void tst_DesignStore::deleteOfABranchAndAWriteBelowItAtOneInstant()
 {
     QFETCH(QString, act);
-    QFETCH(QString, refusal);
-    qiv::test::OtherProcess other(m_programs, act);
-    QString why;
-    QVERIFY2(other.ready(&why), qPrintable(why));
-    NodeRepository repo = mine();
-    qiv::core::DesignVersion read;
-    read.setRead(repo.deletionVersion({1}).bytes());
-    {
-        // The delete's own transaction ends with this one: it stays open after the delete's
-        // re-read and writes, while the other program writes.
-        qiv::data::TransactionGuard held(*qiv::core::connectionOf(kSys));
-        repo.deleteAsRead({1}, {}, read);
-        other.go();
-        QVERIFY(other.waitsForUs());
-        held.commit();
-    }
-    // The other program went on once the delete was in, found its place gone and was told so.
-    const QString said = other.outcome();
-    QVERIFY2(said.contains(refusal), qPrintable(said));
-    for (int id : {1, 4, kWeb, 20})
-        QVERIFY2(!storedRow(id), qPrintable(QString::number(id)));
-    QCOMPARE(orphans(), 0);
-    QCOMPARE(storedRow(8)->parentId, 0);
-}
-
-void tst_DesignStore::deleteThatWaitedForAnotherProgramsWriteBelowAsksAboutIt_data()
-{
-    // What the other program does below folder 1 (销售) in a transaction still open when this
-    // program's delete of it starts, and the change the delete, once it has waited, names.
-    QTest::addColumn<QString>("act");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("a node added below") << "add" << "其他程序在这之后加入了节点“新订单”";
-    QTest::newRow("a folder moved in") << "move in" << "其他程序在这之后加入了节点“空”";
-    QTest::newRow("a node below renamed") << "rename" << "节点“他的订单”已被其他程序修改";
-    QTest::newRow("a design below stored") << "cell" << "节点“主页”已被其他程序修改";
-}
-
-void tst_DesignStore::deleteThatWaitedForAnotherProgramsWriteBelowAsksAboutIt()
-{
-    QFETCH(QString, act);
-    QFETCH(QString, named);
+    QFETCH(QString, first);
+    QFETCH(QString, said);
     qiv::test::OtherProcess other(m_programs, act);
     QString why;
     QVERIFY2(other.ready(&why), qPrintable(why));
@@ -683,18 +651,37 @@ void tst_DesignStore::deleteThatWaitedForAnotherProgramsWriteBelowAsksAboutIt()
     qiv::core::DesignVersion read;
     read.setRead(repo.deletionVersion({1}).bytes());
     const auto c = qiv::core::connectionOf(kSys);
-    other.goAndHold(c->driver() == qiv::data::SqlDriver::PostgreSQL ? c->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0);
-    QVERIFY(other.holding());
-    // The delete waits for the other program's transaction, which ends once it sees the wait; what
-    // it wrote is then read and asked about, and nothing is deleted.
-    try {
-        repo.deleteAsRead({1}, {}, read);
-        QFAIL("deleted over what the other program wrote meanwhile");
-    } catch (const qiv::core::EDesignChanged &e) {
-        QVERIFY2(e.detail.contains(named), qPrintable(e.detail));
+    if (first == QLatin1String("delete")) {
+        {
+            // The delete's own transaction ends with this one: it stays open after the delete's
+            // re-read and writes, while the other program writes.
+            qiv::data::TransactionGuard held(*c);
+            repo.deleteAsRead({1}, {}, read);
+            other.go();
+            QVERIFY(other.waitsForUs());
+            held.commit();
+        }
+        const QString outcome = other.outcome();
+        QVERIFY2(outcome.contains(said), qPrintable(outcome));
+        for (int id : {1, 4, kWeb, 20})
+            QVERIFY2(!storedRow(id), qPrintable(QString::number(id)));
+        QCOMPARE(storedRow(8)->parentId, 0);
+    } else {
+        // The other program's transaction stays open until it sees the delete wait for it.
+        other.goAndHold(c->driver() == qiv::data::SqlDriver::PostgreSQL ? c->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong()
+                                                                         : 0);
+        QVERIFY(other.holding());
+        QString asked;
+        try {
+            repo.deleteAsRead({1}, {}, read);
+        } catch (const qiv::core::EDesignChanged &e) {
+            asked = e.detail;
+        }
+        QVERIFY2(asked.contains(said), qPrintable(asked));
+        QCOMPARE(other.outcome(), QString());
+        QVERIFY(storedRow(1));
     }
-    QCOMPARE(other.outcome(), QString());
-    QVERIFY(storedRow(1));
+    // A branch goes whole, with what the other program put in it, or not at all.
     QCOMPARE(orphans(), 0);
 }
 
