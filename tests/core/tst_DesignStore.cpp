@@ -634,6 +634,7 @@ void tst_DesignStore::deleteOfABranchAndAWriteBelowItAtOneInstant_data()
     QTest::newRow("a node below renamed, the delete first") << "rename" << remove << "节点“订单”已不存在";
     QTest::newRow("a design below stored, the delete first") << "cell" << remove << "节点已不存在";
     QTest::newRow("a node added below, the write first") << "add" << write << "其他程序在这之后加入了节点“新订单”";
+    QTest::newRow("a row stored below, the write first") << "store" << write << "其他程序在这之后加入了节点“新订单”";
     QTest::newRow("a folder moved in, the write first") << "move in" << write << "其他程序在这之后加入了节点“空”";
     QTest::newRow("a node below renamed, the write first") << "rename" << write << "节点“他的订单”已被其他程序修改";
     QTest::newRow("a design below stored, the write first") << "cell" << write << "节点“主页”已被其他程序修改";
