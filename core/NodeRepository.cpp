@@ -45,6 +45,11 @@ QString nodeGone(const QString &display = QString())
     return QStringLiteral("节点“%1”已不存在（可能已被其他程序删除）。").arg(display);
 }
 
+QString intoGoneNode(const QString &display)
+{
+    return QStringLiteral("节点“%1”要放入的节点已不存在（可能已被其他程序删除）。").arg(display);
+}
+
 QString moveIntoOwnSubtree()
 {
     return QStringLiteral("不能把节点移动到它自己或它的下级节点中。");
@@ -186,6 +191,12 @@ void NodeRepository::saveRow(const NodeRow &row, const std::optional<NodeRow> &r
                                           .arg(c->quote(k.display.isEmpty() ? k.id : k.display), t, c->quote(k.id)),
                                       {row.id});
     const bool exists = stored.isValid();
+    // A row given a parent (a new row, or one moved) goes only below a parent still there.
+    const bool placed = !read && !k.parent.isEmpty()
+                        && (!exists
+                            || c->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(c->quote(k.parent), t, c->quote(k.id)), {row.id})
+                                       .toInt()
+                                   != row.parentId);
     // A caption that is blank (a folder shown as an empty row), shows as another (a direction
     // override turning "gpj.exe" round into "exe.jpg", a zero-width space) or breaks over lines is
     // refused where it is stored: every tree and list that renames a node writes here. A caption
@@ -209,9 +220,13 @@ void NodeRepository::saveRow(const NodeRow &row, const std::optional<NodeRow> &r
         }
         if (c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(t, columns.join(QStringLiteral(" = ?, ")), where),
                            values)
-            == 0)
+            == 0) {
+            // A delete that held the table while this update waited took the row away meanwhile.
+            if (!c->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(c->quote(k.id), t), {row.id}).isValid())
+                throw ENodeError(nodeGone(read->display.isNull() ? row.display : read->display));
             throw EDesignChanged(designChangedMessage(QStringLiteral("节点“%1”").arg(read->display.isNull() ? row.display : read->display)),
                                  QByteArray());
+        }
     } else if (exists) {
         c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                            .arg(t, columns.join(QStringLiteral(" = ?, ")), c->quote(k.id)),
@@ -222,6 +237,8 @@ void NodeRepository::saveRow(const NodeRow &row, const std::optional<NodeRow> &r
                            .arg(t, c->quote(k.id), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                        QVariantList{row.id} + values);
     }
+    if (placed)
+        holdParent(*c, row.parentId, row.id);
     guard.commit();
 }
 
@@ -430,6 +447,8 @@ void NodeRepository::placeAmongSiblings(SqlConnection &c, int id, int parentId, 
 {
     const NodeColumns &k = m_columns;
     const QString t = c.quote(m_table);
+    if (id != 0)
+        holdParent(c, parentId, id);
     QList<int> order;
     {
         QSqlQuery query = c.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4, %5, %1")
@@ -448,6 +467,26 @@ void NodeRepository::placeAmongSiblings(SqlConnection &c, int id, int parentId, 
     const QString setIndex = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(t, c.quote(k.index), c.quote(k.id));
     for (int i = 0; i < order.size(); ++i)
         c.execCommand(setIndex, {i, order.at(i)});
+}
+
+void NodeRepository::holdParent(SqlConnection &c, int parentId, int id)
+{
+    const NodeColumns &k = m_columns;
+    if (parentId <= 0)
+        return;
+    // Writing first takes the write lock (SQLite) or the parent's row lock (PostgreSQL): a delete
+    // of the parent that starts later waits for this transaction and then finds the row below it,
+    // and one under way is waited for and then found to have taken the parent away.
+    if (c.execCommand(QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %3 = ?").arg(c.quote(m_table), c.quote(k.parent), c.quote(k.id)),
+                      {parentId})
+        > 0)
+        return;
+    const QString display =
+        k.display.isEmpty()
+            ? QString::number(id)
+            : c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(c.quote(k.display), c.quote(m_table), c.quote(k.id)), {id})
+                  .toString();
+    throw ENodeError(intoGoneNode(display));
 }
 
 void NodeRepository::insertRow(const NodeRow &row, std::optional<int> beforeId, const QByteArray &blob)
@@ -727,6 +766,7 @@ int NodeRepository::copySubtree(int newParentId, int oldId, int topLevel)
 
     const QString dict = queryDictionaryOn(*c);
     TransactionGuard guard(*c);
+    holdParent(*c, newParentId, oldId);
     // A work list instead of recursion: a deep tree must not exhaust the call stack. Each source row
     // is copied once, so a ring of parents in the table cannot make the copy endless.
     struct Step

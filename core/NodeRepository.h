@@ -87,7 +87,8 @@ public:
     // written where it stands now (another program's move stays), and only while it still has
     // read's caption (a null one is not compared): EDesignChanged when another program renamed it
     // since, ENodeError when it deleted it; nothing is written then.
-    // A new caption that cannot be a node's name (displayLength) is refused with ENodeError.
+    // A new caption that cannot be a node's name (displayLength) is refused with ENodeError, and
+    // so is a new row or a new parent below a parent another program deleted.
     void saveRow(const NodeRow &row, const std::optional<NodeRow> &read = std::nullopt);
     // The most characters a node's caption may have: its column's length.
     static int displayLength();
@@ -124,6 +125,9 @@ public:
 
     // Writes a new row under row.parentId before the sibling beforeId (last when none) with the
     // cell blob (none when empty), and numbers the siblings in their order; one transaction.
+    // ENodeError, and nothing written, when another program deleted the parent (also while this
+    // write waited for its delete): the parent is held until the write ends. So are moveRow's
+    // and copySubtree's new parents.
     void insertRow(const NodeRow &row, std::optional<int> beforeId, const QByteArray &blob);
     // Moves the row under newParentId before the sibling beforeId (last when none) and numbers the
     // siblings it left and those it joined; one transaction. ENodeError, and nothing written, when
@@ -180,7 +184,12 @@ private:
     int maxIdPlusOne(data::SqlConnection &c);
     int drawCounter(data::SqlConnection &c, const QString &key);
     bool isBelow(data::SqlConnection &c, int candidate, int ancestor);
-    // Gives id the parent and numbers the parent's rows with id before beforeId (last when none).
+    // Holds the row parentId against a delete until the transaction open on c ends; ENodeError,
+    // naming the row id that was to go below it, when another program deleted it. A parent of 0
+    // or below is the top, which no delete takes away.
+    void holdParent(data::SqlConnection &c, int parentId, int id);
+    // Gives id the parent (held: holdParent) and numbers the parent's rows with id before beforeId
+    // (last when none).
     void placeAmongSiblings(data::SqlConnection &c, int id, int parentId, std::optional<int> beforeId);
     void numberSiblings(data::SqlConnection &c, int parentId);
     // Raises as deleteRows says unless the row id is under parentId; locks the row for the change.

@@ -188,7 +188,18 @@ int createUserNode(NewNodeKind kind, int parentGid, const QString &firstPassword
             throw Exception(QStringLiteral("新建个人节点时必须给出初始口令。"));
         hash = hashPersonPassword(firstPassword);
     }
-    return addUserRow({defaultNodeName(kind), QString(), nodeType(kind), parentGid, hash});
+    const auto c = userConnection();
+    data::TransactionGuard transaction(*c);
+    // A node goes only below a node still there. Holding the parent (the write lock on SQLite, its
+    // row lock on PostgreSQL) until the new row is in makes a delete of it under way finish first,
+    // and one that starts later wait and then find the new row below it.
+    if (parentGid != -1
+        && c->execCommand(QStringLiteral("UPDATE %1 SET ParentGID = ParentGID WHERE GID = ?").arg(c->quote(userTable())), {parentGid})
+               == 0)
+        throw EUserNodeGone(QStringLiteral("要放入的节点已被其他程序删除。"));
+    const int gid = addUserRow({defaultNodeName(kind), QString(), nodeType(kind), parentGid, hash});
+    transaction.commit();
+    return gid;
 }
 
 namespace {

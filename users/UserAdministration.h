@@ -44,7 +44,9 @@ int nodeType(NewNodeKind kind);
 
 // Creates the row of a new node under parentGid and returns its GID. Only the administrator
 // creates nodes: anyone else gets Exception with the refusal. A person is created with his first
-// password (stored as its hash), which must not be empty; the other kinds have none.
+// password (stored as its hash), which must not be empty; the other kinds have none. Below a
+// parent another program deleted (also while this waited for its delete), EUserNodeGone and
+// nothing written.
 int createUserNode(NewNodeKind kind, int parentGid, const QString &firstPassword = QString());
 
 // Deletes the node and everything below it in the table (expanded in a tree or not), one

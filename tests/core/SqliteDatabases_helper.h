@@ -22,6 +22,8 @@ public:
 
     // A database object named name on the file fileName of the folder, after statements ran on it.
     TDatabase *add(const QString &name, const QString &fileName, const QStringList &statements = {});
+    // The path of the folder's file fileName.
+    QString path(const QString &fileName) const { return m_dir.filePath(fileName); }
     // A database object named name whose file lies in a folder that does not exist: opening fails.
     TDatabase *addUnopenable(const QString &name);
 

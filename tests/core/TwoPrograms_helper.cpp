@@ -12,6 +12,13 @@
 
 namespace qiv::test {
 
+namespace {
+
+// The SQLite file both programs open.
+const QString kFile = QStringLiteral("aq.db");
+
+} // namespace
+
 TwoPrograms::TwoPrograms(QString schemaPrefix) : m_prefix(std::move(schemaPrefix)) {}
 
 TwoPrograms::~TwoPrograms()
@@ -36,11 +43,12 @@ const QString &TwoPrograms::theirs()
 bool TwoPrograms::setUp(const QString &driver, const QStringList &emptied, QString *why)
 {
     appDatabases().SysDatabaseName = mine();
+    m_driver = driver;
     m_files = std::make_unique<SqliteDatabases>();
     if (driver != QLatin1String("postgresql")) {
-        m_files->add(mine(), QStringLiteral("aq.db"));
+        m_files->add(mine(), kFile);
         core::withConnectionOf(mine(), [](data::SqlConnection &c) { core::ensurePlatformSchema(c.database(), mine()); });
-        m_files->add(theirs(), QStringLiteral("aq.db"));
+        m_files->add(theirs(), kFile);
         return true;
     }
     if (!m_pgSchema) {
@@ -72,6 +80,13 @@ void TwoPrograms::tearDown()
         m_pg->SetDatabaseName(QStringLiteral("idle"));
     }
     appDatabases().SysDatabaseName.clear();
+}
+
+QString TwoPrograms::location() const
+{
+    if (m_driver == QLatin1String("postgresql"))
+        return m_pgSchema ? m_pgSchema->name() : QString();
+    return m_files ? m_files->path(kFile) : QString();
 }
 
 std::shared_ptr<data::SqlConnection> TwoPrograms::other() const

@@ -39,6 +39,10 @@ public:
 
     // The other program's connection.
     std::shared_ptr<qiv::data::SqlConnection> other() const;
+    // The driver set up, and where the database is: the SQLite file's path or the PostgreSQL
+    // schema's name (what a program started apart needs to open it).
+    const QString &driver() const { return m_driver; }
+    QString location() const;
     // The rows of a tree table, as the other program reads them, whose parent is neither top nor
     // another row: what a delete of a branch must never leave behind.
     int orphans(const QString &table, const QString &id, const QString &parent, int top) const;
@@ -48,6 +52,7 @@ public:
 
 private:
     QString m_prefix;
+    QString m_driver;
     std::unique_ptr<SqliteDatabases> m_files;
     std::unique_ptr<TDatabase> m_pg;
     std::unique_ptr<TDatabase> m_pgOther;

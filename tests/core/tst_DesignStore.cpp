@@ -1,5 +1,6 @@
 #include "tests/core/AnswersMeanwhile_helper.h"
 #include "tests/core/ModalDriver_helper.h"
+#include "tests/core/OtherProcess_helper.h"
 #include "tests/core/TwoPrograms_helper.h"
 #include "tests/data/DataFixture_helper.h"
 
@@ -19,6 +20,7 @@
 #include "platform/data/TDataSource.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TTable.h"
+#include "platform/data/TransactionGuard.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
 
@@ -48,6 +50,37 @@ const int kWeb = 9;
 const QStringList kFirst{QStringLiteral("http://a/")};
 const QStringList kTheirs{QStringLiteral("http://a/"), QStringLiteral("http://theirs/")};
 const QStringList kMine{QStringLiteral("http://a/"), QStringLiteral("http://mine/")};
+
+// What the other program, a process of its own, does below folder 1 (销售) at the instant this
+// program deletes it, each over what it read before: adds a node under folder 4 (订单) (as the
+// node trees do, or as a row stored whole, as the trees bound to a table do), moves the folder 8
+// (空) into it, renames it, stores the design of the web node 9 (主页).
+void otherProgramDoes(const QString &act)
+{
+    NodeRepository repo(kOther, kCells);
+    NodeRow added;
+    added.id = 20;
+    added.parentId = 4;
+    added.display = QStringLiteral("新订单");
+    if (act == QLatin1String("add")) {
+        repo.insertRow(added, std::nullopt, {});
+    } else if (act == QLatin1String("store")) {
+        repo.saveRow(added);
+    } else if (act == QLatin1String("move in")) {
+        repo.moveRow(8, 4, std::nullopt, 0);
+    } else if (act == QLatin1String("rename")) {
+        const std::optional<NodeRow> read = repo.row(4);
+        NodeRow row = read.value_or(NodeRow());
+        row.display = QStringLiteral("他的订单");
+        repo.saveRow(row, read);
+    } else if (act == QLatin1String("cell")) {
+        TUserDefinedCell cell;
+        if (!repo.loadCell(kWeb, &cell, {}))
+            throw Exception(QStringLiteral("no design to change"));
+        cell.URLLIST = kTheirs;
+        repo.saveCell(kWeb, cell);
+    }
+}
 
 // Adds url to the address list the web node's design form shows, through its "+" box.
 void addUrl(TfrmInput *form, const QString &url)
@@ -107,6 +140,10 @@ private slots:
     void renameQuestionComesBeforeTheNextNode();
     void deleteOfABranchAnotherProgramChangedBelowIsAskedAbout_data();
     void deleteOfABranchAnotherProgramChangedBelowIsAskedAbout();
+    void deleteOfABranchAndAWriteBelowItAtOneInstant_data();
+    void deleteOfABranchAndAWriteBelowItAtOneInstant();
+    void nodePutIntoAFolderAnotherProgramDeletedIsRefused_data();
+    void nodePutIntoAFolderAnotherProgramDeletedIsRefused();
 
 private:
     NodeRepository mine() const { return NodeRepository(kSys, kCells); }
@@ -127,6 +164,7 @@ private:
 void tst_DesignStore::initTestCase()
 {
     qiv::core::registerCoreClasses(qiv::vcl::ClassRegistry::global());
+    qiv::test::OtherProcess::actWhenAsked(otherProgramDoes);
 }
 
 // Folder 1 (销售) holds the web node 9 (主页) and the folder 4 (订单); folder 8 (空) stands at the top.
@@ -577,6 +615,127 @@ void tst_DesignStore::deleteOfABranchAnotherProgramChangedBelowIsAskedAbout()
         if (other == QLatin1String("rename"))
             QCOMPARE(tree->FindNode(4)->Text(), QStringLiteral("他的订单"));
     }
+}
+
+void tst_DesignStore::deleteOfABranchAndAWriteBelowItAtOneInstant_data()
+{
+    // The other program (a process of its own) writes below folder 1 (销售) at the instant this
+    // program deletes it, and whichever holds the table first (first) makes the other wait: a
+    // write that waited for the delete finds its place gone and is refused in words; a delete
+    // that waited for the write reads it, names it in the question (said) and deletes nothing.
+    QTest::addColumn<QString>("act");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("said");
+    const QString remove = QStringLiteral("delete");
+    const QString write = QStringLiteral("write");
+    QTest::newRow("a node added below, the delete first") << "add" << remove << "节点“新订单”要放入的节点已不存在";
+    QTest::newRow("a row stored below, the delete first") << "store" << remove << "节点“新订单”要放入的节点已不存在";
+    QTest::newRow("a folder moved in, the delete first") << "move in" << remove << "节点“空”要放入的节点已不存在";
+    QTest::newRow("a node below renamed, the delete first") << "rename" << remove << "节点“订单”已不存在";
+    QTest::newRow("a design below stored, the delete first") << "cell" << remove << "节点已不存在";
+    QTest::newRow("a node added below, the write first") << "add" << write << "其他程序在这之后加入了节点“新订单”";
+    QTest::newRow("a row stored below, the write first") << "store" << write << "其他程序在这之后加入了节点“新订单”";
+    QTest::newRow("a folder moved in, the write first") << "move in" << write << "其他程序在这之后加入了节点“空”";
+    QTest::newRow("a node below renamed, the write first") << "rename" << write << "节点“他的订单”已被其他程序修改";
+    QTest::newRow("a design below stored, the write first") << "cell" << write << "节点“主页”已被其他程序修改";
+}
+
+void tst_DesignStore::deleteOfABranchAndAWriteBelowItAtOneInstant()
+{
+    QFETCH(QString, act);
+    QFETCH(QString, first);
+    QFETCH(QString, said);
+    qiv::test::OtherProcess other(m_programs, act);
+    QString why;
+    QVERIFY2(other.ready(&why), qPrintable(why));
+    NodeRepository repo = mine();
+    qiv::core::DesignVersion read;
+    read.setRead(repo.deletionVersion({1}).bytes());
+    const auto c = qiv::core::connectionOf(kSys);
+    if (first == QLatin1String("delete")) {
+        {
+            // The delete's own transaction ends with this one: it stays open after the delete's
+            // re-read and writes, while the other program writes.
+            qiv::data::TransactionGuard held(*c);
+            repo.deleteAsRead({1}, {}, read);
+            other.go();
+            QVERIFY(other.waitsForUs());
+            held.commit();
+        }
+        const QString outcome = other.outcome();
+        QVERIFY2(outcome.contains(said), qPrintable(outcome));
+        for (int id : {1, 4, kWeb, 20})
+            QVERIFY2(!storedRow(id), qPrintable(QString::number(id)));
+        QCOMPARE(storedRow(8)->parentId, 0);
+    } else {
+        // The other program's transaction stays open until it sees the delete wait for it.
+        other.goAndHold(c->driver() == qiv::data::SqlDriver::PostgreSQL ? c->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong()
+                                                                         : 0);
+        QVERIFY(other.holding());
+        QString asked;
+        try {
+            repo.deleteAsRead({1}, {}, read);
+        } catch (const qiv::core::EDesignChanged &e) {
+            asked = e.detail;
+        }
+        QVERIFY2(asked.contains(said), qPrintable(asked));
+        QCOMPARE(other.outcome(), QString());
+        QVERIFY(storedRow(1));
+    }
+    // A branch goes whole, with what the other program put in it, or not at all.
+    QCOMPARE(orphans(), 0);
+}
+
+void tst_DesignStore::nodePutIntoAFolderAnotherProgramDeletedIsRefused_data()
+{
+    // This program puts a node into folder 4 (订单), which the other program deleted since this
+    // one read it; the box that says so, and the node it names.
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("mine");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("tree: a new node") << "tree" << "add" << "exception" << "节点“新订单”";
+    QTest::newRow("tree: a folder moved in") << "tree" << "move" << "nodeTree.moveRefused" << "节点“空”";
+    QTest::newRow("tree: a node pasted in") << "tree" << "paste" << "nodeTree.pasteRefused" << "节点“主页”";
+    QTest::newRow("list: a new node") << "list" << "add" << "exception" << "节点“新订单”";
+}
+
+void tst_DesignStore::nodePutIntoAFolderAnotherProgramDeletedIsRefused()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, mine);
+    QFETCH(QString, context);
+    QFETCH(QString, named);
+    // New node ids come from past the fixture's rows.
+    m_programs.other()->execCommand(QStringLiteral("INSERT INTO aq_setup (key_name, lastvalue) VALUES (?, ?)"),
+                                    {appSettings().CompanyName, QStringLiteral("100")});
+    TCustomAdvDBTreeView *tree = view == QLatin1String("tree") ? makeTree() : nullptr;
+    TCustomAdvDBListView *list = tree ? nullptr : makeList();
+    if (list)
+        list->SetRootID(4);
+    const int before = theirs().allRows().size();
+    theirs().deleteRows({4});
+
+    ScriptedAnswers answers;
+    answers.answer(context, qiv::ui::IDOK);
+    if (mine == QLatin1String("move")) {
+        QVERIFY(!tree->MoveNode(tree->FindNode(8), tree->FindNode(4), false));
+    } else if (mine == QLatin1String("paste")) {
+        tree->SelectNode(kWeb);
+        tree->CopyNodes();
+        tree->SelectNode(4);
+        tree->PasteNodes();
+    } else if (tree) {
+        QVERIFY(!tree->AddChildNode(tree->FindNode(4), 0, QStringLiteral("新订单")));
+    } else {
+        QVERIFY(!list->AddItem(0, QStringLiteral("新订单")));
+    }
+    QCOMPARE(answers.askedContexts(), QStringList{context});
+    const QString text = answers.asked().constFirst().text;
+    QVERIFY2(text.contains(named) && text.contains(QStringLiteral("已不存在")), qPrintable(text));
+    QCOMPARE(int(theirs().allRows().size()), before - 1);
+    QCOMPARE(orphans(), 0);
+    QCOMPARE(storedRow(8)->parentId, 0);
 }
 
 QTEST_MAIN(tst_DesignStore)

@@ -377,6 +377,8 @@ void tst_NodeRepository::missingRowLoadsNothingAndTakesNoCell()
 void tst_NodeRepository::captionWithQuotesAndChineseIsStoredAndReloaded()
 {
     NodeRepository repo(kSys, kCells);
+    // A row goes only below a parent that is there.
+    repo.saveRow(node(3, 0));
     NodeRow r = node(7, 3, QStringLiteral("他说\"好\"，'对'"), 2, 4);
     r.info = QStringLiteral("说明\"'");
     repo.saveRow(r);
@@ -388,7 +390,10 @@ void tst_NodeRepository::captionWithQuotesAndChineseIsStoredAndReloaded()
     QCOMPARE(back->type, 2);
     QCOMPARE(back->index, 4);
 
-    // The second write of the id updates the row it wrote.
+    // Below a parent gone since, no row is made; the second write of the id updates the row it
+    // wrote, here out from under that parent to the top.
+    repo.deleteRows({3});
+    QVERIFY_THROWS_EXCEPTION(ENodeError, repo.saveRow(node(8, 3)));
     r.display = QStringLiteral("改名 \"x\"");
     r.parentId = 0;
     repo.saveRow(r);

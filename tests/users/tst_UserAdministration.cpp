@@ -77,6 +77,7 @@ private slots:
     void namesAreChangedOnlyByWhomAndToWhatIsAllowed();
     void onlyTheAdministratorCreatesAndDeletes();
     void createdNodeGetsTheNextGidAndDefaultName();
+    void nodeBelowANodeDeletedMeanwhileIsRefused();
     void newPersonsTakeNamesNoOtherPersonLooksLike();
     void fullRightsQuestionListsAtMostEighteenGroups();
 };
@@ -327,6 +328,25 @@ void tst_UserAdministration::createdNodeGetsTheNextGidAndDefaultName()
     QCOMPARE(f.scalar(QStringLiteral("SELECT GroupName FROM User_aq WHERE GID = 15")).toString(), QStringLiteral("新建职务节点"));
     QCOMPARE(f.scalar(QStringLiteral("SELECT GType FROM User_aq WHERE GID = 15")).toInt(), 2);
     QCOMPARE(f.scalar(QStringLiteral("SELECT ParentGID FROM User_aq WHERE GID = 15")).toInt(), 8);
+}
+
+// The node under which a new one was asked for was deleted meanwhile (by another program): the new
+// one is refused in words, and no row is left below the node gone.
+void tst_UserAdministration::nodeBelowANodeDeletedMeanwhileIsRefused()
+{
+    UsersFixture f;
+    addOrganisation(f);
+    appUser().IsAdmin = true;
+    deleteUserSubtree(8);
+    try {
+        createUserNode(NewNodeKind::Person, 8, QStringLiteral("Start123"));
+        QFAIL("a node was made below one that is gone");
+    } catch (const EUserNodeGone &e) {
+        QVERIFY2(e.Message.contains(QStringLiteral("要放入的节点已被其他程序删除")), qPrintable(e.Message));
+    }
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM User_aq WHERE ParentGID = 8")).toInt(), 0);
+    // A root needs no node above it.
+    QVERIFY(createUserNode(NewNodeKind::Domain, -1) > 0);
 }
 
 // Persons log in by name from one list: each new person's name looks like no other person's, a
