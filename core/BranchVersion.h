@@ -17,6 +17,7 @@ public:
     void add(int id, const QString &what, const QByteArray &version);
     // The version of the row already added (a view's own read of it); nothing when there is none.
     void replace(int id, const QByteArray &version);
+    void remove(int id) { m_rows.remove(id); }
     bool contains(int id) const { return m_rows.contains(id); }
     QList<int> ids() const { return m_rows.keys(); }
 

@@ -7,6 +7,7 @@
 #include "core/NodeCellRun.h"
 #include "core/NodeKinds.h"
 #include "core/NodeTableSource.h"
+#include "core/ShownRows.h"
 #include "core/TCustomDBCell.h"
 
 #include "platform/text/Exception.h"
@@ -514,12 +515,18 @@ void TCustomAdvDBListView::DeleteItems()
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
         return true;
     };
-    // What the delete goes over is read as it is asked for: a node another program adds, changes or
-    // takes away in a folder meanwhile is asked about, never deleted unseen.
+    // What the delete goes over is read as it is asked for, with the names the list shows: a node
+    // another program adds, changes or takes away in a folder meanwhile, or renamed since the list
+    // read it, is asked about, never deleted unseen.
     qiv::core::DesignVersion read;
     QList<int> readIds;
+    qiv::core::ShownRows shown(false);
+    for (TAdvDBItem *item : items)
+        shown.note(item->NodeID(), m_rootId, item->StoredCaption());
     if (!qiv::ui::guarded(this, [&] {
-            const qiv::core::BranchVersion branch = m_binding.repository().deletionVersion(folders, singles, shownParents);
+            NodeRepository repository = m_binding.repository();
+            const qiv::core::BranchVersion branch = shown.asShown(
+                folders + singles, repository.deletionVersion(folders, singles, shownParents), repository.allRows());
             read.setRead(branch.bytes());
             readIds = branch.ids();
         }))

@@ -134,7 +134,9 @@ void TCustomAdvDBTreeView::LoadNodesFrame(int ARootID, bool LoadData)
     const QList<NodeRow> rows = m_binding.repository().allRows();
     QHash<int, QList<qsizetype>> childrenOf;
     std::optional<qsizetype> rootRow;
+    m_shown.clear();
     for (qsizetype i = 0; i < rows.size(); ++i) {
+        m_shown.note(rows.at(i).id, rows.at(i).parentId, rows.at(i).display);
         childrenOf[rows.at(i).parentId].append(i);
         if (rows.at(i).id == ARootID && !rootRow)
             rootRow = i;
@@ -350,6 +352,7 @@ TAdvDBNode *TCustomAdvDBTreeView::newNode(TAdvDBNode *parentNode, int index, std
                                        });
     if (!stored)
         return nullptr;
+    m_shown.note(row.id, row.parentId, row.display);
     TAdvDBNode *made = nullptr;
     qiv::ui::guarded(this, [&] {
         NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
@@ -427,6 +430,7 @@ void TCustomAdvDBTreeView::SaveNodeRow(TAdvDBNode *ANode, bool SaveCell)
     read.display = ANode->StoredCaption();
     repository.saveRow(row, read);
     ANode->SetStoredCaption(row.display);
+    m_shown.noteDisplay(row.id, row.display);
     if (SaveCell)
         SaveNodeCell(ANode);
     busy.finish();
@@ -483,6 +487,7 @@ bool TCustomAdvDBTreeView::MoveNode(TAdvDBNode *ANode, TAdvDBNode *ATarget, bool
             refuse(QStringLiteral("nodeTree.moveRefused"), e.Message);
             return;
         }
+        m_shown.noteParent(ANode->NodeID(), newParentId);
         // Taking a branch out of the tree forgets which of its nodes were open.
         QHash<QTreeWidgetItem *, bool> expanded;
         for (QTreeWidgetItemIterator it(ANode); *it && (*it == ANode || asDBNode(*it)->HasAsParent(ANode)); ++it)
@@ -521,12 +526,15 @@ void TCustomAdvDBTreeView::DeleteNode()
         return;
     const int nodeId = node->NodeID();
     const QString name = node->Text();
-    // What the delete goes over is read as it is asked for, with the place the tree shows the node
-    // in: a node another program adds, changes or takes away below it meanwhile, or a move of the
-    // node since the tree read it, is asked about, never deleted unseen.
+    // What the delete goes over is the branch as the tree read it, with the place the tree shows
+    // the node in: a node another program added, changed, moved or took away below it since the
+    // tree's read (or while the question is up), or a move of the node, is asked about, never
+    // deleted unseen.
     qiv::core::DesignVersion read;
     if (!qiv::ui::guarded(this, [&] {
-            read.setRead(m_binding.repository().deletionVersion({nodeId}, {}, {{nodeId, parentIdOf(node)}}).bytes());
+            qiv::core::NodeRepository repository = m_binding.repository();
+            const qiv::core::BranchVersion now = repository.deletionVersion({nodeId}, {}, {{nodeId, parentIdOf(node)}});
+            read.setRead(m_shown.asShown({nodeId}, now, repository.allRows()).bytes());
         }))
         return;
     if (m_confirmOptions.testFlag(TCustomAdvTreeView::coDelete1)) {
@@ -974,6 +982,7 @@ void TCustomAdvDBTreeView::renameChanged(const QPointer<TAdvDBNode> &node, const
         if (const std::optional<NodeRow> row = m_binding.repository().row(node->NodeID())) {
             node->SetText(row->display);
             node->SetStoredCaption(row->display);
+            m_shown.noteDisplay(node->NodeID(), row->display);
         }
     };
     using qiv::core::DesignStore;

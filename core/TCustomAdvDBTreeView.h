@@ -2,6 +2,7 @@
 
 #include "core/NodeColumnProperties.h"
 #include "core/NodeTableBinding.h"
+#include "core/ShownRows.h"
 #include "core/TAdvDBNode.h"
 #include "core/TCustomAdvTreeView.h"
 #include "platform/widgets/db/FailedWrite.h"
@@ -191,6 +192,8 @@ private:
     void refuse(const QString &context, const QString &text);
 
     qiv::core::NodeTableBinding m_binding;
+    // Every row of the table as the tree last read it, with the tree's own writes since.
+    qiv::core::ShownRows m_shown{true};
     bool m_enDrag = false;
     bool m_displayRoot = true;
     bool m_displayFile = false;

@@ -317,6 +317,9 @@ void TQueryDesignerBase::buildWidgets()
     const QFont editorFont = qiv::scripting::scriptEditorFont();
     lexer->setDefaultFont(editorFont);
     lexer->setFont(editorFont, -1);
+    // The lexer knows only Latin letters in names: a Chinese table or field name falls into its
+    // default style, which then shows in the colour of names, not in grey pieces.
+    lexer->setColor(lexer->color(QsciLexerSQL::Identifier), QsciLexerSQL::Default);
     SQLSyntax->setLexer(lexer);
     SQLSyntax->setMarginsFont(editorFont);
     SQLSyntax->setMarginWidth(0, QFontMetrics(editorFont).horizontalAdvance(QStringLiteral("00000")));

@@ -517,9 +517,11 @@ void tst_DesignStore::renameQuestionComesBeforeTheNextNode()
 void tst_DesignStore::deleteOfABranchAnotherProgramChangedBelowIsAskedAbout_data()
 {
     // This program deletes a folder (the tree: 销售 with all below it; the list of 销售: the folder
-    // 订单) while its confirmation is up, the other program changes a row below it; the question's
-    // answer (0: none asked), the node it names, and whether the folder is deleted.
+    // 订单) while its confirmation is up, or after the view read the rows and before the delete is
+    // asked for ("since read"), the other program changes a row below it; the question's answer (0:
+    // none asked), the node it names, and whether the folder is deleted.
     QTest::addColumn<QString>("view");
+    QTest::addColumn<bool>("sinceRead");
     QTest::addColumn<QString>("other");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("named");
@@ -530,23 +532,32 @@ void tst_DesignStore::deleteOfABranchAnotherProgramChangedBelowIsAskedAbout_data
     const QString added = QStringLiteral("其他程序在这之后加入了节点“新订单”");
     const QString tree = QStringLiteral("tree");
     const QString list = QStringLiteral("list");
-    QTest::newRow("tree: a node added below, 重新载入") << tree << "add" << reload << added << false;
-    QTest::newRow("tree: a node added below, 覆盖") << tree << "add" << overwrite << added << true;
-    QTest::newRow("tree: a node added below, 取消") << tree << "add" << back << added << false;
-    QTest::newRow("tree: a node below renamed, 重新载入") << tree << "rename" << reload << "节点“他的订单”已被其他程序修改" << false;
-    QTest::newRow("tree: a design below stored, 覆盖") << tree << "cell" << overwrite << "节点“主页”已被其他程序修改" << true;
-    QTest::newRow("tree: a node below deleted, 取消") << tree << "delete" << back << "节点“主页”已被其他程序删除或移走" << false;
-    QTest::newRow("tree: a folder moved in, 覆盖") << tree << "move in" << overwrite << "其他程序在这之后加入了节点“空”" << true;
-    QTest::newRow("tree: nothing changed") << tree << "none" << 0 << QString() << true;
-    QTest::newRow("list: a node added below, 重新载入") << list << "add" << reload << added << false;
-    QTest::newRow("list: a node added below, 覆盖") << list << "add" << overwrite << added << true;
-    QTest::newRow("list: a node added below, 取消") << list << "add" << back << added << false;
-    QTest::newRow("list: nothing changed") << list << "none" << 0 << QString() << true;
+    QTest::newRow("tree: a node added below, 重新载入") << tree << false << "add" << reload << added << false;
+    QTest::newRow("tree: a node added below, 覆盖") << tree << false << "add" << overwrite << added << true;
+    QTest::newRow("tree: a node added below, 取消") << tree << false << "add" << back << added << false;
+    QTest::newRow("tree: a node below renamed, 重新载入") << tree << false << "rename" << reload << "节点“他的订单”已被其他程序修改" << false;
+    QTest::newRow("tree: a design below stored, 覆盖") << tree << false << "cell" << overwrite << "节点“主页”已被其他程序修改" << true;
+    QTest::newRow("tree: a node below deleted, 取消") << tree << false << "delete" << back << "节点“主页”已被其他程序删除或移走" << false;
+    QTest::newRow("tree: a folder moved in, 覆盖") << tree << false << "move in" << overwrite << "其他程序在这之后加入了节点“空”" << true;
+    QTest::newRow("tree: nothing changed") << tree << false << "none" << 0 << QString() << true;
+    QTest::newRow("list: a node added below, 重新载入") << list << false << "add" << reload << added << false;
+    QTest::newRow("list: a node added below, 覆盖") << list << false << "add" << overwrite << added << true;
+    QTest::newRow("list: a node added below, 取消") << list << false << "add" << back << added << false;
+    QTest::newRow("list: nothing changed") << list << false << "none" << 0 << QString() << true;
+    QTest::newRow("tree since read: a node added below, 覆盖") << tree << true << "add" << overwrite << added << true;
+    QTest::newRow("tree since read: a node added below, 重新载入") << tree << true << "add" << reload << added << false;
+    QTest::newRow("tree since read: a node below renamed, 重新载入") << tree << true << "rename" << reload << "节点“他的订单”已被其他程序修改" << false;
+    QTest::newRow("tree since read: a node below deleted, 取消") << tree << true << "delete" << back << "节点“主页”已被其他程序删除或移走" << false;
+    QTest::newRow("tree since read: a folder moved in, 覆盖") << tree << true << "move in" << overwrite << "其他程序在这之后加入了节点“空”" << true;
+    QTest::newRow("tree since read: nothing changed") << tree << true << "none" << 0 << QString() << true;
+    QTest::newRow("list since read: the folder renamed, 取消") << list << true << "rename" << back << "节点“他的订单”已被其他程序修改" << false;
+    QTest::newRow("list since read: nothing changed") << list << true << "none" << 0 << QString() << true;
 }
 
 void tst_DesignStore::deleteOfABranchAnotherProgramChangedBelowIsAskedAbout()
 {
     QFETCH(QString, view);
+    QFETCH(bool, sinceRead);
     QFETCH(QString, other);
     QFETCH(int, answer);
     QFETCH(QString, named);
@@ -576,11 +587,13 @@ void tst_DesignStore::deleteOfABranchAnotherProgramChangedBelowIsAskedAbout()
         }
     };
     const QString confirm = tree ? QStringLiteral("nodeTree.confirmDelete") : QStringLiteral("list.confirmDelete");
-    qiv::test::AnswersMeanwhile answers(confirm, meanwhile);
+    const int before = repo.allRows().size();
+    if (sinceRead)
+        meanwhile();
+    qiv::test::AnswersMeanwhile answers(confirm, sinceRead ? std::function<void()>([] {}) : meanwhile);
     answers.answer(confirm, qiv::ui::IDYES);
     if (answer)
         answers.answer(kChanged, answer);
-    const int before = repo.allRows().size();
     if (tree) {
         tree->SetConfirmOptions(TCustomAdvTreeView::coDelete1);
         TAdvDBNode *node = tree->FindNode(folder);

@@ -132,6 +132,7 @@ private slots:
     void moveIntoOwnSubtreeIsRefused();
 
     void deleteRemovesRowsTheTreeDoesNotShow();
+    void deleteAfterTheTreesOwnWritesAsksOnlyToConfirm();
     void declinedDeleteKeepsEverything();
     void failedWritesNameTheNodeAndOfferRetry_data();
     void failedWritesNameTheNodeAndOfferRetry();
@@ -653,6 +654,31 @@ void tst_TAdvDBTreeView::deleteRemovesRowsTheTreeDoesNotShow()
     answers.answer(QStringLiteral("nodeTree.confirmDelete"), IDYES);
     tree->DeleteNode();
     QCOMPARE(answers.asked().last().text, QStringLiteral("真的删除所选吗？"));
+    QCOMPARE(rowCount(), 1);
+}
+
+// The tree's own writes since it read the table (a new node, a rename, a move into the branch) are
+// what it shows: a delete of the branch over them is only confirmed, never taken for another
+// program's change.
+void tst_TAdvDBTreeView::deleteAfterTheTreesOwnWritesAsksOnlyToConfirm()
+{
+    seed();
+    auto tree = shownTree(false);
+    ScriptedAnswers answers;
+    TAdvDBNode *made = tree->AddChildNode(tree->FindNode(2), 0, QStringLiteral("新"));
+    QVERIFY(made);
+    const int madeId = made->NodeID();
+    TAdvDBNode *a1 = tree->FindNode(2);
+    a1->SetText(QStringLiteral("甲"));
+    tree->SaveNodeRow(a1, false);
+    answers.answer(QStringLiteral("nodeTree.confirmMove"), IDYES);
+    QVERIFY(tree->MoveNode(tree->FindNode(6), tree->FindNode(1), false));
+    tree->SelectNode(1);
+    answers.answer(QStringLiteral("nodeTree.confirmDelete"), IDYES);
+    tree->DeleteNode();
+    QCOMPARE(answers.askedContexts(),
+             QStringList({QStringLiteral("nodeTree.confirmMove"), QStringLiteral("nodeTree.confirmDelete")}));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM aq_Cells WHERE NodeID IN (1, 2, 3, 4, 5, 6, 7, ?)"), {madeId}).toInt(), 0);
     QCOMPARE(rowCount(), 1);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/std/TPopupListbox.h"
 
+#include <QtGui/QClipboard>
 #include <QtGui/QInputMethodEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -23,6 +24,17 @@ void typeText(QWidget *target, const QString &text)
     }
 }
 
+// Ctrl+V as the window system delivers it, with the control character as its text (QTest would give
+// it the text "v"): the shortcut check first, then the key.
+void pasteKey(QWidget *target)
+{
+    const QString text(QChar(0x16));
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_V, Qt::ControlModifier, text);
+    QApplication::sendEvent(target, &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, text);
+    QApplication::sendEvent(target, &press);
+}
+
 } // namespace
 
 class tst_TPopupListbox : public QObject
@@ -39,6 +51,8 @@ private slots:
     void typedLettersSelectFirstMatchingEntry();
     void inputMethodTextSearchesTheList();
     void tabLeavesTheTargetAndClosesTheList();
+    void pasteGoesIntoTheTargetAndClosesTheList_data();
+    void pasteGoesIntoTheTargetAndClosesTheList();
     void enterInsertsChosenEntry_data();
     void enterInsertsChosenEntry();
     void escapeClosesWithoutValue();
@@ -314,6 +328,35 @@ void tst_TPopupListbox::tabLeavesTheTargetAndClosesTheList()
     QVERIFY(!m_list->shown());
     QTRY_VERIFY(m_other->hasFocus());
     QVERIFY(m_edit->text().isEmpty());
+}
+
+void tst_TPopupListbox::pasteGoesIntoTheTargetAndClosesTheList_data()
+{
+    QTest::addColumn<bool>("passUnmatched");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nothing typed") << false << QString() << QStringLiteral("x商品.价格 > 1");
+    QTest::newRow("typed search dropped") << false << QStringLiteral("ap") << QStringLiteral("x商品.价格 > 1");
+    QTest::newRow("typed search kept, typing goes on") << true << QStringLiteral("ap") << QStringLiteral("xap商品.价格 > 1");
+}
+
+// A list that opens as an empty box is entered must not swallow the paste that was meant for it.
+void tst_TPopupListbox::pasteGoesIntoTheTargetAndClosesTheList()
+{
+    QFETCH(bool, passUnmatched);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QGuiApplication::clipboard()->setText(QStringLiteral("商品.价格 > 1"));
+    m_list->SetPassUnmatched(passUnmatched);
+    m_edit->setText(QStringLiteral("x"));
+    popup();
+    QVERIFY(m_list->shown());
+    QTest::keyClicks(m_edit, typed);
+    pasteKey(m_edit);
+    QVERIFY(!m_list->shown());
+    QCOMPARE(m_list->closeResult(), TPopupListbox::crCancelled);
+    QCOMPARE(m_edit->text(), expected);
+    QVERIFY(m_edit->hasFocus());
 }
 
 QTEST_MAIN(tst_TPopupListbox)

@@ -4,6 +4,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QKeySequence>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -259,6 +260,17 @@ bool TPopupListbox::handleKey(QKeyEvent *event)
         return false;
     default:
         break;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        // A paste is the target's (a list that opens as the box is entered would take it else): the
+        // list ends unchosen and the target pastes at its caret, after what the search had typed
+        // where typing goes on past the list.
+        const QPointer<QWidget> target = m_target;
+        const QString typedBefore = m_search;
+        CloseUp(false);
+        if (m_passUnmatched && target && !typedBefore.isEmpty())
+            insertInto(target, typedBefore, 0);
+        return false;
     }
     const QString typed = event->text();
     if (!typed.isEmpty() && typed.at(0) >= QChar(32) && typed.at(0) != QChar(127)) {

@@ -48,6 +48,7 @@
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
 
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QtTest/QTest>
@@ -273,6 +274,7 @@ private slots:
     void savingAsksNoParametersAndRunsNoQuery();
     void savingWithoutTableKeepsTheStoredDesign();
     void handWrittenSqlHidesTheStructurePage();
+    void chineseNamesShowInTheColourOfNames();
     void resultPageButtonsFollowTheCellKind_data();
     void resultPageButtonsFollowTheCellKind();
     void entryResultPageOpensWithoutScriptsAndRestoresTheMode_data();
@@ -676,6 +678,34 @@ void tst_SqlDesigners::handWrittenSqlHidesTheStructurePage()
     clickTab(designer.ModeBook, TQueryDesignerBase::StructPage);
     clickTab(designer.ModeBook, TQueryDesignerBase::SqlPage);
     QCOMPARE(qiv::core::linesOf(designer.SQLSyntax->text()).first(), QStringLiteral("Select"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDNO);
+    designer.close();
+}
+
+// A table or field named in Chinese reads as one name, in the colour of a Latin one, not broken
+// into pieces of two colours.
+void tst_SqlDesigners::chineseNamesShowInTheColourOfNames()
+{
+    Fixture fixture;
+    auto cell = designedCell<TQueryCell>(ordersDesign().toBytes());
+    TQueryDesignForm designer(nullptr, cell.get());
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    QsciScintilla *editor = designer.SQLSyntax;
+    editor->setText(QStringLiteral("Select orders.id, 商品.价格\nFrom 商品"));
+    editor->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+    const QString text = editor->text();
+    const auto colourAt = [&](int index) {
+        const long byte = text.left(index).toUtf8().size();
+        return editor->lexer()->color(int(editor->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, byte)));
+    };
+    const QColor name = colourAt(text.indexOf(QStringLiteral("orders")));
+    for (const QString &chinese : {QStringLiteral("商品"), QStringLiteral("价格")})
+        for (int from = 0; (from = text.indexOf(chinese, from)) >= 0; from += chinese.size())
+            for (int i = from; i < from + chinese.size(); ++i)
+                QVERIFY2(colourAt(i) == name, qPrintable(QStringLiteral("%1 at %2: %3, a name %4")
+                                                             .arg(text.at(i)).arg(i).arg(colourAt(i).name(), name.name())));
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDNO);
     designer.close();
