@@ -3,6 +3,7 @@
 #include "scripting/bindings/ApplicationHandlers.h"
 #include "scripting/bindings/ControlEvents.h"
 #include "scripting/bindings/ControlLook.h"
+#include "scripting/bindings/ControlPicture.h"
 #include "scripting/bindings/ImportControls.h"
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
@@ -22,7 +23,6 @@
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/EListError.h"
-#include "platform/text/BuildSize.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/PagePrinter.h"
 
@@ -143,9 +143,7 @@ void formNil(NativeCall &c)
 // The form as it looks now, as a bitmap the script owns.
 void formImage(NativeCall &c)
 {
-    QWidget *w = form(c);
-    text::checkImageSize(w->width(), w->height());
-    putObject(c.result(), new TBitmap(w->grab().toImage()), true);
+    putObject(c.result(), new TBitmap(controlPicture(form(c))), true);
 }
 void formActive(NativeCall &c) { c.result().i = form(c)->isActiveWindow(); }
 void formModalResult(NativeCall &c) { c.result().i = form(c)->property("ModalResult").toInt(); }
@@ -236,8 +234,7 @@ void formPrint(NativeCall &c)
     const QVariant scale = w->property(kPrintScale);
     const int mode = scale.isValid() ? std::clamp(scale.toInt(), 0, 2) : int(ui::PagePrinter::Proportional);
     const QString title = w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
-    text::checkImageSize(w->width(), w->height());
-    const QString error = ui::PagePrinter::printImage(w->grab().toImage(), ui::PagePrinter::Scale(mode), w->logicalDpiX(), title);
+    const QString error = ui::PagePrinter::printImage(controlPicture(w), ui::PagePrinter::Scale(mode), w->logicalDpiX(), title);
     if (!error.isEmpty())
         throw Exception(error);
 }

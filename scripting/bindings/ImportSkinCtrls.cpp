@@ -2,6 +2,7 @@
 
 #include "scripting/bindings/ControlEvents.h"
 #include "scripting/bindings/ControlLook.h"
+#include "scripting/bindings/ControlPicture.h"
 #include "scripting/bindings/GridBinding.h"
 #include "scripting/bindings/ImportGraphics.h"
 #include "scripting/bindings/ImportStd.h"
@@ -29,7 +30,6 @@
 #include "shell/mainwin/TSeSkinSpeedButton.h"
 #include "platform/data/TField.h"
 #include "platform/pascal/Value.h"
-#include "platform/text/BuildSize.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/vcl/EListError.h"
@@ -1392,8 +1392,7 @@ void graphicBuffer(NativeCall &c)
         buffer = new TKsBitmap(w);
         buffer->setObjectName(QStringLiteral("qivBuffer"));
     }
-    text::checkImageSize(w->width(), w->height());
-    buffer->setImage(w->grab().toImage());
+    buffer->setImage(controlPicture(w));
     putObject(c.result(), buffer);
 }
 

@@ -1215,6 +1215,15 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "end.")
         << QStringLiteral("图像需要 1600000000 字节，") + bound + QStringLiteral("\n图像需要 1024000000 字节，") + bound
                + QStringLiteral("\n16000 0\n");
+    QTest::newRow("a window that its control grows as its picture is taken")
+        << QByteArray("var F: TForm; G: TStringGrid; B: TBitmap;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); G := TStringGrid.Create(F); G.Parent := F;\n"
+                      "  G.ClientWidth := 2147483646;\n"
+                      "  try B := F.GetFormImage; WriteLn(B.Width); B.Free; except WriteLn(ExceptionParam); end;\n"
+                      "  F.Free;\n"
+                      "end.")
+        << QStringLiteral("图像需要 32212252800 字节，") + bound + QStringLiteral("\n");
 }
 
 // A chain built deeper than the one depth bound (owners, parameters, menus, tree nodes,
