@@ -33,6 +33,7 @@
 #include "platform/data/TDatabase.h"
 #include "platform/mail/AddressBook.h"
 #include "platform/mail/MailLoad.h"
+#include "platform/mail/MailWorker.h"
 #include "platform/mail/PasswordBox.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/os/LocalPath.h"
@@ -778,15 +779,37 @@ void TfrmMiniEMail::EMailListCurrentChanged()
 
 void TfrmMiniEMail::showMailText(bool whole)
 {
+    // Whatever the preview shows next, a whole body laid in before leaves it (and its read stops).
+    m_wholeText.reset();
+    BtnWholeText->setEnabled(true);
+    const int innerId = currentInnerId();
+    if (whole) {
+        if (innerId < 0 || !m_store)
+            return;
+        // Read and broken off the form's thread, laid in a piece a turn: a body of tens of megabytes
+        // takes seconds.
+        m_wholeText = std::make_unique<StepwiseText>(
+            MailText, MailWorker::start<QString>(m_store->receivedIdsSource(), [innerId](MailStore &store) {
+                return boundedText(store.body(innerId).Text, true).Text;
+            }));
+        BtnWholeText->setEnabled(false);
+        BtnWholeText->setText(QStringLiteral("正在显示全部…"));
+        connect(m_wholeText.get(), &StepwiseText::finished, this, [this](bool shown) {
+            BtnWholeText->setEnabled(true);
+            BtnWholeText->setText(wholeTextCaption(m_bodyLength));
+            BtnWholeText->setVisible(!shown);
+        });
+        return;
+    }
     // The list holds no bodies: the current row's is read here, no more of it than is shown.
     MailBody body;
-    const int innerId = currentInnerId();
     if (innerId >= 0 && m_store)
-        qiv::ui::guarded(this, [&] { body = m_store->body(innerId, whole ? -1 : kMostShownChars); });
-    const BoundedText shown = boundedText(body.Text, whole);
+        qiv::ui::guarded(this, [&] { body = m_store->body(innerId, kMostShownChars); });
+    const BoundedText shown = boundedText(body.Text, false);
     MailText->setPlainText(shown.Text);
+    m_bodyLength = body.Length;
     BtnWholeText->setText(wholeTextCaption(body.Length));
-    BtnWholeText->setVisible(shown.Cut || (!whole && body.Length > body.Text.size()));
+    BtnWholeText->setVisible(shown.Cut || body.Length > body.Text.size());
 }
 
 QList<int> TfrmMiniEMail::selectedInnerIds()
@@ -989,17 +1012,29 @@ void TfrmMiniEMail::BtnAttachClick()
     guardedMail([this] { ReadAttachments(); });
 }
 
+QFuture<TfrmMiniEMail::MessageRead> TfrmMiniEMail::readMessage(const ReceivedIdsSource &where, int innerId)
+{
+    // The continuation runs where the read ends, on the pool's thread.
+    return MailLoad::start(where, innerId).then([](LoadedMail loaded) {
+        MessageRead read;
+        if (loaded.Msg)
+            read.Names = distinctAttachmentNames(loaded.Msg->Attachments);
+        read.Loaded = std::move(loaded);
+        return read;
+    });
+}
+
 void TfrmMiniEMail::ReadAttachments()
 {
     const int innerId = currentInnerId();
     if (innerId < 0 || m_attachRead)
         return;
     // The stored message is read and decoded off this thread, as the read window reads it.
-    m_attachRead = new QFutureWatcher<LoadedMail>(this);
+    m_attachRead = new QFutureWatcher<MessageRead>(this);
     m_attachReadOf = innerId;
     connect(m_attachRead, &QFutureWatcherBase::finished, this, [this] { qiv::ui::guarded(this, [&] { attachmentsRead(); }); });
     setReadingAttachments(true);
-    m_attachRead->setFuture(MailLoad::start(m_store->receivedIdsSource(), innerId));
+    m_attachRead->setFuture(readMessage(m_store->receivedIdsSource(), innerId));
 }
 
 void TfrmMiniEMail::setReadingAttachments(bool reading)
@@ -1022,11 +1057,12 @@ void TfrmMiniEMail::dropAttachmentRead()
 
 void TfrmMiniEMail::attachmentsRead()
 {
-    QFutureWatcher<LoadedMail> *read = std::exchange(m_attachRead, nullptr);
+    QFutureWatcher<MessageRead> *read = std::exchange(m_attachRead, nullptr);
     read->deleteLater();
     m_attachReadOf = -1;
     setReadingAttachments(false);
-    const LoadedMail loaded = read->future().result();
+    const MessageRead result = read->future().result();
+    const LoadedMail &loaded = result.Loaded;
     if (!loaded.Msg) {
         qiv::ui::messageBox(this, QStringLiteral("miniEMail.attachFailed"), QStringLiteral("附件没有读出：%1").arg(loaded.Error),
                             QStringLiteral("附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
@@ -1036,7 +1072,8 @@ void TfrmMiniEMail::attachmentsRead()
     auto msg = std::make_unique<TSakMsg>();
     msg->assign(*loaded.Msg);
     m_current = std::move(msg);
-    m_attachNamesOf = nullptr;
+    m_attachNames = result.Names;
+    m_attachNamesOf = m_current.get();
     if (fillAttachMenu()) {
         const QPoint at = QCursor::pos();
         PopupSaveAttach->Popup(at.x(), at.y());

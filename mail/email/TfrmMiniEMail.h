@@ -2,8 +2,12 @@
 
 #include "shell/entryform/TNodeForm.h"
 
-#include "platform/mail/MailStore.h"
+#include "mail/email/StepwiseText.h"
 
+#include "platform/mail/MailStore.h"
+#include "platform/mail/ReceivedIds.h"
+
+#include <QtCore/QFuture>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 
@@ -115,6 +119,18 @@ public:
     TSakMsg *currentMessage() const { return m_current.get(); }
     // The current row's attachments are being read (ReadAttachments).
     bool isReadingAttachments() const { return m_attachRead != nullptr; }
+    // The whole body asked for with BtnWholeText is being read or laid in (see StepwiseText).
+    bool isShowingWholeText() const { return m_wholeText && !m_wholeText->isFinished(); }
+
+    // What the attachment button reads: the stored row with its message, and the names the
+    // message's attachments are saved under (see attachmentNames), both made on a thread of the
+    // pool: a message of hundreds of thousands of parts takes a second to name.
+    struct MessageRead
+    {
+        qiv::mail::LoadedMail Loaded;
+        QStringList Names;
+    };
+    static QFuture<MessageRead> readMessage(const qiv::mail::ReceivedIdsSource &where, int innerId);
 
     int PrepareData() override;
     void FormShow() override;
@@ -178,7 +194,8 @@ protected:
     void applyTemplateProps() override;
 
 private:
-    // The current row's body in the preview: bounded (see BoundedText), or whole.
+    // The current row's body in the preview: bounded (see BoundedText), or whole, read and laid in
+    // without holding the form (see StepwiseText).
     void showMailText(bool whole);
     void setReadingAttachments(bool reading);
     void attachmentsRead();
@@ -216,7 +233,10 @@ private:
     bool m_listQuiet = false;
     std::unique_ptr<TSakMsg> m_current;
     // The read of the attachments under way and its row; nullptr and -1 when none.
-    QFutureWatcher<qiv::mail::LoadedMail> *m_attachRead = nullptr;
+    QFutureWatcher<MessageRead> *m_attachRead = nullptr;
     int m_attachReadOf = -1;
+    // The whole body of the current row while it is read and shown; the preview's length of it.
+    std::unique_ptr<StepwiseText> m_wholeText;
+    qint64 m_bodyLength = 0;
     int m_folder = qiv::mail::mfInbox;
 };

@@ -42,7 +42,9 @@
 #include "tests/shell/RecordingDesigner_helper.h"
 #include "tests/text/FifoPartner_helper.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QFuture>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
@@ -151,6 +153,8 @@ private slots:
     void tabsMadeAgainStillShowTheList();
     void previewFollowsTheCurrentRow();
     void previewLaysOutABoundedText();
+    void theWholeBodyIsLaidInWhileTheFormAnswers();
+    void movingAwayDropsTheWholeBodyReadOrLaidIn();
     void priorityIconsByLevel_data();
     void priorityIconsByLevel();
     void emptyFolderShowsNoIcons();
@@ -179,6 +183,7 @@ private slots:
     void allAttachmentsGoOnlyIntoTheFolderChosen();
     void manyAttachmentsOpenAsOneList();
     void attachmentsAreReadOffTheFormsThread();
+    void attachmentNamesComeWithTheRead();
     void movingToAnotherRowDropsTheAttachmentsRead();
     void attachmentsOfARowGoneSayWhy();
     void theListHoldsItsColumnsAndThePreviewOneBody();
@@ -504,8 +509,9 @@ void tst_TfrmMiniEMail::previewLaysOutABoundedText()
     }
     auto form = openForm();
     QVERIFY(form);
-    const QTextDocument *shown = form->MailText->document();
-    const auto bounded = [shown] {
+    const QTextDocument *const own = form->MailText->document();
+    const QTextDocument *shown = own;
+    const auto bounded = [&shown] {
         for (QTextBlock b = shown->begin(); b.isValid(); b = b.next())
             if (b.length() > kLongestShownLine + 1)
                 return false;
@@ -520,11 +526,105 @@ void tst_TfrmMiniEMail::previewLaysOutABoundedText()
         QVERIFY(form->BtnWholeText->isVisible());
     }
     QTest::mouseClick(form->BtnWholeText, Qt::LeftButton);
-    QVERIFY(!form->BtnWholeText->isVisible());
-    QVERIFY(shown->characterCount() > 1500000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->BtnWholeText->isVisible(), 60000);
+    // The whole body is shown in a document of its own, its lines as bounded.
+    QVERIFY(form->MailText->document()->characterCount() > 1500000);
+    shown = form->MailText->document();
     QVERIFY(bounded());
     clickRow(*form, 0);
     QVERIFY(form->BtnWholeText->isVisible());
+    QCOMPARE(form->MailText->document(), own);
+}
+
+// A body of 600,000 lines: "显示全部" returns before the body is read, the button says that the
+// whole is coming, and the form's thread turns (a timer ticks) while the body is read and laid in
+// a piece at a time; then the preview holds every line, and the row chosen next shows its own
+// body in the preview's own document.
+void tst_TfrmMiniEMail::theWholeBodyIsLaidInWhileTheFormAnswers()
+{
+    storeIn(mfInbox, QStringLiteral("短"));
+    storeIn(mfInbox, QStringLiteral("长"));
+    constexpr int count = 600000;
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("第%1行").arg(i);
+    m_fixture->connection().execCommand(QStringLiteral("UPDATE MiniEMailData SET Text = ? WHERE Subject = ?"),
+                                        {lines.join(QLatin1Char('\n')), QStringLiteral("长")});
+    auto form = openForm();
+    QVERIFY(form);
+    const QTextDocument *own = form->MailText->document();
+    clickRow(*form, 1);
+    QVERIFY(form->BtnWholeText->isVisible());
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (form->isShowingWholeText())
+            ++ticks;
+    });
+    timer.start(0);
+    QTest::mouseClick(form->BtnWholeText, Qt::LeftButton);
+    QVERIFY(form->isShowingWholeText());
+    QVERIFY(form->MailText->document()->blockCount() < count);
+    QVERIFY(!form->BtnWholeText->isEnabled());
+    QCOMPARE(form->BtnWholeText->text(), QStringLiteral("正在显示全部…"));
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isShowingWholeText(), 60000);
+    timer.stop();
+    QVERIFY2(ticks > 1, "the form's thread was held while the whole body was read and laid in");
+    QVERIFY(!form->BtnWholeText->isVisible());
+    const QTextDocument *whole = form->MailText->document();
+    QCOMPARE(whole->blockCount(), count);
+    QCOMPARE(whole->findBlockByNumber(count / 2).text(), lines[count / 2]);
+    QCOMPARE(whole->lastBlock().text(), lines.last());
+    clickRow(*form, 0);
+    QCOMPARE(form->MailText->document(), own);
+    QCOMPARE(form->MailText->toPlainText().trimmed(), QStringLiteral("正文：短"));
+    QVERIFY(!form->BtnWholeText->isVisible());
+    QVERIFY(form->BtnWholeText->isEnabled());
+}
+
+// Another row chosen while the whole body is still read, or while it is laid in: the preview
+// shows that row's body and keeps it when the read ends; the body half laid in goes.
+void tst_TfrmMiniEMail::movingAwayDropsTheWholeBodyReadOrLaidIn()
+{
+    storeIn(mfInbox, QStringLiteral("短"));
+    storeIn(mfInbox, QStringLiteral("长"));
+    m_fixture->connection().execCommand(QStringLiteral("UPDATE MiniEMailData SET Text = ? WHERE Subject = ?"),
+                                        {QStringList(400000, QStringLiteral("很长的正文")).join(QLatin1Char('\n')),
+                                         QStringLiteral("长")});
+    auto form = openForm();
+    QVERIFY(form);
+    const QTextDocument *own = form->MailText->document();
+    // While it is read.
+    clickRow(*form, 1);
+    QTest::mouseClick(form->BtnWholeText, Qt::LeftButton);
+    QVERIFY(form->isShowingWholeText());
+    clickRow(*form, 0);
+    QVERIFY(!form->isShowingWholeText());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(form->MailText->document(), own);
+    QCOMPARE(form->MailText->toPlainText().trimmed(), QStringLiteral("正文：短"));
+    QVERIFY(form->BtnWholeText->isEnabled());
+    // While it is laid in.
+    clickRow(*form, 1);
+    QTest::mouseClick(form->BtnWholeText, Qt::LeftButton);
+    // One turn at a time, so that the preview is left with the body half laid in.
+    const QDeadlineTimer deadline(60000);
+    while (form->MailText->document() == own && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    QVERIFY(form->MailText->document() != own);
+    QVERIFY(form->isShowingWholeText());
+    clickRow(*form, 0);
+    QCOMPARE(form->MailText->document(), own);
+    QCOMPARE(form->MailText->toPlainText().trimmed(), QStringLiteral("正文：短"));
+    // The half laid in is taken apart after it, a piece a turn.
+    QTest::qWait(200);
+    QCOMPARE(form->MailText->toPlainText().trimmed(), QStringLiteral("正文：短"));
+    clickRow(*form, 1);
+    QVERIFY(form->MailText->toPlainText().startsWith(QStringLiteral("很长的正文\n")));
 }
 
 void tst_TfrmMiniEMail::priorityIconsByLevel_data()
@@ -1337,6 +1437,26 @@ void tst_TfrmMiniEMail::attachmentsAreReadOffTheFormsThread()
     QVERIFY(form->BtnAttach->isEnabled());
     QCOMPARE(form->BtnAttach->Hint(), QStringLiteral("附件"));
     QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+}
+
+// The names the attachments are saved under come with the read, made on the pool's thread: a
+// message of hundreds of thousands of parts takes a second to name, which the form's thread does
+// not spend. (This thread runs no event between the read and its result.)
+void tst_TfrmMiniEMail::attachmentNamesComeWithTheRead()
+{
+    const int id = storeIn(mfInbox, QStringLiteral("附件"), 7, TSakMsg::prNormal,
+                           {TSakAttachment{QStringLiteral("a.txt"), {}, false, QByteArray("one"), {}},
+                            TSakAttachment{QStringLiteral("a.txt"), {}, false, QByteArray("two"), {}},
+                            TSakAttachment{QString(), {}, false, QByteArray("three"), {}},
+                            TSakAttachment{QStringLiteral("../b.txt"), {}, false, QByteArray("four"), {}}});
+    MailStore store = m_fixture->store(7);
+    QFuture<TfrmMiniEMail::MessageRead> read = TfrmMiniEMail::readMessage(store.receivedIdsSource(), id);
+    read.waitForFinished();
+    const TfrmMiniEMail::MessageRead result = read.result();
+    QVERIFY(result.Loaded.Msg);
+    QCOMPARE(result.Loaded.Msg->Attachments.size(), 4);
+    QCOMPARE(result.Names, (QStringList{QStringLiteral("a.txt"), QStringLiteral("a (2).txt"), QStringLiteral("附件3"),
+                                        QStringLiteral("b.txt")}));
 }
 
 // A row left while its attachments are read: what is read is dropped, no menu shows, and the
