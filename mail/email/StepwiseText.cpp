@@ -1,18 +1,16 @@
 #include "mail/email/StepwiseText.h"
 
 #include "mail/email/BoundedText.h"
+#include "mail/email/PoolTask.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFutureWatcher>
-#include <QtCore/QPromise>
-#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QPlainTextEdit>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -82,18 +80,7 @@ StepwiseText::~StepwiseText()
 
 QFuture<QString> StepwiseText::prepare(const QStringList &lines)
 {
-    auto promise = std::make_shared<QPromise<QString>>();
-    QFuture<QString> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, lines] {
-        try {
-            promise->addResult(boundedText(lines.join(QLatin1Char('\n')), true).Text);
-        } catch (const std::exception &) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
+    return poolTask<QString>([lines] { return boundedText(lines.join(QLatin1Char('\n')), true).Text; });
 }
 
 void StepwiseText::takeText()

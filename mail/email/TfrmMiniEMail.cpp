@@ -5,6 +5,7 @@
 #include "mail/email/BoundedText.h"
 
 #include "mail/email/FileIcon.h"
+#include "mail/email/PoolTask.h"
 #include "mail/email/PreviewLabel.h"
 #include "mail/email/TfmAddrBook.h"
 #include "mail/email/TfmEMailOption.h"
@@ -85,6 +86,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using namespace qiv::mail;
@@ -1027,21 +1029,22 @@ QFuture<TfrmMiniEMail::MessageRead> TfrmMiniEMail::readMessage(const ReceivedIds
 void TfrmMiniEMail::ReadAttachments()
 {
     const int innerId = currentInnerId();
-    if (innerId < 0 || m_attachRead)
+    if (innerId < 0 || m_attachRead || m_attachSave)
         return;
     // The stored message is read and decoded off this thread, as the read window reads it.
     m_attachRead = new QFutureWatcher<MessageRead>(this);
     m_attachReadOf = innerId;
     connect(m_attachRead, &QFutureWatcherBase::finished, this, [this] { qiv::ui::guarded(this, [&] { attachmentsRead(); }); });
-    setReadingAttachments(true);
+    setAttachmentsBusy(QStringLiteral("正在读取附件…"));
     m_attachRead->setFuture(readMessage(m_store->receivedIdsSource(), innerId));
 }
 
-void TfrmMiniEMail::setReadingAttachments(bool reading)
+void TfrmMiniEMail::setAttachmentsBusy(const QString &doing)
 {
-    BtnAttach->setEnabled(!reading);
-    BtnAttach->SetHint(reading ? QStringLiteral("正在读取附件…") : QStringLiteral("附件"));
-    if (reading)
+    const bool busy = !doing.isEmpty();
+    BtnAttach->setEnabled(!busy);
+    BtnAttach->SetHint(busy ? doing : QStringLiteral("附件"));
+    if (busy)
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
@@ -1052,7 +1055,7 @@ void TfrmMiniEMail::dropAttachmentRead()
     // What the pool's thread brings later goes with the watcher.
     delete std::exchange(m_attachRead, nullptr);
     m_attachReadOf = -1;
-    setReadingAttachments(false);
+    setAttachmentsBusy(QString());
 }
 
 void TfrmMiniEMail::attachmentsRead()
@@ -1060,7 +1063,7 @@ void TfrmMiniEMail::attachmentsRead()
     QFutureWatcher<MessageRead> *read = std::exchange(m_attachRead, nullptr);
     read->deleteLater();
     m_attachReadOf = -1;
-    setReadingAttachments(false);
+    setAttachmentsBusy(QString());
     const MessageRead result = read->future().result();
     const LoadedMail &loaded = result.Loaded;
     if (!loaded.Msg) {
@@ -1149,9 +1152,22 @@ void TfrmMiniEMail::SaveAttachment(int Index, const QString &Name)
                             QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
 }
 
+// What "保存附件..." writes, and what became of it: the names already there (asked about once
+// the others are written) and why the ones that failed did.
+struct TfrmMiniEMail::AttachmentsSaved
+{
+    QString Folder;
+    // Held until the names already there have been written too.
+    std::shared_ptr<qiv::text::HeldFolder> Held;
+    QList<TSakAttachment> Attachments;
+    QStringList Names;
+    QList<int> Existing;
+    QList<std::pair<int, QString>> Failures;
+};
+
 void TfrmMiniEMail::SaveAllAttachments()
 {
-    if (!m_current || m_current->Attachments.isEmpty())
+    if (!m_current || m_current->Attachments.isEmpty() || m_attachSave)
         return;
     if (m_current->Attachments.size() == 1) {
         SaveAttachment(0, attachmentNames().first());
@@ -1162,26 +1178,54 @@ void TfrmMiniEMail::SaveAllAttachments()
         return;
     // The folder chosen is held as it is now, never as what a link put in its place points at,
     // and the attachments go only into it.
-    const qiv::text::HeldFolder chosen(folder);
-    if (!chosen.isHeld()) {
+    auto chosen = std::make_shared<qiv::text::HeldFolder>(folder);
+    if (!chosen->isHeld()) {
         qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
-                            QStringLiteral("不能保存附件到文件夹“%1”：%2").arg(QDir::toNativeSeparators(folder), chosen.errorString()),
+                            QStringLiteral("不能保存附件到文件夹“%1”：%2").arg(QDir::toNativeSeparators(folder), chosen->errorString()),
                             QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
         return;
     }
-    // One attachment that cannot be written stops none of the others.
-    QStringList failures;
-    const QStringList names = attachmentNames();
-    for (int i = 0; i < m_current->Attachments.size(); ++i) {
-        const QString failure = writeAttachment(i, QDir(folder).filePath(names[i]));
+    AttachmentsSaved job{folder, std::move(chosen), m_current->Attachments, attachmentNames(), {}, {}};
+    m_attachSave = new QFutureWatcher<AttachmentsSaved>(this);
+    connect(m_attachSave, &QFutureWatcherBase::finished, this, [this] { qiv::ui::guarded(this, [&] { attachmentsSaved(); }); });
+    setAttachmentsBusy(QStringLiteral("正在保存附件…"));
+    // One attachment that cannot be written stops none of the others; a name already there is
+    // left for the question, which only this thread asks.
+    m_attachSave->setFuture(poolTask<AttachmentsSaved>([job = std::move(job)]() mutable {
+        for (int i = 0; i < job.Attachments.size(); ++i) {
+            QString reason;
+            const qiv::text::NewFile written =
+                qiv::text::writeNewFile(QDir(job.Folder).filePath(job.Names[i]), job.Attachments[i].BodyBin, false, &reason);
+            if (written == qiv::text::NewFile::Exists)
+                job.Existing.append(i);
+            else if (written == qiv::text::NewFile::Failed)
+                job.Failures.append({i, reason});
+        }
+        return std::move(job);
+    }));
+}
+
+void TfrmMiniEMail::attachmentsSaved()
+{
+    QFutureWatcher<AttachmentsSaved> *save = std::exchange(m_attachSave, nullptr);
+    save->deleteLater();
+    setAttachmentsBusy(QString());
+    AttachmentsSaved job = save->future().result();
+    for (const int i : std::as_const(job.Existing)) {
+        const QString failure = replaceAttachment(job.Attachments[i].BodyBin, QDir(job.Folder).filePath(job.Names[i]));
         if (!failure.isEmpty())
-            failures << QStringLiteral("“%1”：%2").arg(shownFileName(names[i]), failure);
+            job.Failures.append({i, failure});
     }
-    if (!failures.isEmpty())
-        qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
-                            QStringLiteral("以下附件没有保存到文件夹“%1”：\n%2")
-                                .arg(QDir::toNativeSeparators(folder), failures.join(QLatin1Char('\n'))),
-                            QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+    if (job.Failures.isEmpty())
+        return;
+    std::sort(job.Failures.begin(), job.Failures.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList failures;
+    for (const auto &[i, failure] : std::as_const(job.Failures))
+        failures << QStringLiteral("“%1”：%2").arg(shownFileName(job.Names[i]), failure);
+    qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
+                        QStringLiteral("以下附件没有保存到文件夹“%1”：\n%2")
+                            .arg(QDir::toNativeSeparators(job.Folder), failures.join(QLatin1Char('\n'))),
+                        QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
 }
 
 QString TfrmMiniEMail::writeAttachment(int Index, const QString &path)
@@ -1190,17 +1234,22 @@ QString TfrmMiniEMail::writeAttachment(int Index, const QString &path)
     // is replaced only when the user says so, and then only as a plain file of its own.
     const QByteArray &bytes = m_current->Attachments[Index].BodyBin;
     QString reason;
-    qiv::text::NewFile written = qiv::text::writeNewFile(path, bytes, false, &reason);
-    if (written == qiv::text::NewFile::Exists) {
-        // Only a plain file of one name is worth the question: anything else there (a link, a
-        // FIFO) is refused by the save itself, in its words, whatever the answer would be.
-        if (qiv::text::plainFileOfOneName(path)
-            && qiv::ui::messageBox(this, QStringLiteral("miniEMail.overwrite"),
-                                   QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(shownFileName(QDir::toNativeSeparators(path))),
-                                   QStringLiteral("保存附件"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
-                   != qiv::ui::IDYES)
-            return QString();
-        written = qiv::text::writeNewFile(path, bytes, true, &reason);
-    }
+    const qiv::text::NewFile written = qiv::text::writeNewFile(path, bytes, false, &reason);
+    if (written == qiv::text::NewFile::Exists)
+        return replaceAttachment(bytes, path);
     return written == qiv::text::NewFile::Failed ? reason : QString();
+}
+
+QString TfrmMiniEMail::replaceAttachment(const QByteArray &bytes, const QString &path)
+{
+    // Only a plain file of one name is worth the question: anything else there (a link, a FIFO)
+    // is refused by the save itself, in its words, whatever the answer would be.
+    if (qiv::text::plainFileOfOneName(path)
+        && qiv::ui::messageBox(this, QStringLiteral("miniEMail.overwrite"),
+                               QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(shownFileName(QDir::toNativeSeparators(path))),
+                               QStringLiteral("保存附件"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
+               != qiv::ui::IDYES)
+        return QString();
+    QString reason;
+    return qiv::text::writeNewFile(path, bytes, true, &reason) == qiv::text::NewFile::Failed ? reason : QString();
 }

@@ -182,6 +182,7 @@ private slots:
     void duplicateAndUnnamedAttachmentsKeepNamesOfTheirOwn();
     void allAttachmentsGoOnlyIntoTheFolderChosen();
     void manyAttachmentsOpenAsOneList();
+    void savingAllAttachmentsLeavesTheFormAnswering();
     void attachmentsAreReadOffTheFormsThread();
     void attachmentNamesComeWithTheRead();
     void movingToAnotherRowDropsTheAttachmentsRead();
@@ -201,6 +202,8 @@ private:
     // Stores a message in the folder for the person and returns its InnerID.
     int storeIn(int folder, const QString &subject, int uid = 7, int pri = TSakMsg::prNormal,
                 const QList<TSakAttachment> &attachments = {});
+    // Stores "很多附件" in the inbox with that many attachments, "第N部分.txt" holding N.
+    void storeManyAttachments(int parts);
     std::unique_ptr<TfrmMiniEMail> openForm(TUserDefinedCell *cell = nullptr);
     QStringList subjects(TfrmMiniEMail &form) const;
     void clickTab(TfrmMiniEMail &form, int index);
@@ -210,6 +213,8 @@ private:
     // A click on the attachment button, as the user clicks it: waits until the current row's
     // message is read and the menu shows, closes the menu; whether it lists attachments.
     static bool listAttachments(TfrmMiniEMail &form);
+    // A click on "保存附件...": waits until what it saves is written and asked about.
+    static bool saveAll(TfrmMiniEMail &form);
     // The image of the list the grid draws in a cell of an icon column (-1 none, -2 when the
     // column draws no images of the list).
     static int cellImage(TfrmMiniEMail &form, int column, int row);
@@ -260,6 +265,15 @@ int tst_TfrmMiniEMail::storeIn(int folder, const QString &subject, int uid, int 
     return id;
 }
 
+void tst_TfrmMiniEMail::storeManyAttachments(int parts)
+{
+    QList<TSakAttachment> attachments;
+    attachments.reserve(parts);
+    for (int i = 0; i < parts; ++i)
+        attachments.append(TSakAttachment{QStringLiteral("第%1部分.txt").arg(i), {}, false, QByteArray::number(i), {}});
+    storeIn(mfInbox, QStringLiteral("很多附件"), 7, TSakMsg::prNormal, attachments);
+}
+
 std::unique_ptr<TfrmMiniEMail> tst_TfrmMiniEMail::openForm(TUserDefinedCell *cell)
 {
     auto form = std::make_unique<TfrmMiniEMail>(nullptr, cell);
@@ -290,6 +304,12 @@ void tst_TfrmMiniEMail::clickRow(TfrmMiniEMail &form, int row, Qt::KeyboardModif
     TDBGridEh *list = form.EMailList;
     const QRect cell = list->CellRect(TfrmMiniEMail::colSubject + list->IndicatorOffset(), row + list->TitleOffset());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, cell.center());
+}
+
+bool tst_TfrmMiniEMail::saveAll(TfrmMiniEMail &form)
+{
+    form.PopupSaveAttach->Items()->Items(0)->Click();
+    return QTest::qWaitFor([&] { return !form.isSavingAttachments(); }, 60000);
 }
 
 QStringList tst_TfrmMiniEMail::menuCaptions(TPopupMenu &menu)
@@ -1257,7 +1277,7 @@ void tst_TfrmMiniEMail::saveAttachmentsEntrySavesThemAll()
     QVERIFY(form);
     QVERIFY(listAttachments(*form));
     ScriptedAnswers answers;
-    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QVERIFY(saveAll(*form));
     QCOMPARE(folderStart, start);
     QCOMPARE(QDir(target.path()).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("乙.txt"), QStringLiteral("甲.txt")}));
     QFile one(QDir(target.path()).filePath(QStringLiteral("甲.txt")));
@@ -1291,7 +1311,7 @@ void tst_TfrmMiniEMail::savedNamesAreCleanedAndExistingOnesAsked()
     QVERIFY(listAttachments(*form));
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("miniEMail.overwrite"), qiv::ui::IDNO);
-    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QVERIFY(saveAll(*form));
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("miniEMail.overwrite")});
     QVERIFY(answers.asked().front().text.contains(QStringLiteral("报告.txt")));
     QCOMPARE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
@@ -1331,7 +1351,7 @@ void tst_TfrmMiniEMail::duplicateAndUnnamedAttachmentsKeepNamesOfTheirOwn()
     form->PopupSaveAttach->Items()->Items(6)->Click();
     QCOMPARE(QFileInfo(suggested).fileName(), names[4]);
     ScriptedAnswers answers;
-    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QVERIFY(saveAll(*form));
     QCOMPARE(answers.askedContexts(), QStringList());
     QStringList sorted = names;
     sorted.sort();
@@ -1358,7 +1378,7 @@ void tst_TfrmMiniEMail::allAttachmentsGoOnlyIntoTheFolderChosen()
     QVERIFY(listAttachments(*form));
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("miniEMail.saveFailed"), qiv::ui::IDOK);
-    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QVERIFY(saveAll(*form));
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("miniEMail.saveFailed")});
     QVERIFY2(answers.asked()[0].text.contains(QStringLiteral("符号链接")), qPrintable(answers.asked()[0].text));
     QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
@@ -1369,12 +1389,7 @@ void tst_TfrmMiniEMail::allAttachmentsGoOnlyIntoTheFolderChosen()
 void tst_TfrmMiniEMail::manyAttachmentsOpenAsOneList()
 {
     constexpr int parts = 200000;
-    QList<TSakAttachment> attachments;
-    attachments.reserve(parts);
-    for (int i = 0; i < parts; ++i)
-        attachments.append(TSakAttachment{QStringLiteral("第%1部分.txt").arg(i), {}, false, QByteArray::number(i), {}});
-    storeIn(mfInbox, QStringLiteral("很多附件"), 7, TSakMsg::prNormal, attachments);
-    attachments.clear();
+    storeManyAttachments(parts);
     QTemporaryDir folder;
     TfrmMiniEMail::savePathChooser() = [&](QWidget *, const QString &path) {
         return QDir(folder.path()).filePath(QFileInfo(path).fileName());
@@ -1398,6 +1413,48 @@ void tst_TfrmMiniEMail::manyAttachmentsOpenAsOneList()
     QCOMPARE(listed, parts);
     QCOMPARE(readFile(QDir(folder.path()).filePath(QStringLiteral("第%1部分.txt").arg(parts - 1))),
              QByteArray::number(parts - 1));
+}
+
+// "保存附件..." for 20,000 attachments returns before they are written: the button waits and says
+// so, the form shows the busy cursor and its thread turns (a timer ticks) while the files are
+// written elsewhere; a name already there is asked about once the others are written, and every
+// attachment ends in the folder.
+void tst_TfrmMiniEMail::savingAllAttachmentsLeavesTheFormAnswering()
+{
+    constexpr int parts = 20000;
+    storeManyAttachments(parts);
+    QTemporaryDir folder;
+    QVERIFY(writeFile(QDir(folder.path()).filePath(QStringLiteral("第7部分.txt")), "旧的"));
+    TfrmMiniEMail::saveFolderChooser() = [&](QWidget *, const QString &) { return folder.path(); };
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(listAttachments(*form));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("miniEMail.overwrite"), qiv::ui::IDYES);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (form->isSavingAttachments())
+            ++ticks;
+    });
+    timer.start(0);
+    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QVERIFY(form->isSavingAttachments());
+    QVERIFY(!form->BtnAttach->isEnabled());
+    QCOMPARE(form->BtnAttach->Hint(), QStringLiteral("正在保存附件…"));
+    QCOMPARE(form->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(answers.asked().isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return !form->isSavingAttachments(); }, 60000));
+    timer.stop();
+    QVERIFY2(ticks > 0, "the form's thread was held while the attachments were written");
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("miniEMail.overwrite")});
+    QVERIFY(answers.asked().front().text.contains(QStringLiteral("第7部分.txt")));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), parts);
+    QCOMPARE(readFile(QDir(folder.path()).filePath(QStringLiteral("第7部分.txt"))), QByteArray("7"));
+    QCOMPARE(readFile(QDir(folder.path()).filePath(QStringLiteral("第19999部分.txt"))), QByteArray("19999"));
+    QVERIFY(form->BtnAttach->isEnabled());
+    QCOMPARE(form->BtnAttach->Hint(), QStringLiteral("附件"));
+    QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
 }
 
 // A received message with an attachment of tens of megabytes: the button waits and the form shows
@@ -1586,7 +1643,7 @@ void tst_TfrmMiniEMail::savesIntoAFolderHoldingALinkAndAFifo()
     // Both names are there, a link and a FIFO: nothing asks whether to replace them, since no
     // answer would write there; the one box says why each was not saved.
     answers.answer(QStringLiteral("miniEMail.saveFailed"), qiv::ui::IDOK);
-    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QVERIFY(saveAll(*form));
     QCOMPARE(readFile(privateFile), QByteArray("别人的"));
     QCOMPARE(fifo.received(), qint64(0));
     QCOMPARE(readFile(folder.filePath(QStringLiteral("好.txt"))), QByteArray("good"));
