@@ -3,6 +3,8 @@
 #include "mail/email/BoundedText.h"
 #include "mail/email/PoolTask.h"
 
+#include "platform/text/Exception.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QTimer>
@@ -87,7 +89,9 @@ void StepwiseText::takeText()
 {
     try {
         m_text = m_ready->future().result();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        const auto *own = dynamic_cast<const Exception *>(&e);
+        m_error = own ? own->Message : QString::fromLocal8Bit(e.what());
         finish(false);
         return;
     }
@@ -106,6 +110,8 @@ void StepwiseText::takeText()
     // The box frees the document it owns when it is given another one.
     m_own->setParent(this);
     m_box->setDocument(m_whole);
+    // Nothing laid in goes on an undo stack (the box may have turned it on with the document).
+    m_whole->setUndoRedoEnabled(false);
     if (!m_finished)
         m_steps->start();
 }

@@ -38,6 +38,8 @@ public:
 
     // The box holds the whole text.
     bool isFinished() const { return m_finished; }
+    // Why the text could not be made, in the user's words; empty when it was.
+    QString errorString() const { return m_error; }
 
 signals:
     // The whole text is in the box (true), or it could not be made (false).
@@ -51,6 +53,7 @@ private:
     QPointer<QPlainTextEdit> m_box;
     QFutureWatcher<QString> *m_ready = nullptr;
     QString m_text;
+    QString m_error;
     qsizetype m_laid = 0;
     // The document of the whole text, owned here until it is taken apart.
     QTextDocument *m_whole = nullptr;

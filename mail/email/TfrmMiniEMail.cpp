@@ -64,6 +64,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtGui/QKeySequence>
@@ -792,6 +793,9 @@ void TfrmMiniEMail::showMailText(bool whole)
         // takes seconds.
         m_wholeText = std::make_unique<StepwiseText>(
             MailText, MailWorker::start<QString>(m_store->receivedIdsSource(), [innerId](MailStore &store) {
+                // A row another program deleted since has no body to show, not an empty one.
+                if (store.folderOf(innerId) < 0)
+                    throw EMailGone(QStringLiteral("这封邮件已不在邮箱中。"));
                 return boundedText(store.body(innerId).Text, true).Text;
             }));
         BtnWholeText->setEnabled(false);
@@ -800,6 +804,14 @@ void TfrmMiniEMail::showMailText(bool whole)
             BtnWholeText->setEnabled(true);
             BtnWholeText->setText(wholeTextCaption(m_bodyLength));
             BtnWholeText->setVisible(!shown);
+            if (shown)
+                return;
+            // Told after the signal: the question's loop may let the user choose another row,
+            // which lets the whole text go.
+            QTimer::singleShot(0, this, [this, why = m_wholeText->errorString()] {
+                qiv::ui::messageBox(this, QStringLiteral("miniEMail.wholeTextFailed"), QStringLiteral("正文没有全部读出：%1").arg(why),
+                                    windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+            });
         });
         return;
     }

@@ -155,6 +155,7 @@ private slots:
     void previewLaysOutABoundedText();
     void theWholeBodyIsLaidInWhileTheFormAnswers();
     void movingAwayDropsTheWholeBodyReadOrLaidIn();
+    void theWholeBodyOfARowGoneSaysWhy();
     void priorityIconsByLevel_data();
     void priorityIconsByLevel();
     void emptyFolderShowsNoIcons();
@@ -1494,6 +1495,29 @@ void tst_TfrmMiniEMail::attachmentsAreReadOffTheFormsThread()
     QVERIFY(form->BtnAttach->isEnabled());
     QCOMPARE(form->BtnAttach->Hint(), QStringLiteral("附件"));
     QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A row another program deleted since the list was read: "显示全部" says why in Chinese, and the
+// preview keeps what it showed, with the button to try again.
+void tst_TfrmMiniEMail::theWholeBodyOfARowGoneSaysWhy()
+{
+    const int id = storeIn(mfInbox, QStringLiteral("长"));
+    m_fixture->connection().execCommand(QStringLiteral("UPDATE MiniEMailData SET Text = ? WHERE InnerID = ?"),
+                                        {QString(kMostShownChars * 2, QLatin1Char('x')), id});
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->BtnWholeText->isVisible());
+    const QString shown = form->MailText->toPlainText();
+    m_fixture->otherProgram()->execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE InnerID = ?"), {id});
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("miniEMail.wholeTextFailed"), qiv::ui::IDOK);
+    QTest::mouseClick(form->BtnWholeText, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.askedContexts(), QStringList{QStringLiteral("miniEMail.wholeTextFailed")}, 60000);
+    QCOMPARE(answers.asked().front().text, QStringLiteral("正文没有全部读出：这封邮件已不在邮箱中。"));
+    QCOMPARE(form->MailText->toPlainText(), shown);
+    QVERIFY(form->BtnWholeText->isVisible());
+    QVERIFY(form->BtnWholeText->isEnabled());
+    QCOMPARE(form->BtnWholeText->text(), wholeTextCaption(kMostShownChars * 2));
 }
 
 // The names the attachments are saved under come with the read, made on the pool's thread: a
