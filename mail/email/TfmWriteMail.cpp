@@ -6,6 +6,7 @@
 #include "mail/email/AttachmentList.h"
 #include "mail/email/BoundedText.h"
 #include "mail/email/FileIcon.h"
+#include "mail/email/StepwiseText.h"
 #include "mail/email/TfmAddrBook.h"
 
 #include "core/DesignStore.h"
@@ -208,6 +209,8 @@ void TfmWriteMail::build()
     resize(fm.horizontalAdvance(QLatin1Char('M')) * 60, fm.height() * 28);
 }
 
+TfmWriteMail::~TfmWriteMail() = default;
+
 void TfmWriteMail::LoadMessage(int innerId)
 {
     m_new = false;
@@ -305,7 +308,24 @@ void TfmWriteMail::ShowMessageFields(const qiv::mail::LoadedMail &loaded)
 
 void TfmWriteMail::showBody(bool whole)
 {
+    // Whatever the editor shows next, a whole body laid in before leaves it.
+    m_wholeText.reset();
+    BtnWholeText->setEnabled(true);
     const QStringList &body = m_keptBody ? *m_keptBody : m_msg->Text;
+    if (whole && m_keptBody) {
+        // Broken off the window's thread and laid in a piece a turn: a body of tens of megabytes
+        // takes seconds. The message keeps the body as it came (m_keptBody).
+        m_wholeText = std::make_unique<StepwiseText>(Editor, StepwiseText::prepare(body));
+        const QString caption = BtnWholeText->text();
+        BtnWholeText->setEnabled(false);
+        BtnWholeText->setText(QStringLiteral("正在显示全部…"));
+        connect(m_wholeText.get(), &StepwiseText::finished, this, [this, caption](bool shown) {
+            BtnWholeText->setEnabled(true);
+            BtnWholeText->setText(caption);
+            BtnWholeText->setVisible(!shown);
+        });
+        return;
+    }
     const QString text = body.join(QLatin1Char('\n'));
     const BoundedText shown = boundedText(text, whole);
     if (shown.Cut || shown.Broken)

@@ -9,6 +9,7 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
 
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -20,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class StepwiseText;
 class TSakMsg;
 template <typename T>
 class QFutureWatcher;
@@ -45,6 +47,7 @@ public:
     // accounts: the person's accounts, offered as senders in their order.
     TfmWriteMail(TSakMsg *msg, const QList<qiv::mail::TAccountMsg> &accounts, qiv::mail::MailStore *store,
                  QWidget *parent = nullptr);
+    ~TfmWriteMail() override;
 
     // Reads the stored row off the window's thread into the message and then shows it
     // (ShowMessageFields); until then the window says "正在载入…" and only 取消 works. A window
@@ -107,7 +110,8 @@ signals:
 private:
     void build();
     int checkedPriority() const;
-    // The stored body in the editor: bounded (see BoundedText), or whole.
+    // The stored body in the editor: bounded (see BoundedText), or whole, laid in without holding
+    // the window (see StepwiseText).
     void showBody(bool whole);
     // Stores at closing when asked; false (after telling the user) when the store failed or the
     // user chose to stay in the window or to take another program's version.
@@ -147,6 +151,8 @@ private:
     qiv::core::DesignVersion m_version;
     // The read under way, nullptr when none.
     QFutureWatcher<qiv::mail::LoadedMail> *m_load = nullptr;
+    // The whole body while it is laid into the editor and shown there (see StepwiseText).
+    std::unique_ptr<StepwiseText> m_wholeText;
 };
 
 // The attachments of a stored message that the window's list shows; the rest are in "全部附件".

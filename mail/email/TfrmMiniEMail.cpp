@@ -5,6 +5,7 @@
 #include "mail/email/BoundedText.h"
 
 #include "mail/email/FileIcon.h"
+#include "mail/email/PoolTask.h"
 #include "mail/email/PreviewLabel.h"
 #include "mail/email/TfmAddrBook.h"
 #include "mail/email/TfmEMailOption.h"
@@ -33,6 +34,7 @@
 #include "platform/data/TDatabase.h"
 #include "platform/mail/AddressBook.h"
 #include "platform/mail/MailLoad.h"
+#include "platform/mail/MailWorker.h"
 #include "platform/mail/PasswordBox.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/os/LocalPath.h"
@@ -62,6 +64,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QCursor>
 #include <QtGui/QKeySequence>
@@ -84,6 +87,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using namespace qiv::mail;
@@ -778,15 +782,48 @@ void TfrmMiniEMail::EMailListCurrentChanged()
 
 void TfrmMiniEMail::showMailText(bool whole)
 {
+    // Whatever the preview shows next, a whole body laid in before leaves it (and its read stops).
+    m_wholeText.reset();
+    BtnWholeText->setEnabled(true);
+    const int innerId = currentInnerId();
+    if (whole) {
+        if (innerId < 0 || !m_store)
+            return;
+        // Read and broken off the form's thread, laid in a piece a turn: a body of tens of megabytes
+        // takes seconds.
+        m_wholeText = std::make_unique<StepwiseText>(
+            MailText, MailWorker::start<QString>(m_store->receivedIdsSource(), [innerId](MailStore &store) {
+                // A row another program deleted since has no body to show, not an empty one.
+                if (store.folderOf(innerId) < 0)
+                    throw EMailGone(QStringLiteral("这封邮件已不在邮箱中。"));
+                return boundedText(store.body(innerId).Text, true).Text;
+            }));
+        BtnWholeText->setEnabled(false);
+        BtnWholeText->setText(QStringLiteral("正在显示全部…"));
+        connect(m_wholeText.get(), &StepwiseText::finished, this, [this](bool shown) {
+            BtnWholeText->setEnabled(true);
+            BtnWholeText->setText(wholeTextCaption(m_bodyLength));
+            BtnWholeText->setVisible(!shown);
+            if (shown)
+                return;
+            // Told after the signal: the question's loop may let the user choose another row,
+            // which lets the whole text go.
+            QTimer::singleShot(0, this, [this, why = m_wholeText->errorString()] {
+                qiv::ui::messageBox(this, QStringLiteral("miniEMail.wholeTextFailed"), QStringLiteral("正文没有全部读出：%1").arg(why),
+                                    windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+            });
+        });
+        return;
+    }
     // The list holds no bodies: the current row's is read here, no more of it than is shown.
     MailBody body;
-    const int innerId = currentInnerId();
     if (innerId >= 0 && m_store)
-        qiv::ui::guarded(this, [&] { body = m_store->body(innerId, whole ? -1 : kMostShownChars); });
-    const BoundedText shown = boundedText(body.Text, whole);
+        qiv::ui::guarded(this, [&] { body = m_store->body(innerId, kMostShownChars); });
+    const BoundedText shown = boundedText(body.Text, false);
     MailText->setPlainText(shown.Text);
+    m_bodyLength = body.Length;
     BtnWholeText->setText(wholeTextCaption(body.Length));
-    BtnWholeText->setVisible(shown.Cut || (!whole && body.Length > body.Text.size()));
+    BtnWholeText->setVisible(shown.Cut || body.Length > body.Text.size());
 }
 
 QList<int> TfrmMiniEMail::selectedInnerIds()
@@ -989,24 +1026,37 @@ void TfrmMiniEMail::BtnAttachClick()
     guardedMail([this] { ReadAttachments(); });
 }
 
+QFuture<TfrmMiniEMail::MessageRead> TfrmMiniEMail::readMessage(const ReceivedIdsSource &where, int innerId)
+{
+    // The continuation runs where the read ends, on the pool's thread.
+    return MailLoad::start(where, innerId).then([](LoadedMail loaded) {
+        MessageRead read;
+        if (loaded.Msg)
+            read.Names = distinctAttachmentNames(loaded.Msg->Attachments);
+        read.Loaded = std::move(loaded);
+        return read;
+    });
+}
+
 void TfrmMiniEMail::ReadAttachments()
 {
     const int innerId = currentInnerId();
-    if (innerId < 0 || m_attachRead)
+    if (innerId < 0 || m_attachRead || m_attachSave)
         return;
     // The stored message is read and decoded off this thread, as the read window reads it.
-    m_attachRead = new QFutureWatcher<LoadedMail>(this);
+    m_attachRead = new QFutureWatcher<MessageRead>(this);
     m_attachReadOf = innerId;
     connect(m_attachRead, &QFutureWatcherBase::finished, this, [this] { qiv::ui::guarded(this, [&] { attachmentsRead(); }); });
-    setReadingAttachments(true);
-    m_attachRead->setFuture(MailLoad::start(m_store->receivedIdsSource(), innerId));
+    setAttachmentsBusy(QStringLiteral("正在读取附件…"));
+    m_attachRead->setFuture(readMessage(m_store->receivedIdsSource(), innerId));
 }
 
-void TfrmMiniEMail::setReadingAttachments(bool reading)
+void TfrmMiniEMail::setAttachmentsBusy(const QString &doing)
 {
-    BtnAttach->setEnabled(!reading);
-    BtnAttach->SetHint(reading ? QStringLiteral("正在读取附件…") : QStringLiteral("附件"));
-    if (reading)
+    const bool busy = !doing.isEmpty();
+    BtnAttach->setEnabled(!busy);
+    BtnAttach->SetHint(busy ? doing : QStringLiteral("附件"));
+    if (busy)
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
@@ -1017,16 +1067,17 @@ void TfrmMiniEMail::dropAttachmentRead()
     // What the pool's thread brings later goes with the watcher.
     delete std::exchange(m_attachRead, nullptr);
     m_attachReadOf = -1;
-    setReadingAttachments(false);
+    setAttachmentsBusy(QString());
 }
 
 void TfrmMiniEMail::attachmentsRead()
 {
-    QFutureWatcher<LoadedMail> *read = std::exchange(m_attachRead, nullptr);
+    QFutureWatcher<MessageRead> *read = std::exchange(m_attachRead, nullptr);
     read->deleteLater();
     m_attachReadOf = -1;
-    setReadingAttachments(false);
-    const LoadedMail loaded = read->future().result();
+    setAttachmentsBusy(QString());
+    const MessageRead result = read->future().result();
+    const LoadedMail &loaded = result.Loaded;
     if (!loaded.Msg) {
         qiv::ui::messageBox(this, QStringLiteral("miniEMail.attachFailed"), QStringLiteral("附件没有读出：%1").arg(loaded.Error),
                             QStringLiteral("附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
@@ -1036,7 +1087,8 @@ void TfrmMiniEMail::attachmentsRead()
     auto msg = std::make_unique<TSakMsg>();
     msg->assign(*loaded.Msg);
     m_current = std::move(msg);
-    m_attachNamesOf = nullptr;
+    m_attachNames = result.Names;
+    m_attachNamesOf = m_current.get();
     if (fillAttachMenu()) {
         const QPoint at = QCursor::pos();
         PopupSaveAttach->Popup(at.x(), at.y());
@@ -1112,9 +1164,22 @@ void TfrmMiniEMail::SaveAttachment(int Index, const QString &Name)
                             QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
 }
 
+// What "保存附件..." writes, and what became of it: the names already there (asked about once
+// the others are written) and why the ones that failed did.
+struct TfrmMiniEMail::AttachmentsSaved
+{
+    QString Folder;
+    // Held until the names already there have been written too.
+    std::shared_ptr<qiv::text::HeldFolder> Held;
+    QList<TSakAttachment> Attachments;
+    QStringList Names;
+    QList<int> Existing;
+    QList<std::pair<int, QString>> Failures;
+};
+
 void TfrmMiniEMail::SaveAllAttachments()
 {
-    if (!m_current || m_current->Attachments.isEmpty())
+    if (!m_current || m_current->Attachments.isEmpty() || m_attachSave)
         return;
     if (m_current->Attachments.size() == 1) {
         SaveAttachment(0, attachmentNames().first());
@@ -1125,26 +1190,54 @@ void TfrmMiniEMail::SaveAllAttachments()
         return;
     // The folder chosen is held as it is now, never as what a link put in its place points at,
     // and the attachments go only into it.
-    const qiv::text::HeldFolder chosen(folder);
-    if (!chosen.isHeld()) {
+    auto chosen = std::make_shared<qiv::text::HeldFolder>(folder);
+    if (!chosen->isHeld()) {
         qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
-                            QStringLiteral("不能保存附件到文件夹“%1”：%2").arg(QDir::toNativeSeparators(folder), chosen.errorString()),
+                            QStringLiteral("不能保存附件到文件夹“%1”：%2").arg(QDir::toNativeSeparators(folder), chosen->errorString()),
                             QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
         return;
     }
-    // One attachment that cannot be written stops none of the others.
-    QStringList failures;
-    const QStringList names = attachmentNames();
-    for (int i = 0; i < m_current->Attachments.size(); ++i) {
-        const QString failure = writeAttachment(i, QDir(folder).filePath(names[i]));
+    AttachmentsSaved job{folder, std::move(chosen), m_current->Attachments, attachmentNames(), {}, {}};
+    m_attachSave = new QFutureWatcher<AttachmentsSaved>(this);
+    connect(m_attachSave, &QFutureWatcherBase::finished, this, [this] { qiv::ui::guarded(this, [&] { attachmentsSaved(); }); });
+    setAttachmentsBusy(QStringLiteral("正在保存附件…"));
+    // One attachment that cannot be written stops none of the others; a name already there is
+    // left for the question, which only this thread asks.
+    m_attachSave->setFuture(poolTask<AttachmentsSaved>([job = std::move(job)]() mutable {
+        for (int i = 0; i < job.Attachments.size(); ++i) {
+            QString reason;
+            const qiv::text::NewFile written =
+                qiv::text::writeNewFile(QDir(job.Folder).filePath(job.Names[i]), job.Attachments[i].BodyBin, false, &reason);
+            if (written == qiv::text::NewFile::Exists)
+                job.Existing.append(i);
+            else if (written == qiv::text::NewFile::Failed)
+                job.Failures.append({i, reason});
+        }
+        return std::move(job);
+    }));
+}
+
+void TfrmMiniEMail::attachmentsSaved()
+{
+    QFutureWatcher<AttachmentsSaved> *save = std::exchange(m_attachSave, nullptr);
+    save->deleteLater();
+    setAttachmentsBusy(QString());
+    AttachmentsSaved job = save->future().result();
+    for (const int i : std::as_const(job.Existing)) {
+        const QString failure = replaceAttachment(job.Attachments[i].BodyBin, QDir(job.Folder).filePath(job.Names[i]));
         if (!failure.isEmpty())
-            failures << QStringLiteral("“%1”：%2").arg(shownFileName(names[i]), failure);
+            job.Failures.append({i, failure});
     }
-    if (!failures.isEmpty())
-        qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
-                            QStringLiteral("以下附件没有保存到文件夹“%1”：\n%2")
-                                .arg(QDir::toNativeSeparators(folder), failures.join(QLatin1Char('\n'))),
-                            QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+    if (job.Failures.isEmpty())
+        return;
+    std::sort(job.Failures.begin(), job.Failures.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList failures;
+    for (const auto &[i, failure] : std::as_const(job.Failures))
+        failures << QStringLiteral("“%1”：%2").arg(shownFileName(job.Names[i]), failure);
+    qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
+                        QStringLiteral("以下附件没有保存到文件夹“%1”：\n%2")
+                            .arg(QDir::toNativeSeparators(job.Folder), failures.join(QLatin1Char('\n'))),
+                        QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
 }
 
 QString TfrmMiniEMail::writeAttachment(int Index, const QString &path)
@@ -1153,17 +1246,22 @@ QString TfrmMiniEMail::writeAttachment(int Index, const QString &path)
     // is replaced only when the user says so, and then only as a plain file of its own.
     const QByteArray &bytes = m_current->Attachments[Index].BodyBin;
     QString reason;
-    qiv::text::NewFile written = qiv::text::writeNewFile(path, bytes, false, &reason);
-    if (written == qiv::text::NewFile::Exists) {
-        // Only a plain file of one name is worth the question: anything else there (a link, a
-        // FIFO) is refused by the save itself, in its words, whatever the answer would be.
-        if (qiv::text::plainFileOfOneName(path)
-            && qiv::ui::messageBox(this, QStringLiteral("miniEMail.overwrite"),
-                                   QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(shownFileName(QDir::toNativeSeparators(path))),
-                                   QStringLiteral("保存附件"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
-                   != qiv::ui::IDYES)
-            return QString();
-        written = qiv::text::writeNewFile(path, bytes, true, &reason);
-    }
+    const qiv::text::NewFile written = qiv::text::writeNewFile(path, bytes, false, &reason);
+    if (written == qiv::text::NewFile::Exists)
+        return replaceAttachment(bytes, path);
     return written == qiv::text::NewFile::Failed ? reason : QString();
+}
+
+QString TfrmMiniEMail::replaceAttachment(const QByteArray &bytes, const QString &path)
+{
+    // Only a plain file of one name is worth the question: anything else there (a link, a FIFO)
+    // is refused by the save itself, in its words, whatever the answer would be.
+    if (qiv::text::plainFileOfOneName(path)
+        && qiv::ui::messageBox(this, QStringLiteral("miniEMail.overwrite"),
+                               QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(shownFileName(QDir::toNativeSeparators(path))),
+                               QStringLiteral("保存附件"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
+               != qiv::ui::IDYES)
+        return QString();
+    QString reason;
+    return qiv::text::writeNewFile(path, bytes, true, &reason) == qiv::text::NewFile::Failed ? reason : QString();
 }

@@ -2,8 +2,12 @@
 
 #include "shell/entryform/TNodeForm.h"
 
-#include "platform/mail/MailStore.h"
+#include "mail/email/StepwiseText.h"
 
+#include "platform/mail/MailStore.h"
+#include "platform/mail/ReceivedIds.h"
+
+#include <QtCore/QFuture>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 
@@ -115,6 +119,20 @@ public:
     TSakMsg *currentMessage() const { return m_current.get(); }
     // The current row's attachments are being read (ReadAttachments).
     bool isReadingAttachments() const { return m_attachRead != nullptr; }
+    // The current message's attachments are being saved ("保存附件...", SaveAllAttachments).
+    bool isSavingAttachments() const { return m_attachSave != nullptr; }
+    // The whole body asked for with BtnWholeText is being read or laid in (see StepwiseText).
+    bool isShowingWholeText() const { return m_wholeText && !m_wholeText->isFinished(); }
+
+    // What the attachment button reads: the stored row with its message, and the names the
+    // message's attachments are saved under (see attachmentNames), both made on a thread of the
+    // pool: a message of hundreds of thousands of parts takes a second to name.
+    struct MessageRead
+    {
+        qiv::mail::LoadedMail Loaded;
+        QStringList Names;
+    };
+    static QFuture<MessageRead> readMessage(const qiv::mail::ReceivedIdsSource &where, int innerId);
 
     int PrepareData() override;
     void FormShow() override;
@@ -163,7 +181,9 @@ public:
     void SaveAttachment(int Index, const QString &Name);
     // "保存附件...": one attachment is offered as its own entry does; several go together into a
     // folder the user chooses, each under a name of its own; those that cannot be written are named
-    // in one message and the others saved.
+    // in one message and the others saved. Several are written off the form's thread (hundreds of
+    // thousands of files take seconds) while the attachment button waits; a name already there
+    // is asked about when they are written.
     void SaveAllAttachments();
     // Every attachment of the current message in one list (a message with more than the menu lists).
     void ShowAllAttachments();
@@ -178,10 +198,17 @@ protected:
     void applyTemplateProps() override;
 
 private:
-    // The current row's body in the preview: bounded (see BoundedText), or whole.
+    // The current row's body in the preview: bounded (see BoundedText), or whole, read and laid in
+    // without holding the form (see StepwiseText).
     void showMailText(bool whole);
-    void setReadingAttachments(bool reading);
+    // The attachment button waits while the attachments are read or saved, saying which.
+    void setAttachmentsBusy(const QString &doing);
     void attachmentsRead();
+    struct AttachmentsSaved;
+    void attachmentsSaved();
+    // Writes the attachment over a name that is there, asking first when a plain file stands
+    // there; why it failed, or empty when it was written or the user kept the file.
+    QString replaceAttachment(const QByteArray &bytes, const QString &path);
     void dropAttachmentRead();
     // Writes the attachment to the file, asking before an existing one is replaced; why it failed,
     // or empty when it was written or the user kept the existing file.
@@ -216,7 +243,12 @@ private:
     bool m_listQuiet = false;
     std::unique_ptr<TSakMsg> m_current;
     // The read of the attachments under way and its row; nullptr and -1 when none.
-    QFutureWatcher<qiv::mail::LoadedMail> *m_attachRead = nullptr;
+    QFutureWatcher<MessageRead> *m_attachRead = nullptr;
+    // The save of every attachment under way; nullptr when none.
+    QFutureWatcher<AttachmentsSaved> *m_attachSave = nullptr;
     int m_attachReadOf = -1;
+    // The whole body of the current row while it is read and shown; the preview's length of it.
+    std::unique_ptr<StepwiseText> m_wholeText;
+    qint64 m_bodyLength = 0;
     int m_folder = qiv::mail::mfInbox;
 };

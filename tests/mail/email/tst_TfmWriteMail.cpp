@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <QtWidgets/QComboBox>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QThread>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -48,6 +50,8 @@ private slots:
     void failedStoreAtClosingKeepsTheWindowOpen();
     void aLargeMessageOpensBoundedAndKeepsItsBody();
     void aStoredMessageIsReadOffTheWindowsThread();
+    void theWholeBodyIsLaidInWhileTheWindowAnswers();
+    void closingWhileTheWholeBodyIsLaidInIsSafe();
     void aRowThatCannotBeReadSaysWhy();
     void closingWhileReadingDropsWhatIsRead();
     void aDraftStoredElsewhereMeanwhileIsAskedAbout_data();
@@ -311,7 +315,9 @@ void tst_TfmWriteMail::aLargeMessageOpensBoundedAndKeepsItsBody()
 
     QVERIFY(window.BtnWholeText->isVisible());
     QTest::mouseClick(window.BtnWholeText, Qt::LeftButton);
-    QVERIFY(!window.BtnWholeText->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.BtnWholeText->isVisible(), 60000);
+    // The whole body is shown in a document of its own, its lines as bounded.
+    shown = window.Editor->document();
     QVERIFY(shown->characterCount() > 1500000);
     for (QTextBlock b = shown->begin(); b.isValid(); b = b.next())
         QVERIFY(b.length() <= kLongestShownLine + 1);
@@ -367,6 +373,73 @@ void tst_TfmWriteMail::aStoredMessageIsReadOffTheWindowsThread()
     QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
     QVERIFY(window.BtnSave->isEnabled());
     QVERIFY(window.BtnSend->isEnabled());
+}
+
+// "显示全部" under a body of 400,000 lines returns before the body is laid in, the button says
+// that the whole is coming, and the window's thread turns (a timer ticks) while the body is made
+// ready and laid in a piece at a time; then the editor holds every line, and the message still
+// keeps the body as it came.
+void tst_TfmWriteMail::theWholeBodyIsLaidInWhileTheWindowAnswers()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    const int id = storeLargeDraft(store, QStringLiteral("大草稿"));
+    TSakMsg msg;
+    TfmWriteMail window(&msg, {account}, &store);
+    window.show();
+    QVERIFY(load(window, id));
+    QVERIFY(window.BtnWholeText->isVisible());
+    const QTextDocument *own = window.Editor->document();
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (!window.BtnWholeText->isEnabled())
+            ++ticks;
+    });
+    timer.start(0);
+    QTest::mouseClick(window.BtnWholeText, Qt::LeftButton);
+    QVERIFY(window.Editor->document()->blockCount() < 400000);
+    QVERIFY(!window.BtnWholeText->isEnabled());
+    QCOMPARE(window.BtnWholeText->text(), QStringLiteral("正在显示全部…"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.BtnWholeText->isVisible(), 60000);
+    timer.stop();
+    QVERIFY2(ticks > 1, "the window's thread was held while the whole body was laid in");
+    QVERIFY(window.BtnWholeText->isEnabled());
+    const QTextDocument *whole = window.Editor->document();
+    QVERIFY(whole != own);
+    QCOMPARE(whole->blockCount(), 400000);
+    QCOMPARE(whole->lastBlock().text(), QStringLiteral("一行又一行的正文，写了很多很多遍。"));
+    QVERIFY(window.Editor->isReadOnly());
+    QCOMPARE(msg.Text.size(), 400000);
+}
+
+// The window closed while its whole body is laid in: it goes at once, and the body half laid in
+// is taken apart after it without touching the window.
+void tst_TfmWriteMail::closingWhileTheWholeBodyIsLaidInIsSafe()
+{
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    const int id = storeLargeDraft(store, QStringLiteral("大草稿"));
+    TSakMsg msg;
+    auto window = std::make_unique<TfmWriteMail>(&msg, QList<TAccountMsg>{account}, &store);
+    window->show();
+    QVERIFY(load(*window, id));
+    const QTextDocument *own = window->Editor->document();
+    QTest::mouseClick(window->BtnWholeText, Qt::LeftButton);
+    // One turn at a time, so that the window closes with the body half laid in.
+    const QDeadlineTimer deadline(60000);
+    while (window->Editor->document() == own && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    QVERIFY(window->Editor->document() != own);
+    QVERIFY(window->Editor->document()->blockCount() < 400000);
+    QTest::mouseClick(window->BtnCancelSend, Qt::LeftButton);
+    window.reset();
+    QTest::qWait(500);
+    QCOMPARE(msg.Text.size(), 400000);
 }
 
 void tst_TfmWriteMail::aRowThatCannotBeReadSaysWhy()

@@ -42,7 +42,9 @@
 #include "tests/shell/RecordingDesigner_helper.h"
 #include "tests/text/FifoPartner_helper.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QFuture>
 #include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QFile>
@@ -151,6 +153,9 @@ private slots:
     void tabsMadeAgainStillShowTheList();
     void previewFollowsTheCurrentRow();
     void previewLaysOutABoundedText();
+    void theWholeBodyIsLaidInWhileTheFormAnswers();
+    void movingAwayDropsTheWholeBodyReadOrLaidIn();
+    void theWholeBodyOfARowGoneSaysWhy();
     void priorityIconsByLevel_data();
     void priorityIconsByLevel();
     void emptyFolderShowsNoIcons();
@@ -178,7 +183,9 @@ private slots:
     void duplicateAndUnnamedAttachmentsKeepNamesOfTheirOwn();
     void allAttachmentsGoOnlyIntoTheFolderChosen();
     void manyAttachmentsOpenAsOneList();
+    void savingAllAttachmentsLeavesTheFormAnswering();
     void attachmentsAreReadOffTheFormsThread();
+    void attachmentNamesComeWithTheRead();
     void movingToAnotherRowDropsTheAttachmentsRead();
     void attachmentsOfARowGoneSayWhy();
     void theListHoldsItsColumnsAndThePreviewOneBody();
@@ -196,6 +203,8 @@ private:
     // Stores a message in the folder for the person and returns its InnerID.
     int storeIn(int folder, const QString &subject, int uid = 7, int pri = TSakMsg::prNormal,
                 const QList<TSakAttachment> &attachments = {});
+    // Stores "很多附件" in the inbox with that many attachments, "第N部分.txt" holding N.
+    void storeManyAttachments(int parts);
     std::unique_ptr<TfrmMiniEMail> openForm(TUserDefinedCell *cell = nullptr);
     QStringList subjects(TfrmMiniEMail &form) const;
     void clickTab(TfrmMiniEMail &form, int index);
@@ -205,6 +214,8 @@ private:
     // A click on the attachment button, as the user clicks it: waits until the current row's
     // message is read and the menu shows, closes the menu; whether it lists attachments.
     static bool listAttachments(TfrmMiniEMail &form);
+    // A click on "保存附件...": waits until what it saves is written and asked about.
+    static bool saveAll(TfrmMiniEMail &form);
     // The image of the list the grid draws in a cell of an icon column (-1 none, -2 when the
     // column draws no images of the list).
     static int cellImage(TfrmMiniEMail &form, int column, int row);
@@ -255,6 +266,15 @@ int tst_TfrmMiniEMail::storeIn(int folder, const QString &subject, int uid, int 
     return id;
 }
 
+void tst_TfrmMiniEMail::storeManyAttachments(int parts)
+{
+    QList<TSakAttachment> attachments;
+    attachments.reserve(parts);
+    for (int i = 0; i < parts; ++i)
+        attachments.append(TSakAttachment{QStringLiteral("第%1部分.txt").arg(i), {}, false, QByteArray::number(i), {}});
+    storeIn(mfInbox, QStringLiteral("很多附件"), 7, TSakMsg::prNormal, attachments);
+}
+
 std::unique_ptr<TfrmMiniEMail> tst_TfrmMiniEMail::openForm(TUserDefinedCell *cell)
 {
     auto form = std::make_unique<TfrmMiniEMail>(nullptr, cell);
@@ -285,6 +305,12 @@ void tst_TfrmMiniEMail::clickRow(TfrmMiniEMail &form, int row, Qt::KeyboardModif
     TDBGridEh *list = form.EMailList;
     const QRect cell = list->CellRect(TfrmMiniEMail::colSubject + list->IndicatorOffset(), row + list->TitleOffset());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, cell.center());
+}
+
+bool tst_TfrmMiniEMail::saveAll(TfrmMiniEMail &form)
+{
+    form.PopupSaveAttach->Items()->Items(0)->Click();
+    return QTest::qWaitFor([&] { return !form.isSavingAttachments(); }, 60000);
 }
 
 QStringList tst_TfrmMiniEMail::menuCaptions(TPopupMenu &menu)
@@ -504,8 +530,9 @@ void tst_TfrmMiniEMail::previewLaysOutABoundedText()
     }
     auto form = openForm();
     QVERIFY(form);
-    const QTextDocument *shown = form->MailText->document();
-    const auto bounded = [shown] {
+    const QTextDocument *const own = form->MailText->document();
+    const QTextDocument *shown = own;
+    const auto bounded = [&shown] {
         for (QTextBlock b = shown->begin(); b.isValid(); b = b.next())
             if (b.length() > kLongestShownLine + 1)
                 return false;
@@ -520,11 +547,105 @@ void tst_TfrmMiniEMail::previewLaysOutABoundedText()
         QVERIFY(form->BtnWholeText->isVisible());
     }
     QTest::mouseClick(form->BtnWholeText, Qt::LeftButton);
-    QVERIFY(!form->BtnWholeText->isVisible());
-    QVERIFY(shown->characterCount() > 1500000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->BtnWholeText->isVisible(), 60000);
+    // The whole body is shown in a document of its own, its lines as bounded.
+    QVERIFY(form->MailText->document()->characterCount() > 1500000);
+    shown = form->MailText->document();
     QVERIFY(bounded());
     clickRow(*form, 0);
     QVERIFY(form->BtnWholeText->isVisible());
+    QCOMPARE(form->MailText->document(), own);
+}
+
+// A body of 600,000 lines: "显示全部" returns before the body is read, the button says that the
+// whole is coming, and the form's thread turns (a timer ticks) while the body is read and laid in
+// a piece at a time; then the preview holds every line, and the row chosen next shows its own
+// body in the preview's own document.
+void tst_TfrmMiniEMail::theWholeBodyIsLaidInWhileTheFormAnswers()
+{
+    storeIn(mfInbox, QStringLiteral("短"));
+    storeIn(mfInbox, QStringLiteral("长"));
+    constexpr int count = 600000;
+    QStringList lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("第%1行").arg(i);
+    m_fixture->connection().execCommand(QStringLiteral("UPDATE MiniEMailData SET Text = ? WHERE Subject = ?"),
+                                        {lines.join(QLatin1Char('\n')), QStringLiteral("长")});
+    auto form = openForm();
+    QVERIFY(form);
+    const QTextDocument *own = form->MailText->document();
+    clickRow(*form, 1);
+    QVERIFY(form->BtnWholeText->isVisible());
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (form->isShowingWholeText())
+            ++ticks;
+    });
+    timer.start(0);
+    QTest::mouseClick(form->BtnWholeText, Qt::LeftButton);
+    QVERIFY(form->isShowingWholeText());
+    QVERIFY(form->MailText->document()->blockCount() < count);
+    QVERIFY(!form->BtnWholeText->isEnabled());
+    QCOMPARE(form->BtnWholeText->text(), QStringLiteral("正在显示全部…"));
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isShowingWholeText(), 60000);
+    timer.stop();
+    QVERIFY2(ticks > 1, "the form's thread was held while the whole body was read and laid in");
+    QVERIFY(!form->BtnWholeText->isVisible());
+    const QTextDocument *whole = form->MailText->document();
+    QCOMPARE(whole->blockCount(), count);
+    QCOMPARE(whole->findBlockByNumber(count / 2).text(), lines[count / 2]);
+    QCOMPARE(whole->lastBlock().text(), lines.last());
+    clickRow(*form, 0);
+    QCOMPARE(form->MailText->document(), own);
+    QCOMPARE(form->MailText->toPlainText().trimmed(), QStringLiteral("正文：短"));
+    QVERIFY(!form->BtnWholeText->isVisible());
+    QVERIFY(form->BtnWholeText->isEnabled());
+}
+
+// Another row chosen while the whole body is still read, or while it is laid in: the preview
+// shows that row's body and keeps it when the read ends; the body half laid in goes.
+void tst_TfrmMiniEMail::movingAwayDropsTheWholeBodyReadOrLaidIn()
+{
+    storeIn(mfInbox, QStringLiteral("短"));
+    storeIn(mfInbox, QStringLiteral("长"));
+    m_fixture->connection().execCommand(QStringLiteral("UPDATE MiniEMailData SET Text = ? WHERE Subject = ?"),
+                                        {QStringList(400000, QStringLiteral("很长的正文")).join(QLatin1Char('\n')),
+                                         QStringLiteral("长")});
+    auto form = openForm();
+    QVERIFY(form);
+    const QTextDocument *own = form->MailText->document();
+    // While it is read.
+    clickRow(*form, 1);
+    QTest::mouseClick(form->BtnWholeText, Qt::LeftButton);
+    QVERIFY(form->isShowingWholeText());
+    clickRow(*form, 0);
+    QVERIFY(!form->isShowingWholeText());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(form->MailText->document(), own);
+    QCOMPARE(form->MailText->toPlainText().trimmed(), QStringLiteral("正文：短"));
+    QVERIFY(form->BtnWholeText->isEnabled());
+    // While it is laid in.
+    clickRow(*form, 1);
+    QTest::mouseClick(form->BtnWholeText, Qt::LeftButton);
+    // One turn at a time, so that the preview is left with the body half laid in.
+    const QDeadlineTimer deadline(60000);
+    while (form->MailText->document() == own && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    QVERIFY(form->MailText->document() != own);
+    QVERIFY(form->isShowingWholeText());
+    clickRow(*form, 0);
+    QCOMPARE(form->MailText->document(), own);
+    QCOMPARE(form->MailText->toPlainText().trimmed(), QStringLiteral("正文：短"));
+    // The half laid in is taken apart after it, a piece a turn.
+    QTest::qWait(200);
+    QCOMPARE(form->MailText->toPlainText().trimmed(), QStringLiteral("正文：短"));
+    clickRow(*form, 1);
+    QVERIFY(form->MailText->toPlainText().startsWith(QStringLiteral("很长的正文\n")));
 }
 
 void tst_TfrmMiniEMail::priorityIconsByLevel_data()
@@ -1157,7 +1278,7 @@ void tst_TfrmMiniEMail::saveAttachmentsEntrySavesThemAll()
     QVERIFY(form);
     QVERIFY(listAttachments(*form));
     ScriptedAnswers answers;
-    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QVERIFY(saveAll(*form));
     QCOMPARE(folderStart, start);
     QCOMPARE(QDir(target.path()).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("乙.txt"), QStringLiteral("甲.txt")}));
     QFile one(QDir(target.path()).filePath(QStringLiteral("甲.txt")));
@@ -1191,7 +1312,7 @@ void tst_TfrmMiniEMail::savedNamesAreCleanedAndExistingOnesAsked()
     QVERIFY(listAttachments(*form));
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("miniEMail.overwrite"), qiv::ui::IDNO);
-    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QVERIFY(saveAll(*form));
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("miniEMail.overwrite")});
     QVERIFY(answers.asked().front().text.contains(QStringLiteral("报告.txt")));
     QCOMPARE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
@@ -1231,7 +1352,7 @@ void tst_TfrmMiniEMail::duplicateAndUnnamedAttachmentsKeepNamesOfTheirOwn()
     form->PopupSaveAttach->Items()->Items(6)->Click();
     QCOMPARE(QFileInfo(suggested).fileName(), names[4]);
     ScriptedAnswers answers;
-    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QVERIFY(saveAll(*form));
     QCOMPARE(answers.askedContexts(), QStringList());
     QStringList sorted = names;
     sorted.sort();
@@ -1258,7 +1379,7 @@ void tst_TfrmMiniEMail::allAttachmentsGoOnlyIntoTheFolderChosen()
     QVERIFY(listAttachments(*form));
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("miniEMail.saveFailed"), qiv::ui::IDOK);
-    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QVERIFY(saveAll(*form));
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("miniEMail.saveFailed")});
     QVERIFY2(answers.asked()[0].text.contains(QStringLiteral("符号链接")), qPrintable(answers.asked()[0].text));
     QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
@@ -1269,12 +1390,7 @@ void tst_TfrmMiniEMail::allAttachmentsGoOnlyIntoTheFolderChosen()
 void tst_TfrmMiniEMail::manyAttachmentsOpenAsOneList()
 {
     constexpr int parts = 200000;
-    QList<TSakAttachment> attachments;
-    attachments.reserve(parts);
-    for (int i = 0; i < parts; ++i)
-        attachments.append(TSakAttachment{QStringLiteral("第%1部分.txt").arg(i), {}, false, QByteArray::number(i), {}});
-    storeIn(mfInbox, QStringLiteral("很多附件"), 7, TSakMsg::prNormal, attachments);
-    attachments.clear();
+    storeManyAttachments(parts);
     QTemporaryDir folder;
     TfrmMiniEMail::savePathChooser() = [&](QWidget *, const QString &path) {
         return QDir(folder.path()).filePath(QFileInfo(path).fileName());
@@ -1298,6 +1414,48 @@ void tst_TfrmMiniEMail::manyAttachmentsOpenAsOneList()
     QCOMPARE(listed, parts);
     QCOMPARE(readFile(QDir(folder.path()).filePath(QStringLiteral("第%1部分.txt").arg(parts - 1))),
              QByteArray::number(parts - 1));
+}
+
+// "保存附件..." for 20,000 attachments returns before they are written: the button waits and says
+// so, the form shows the busy cursor and its thread turns (a timer ticks) while the files are
+// written elsewhere; a name already there is asked about once the others are written, and every
+// attachment ends in the folder.
+void tst_TfrmMiniEMail::savingAllAttachmentsLeavesTheFormAnswering()
+{
+    constexpr int parts = 20000;
+    storeManyAttachments(parts);
+    QTemporaryDir folder;
+    QVERIFY(writeFile(QDir(folder.path()).filePath(QStringLiteral("第7部分.txt")), "旧的"));
+    TfrmMiniEMail::saveFolderChooser() = [&](QWidget *, const QString &) { return folder.path(); };
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(listAttachments(*form));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("miniEMail.overwrite"), qiv::ui::IDYES);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (form->isSavingAttachments())
+            ++ticks;
+    });
+    timer.start(0);
+    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QVERIFY(form->isSavingAttachments());
+    QVERIFY(!form->BtnAttach->isEnabled());
+    QCOMPARE(form->BtnAttach->Hint(), QStringLiteral("正在保存附件…"));
+    QCOMPARE(form->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(answers.asked().isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return !form->isSavingAttachments(); }, 60000));
+    timer.stop();
+    QVERIFY2(ticks > 0, "the form's thread was held while the attachments were written");
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("miniEMail.overwrite")});
+    QVERIFY(answers.asked().front().text.contains(QStringLiteral("第7部分.txt")));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), parts);
+    QCOMPARE(readFile(QDir(folder.path()).filePath(QStringLiteral("第7部分.txt"))), QByteArray("7"));
+    QCOMPARE(readFile(QDir(folder.path()).filePath(QStringLiteral("第19999部分.txt"))), QByteArray("19999"));
+    QVERIFY(form->BtnAttach->isEnabled());
+    QCOMPARE(form->BtnAttach->Hint(), QStringLiteral("附件"));
+    QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
 }
 
 // A received message with an attachment of tens of megabytes: the button waits and the form shows
@@ -1337,6 +1495,49 @@ void tst_TfrmMiniEMail::attachmentsAreReadOffTheFormsThread()
     QVERIFY(form->BtnAttach->isEnabled());
     QCOMPARE(form->BtnAttach->Hint(), QStringLiteral("附件"));
     QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A row another program deleted since the list was read: "显示全部" says why in Chinese, and the
+// preview keeps what it showed, with the button to try again.
+void tst_TfrmMiniEMail::theWholeBodyOfARowGoneSaysWhy()
+{
+    const int id = storeIn(mfInbox, QStringLiteral("长"));
+    m_fixture->connection().execCommand(QStringLiteral("UPDATE MiniEMailData SET Text = ? WHERE InnerID = ?"),
+                                        {QString(kMostShownChars * 2, QLatin1Char('x')), id});
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(form->BtnWholeText->isVisible());
+    const QString shown = form->MailText->toPlainText();
+    m_fixture->otherProgram()->execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE InnerID = ?"), {id});
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("miniEMail.wholeTextFailed"), qiv::ui::IDOK);
+    QTest::mouseClick(form->BtnWholeText, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.askedContexts(), QStringList{QStringLiteral("miniEMail.wholeTextFailed")}, 60000);
+    QCOMPARE(answers.asked().front().text, QStringLiteral("正文没有全部读出：这封邮件已不在邮箱中。"));
+    QCOMPARE(form->MailText->toPlainText(), shown);
+    QVERIFY(form->BtnWholeText->isVisible());
+    QVERIFY(form->BtnWholeText->isEnabled());
+    QCOMPARE(form->BtnWholeText->text(), wholeTextCaption(kMostShownChars * 2));
+}
+
+// The names the attachments are saved under come with the read, made on the pool's thread: a
+// message of hundreds of thousands of parts takes a second to name, which the form's thread does
+// not spend. (This thread runs no event between the read and its result.)
+void tst_TfrmMiniEMail::attachmentNamesComeWithTheRead()
+{
+    const int id = storeIn(mfInbox, QStringLiteral("附件"), 7, TSakMsg::prNormal,
+                           {TSakAttachment{QStringLiteral("a.txt"), {}, false, QByteArray("one"), {}},
+                            TSakAttachment{QStringLiteral("a.txt"), {}, false, QByteArray("two"), {}},
+                            TSakAttachment{QString(), {}, false, QByteArray("three"), {}},
+                            TSakAttachment{QStringLiteral("../b.txt"), {}, false, QByteArray("four"), {}}});
+    MailStore store = m_fixture->store(7);
+    QFuture<TfrmMiniEMail::MessageRead> read = TfrmMiniEMail::readMessage(store.receivedIdsSource(), id);
+    read.waitForFinished();
+    const TfrmMiniEMail::MessageRead result = read.result();
+    QVERIFY(result.Loaded.Msg);
+    QCOMPARE(result.Loaded.Msg->Attachments.size(), 4);
+    QCOMPARE(result.Names, (QStringList{QStringLiteral("a.txt"), QStringLiteral("a (2).txt"), QStringLiteral("附件3"),
+                                        QStringLiteral("b.txt")}));
 }
 
 // A row left while its attachments are read: what is read is dropped, no menu shows, and the
@@ -1466,7 +1667,7 @@ void tst_TfrmMiniEMail::savesIntoAFolderHoldingALinkAndAFifo()
     // Both names are there, a link and a FIFO: nothing asks whether to replace them, since no
     // answer would write there; the one box says why each was not saved.
     answers.answer(QStringLiteral("miniEMail.saveFailed"), qiv::ui::IDOK);
-    form->PopupSaveAttach->Items()->Items(0)->Click();
+    QVERIFY(saveAll(*form));
     QCOMPARE(readFile(privateFile), QByteArray("别人的"));
     QCOMPARE(fifo.received(), qint64(0));
     QCOMPARE(readFile(folder.filePath(QStringLiteral("好.txt"))), QByteArray("good"));
