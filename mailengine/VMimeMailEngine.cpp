@@ -600,7 +600,9 @@ void VMimeMailEngine::fromMime(const QByteArray &mime, TSakMsg &msg)
             msg.Attachments.append(a);
         }
         msg.HeaderLines = crlfLines(QByteArray::fromStdString(header->generate()));
-        msg.RawLines = crlfLines(mime);
+        // Parsed, the message keeps what it shows (its header, text and attachments); its raw text
+        // stays only when the message asks for it, so that it is stored at about its own size.
+        msg.RawLines = msg.ClearRawMailAfterParse ? QStringList() : crlfLines(mime);
         msg.SizeInBytes = int(mime.size());
     } catch (const EMailError &) {
         throw;

@@ -367,14 +367,18 @@ void tst_MailRun::largeMailIsStoredOnTheRunsThreadAtItsOwnSize()
     const QVariant size = f.connection().scalar(
         QStringLiteral("SELECT LENGTH(MailData) FROM MiniEMailData WHERE Subject = ? AND Type = ?"), {dropped->tag, int(mfInbox)});
     QVERIFY2(!size.isNull(), "not stored by the time the run's thread ended");
-    QVERIFY2(size.toLongLong() < 2 * mime.size(), qPrintable(QStringLiteral("%1 bytes for %2").arg(size.toLongLong()).arg(mime.size())));
+    QVERIFY2(size.toLongLong() < mime.size() * 5 / 4,
+             qPrintable(QStringLiteral("%1 bytes for %2").arg(size.toLongLong()).arg(mime.size())));
     QCoreApplication::processEvents();
     QCOMPARE(handedOver.size(), 0);
-    // As it came: read back, the raw text is the message's bytes.
+    // Read back, the message shows its whole text.
+    int found = 0;
     for (const MailRow &row : store.folderRows(mfInbox))
-        if (row.Subject == dropped->tag)
-            QCOMPARE(store.message(row.InnerID)->RawLines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n",
-                     QByteArray(mime).replace("@TAG@", dropped->tag.toLatin1()));
+        if (row.Subject == dropped->tag) {
+            ++found;
+            QCOMPARE(store.message(row.InnerID)->Text.join(QStringLiteral("\r\n")).toUtf8() + "\r\n", body);
+        }
+    QCOMPARE(found, 1);
 }
 
 // What a send run sent is in the sent folder once the run's thread has ended, while this (the

@@ -248,7 +248,9 @@ void tst_MailTransport::chineseMailWithCcAndAttachmentArrivesByPop3AndImap()
     QCOMPARE(got->Attachments[0].FileName, a.FileName);
     QCOMPARE(got->Attachments[0].BodyBin, a.BodyBin);
     QVERIFY(!got->UIDL.isEmpty());
-    QVERIFY(got->RawLines.join(QLatin1Char('\n')).contains(QStringLiteral("gb18030"), Qt::CaseInsensitive));
+    QVERIFY(msg.RawLines.join(QLatin1Char('\n')).contains(QStringLiteral("gb18030"), Qt::CaseInsensitive));
+    // Parsed, a message keeps what it shows, not its raw text.
+    QVERIFY(got->RawLines.isEmpty());
 
     // The copy reaches bob by IMAP.
     std::unique_ptr<TSakMsg> copy = waitFor(accountOf(QStringLiteral("bob"), true), token);
