@@ -22,8 +22,8 @@ class ShownRows
 {
 public:
     // Whole: the view read every row of the table (a row it does not know was added since);
-    // otherwise it read only some rows, and says nothing about the others than those below the
-    // parents noteChildrenRead names.
+    // otherwise it read only the rows noted, and knows all rows only below the parents
+    // noteChildrenRead names.
     explicit ShownRows(bool whole) : m_whole(whole) {}
 
     void clear()
