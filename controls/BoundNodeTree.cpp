@@ -5,6 +5,7 @@
 #include "platform/widgets/std/TTreeNodes.h"
 #include "platform/widgets/std/ViewItemsData.h"
 
+#include "core/BranchVersion.h"
 #include "core/DesignStore.h"
 #include "core/DesignVersion.h"
 #include "core/NodeWriteScope.h"
@@ -341,8 +342,10 @@ void BoundNodeTree::LoadNodesFrame(int ARootID, bool LoadData)
         } updates{this};
         setUpdatesEnabled(false);
         clear();
+        m_shown.clear();
         const std::optional<core::NodeRow> root = m_displayRoot ? repo.row(ARootID) : std::nullopt;
         if (root) {
+            m_shown.note(root->id, root->parentId, root->display, root->type);
             BoundNode *top = nodeFromRow(*root, nullptr);
             loadChildren(top, root->id, LoadData, 1);
         } else {
@@ -368,6 +371,7 @@ void BoundNodeTree::loadChildren(BoundNode *parent, int parentId, bool loadData,
     if (depth > kMaxDepth)
         return;
     core::NodeRepository repo = repository();
+    m_shown.noteChildrenRead(parentId);
     for (const core::NodeRow &row : repo.children(parentId, childOrder())) {
         // A row that names itself or an ancestor as parent would be loaded without end.
         bool loop = row.id == parentId;
@@ -375,6 +379,7 @@ void BoundNodeTree::loadChildren(BoundNode *parent, int parentId, bool loadData,
             loop = p->NodeID() == row.id;
         if (loop)
             continue;
+        m_shown.note(row.id, row.parentId, row.display, row.type);
         BoundNode *node = nodeFromRow(row, parent);
         if (loadData)
             loadNodeData(node);
@@ -543,11 +548,13 @@ void BoundNodeTree::DeleteNode()
     const QList<int> branches = deletesBranch(node) ? QList<int>{nodeId} : QList<int>();
     const QList<int> rows = branches.isEmpty() ? QList<int>{nodeId} : QList<int>();
     core::NodeRepository repo = repository();
-    // What the delete goes over is read as it is asked for, with the place the tree shows the node
-    // in: a row another program adds, changes, moves or takes away in the branch meanwhile, or a
-    // move of the node since the tree read it, is asked about, never deleted unseen.
+    // What the delete goes over is the branch as the tree read it, with the place the tree shows
+    // the node in: a row another program added, changed, moved or took away in the branch since
+    // the tree's read (or while the question is up), or a move of the node, is asked about, never
+    // deleted unseen.
     core::DesignVersion read;
-    read.setRead(repo.deletionVersion(branches, rows, shownParent(node)).bytes());
+    const core::BranchVersion now = repo.deletionVersion(branches, rows, shownParent(node));
+    read.setRead(m_shown.asShown(branches + rows, now, repo.allRows()).bytes());
     if (m_confirmOptions.testFlag(TCustomAdvTreeView::coDelete1)) {
         const QString text = node->childCount() > 0
                                  ? QStringLiteral("节点 [%1] 下面有子节点，全部删除吗？").arg(node->Text())
@@ -580,6 +587,7 @@ void BoundNodeTree::DeleteNode()
         reloadTree();
     if (outcome != core::DesignStore::Outcome::Stored)
         return;
+    m_shown.forget(core::BranchVersion::fromBytes(read.read()).ids());
     // The node may have gone from the tree while the box was up.
     if ((node = FindNode(nodeId))) {
         if (BoundNode *parent = node->parentNode())

@@ -4,6 +4,7 @@
 #include "platform/widgets/vcl/VclControl.h"
 
 #include "core/NodeRepository.h"
+#include "core/ShownRows.h"
 #include "core/TCustomAdvTreeView.h"
 
 #include "platform/data/TDataLink.h"
@@ -211,10 +212,11 @@ public:
     bool AskFindString();
     int GetNewNodeID();
     // Deletes the selected node's row (with every row below it when deletesBranch says so), after
-    // asking when the options say so, only while the rows are still what was read when the delete
-    // was asked for: when another program changed them in between, nothing is deleted and the
-    // three-way box asks (重新载入 reloads the tree, 覆盖 deletes the rows as they are now, 取消
-    // leaves all as it is). ENodeError when another program deleted the node, the tree reloaded.
+    // asking when the options say so, only while the rows are still what the tree read of them
+    // (with its own writes since): when another program added, renamed, moved or took away one
+    // since the tree's read or while the question is up, nothing is deleted and the three-way box
+    // asks (重新载入 reloads the tree, 覆盖 deletes the rows as they are now, 取消 leaves all as it
+    // is). ENodeError when another program deleted the node, the tree reloaded.
     void DeleteNode();
     void CopyNodes();
     // Refuses, with a message, a paste into the copied node itself or into a node below it.
@@ -298,6 +300,9 @@ protected:
     void startLabelEdit(BoundNode *node);
     // Runs f with the busy mark set, and the bound table closed and opened again around it.
     void writeScope(const std::function<void()> &f);
+    // A row the tree stored itself: what it shows of it from now on, so that a delete over it does
+    // not take it for another program's change.
+    void noteStored(const core::NodeRow &row) { m_shown.note(row.id, row.parentId, row.display, row.type); }
 
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
@@ -324,6 +329,8 @@ private:
     void watchImages(QPointer<TChangeLink> &link, TImageList *list);
 
     std::unique_ptr<TViewDataLink> m_link;
+    // The rows the tree read at its last load, with its own writes since.
+    core::ShownRows m_shown{false};
     QPointer<TImageList> m_imageList;
     QPointer<TImageList> m_stateImageList;
     QPointer<TChangeLink> m_imageListLink;

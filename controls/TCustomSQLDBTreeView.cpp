@@ -362,6 +362,7 @@ void TCustomSQLDBTreeView::SaveNodeRow(TSQLDBNode *ANode, bool WithCell)
     qiv::core::NodeRepository repo = repository();
     writeScope([&] {
         repo.saveRow(row);
+        noteStored(row);
         if (WithCell)
             SaveNodeCell(ANode);
     });

@@ -125,7 +125,10 @@ void TCustomWoxDBTreeView::SaveNodeRow(TAdvDBNode *ANode)
     row.display = ANode->Text();
     row.level = ANode->depth();
     qiv::core::NodeRepository repo = repository();
-    writeScope([&] { repo.saveRow(row); });
+    writeScope([&] {
+        repo.saveRow(row);
+        noteStored(row);
+    });
 }
 
 void TCustomWoxDBTreeView::saveAfterMove(BoundNode *node)

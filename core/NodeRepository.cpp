@@ -391,8 +391,13 @@ QList<NodeRow> NodeRepository::allRows()
 {
     const auto c = connection();
     const NodeColumns &k = m_columns;
-    QSqlQuery query = c->exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4, %5")
-                                  .arg(rowColumns(*c), c->quote(m_table), c->quote(k.type), c->quote(k.index), c->quote(k.id)));
+    // A table without a kind or an index column (a tree over a table of its own) is ordered by what it has.
+    QStringList order;
+    for (const QString *name : {&k.type, &k.index, &k.id})
+        if (!name->isEmpty())
+            order << c->quote(*name);
+    QSqlQuery query = c->exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                  .arg(rowColumns(*c), c->quote(m_table), order.join(QStringLiteral(", "))));
     QList<NodeRow> rows;
     while (query.next())
         rows << readRow(query);

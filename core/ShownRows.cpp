@@ -2,8 +2,6 @@
 
 #include "core/NodeRepository.h"
 
-#include <QtCore/QSet>
-
 namespace qiv::core {
 
 void ShownRows::noteDisplay(int id, const QString &display)
@@ -16,6 +14,12 @@ void ShownRows::noteParent(int id, int parentId)
 {
     if (const auto it = m_rows.find(id); it != m_rows.end())
         it->parentId = parentId;
+}
+
+void ShownRows::forget(const QList<int> &ids)
+{
+    for (int id : ids)
+        m_rows.remove(id);
 }
 
 QList<int> ShownRows::shownBranches(const QList<int> &tops) const
@@ -33,7 +37,7 @@ QList<int> ShownRows::shownBranches(const QList<int> &tops) const
             continue;
         seen.insert(id);
         found << id;
-        if (m_whole)
+        if (childrenRead(id))
             pending << childrenOf.value(id);
     }
     return found;
@@ -49,21 +53,22 @@ BranchVersion ShownRows::asShown(const QList<int> &tops, const BranchVersion &no
     const QSet<int> topSet(tops.begin(), tops.end());
     BranchVersion read = now;
     for (int id : now.ids()) {
+        const NodeRow *row = stored.value(id);
         if (!shownSet.contains(id)) {
             // Put below a top since the view read it (new, or moved in from elsewhere).
-            if (m_whole)
+            if (m_whole || (row && childrenRead(row->parentId)))
                 read.remove(id);
             continue;
         }
         const Row mine = m_rows.value(id);
-        const NodeRow *row = stored.value(id);
-        if (row && (row->display != mine.display || (!topSet.contains(id) && row->parentId != mine.parentId)))
+        if (row
+            && (row->display != mine.display || (mine.kind && *mine.kind != row->type)
+                || (!topSet.contains(id) && row->parentId != mine.parentId)))
             read.replace(id, QByteArray());
     }
-    if (m_whole)
-        for (int id : shown)
-            if (!now.contains(id))
-                read.add(id, QStringLiteral("节点“%1”").arg(m_rows.value(id).display), QByteArray());
+    for (int id : shown)
+        if (!now.contains(id) && childrenRead(m_rows.value(id).parentId))
+            read.add(id, QStringLiteral("节点“%1”").arg(m_rows.value(id).display), QByteArray());
     return read;
 }
 

@@ -16,8 +16,14 @@
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtTest/QTest>
+#include <QtGui/QAction>
+#include <QtGui/QInputMethodEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using qiv::core::DesignStore;
@@ -28,14 +34,16 @@ namespace {
 const QString kTable = QStringLiteral("tree_nodes");
 const QString kChanged = QStringLiteral("design.changedElsewhere");
 const QString kConfirm = QStringLiteral("tree.confirmDelete");
+const QString kConfirmMove = QStringLiteral("tree.confirmMove");
 const int kBranch = 2;
 const int kAdded = 20;
 
 } // namespace
 
 // Two programs on one database (one SQLite file, one PostgreSQL schema) with a tree over a table
-// of their own: a delete of a branch goes only over the rows read when it was asked for, and a
-// branch another program changed in between is asked about, never deleted unseen.
+// of their own: a delete of a branch goes only over the rows as the tree read them, with its own
+// writes since, and a branch another program changed after the tree's load or while the question
+// is up is asked about, never deleted unseen.
 class tst_BoundNodeTree : public QObject
 {
     Q_OBJECT
@@ -48,9 +56,13 @@ private slots:
     void deleteOfABranchAnotherProgramChangedIsAskedAbout_data();
     void deleteOfABranchAnotherProgramChangedIsAskedAbout();
     void deleteOfABranchAnotherProgramDeletedSaysSoAndReloads();
+    void deleteAfterTheTreesOwnWritesAsksOnlyToConfirm_data();
+    void deleteAfterTheTreesOwnWritesAsksOnlyToConfirm();
 
 private:
     TSQLDBTreeView *makeTree();
+    void command(TSQLDBTreeView *tree, const QString &caption);
+    void typeCaption(TSQLDBTreeView *tree, const QString &text);
     std::shared_ptr<qiv::data::SqlConnection> theirs() const { return m_programs.other(); }
     int rowCount() const { return theirs()->scalar(QStringLiteral("SELECT COUNT(*) FROM tree_nodes")).toInt(); }
     bool stored(int id) const
@@ -126,8 +138,10 @@ TSQLDBTreeView *tst_BoundNodeTree::makeTree()
 
 void tst_BoundNodeTree::deleteOfABranchAnotherProgramChangedIsAskedAbout_data()
 {
-    // While the confirmation of the delete of 乙查询 is up, the other program changes its branch;
-    // the question's answer (0: none asked), the row it names, and whether the branch is deleted.
+    // After the tree's load (since load) or while the confirmation of the delete of 乙查询 is up,
+    // the other program changes its branch; the question's answer (0: none asked), the row it
+    // names, and whether the branch is deleted.
+    QTest::addColumn<bool>("sinceLoad");
     QTest::addColumn<QString>("other");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("named");
@@ -150,16 +164,21 @@ void tst_BoundNodeTree::deleteOfABranchAnotherProgramChangedIsAskedAbout_data()
         const char *name;
         int answer;
     } answers[] = {{"重新载入", DesignStore::Reload}, {"覆盖", DesignStore::Overwrite}, {"取消", DesignStore::BackToEdit}};
-    for (const auto &change : changes)
-        for (const auto &answer : answers)
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(change.name), QString::fromUtf8(answer.name))))
-                << QString::fromLatin1(change.other) << answer.answer << change.named
-                << (answer.answer == DesignStore::Overwrite);
-    QTest::newRow("nothing changed") << "none" << 0 << QString() << true;
+    for (const bool sinceLoad : {false, true})
+        for (const auto &change : changes)
+            for (const auto &answer : answers)
+                QTest::newRow(qPrintable(QStringLiteral("%1%2, %3")
+                                             .arg(QLatin1String(change.name),
+                                                  sinceLoad ? QStringLiteral(" since load") : QString(),
+                                                  QString::fromUtf8(answer.name))))
+                    << sinceLoad << QString::fromLatin1(change.other) << answer.answer << change.named
+                    << (answer.answer == DesignStore::Overwrite);
+    QTest::newRow("nothing changed") << false << "none" << 0 << QString() << true;
 }
 
 void tst_BoundNodeTree::deleteOfABranchAnotherProgramChangedIsAskedAbout()
 {
+    QFETCH(bool, sinceLoad);
     QFETCH(QString, other);
     QFETCH(int, answer);
     QFETCH(QString, named);
@@ -178,11 +197,13 @@ void tst_BoundNodeTree::deleteOfABranchAnotherProgramChangedIsAskedAbout()
         else if (other == QLatin1String("move in"))
             c->execCommand(QStringLiteral("UPDATE tree_nodes SET pid = ? WHERE nid = ?"), {4, 8});
     };
-    qiv::test::AnswersMeanwhile answers(kConfirm, meanwhile);
+    qiv::test::AnswersMeanwhile answers(kConfirm, sinceLoad ? std::function<void()>() : meanwhile);
     answers.answer(kConfirm, qiv::ui::IDYES);
     if (answer)
         answers.answer(kChanged, answer);
     const int before = rowCount();
+    if (sinceLoad)
+        meanwhile();
     QTreeWidgetItem *node = tree->FindNode(kBranch);
     QVERIFY(node);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
@@ -210,6 +231,12 @@ void tst_BoundNodeTree::deleteOfABranchAnotherProgramChangedIsAskedAbout()
     }
     const int changedRows = other == QLatin1String("add") ? 1 : other == QLatin1String("delete") ? -1 : 0;
     QCOMPARE(rowCount(), before + changedRows);
+    if (sinceLoad && answer == DesignStore::BackToEdit) {
+        // 取消 leaves the tree as it was read.
+        QCOMPARE(tree->FindNode(4)->text(0), QStringLiteral("丙"));
+        QVERIFY(tree->FindNode(5));
+        QCOMPARE(tree->FindNode(8)->parent(), static_cast<QTreeWidgetItem *>(tree->FindNode(1)));
+    }
     QVERIFY(tree->FindNode(kBranch));
     if (answer == DesignStore::Reload) {
         // The tree shows the other program's change.
@@ -246,6 +273,101 @@ void tst_BoundNodeTree::deleteOfABranchAnotherProgramDeletedSaysSoAndReloads()
     QVERIFY(tree->FindNode(8));
     QCOMPARE(rowCount(), 2);
     QVERIFY(!tree->Changing());
+}
+
+void tst_BoundNodeTree::command(TSQLDBTreeView *tree, const QString &caption)
+{
+    const QList<QAction *> actions = tree->CommandMenu()->actions();
+    const auto it = std::find_if(actions.begin(), actions.end(), [&](QAction *a) { return a->text() == caption; });
+    QVERIFY2(it != actions.end(), qPrintable(caption));
+    (*it)->trigger();
+}
+
+// Types text over the caption in the editor the tree has open and ends the edit with Enter.
+void tst_BoundNodeTree::typeCaption(TSQLDBTreeView *tree, const QString &text)
+{
+    auto *editor = tree->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    // Chinese comes as an input method commits it.
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(editor, &commit);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!tree->findChild<QLineEdit *>() || !tree->findChild<QLineEdit *>()->isVisible());
+}
+
+void tst_BoundNodeTree::deleteAfterTheTreesOwnWritesAsksOnlyToConfirm_data()
+{
+    // What this tree does to the branch of 乙查询 after its load, before its delete is asked for.
+    QTest::addColumn<QString>("own");
+    QTest::newRow("a new child, named") << "add";
+    QTest::newRow("a rename") << "rename";
+    QTest::newRow("a node moved in") << "move in";
+    QTest::newRow("a node below deleted") << "delete";
+    QTest::newRow("a node pasted in") << "paste";
+    QTest::newRow("all of them") << "all";
+}
+
+void tst_BoundNodeTree::deleteAfterTheTreesOwnWritesAsksOnlyToConfirm()
+{
+    QFETCH(QString, own);
+    TSQLDBTreeView *tree = makeTree();
+    qiv::ui::ScriptedAnswers answers;
+    const bool all = own == QLatin1String("all");
+    int made = 0;
+    // A paste reloads the tree; the writes after it are what it noted of them itself.
+    if (own == QLatin1String("paste") || all) {
+        tree->SelectNode(5);
+        command(tree, QStringLiteral("拷贝"));
+        tree->SelectNode(4);
+        command(tree, QStringLiteral("粘贴"));
+        QCOMPARE(theirs()->scalar(QStringLiteral("SELECT COUNT(*) FROM tree_nodes WHERE pid = 4 AND caption = ?"),
+                                  {QStringLiteral("丁")})
+                     .toInt(),
+                 2);
+    }
+    if (own == QLatin1String("add") || all) {
+        tree->SelectNode(4);
+        command(tree, QStringLiteral("新建子节点"));
+        made = tree->ActiveID();
+        QVERIFY(made != 4);
+        typeCaption(tree, QStringLiteral("我的查询"));
+        QCOMPARE(theirs()->scalar(QStringLiteral("SELECT caption FROM tree_nodes WHERE nid = ?"), {made}).toString(),
+                 QStringLiteral("我的查询"));
+    }
+    if (own == QLatin1String("rename") || all) {
+        tree->SelectNode(4);
+        command(tree, QStringLiteral("重命名"));
+        typeCaption(tree, QStringLiteral("我的丙"));
+        QCOMPARE(theirs()->scalar(QStringLiteral("SELECT caption FROM tree_nodes WHERE nid = 4")).toString(),
+                 QStringLiteral("我的丙"));
+    }
+    if (own == QLatin1String("move in") || all) {
+        answers.answer(kConfirmMove, qiv::ui::IDYES);
+        tree->MoveNode(tree->FindNode(8), tree->FindNode(4), false);
+        QCOMPARE(theirs()->scalar(QStringLiteral("SELECT pid FROM tree_nodes WHERE nid = 8")).toInt(), 4);
+    }
+    if (own == QLatin1String("delete") || all) {
+        tree->SelectNode(7);
+        answers.answer(kConfirm, qiv::ui::IDYES);
+        tree->DeleteNode();
+        QVERIFY(!stored(7));
+    }
+    tree->SelectNode(kBranch);
+    QCOMPARE(tree->ActiveID(), kBranch);
+    answers.answer(kConfirm, qiv::ui::IDYES);
+    tree->DeleteNode();
+
+    QVERIFY2(!answers.askedContexts().contains(kChanged), qPrintable(answers.askedContexts().join(QLatin1Char(' '))));
+    QCOMPARE(answers.pending(), 0);
+    QVERIFY(!stored(kBranch));
+    QCOMPARE(m_programs.orphans(kTable, QStringLiteral("nid"), QStringLiteral("pid"), 0), 0);
+    // Only the root and what was not below 乙查询 (空, unless it was moved in) are left.
+    QCOMPARE(rowCount(), own == QLatin1String("move in") || all ? 1 : 2);
+    if (made)
+        QVERIFY(!stored(made));
+    QCOMPARE(tree->FindNode(kBranch), nullptr);
 }
 
 QTEST_MAIN(tst_BoundNodeTree)
