@@ -1,7 +1,7 @@
 #include "mail/email/StepwiseText.h"
 
 #include "mail/email/BoundedText.h"
-#include "mail/email/PoolTask.h"
+#include "platform/mail/PoolTask.h"
 
 #include "platform/text/Exception.h"
 
@@ -82,7 +82,7 @@ StepwiseText::~StepwiseText()
 
 QFuture<QString> StepwiseText::prepare(const QStringList &lines)
 {
-    return poolTask<QString>([lines] { return boundedText(lines.join(QLatin1Char('\n')), true).Text; });
+    return qiv::mail::poolTask<QString>([lines] { return boundedText(lines.join(QLatin1Char('\n')), true).Text; });
 }
 
 void StepwiseText::takeText()

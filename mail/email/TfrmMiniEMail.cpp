@@ -5,7 +5,7 @@
 #include "mail/email/BoundedText.h"
 
 #include "mail/email/FileIcon.h"
-#include "mail/email/PoolTask.h"
+#include "platform/mail/PoolTask.h"
 #include "mail/email/PreviewLabel.h"
 #include "mail/email/TfmAddrBook.h"
 #include "mail/email/TfmEMailOption.h"

@@ -2,19 +2,15 @@
 
 #include "platform/mail/EMailError.h"
 #include "platform/mail/MailStore.h"
+#include "platform/mail/PoolTask.h"
 #include "platform/mail/ReceivedIds.h"
 
-#include <QtCore/QFuture>
-#include <QtCore/QPromise>
-#include <QtCore/QThreadPool>
-
-#include <exception>
 #include <functional>
 #include <memory>
 
 namespace qiv::mail {
 
-// Mail work on a thread of the global pool with a store of its own connection to the person's
+// Mail work on a thread of the global pool (poolTask) with a store of its own connection to the person's
 // platform database, opened, used and closed on that thread: reading, decoding or storing a
 // message of tens of megabytes takes seconds, and the window answers meanwhile. The future
 // carries what work returned or what it raised (QFuture::result raises it again where the result
@@ -31,23 +27,11 @@ public:
     template <typename Result>
     static QFuture<Result> start(const ReceivedIdsSource &where, std::function<Result(MailStore &)> work)
     {
-        // Shared: the pool takes a copyable task, and the promise ends with the task.
-        auto promise = std::make_shared<QPromise<Result>>();
-        QFuture<Result> future = promise->future();
-        promise->start();
-        QThreadPool::globalInstance()->start([promise, where, work = std::move(work)] {
-            try {
-                const std::unique_ptr<data::SqlConnection> db = data::SqlConnection::openPrivate(where.Target, where.Settings);
-                MailStore store(*db, where.Uid, nullptr);
-                promise->addResult(work(store));
-            } catch (const std::exception &) {
-                promise->setException(std::current_exception());
-            } catch (...) {
-                promise->setException(std::make_exception_ptr(EMailError(QStringLiteral("邮件处理出现未知错误。"))));
-            }
-            promise->finish();
+        return poolTask<Result>([where, work = std::move(work)] {
+            const std::unique_ptr<data::SqlConnection> db = data::SqlConnection::openPrivate(where.Target, where.Settings);
+            MailStore store(*db, where.Uid, nullptr);
+            return work(store);
         });
-        return future;
     }
 };
 
