@@ -42,15 +42,19 @@ constexpr char plainClassProperty[] = "qivPlainClass";
 
 QObject *owner(QObject *self) { return vcl::componentOwner(self); }
 
-QList<QObject *> owned(QObject *self)
+QList<QObject *> owned(const pascal::Program &program, QObject *self)
 {
+    const pascal::ClassDecl *componentClass = pascal::vm::findClassDecl(program, "TCOMPONENT");
     QList<QObject *> result;
     for (QObject *o : vcl::descendantsOf(self)) {
         // Qt's own parts and the program's helpers a control keeps (its item painter, its drag,
         // which live in the program's namespaces) are no components of the script's.
         const char *className = o->metaObject()->className();
-        const bool component = !vcl::isQtClass(o->metaObject()) ? !std::strstr(className, "::")
-                                                                 : o->property(plainClassProperty).isValid();
+        bool component = !vcl::isQtClass(o->metaObject()) ? !std::strstr(className, "::")
+                                                          : o->property(plainClassProperty).isValid();
+        if (component && componentClass)
+            if (const pascal::ClassDecl *cls = pascal::vm::classOfObject(program, o))
+                component = cls->inheritsFrom(componentClass);
         if (component && owner(o) == self)
             result << o;
     }
@@ -232,7 +236,7 @@ void destroyComponents(NativeCall &c)
 {
     QList<QPointer<QObject>> components;
     // The parts the form's own code uses stay: freed, they would take the form down with them.
-    for (QObject *o : component::owned(selfOf(c)))
+    for (QObject *o : component::owned(*c.exec->program(), selfOf(c)))
         if (!vcl::holdsFormPart(o))
             components << o;
     for (const QPointer<QObject> &o : components)
@@ -274,18 +278,18 @@ void hasParent(NativeCall &c) { c.result().i = selfOf(c)->parent() != nullptr; }
 void ownerRead(NativeCall &c) { putObject(c.result(), component::owner(selfOf(c))); }
 void componentsRead(NativeCall &c)
 {
-    const QList<QObject *> list = component::owned(selfOf(c));
+    const QList<QObject *> list = component::owned(*c.exec->program(), selfOf(c));
     const int i = int(c.arg(1).i);
     if (i < 0 || i >= list.size())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
     putObject(c.result(), list.at(i));
 }
-void componentCountRead(NativeCall &c) { c.result().i = component::owned(selfOf(c)).size(); }
+void componentCountRead(NativeCall &c) { c.result().i = component::owned(*c.exec->program(), selfOf(c)).size(); }
 void componentIndexRead(NativeCall &c)
 {
     QObject *self = selfOf(c);
     QObject *up = component::owner(self);
-    c.result().i = up ? component::owned(up).indexOf(self) : -1;
+    c.result().i = up ? component::owned(*c.exec->program(), up).indexOf(self) : -1;
 }
 // A new index moves the component within its owner's list: it and the components after the new
 // place are taken out and put back in order.
@@ -295,7 +299,7 @@ void componentIndexWrite(NativeCall &c)
     QObject *up = component::owner(self);
     if (!up || self->parent() != up)
         return;
-    QList<QObject *> list = component::owned(up);
+    QList<QObject *> list = component::owned(*c.exec->program(), up);
     const int from = int(list.indexOf(self));
     const int to = std::clamp(int(c.arg(1).i), 0, int(list.size()) - 1);
     if (from < 0 || from == to)

@@ -27,6 +27,8 @@ private slots:
     void controlsMadeThroughEveryConstructorBelongToTheirOwner();
     void partsGoOnlyWithTheirHolder_data();
     void partsGoOnlyWithTheirHolder();
+    void destroyComponentsLeavesAHoldersOwnParts_data();
+    void destroyComponentsLeavesAHoldersOwnParts();
 
 private:
     QPointer<TForm> m_form1;
@@ -250,6 +252,37 @@ void tst_ComponentOwnership::partsGoOnlyWithTheirHolder()
     QVERIFY2(lines.value(0).contains(holder + QStringLiteral("的一部分")) || holder.isEmpty(), qPrintable(r.output));
     QCOMPARE(lines.value(1), QStringLiteral("0 TRUE TRUE"));
     QCOMPARE(lines.value(2), object.startsWith(QLatin1Char('K')) ? QStringLiteral("Default 0") : QStringLiteral("Default 1"));
+}
+
+void tst_ComponentOwnership::destroyComponentsLeavesAHoldersOwnParts_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("use");
+    QTest::newRow("a data grid's columns") << "G" << "G.Width := 300; F.Width := 500; G.Refresh;";
+    QTest::newRow("a memo's lines and font") << "M" << "M.Lines.Text := '甲'; M.Font.Size := 12;";
+    QTest::newRow("a query's parameters and fields") << "Q" << "Q.SQL.Text := 'select :a'; Q.Params.Count; Q.Fields.Count;";
+    QTest::newRow("a shape's pen and brush") << "S" << "S.Pen.Color := 3; S.Brush.Color := 4; S.Repaint;";
+    QTest::newRow("the window's scroll bars") << "F" << "F.HorzScrollBar.Range := 900;";
+}
+
+// DestroyComponents frees the components a holder owns, not the parts it made for itself and
+// goes on using: a grid shown after it still lays out its columns.
+void tst_ComponentOwnership::destroyComponentsLeavesAHoldersOwnParts()
+{
+    QFETCH(QString, holder);
+    QFETCH(QString, use);
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var F: TForm; G: TQivDBGrid; M: TMemo; Q: TQuery; S: TShape;\n"
+        "begin\n"
+        "  F := TForm.Create(nil); G := TQivDBGrid.Create(F); G.Parent := F; M := TMemo.Create(F);\n"
+        "  M.Parent := F; Q := TQuery.Create(F); S := TShape.Create(F); S.Parent := F;\n"
+        "  WriteLn(%1.ComponentCount);\n"
+        "  %1.DestroyComponents; F.Show; %2\n"
+        "  WriteLn(%1.ComponentCount);\n"
+        "  F.Free;\n"
+        "end.").arg(holder, use));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, holder == QLatin1String("F") ? QStringLiteral("4\n0\n") : QStringLiteral("0\n0\n"));
 }
 
 QTEST_MAIN(tst_ComponentOwnership)
