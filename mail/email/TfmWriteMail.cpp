@@ -284,8 +284,10 @@ void TfmWriteMail::ShowMessageFields(const qiv::mail::LoadedMail &loaded)
     m_keptBody.reset();
     setWindowTitle(QStringLiteral("读邮件-\"%1\"").arg(shortSubject(m_msg->Subject)));
     CombAddr->setCurrentIndex(CombAddr->findText(m_msg->AccountName, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    // A record that names no account of ours (mail received, or sent from an account since
+    // removed) shows who sent it; a draft or outbox row without its account shows no sender.
     if (CombAddr->currentIndex() < 0)
-        CombAddr->setEditText(QString());
+        CombAddr->setEditText(m_record ? m_msg->From : QString());
     EdtR->setText(m_msg->SendTo);
     EdtCC->setText(m_msg->CC);
     EdtBCC->setText(m_msg->BCC);
@@ -418,6 +420,10 @@ void TfmWriteMail::detachFromRecord()
 {
     if (!m_record)
         return;
+    // Who sent the message read here is no account of ours: a message written from it names no
+    // sender until the user chooses an account.
+    if (CombAddr->currentIndex() < 0 && CombAddr->currentText() == m_msg->From)
+        CombAddr->setEditText(QString());
     const QList<TSakAttachment> attachments = m_msg->Attachments;
     m_msg->clear();
     m_msg->Attachments = attachments;

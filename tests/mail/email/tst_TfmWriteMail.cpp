@@ -60,6 +60,10 @@ private slots:
     void aLargeDraftIsStoredOffTheWindowsThread_data();
     void aLargeDraftIsStoredOffTheWindowsThread();
     void aStoreThatFailsOffTheWindowsThreadIsToldInChinese();
+    void theSenderBoxShowsWhoSentTheMessage_data();
+    void theSenderBoxShowsWhoSentTheMessage();
+    void aMessageWrittenFromAReceivedOneNamesNoSender_data();
+    void aMessageWrittenFromAReceivedOneNamesNoSender();
 };
 
 namespace {
@@ -107,6 +111,21 @@ int storeLargeDraft(MailStore &store, const QString &subject)
     const QString line = QStringLiteral("一行又一行的正文，写了很多很多遍。");
     msg.Text = QStringList(400000, line);
     return store.insertDraft(msg);
+}
+
+// A row of the folder as a receive run stores it, its message naming the account mark and sender.
+int storeInFolder(MailFixture &f, MailStore &store, int folder, const QString &accountName, const QString &from)
+{
+    TSakMsg msg;
+    msg.From = from;
+    msg.SendTo = QStringLiteral("zhang@qiv.test");
+    msg.Subject = QStringLiteral("来信");
+    msg.Text = {QStringLiteral("正文")};
+    msg.AccountName = accountName;
+    store.storeReceived({&msg}, QStringLiteral("zhang@qiv.test"));
+    const int id = f.connection().scalar(QStringLiteral("SELECT MAX(InnerID) FROM MiniEMailData")).toInt();
+    f.connection().execCommand(QStringLiteral("UPDATE MiniEMailData SET Type = ? WHERE InnerID = ?"), {folder, id});
+    return id;
 }
 
 } // namespace
@@ -710,6 +729,101 @@ void tst_TfmWriteMail::aStoreThatFailsOffTheWindowsThreadIsToldInChinese()
     press(window.BtnCancelSend);
     QVERIFY(!window.isVisible());
     QCOMPARE(rows(f, QStringLiteral("Type = 4 AND Subject = ? AND HaveAttach = ?"), {QStringLiteral("草稿"), true}), 1);
+}
+
+void tst_TfmWriteMail::theSenderBoxShowsWhoSentTheMessage_data()
+{
+    // "@account" stands for the mark of the window's one account.
+    QTest::addColumn<int>("folder");
+    QTest::addColumn<QString>("accountName");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("accountChosen");
+    const QString bob = QStringLiteral("鲍勃 <bob@qiv.test>");
+    const QString zhang = QStringLiteral("zhang@qiv.test");
+    const QString account = QStringLiteral("@account");
+    QTest::newRow("received") << int(mfInbox) << QString() << bob << bob << false;
+    QTest::newRow("received, deleted") << int(mfDeleted) << QString() << bob << bob << false;
+    QTest::newRow("sent") << int(mfSent) << account << zhang << account << true;
+    QTest::newRow("sent from an account since removed") << int(mfSent) << QStringLiteral("old@qiv.test") << zhang << zhang
+                                                        << false;
+    QTest::newRow("draft") << int(mfDrafts) << account << zhang << account << true;
+    QTest::newRow("draft of an account since removed") << int(mfDrafts) << QStringLiteral("old@qiv.test") << zhang
+                                                       << QString() << false;
+    QTest::newRow("outbox, no account") << int(mfOutbox) << QString() << QString() << QString() << false;
+}
+
+// The read window's 发件人 shows who sent a stored message: the sending account when it is one of
+// ours, else the sender the message names; an unsent message without its account shows none.
+void tst_TfmWriteMail::theSenderBoxShowsWhoSentTheMessage()
+{
+    QFETCH(int, folder);
+    QFETCH(QString, accountName);
+    QFETCH(QString, from);
+    QFETCH(QString, shown);
+    QFETCH(bool, accountChosen);
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    const auto mark = [&](const QString &text) { return text == QLatin1String("@account") ? account.MailMark : text; };
+    const int id = storeInFolder(f, store, folder, mark(accountName), from);
+    TSakMsg msg;
+    TfmWriteMail window(&msg, {account}, &store);
+    window.show();
+    QVERIFY(load(window, id));
+    QCOMPARE(window.CombAddr->currentText(), mark(shown));
+    QCOMPARE(window.CombAddr->currentIndex() >= 0, accountChosen);
+    QCOMPARE(window.CombAddr->count(), 1);
+}
+
+void tst_TfmWriteMail::aMessageWrittenFromAReceivedOneNamesNoSender_data()
+{
+    QTest::addColumn<bool>("chooseAccount");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("send") << false << QStringLiteral("send");
+    QTest::newRow("save") << false << QStringLiteral("save");
+    QTest::newRow("account chosen, save") << true << QStringLiteral("save");
+}
+
+// The sender a received message shows is not taken for the sending account of what is written
+// from it: 发送 asks for a sender, 保存 stores a draft without one, unless an account was chosen.
+void tst_TfmWriteMail::aMessageWrittenFromAReceivedOneNamesNoSender()
+{
+    QFETCH(bool, chooseAccount);
+    QFETCH(QString, button);
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    const int received = storeInFolder(f, store, mfInbox, QString(), QStringLiteral("鲍勃 <bob@qiv.test>"));
+    TSakMsg msg;
+    TfmWriteMail window(&msg, {account}, &store);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(load(window, received));
+    if (chooseAccount)
+        window.CombAddr->setCurrentIndex(0);
+    window.EdtT->setText(QStringLiteral("回复"));
+    ScriptedAnswers answers;
+    if (button == QLatin1String("send")) {
+        answers.answer(QStringLiteral("mail.compose.noSender"), qiv::ui::IDOK);
+        press(window.BtnSend);
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("mail.compose.noSender")});
+        QVERIFY(window.isVisible());
+        QCOMPARE(QApplication::focusWidget(), window.CombAddr);
+        return;
+    }
+    answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
+    press(window.BtnSave);
+    press(window.BtnCancelSend);
+    QVERIFY(!window.isVisible());
+    const QString sender = chooseAccount ? account.MailMark : QStringLiteral("");
+    QCOMPARE(rows(f, QStringLiteral("Type = ? AND Subject = ? AND COALESCE(Mark, '') = ? AND COALESCE(SendMan, '') = ?"),
+                  {int(mfDrafts), QStringLiteral("回复"), sender, sender}),
+             1);
+    // The received row keeps who sent it.
+    QCOMPARE(rows(f, QStringLiteral("InnerID = ? AND Type = ? AND SendMan = ?"),
+                  {received, int(mfInbox), QStringLiteral("鲍勃 <bob@qiv.test>")}),
+             1);
 }
 
 QTEST_MAIN(tst_TfmWriteMail)
