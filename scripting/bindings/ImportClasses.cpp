@@ -386,7 +386,7 @@ void writeReaderEvent(NativeCall &c, Function &f)
 {
     const pascal::ScriptMethod m = c.methodArg(1);
     if (m.isAssigned())
-        f = Handler{ScriptHandler{m}, selfOf(c)};
+        f = Handler{ScriptHandler{m, selfOf(c)}, selfOf(c)};
     else
         f = nullptr;
 }

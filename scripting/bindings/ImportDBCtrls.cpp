@@ -190,7 +190,7 @@ void writeLinkEvent(NativeCall &c)
 {
     const pascal::ScriptMethod m = c.methodArg(1);
     if (m.isAssigned())
-        scriptLink(c).*Event = ScriptHandler{m};
+        scriptLink(c).*Event = ScriptHandler{m, selfOf(c)};
     else
         scriptLink(c).*Event = nullptr;
 }

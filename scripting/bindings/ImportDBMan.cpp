@@ -175,7 +175,7 @@ void cellSetEventNames(NativeCall &c)
     const pascal::ScriptMethod m = c.methodArg(1);
     auto &slot = self<TCustomDBCell>(c)->ONGETEVENTNAMES;
     if (m.isAssigned())
-        slot = EventNamesHandler{binding::ScriptHandler{m}};
+        slot = EventNamesHandler{binding::ScriptHandler{m, binding::selfOf(c)}};
     else
         slot = nullptr;
 }

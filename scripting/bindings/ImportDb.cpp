@@ -82,7 +82,7 @@ template <class Handler, class Function>
 Function makeHandler(NativeCall &c)
 {
     const pascal::ScriptMethod m = c.methodArg(1);
-    return m.isAssigned() ? Function(Handler{ScriptHandler{m}}) : Function();
+    return m.isAssigned() ? Function(Handler{ScriptHandler{m, selfOf(c)}}) : Function();
 }
 
 template <TDataSetErrorEvent TDataSet::*Event>

@@ -207,7 +207,7 @@ void setImageProgress(NativeCall &c)
 {
     const pascal::ScriptMethod m = c.methodArg(1);
     auto &slot = self<TImage>(c)->Picture()->OnProgress;
-    slot = m.isAssigned() ? TGraphic::TProgressEvent(ProgressHandler{ScriptHandler{m}}) : nullptr;
+    slot = m.isAssigned() ? TGraphic::TProgressEvent(ProgressHandler{ScriptHandler{m, selfOf(c)}}) : nullptr;
 }
 void imagePicture(NativeCall &c) { putObject(c.result(), self<TImage>(c)->Picture()); }
 void setImagePicture(NativeCall &c) { self<TImage>(c)->Picture()->Assign(toQObject(c.arg(1))); }
@@ -223,7 +223,7 @@ void timerOnTimer(NativeCall &c)
 void setTimerOnTimer(NativeCall &c)
 {
     const pascal::ScriptMethod m = c.methodArg(1);
-    self<TTimer>(c)->SetOnTimer(m.isAssigned() ? TNotifyEvent(ScriptHandler{m}) : TNotifyEvent());
+    self<TTimer>(c)->SetOnTimer(m.isAssigned() ? TNotifyEvent(ScriptHandler{m, selfOf(c)}) : TNotifyEvent());
 }
 
 // The radio buttons of a group follow its bidirectional mode, not FlipChildren, as in the VCL.

@@ -2,6 +2,7 @@
 
 #include "scripting/bindings/TList.h"
 
+#include "platform/pascal/ObjectLife.h"
 #include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/Types.h"
@@ -159,6 +160,9 @@ void doNothing(pascal::NativeCall &c)
 
 void ScriptHandler::run(QVariantList &values) const
 {
+    if (owner && pascal::ObjectLife::isFreed(owner.data()))
+        return;
+    const pascal::ObjectLife::InUse held(owner.data(), true);
     // A handler whose script is gone does nothing; one that failed stops what fired it.
     if (method.isAlive() && !method.call(values))
         throw EAbort(QString());

@@ -9,6 +9,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
@@ -188,9 +189,13 @@ void construct(pascal::NativeCall &c)
 }
 
 // A script procedure held as a native handler; a handler that fails aborts the operation that
-// fired it, as an exception in a handler does.
+// fired it, as an exception in a handler does. The object whose event it is (when given) is kept
+// while the handler runs, as an event's sender is: native code that raised an event with no
+// sender among its arguments (a grid's title drawing) goes on with it whatever the handler frees;
+// once it is freed, its events no longer run.
 struct ScriptHandler {
     pascal::ScriptMethod method;
+    QPointer<QObject> owner;
     template <class... A>
     void operator()(A &&...args) const
     {
@@ -262,7 +267,7 @@ void writeEvent(pascal::NativeCall &c)
     const pascal::ScriptMethod m = c.methodArg(1);
     auto &slot = self<C>(c)->*Event;
     if (m.isAssigned())
-        slot = ScriptHandler{m};
+        slot = ScriptHandler{m, selfOf(c)};
     else
         slot = nullptr;
 }
@@ -283,7 +288,7 @@ void writeAdaptedEvent(pascal::NativeCall &c)
     const pascal::ScriptMethod m = c.methodArg(1);
     auto &slot = self<C>(c)->*Event;
     if (m.isAssigned())
-        slot = Handler{ScriptHandler{m}};
+        slot = Handler{ScriptHandler{m, selfOf(c)}};
     else
         slot = nullptr;
 }

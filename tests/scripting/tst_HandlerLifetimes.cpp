@@ -44,7 +44,8 @@ enum class Drive { Click, FocusNext, Close, Resize, Repaint, Hide, Show, Activat
 // A form LifeForm holding a panel with two edits, a check box and a paint box; the script's
 // handler H frees what the row names.
 const QString kLifeForm = QStringLiteral(
-    "var O, F: TForm; P: TPanel; E1, E2: TEdit; C: TCheckBox; PB: TPaintBox;\n"
+    "var O, F: TForm; P: TPanel; E1, E2: TEdit; C: TCheckBox; PB: TPaintBox; G: TQivDBGrid;\n"
+    "    D: TClientDataSet; S: TDataSource;\n"
     "procedure H(Sender: TObject);\n"
     "begin\n"
     "  WriteLn('ran');\n"
@@ -52,6 +53,7 @@ const QString kLifeForm = QStringLiteral(
     "end;\n"
     "procedure HClose(Sender: TObject; var Action: TCloseAction); begin H(Sender); end;\n"
     "procedure HCloseQuery(Sender: TObject; var CanClose: Boolean); begin H(Sender); end;\n"
+    "procedure HTitle(ACol: Integer; ARect: TRect; var TitleText: string); begin H(nil); end;\n"
     "begin\n"
     "  O := TForm.Create(nil); O.Name := 'LifeOwner';\n"
     "  F := TForm.Create(O); F.Name := 'LifeForm'; F.SetBounds(10, 10, 300, 200);\n"
@@ -60,6 +62,9 @@ const QString kLifeForm = QStringLiteral(
     "  E2 := TEdit.Create(F); E2.Parent := P; E2.Name := 'LifeEdit2'; E2.SetBounds(5, 40, 100, 22);\n"
     "  C := TCheckBox.Create(F); C.Parent := P; C.Name := 'LifeBox'; C.SetBounds(5, 80, 100, 22);\n"
     "  PB := TPaintBox.Create(F); PB.Parent := P; PB.Name := 'LifePaint'; PB.SetBounds(150, 5, 100, 100);\n"
+    "  D := TClientDataSet.Create(F); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+    "  S := TDataSource.Create(F); S.DataSet := D; G := TQivDBGrid.Create(F); G.Parent := P;\n"
+    "  G.Name := 'LifeGrid'; G.SetBounds(5, 110, 140, 80); G.DataSource := S;\n"
     "  %3\n"
     "  %2\n"
     "end.");
@@ -110,6 +115,11 @@ void tst_HandlerLifetimes::objectFreedInAnEventQtDeliversGoesAfterIt_data()
                                                   << int(Drive::Activate) << "LifeForm" << "LifeForm";
     QTest::newRow("form's owner freed in its OnClose") << "O.Free;" << "F.OnClose := @HClose;" << true
                                                        << int(Drive::Close) << "LifeForm" << "LifeForm";
+    // An event whose handler gets no sender: the grid goes on drawing its title after it.
+    QTest::newRow("data grid freed in its OnDrawTitle") << "G.Free;" << "G.OnDrawTitle := @HTitle;" << true
+                                                        << int(Drive::Repaint) << "LifeGrid" << "LifeGrid";
+    QTest::newRow("grid's form freed in its OnDrawTitle") << "F.Free;" << "G.OnDrawTitle := @HTitle;" << true
+                                                          << int(Drive::Repaint) << "LifeGrid" << "LifeForm";
     QTest::newRow("edit's parent freed in its OnExit") << "P.Free;" << "E1.OnExit := @H;" << true
                                                        << int(Drive::FocusNext) << "LifeEdit1" << "LifeEdit1";
 }
