@@ -6,6 +6,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
+#include "platform/text/BuildSize.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/db/RefusedChanges.h"
@@ -354,6 +355,7 @@ void TDBGrid::SetRowHeights(int index, int value)
 void TDBGrid::SetRowCount(int value)
 {
     const int rows = qMax(FixedRows() + 1, value);
+    qiv::text::checkTableSize(rows, ColCount());
     while (m_rowHeights.size() > rows)
         m_rowHeights.removeLast();
     while (m_rowHeights.size() < rows)

@@ -8,6 +8,7 @@
 #include "platform/pascal/VmHelpers.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "platform/text/HeldPart.h"
 #include "platform/text/NumberFormat.h"
 
 #include <atomic>
@@ -310,11 +311,17 @@ void nExceptionCreate(NativeCall &c)
     release(c.result().r);
     c.result().r = newObj(new ScriptException(cls->key, ansiToQString(c.arg(1))), true);
 }
+// An object the program lends a handler for its call (the exception an error event reports) is
+// the program's to free.
 void nObjectFree(NativeCall &c)
 {
     auto *o = static_cast<ObjRep *>(c.arg(0).r);
-    if (o && o->isQObject)
-        ObjectLife::free(o->qobj.data());
+    if (!o || !o->isQObject)
+        return;
+    QObject *object = o->qobj.data();
+    if (object && text::isHeldPart(object) && !object->parent())
+        TIFPSExec::raise(TIFError::erCustomError, QStringLiteral("这个对象由程序自己持有，随程序一起释放，脚本不能释放它"));
+    ObjectLife::free(object);
 }
 
 // Message and HelpContext of the engine's exceptions, bound so that they never depend on the

@@ -5,6 +5,7 @@
 #include "platform/widgets/vcl/TBasicAction.h"
 #include "platform/pascal/ScriptException.h"
 #include "platform/text/Exception.h"
+#include "platform/text/HeldPart.h"
 
 // Script procedures held as the handlers of the application's events (the application object
 // and the application-events components alike).
@@ -31,12 +32,14 @@ struct HelpHandler {
         return result.toBool();
     }
 };
-// The handler gets an exception object with the message, alive for the call.
+// The handler gets an exception object with the message, alive for the call and the program's
+// own: a script's Free of it is refused.
 struct ExceptionHandler {
     ScriptHandler handler;
     void operator()(QObject *Sender, const QString &Message) const
     {
         pascal::ScriptException e(QByteArrayLiteral("EXCEPTION"), Message);
+        text::markHeldPart(&e);
         QVariantList values{QVariant::fromValue(Sender), QVariant::fromValue<QObject *>(&e)};
         handler.run(values);
     }

@@ -1,6 +1,7 @@
 #include "scripting/bindings/GridBinding.h"
 
 #include "platform/pascal/Value.h"
+#include "platform/text/HeldPart.h"
 
 namespace qiv::scripting::binding {
 
@@ -64,6 +65,7 @@ void fontFromQFont(TFont *font, const QFont &value)
 HandlerFont::HandlerFont(const QFont &font, std::optional<int> color)
 {
     fontFromQFont(&m_font, font);
+    text::markHeldPart(&m_font); // lent for the call
     if (color)
         m_font.SetColor(*color);
     m_font.OnChange = [this] { m_touched = true; };

@@ -27,6 +27,7 @@
 #include "platform/vcl/EListError.h"
 #include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
+#include "platform/text/HeldPart.h"
 
 namespace qiv::scripting {
 
@@ -232,6 +233,7 @@ struct UpdateErrorHandler {
     void operator()(TDataSet *DataSet, EDatabaseError &E, TUpdateKind UpdateKind, TUpdateAction &UpdateAction) const
     {
         pascal::ScriptException error(QByteArrayLiteral("EDATABASEERROR"), E.Message);
+        text::markHeldPart(&error); // lent for the call
         QVariantList values{QVariant::fromValue<QObject *>(DataSet), QVariant::fromValue<QObject *>(&error),
                             int(UpdateKind), int(UpdateAction)};
         handler.run(values);

@@ -33,6 +33,7 @@
 #include "platform/vcl/Component.h"
 #include "platform/vcl/TStrings.h"
 #include "platform/vcl/EListError.h"
+#include "platform/text/HeldPart.h"
 
 #include <memory>
 
@@ -54,6 +55,7 @@ struct ErrorHandler {
     void operator()(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action) const
     {
         pascal::ScriptException error(QByteArrayLiteral("EDATABASEERROR"), E.Message);
+        text::markHeldPart(&error); // lent for the call
         QVariantList values{QVariant::fromValue<QObject *>(DataSet), QVariant::fromValue<QObject *>(&error),
                             int(Action)};
         handler.run(values);

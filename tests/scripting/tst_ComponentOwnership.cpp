@@ -29,6 +29,8 @@ private slots:
     void partsGoOnlyWithTheirHolder();
     void destroyComponentsLeavesAHoldersOwnParts_data();
     void destroyComponentsLeavesAHoldersOwnParts();
+    void whatAHandlerIsLentIsNotItsToFree_data();
+    void whatAHandlerIsLentIsNotItsToFree();
 
 private:
     QPointer<TForm> m_form1;
@@ -283,6 +285,44 @@ void tst_ComponentOwnership::destroyComponentsLeavesAHoldersOwnParts()
         "end.").arg(holder, use));
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, holder == QLatin1String("F") ? QStringLiteral("4\n0\n") : QStringLiteral("0\n0\n"));
+}
+
+void tst_ComponentOwnership::whatAHandlerIsLentIsNotItsToFree_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("the exception an application's OnException gets")
+        << "procedure H(Sender: TObject; E: Exception); begin FreeIt(E); end;\n"
+        << "A := TApplication.Create(nil); A.OnException := @H; A.HandleException(nil); A.Free;";
+    QTest::newRow("the font a grid's OnGetCellParams gets")
+        << "procedure H(Sender: TObject; Field: TField; AFont: TFont; var Background: TColor; Highlight: Boolean);\n"
+           "begin FreeIt(AFont); end;\n"
+        << "G.OnGetCellParams := @H; F.GetFormImage.Free;";
+}
+
+// An exception or a font that the program makes for one call of a handler is the program's: the
+// handler's Free of it is refused in words and the program goes on.
+void tst_ComponentOwnership::whatAHandlerIsLentIsNotItsToFree()
+{
+    QFETCH(QString, handler);
+    QFETCH(QString, trigger);
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var A: TApplication; F: TForm; G: TQivDBGrid; D: TClientDataSet; S: TDataSource; Done: Boolean;\n"
+        "procedure FreeIt(O: TObject);\n"
+        "begin\n"
+        "  if Done then Exit; Done := True;\n"
+        "  try O.Free; WriteLn('freed'); except WriteLn('refused'); end;\n"
+        "end;\n"
+        "%1"
+        "begin\n"
+        "  F := TForm.Create(nil); F.SetBounds(0, 0, 300, 200); G := TQivDBGrid.Create(F); G.Parent := F;\n"
+        "  D := TClientDataSet.Create(F); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+        "  D.AppendRecord([1]); S := TDataSource.Create(F); S.DataSet := D; G.DataSource := S;\n"
+        "  %2\n"
+        "  WriteLn('on'); F.Free;\n"
+        "end.").arg(handler, trigger));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("refused\non\n"));
 }
 
 QTEST_MAIN(tst_ComponentOwnership)

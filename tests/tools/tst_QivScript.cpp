@@ -1203,6 +1203,14 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "end.")
         << QStringLiteral("表格需要 1280000000640 字节，") + bound + QStringLiteral("\n表格需要 1374389534080 字节，") + bound
                + QStringLiteral("\n5\n");
+    QTest::newRow("a data grid's row count two thousand million")
+        << QByteArray("var F: TForm; G: TQivDBGrid;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); G := TQivDBGrid.Create(F); G.Parent := F;\n"
+                      "  try G.RowCount := 2147483647; except WriteLn(ExceptionParam); end;\n"
+                      "  G.RowCount := 1000; WriteLn(G.RowCount); F.Free;\n"
+                      "end.")
+        << QStringLiteral("表格需要 549755813632 字节，") + bound + QStringLiteral("\n1000\n");
     QTest::newRow("a picture of a window or a bitmap past the bound")
         << QByteArray("var F: TForm; B: TBitmap;\n"
                       "begin\n"
