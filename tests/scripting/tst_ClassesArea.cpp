@@ -4,6 +4,7 @@
 
 #include "core/TTableCell.h"
 #include "core/TEvent.h"
+#include "platform/data/TDataSource.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/text/Codec.h"
@@ -181,10 +182,12 @@ void tst_ClassesArea::componentsAndOwner()
 {
     TStringList root;
     root.setObjectName(QStringLiteral("Root"));
-    auto *a = new TStringList(&root);
+    auto *a = new TDataSource(&root);
     a->setObjectName(QStringLiteral("甲"));
-    auto *b = new TStringList(&root);
+    auto *b = new TDataSource(&root);
     b->setObjectName(QStringLiteral("Second"));
+    // A part it keeps by pointer is none of its components.
+    (new TStringList(&root))->setObjectName(QStringLiteral("Lines"));
     const ScriptOutcome r = runWithObject(QStringLiteral(
         "begin\n"
         "  WriteLn(R.ComponentCount, R.Components[1].Name, R.FindComponent('second').Owner.Name);\n"
