@@ -279,6 +279,12 @@ void tst_EntryNodeScripts::storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRun
            "  if G.ShowModal <> mrCancel then raise Exception.Create('not cancelled');\n"
            "end."
         << false << QString();
+    // The dataset's own fields go only with it: the node still posts its record.
+    QTest::newRow("OnFormShow: the dataset's DestroyComponents")
+        << "OnFormShow" << "begin MainTable.DestroyComponents; end." << true << QString();
+    QTest::newRow("MainTable.AfterScroll: the grid's and the dataset's DestroyComponents")
+        << "MainTable.AfterScroll" << "begin BrowseGrid.DestroyComponents; MainTable.DestroyComponents; end." << true
+        << QString();
     QTest::newRow("OnFormShow: a modal form closed in its OnShow")
         << "OnFormShow"
         << "var G: TForm;\n"
