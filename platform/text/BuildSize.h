@@ -39,10 +39,10 @@ inline void checkTableSize(qint64 rows, qint64 columns)
     checkBuildSize((rows > 0 ? rows : 0) * (columns > 0 ? columns : 0) * kCellBytes, "表格");
 }
 
-// The longest line a control is given to show. Qt lays a line out in one piece, as often as the
-// control changes: a memo given a line of a million characters among others stood for more than a
-// minute, and past some tens of millions Qt's sizes overflow and the program ends.
-inline constexpr qint64 kMaxShownLine = qint64(1) << 16;
+// The longest line a control is given to show: a memo shows a line of four million characters.
+// Qt lays a line out in one piece; past some tens of millions its sizes overflow and the program
+// ends.
+inline constexpr qint64 kMaxShownLine = qint64(1) << 22;
 
 // Raises EOutOfMemory when a line of the text (between line breaks) is longer than kMaxShownLine:
 // "文本的一行有 <n> 个字符，超过控件一行所能显示的上限 <bound> 个字符".
