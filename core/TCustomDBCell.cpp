@@ -29,6 +29,7 @@
 #include "platform/os/LocalPath.h"
 #include "platform/pascal/TIFPS3DebugCompExec.h"
 #include "platform/text/Exception.h"
+#include "platform/text/HeldPart.h"
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/Component.h"
 #include "platform/widgets/vcl/TApplication.h"
@@ -443,6 +444,9 @@ void TCustomDBCell::CreateDictFields(TDataSet *ADict)
             continue;
         const auto dataType = TFieldType(typeOrdinal);
         TField *field = qiv::data::createFieldOfType(dataType, ds);
+        // The node's form and its field properties reach it by pointer until FreeFields: it goes
+        // only with the dataset, never alone by a script's DestroyComponents or Free.
+        qiv::text::markHeldPart(field);
         prop->SetField(field);
         if (auto *number = qobject_cast<TFloatField *>(field)) {
             if (dataType == ftFloat) {

@@ -70,6 +70,17 @@ void TDBTemplate::DoFormClose(QObject *Sender, TCloseAction &Action)
     Stop(Action == caFree);
 }
 
+void TDBTemplate::setVisible(bool visible)
+{
+    if (m_hideAfterShowing.keep(visible))
+        return;
+    if (!visible || isVisible()) {
+        QWidget::setVisible(visible);
+        return;
+    }
+    m_hideAfterShowing.show(this, [this] { QWidget::setVisible(true); }, [this] { setVisible(false); });
+}
+
 void TDBTemplate::closeEvent(QCloseEvent *event)
 {
     TCloseAction action = caHide;
@@ -86,38 +97,16 @@ void TDBTemplate::closeEvent(QCloseEvent *event)
     emit formClosed();
 }
 
-namespace {
-
-// Ends a form's modal loop when the form goes off the screen (a script's Hide, a button's handler
-// hiding its own window), as a TForm's ShowModal ends: an invisible form nobody can close would
-// keep its loop, and the program with it, waiting for ever.
-class HiddenEnds : public QObject
-{
-public:
-    HiddenEnds(QWidget *form, QEventLoop *loop) : m_loop(loop) { form->installEventFilter(this); }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide && !static_cast<QWidget *>(watched)->isVisible())
-            m_loop->quit();
-        return false;
-    }
-
-private:
-    QEventLoop *m_loop;
-};
-
-} // namespace
-
 void TDBTemplate::ShowModal()
 {
     QPointer<TDBTemplate> self(this);
     QEventLoop loop;
     connect(this, &TDBTemplate::formClosed, &loop, &QEventLoop::quit);
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-    HiddenEnds hidden(this, &loop);
+    const qiv::controls::ModalLoopWatch watch(this, &loop);
     setWindowModality(Qt::ApplicationModal);
     show();
-    // A form hidden while it showed (its OnFormShow) has nothing to wait for.
+    // A form hidden while it showed (closed in its OnFormShow) has nothing to wait for.
     if (self && isVisible())
         loop.exec();
     // The loop ended without a hide (the application quit): the form goes off the screen.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/TSeSkinEngine.h"
+#include "platform/widgets/vcl/WindowShowing.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
@@ -77,6 +78,9 @@ public:
     void DoFormClose(QObject *Sender, TCloseAction &Action);
     // Shows the form as a modal window and returns when it is closed, hidden or gone.
     void ShowModal();
+    // A hide asked while the form is being shown (a close in its OnFormShow) is made once it has
+    // shown.
+    void setVisible(bool visible) override;
 
 signals:
     void formClosed();
@@ -87,6 +91,7 @@ protected:
 private:
     QPointer<TCustomDBCell> m_cell;
     QPointer<TSeSkinEngine> m_skinEngine;
+    qiv::controls::HideAfterShowing m_hideAfterShowing;
 };
 
 // Unit-wide switches of the query dialogs, both initially true.

@@ -7,6 +7,8 @@
 #include "platform/data/TADOStoredProc.h"
 #include "platform/data/TParameters.h"
 
+#include "platform/text/HeldPart.h"
+
 #include <QtSql/QSqlRecord>
 
 using namespace qiv::data;
@@ -34,8 +36,11 @@ QString TADOCommand::ConnectionString() const
 void TADOCommand::SetConnectionString(const QString &value)
 {
     m_connection = nullptr;
-    if (!m_ownConnection)
+    if (!m_ownConnection) {
         m_ownConnection = new TADOConnection(this);
+        // Reached by pointer for as long as this lives: it goes only with it.
+        qiv::text::markHeldPart(m_ownConnection);
+    }
     m_ownConnection->SetConnectionString(value);
 }
 

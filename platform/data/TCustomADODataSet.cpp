@@ -7,6 +7,8 @@
 #include "platform/data/TADOConnection.h"
 #include "platform/data/TParameters.h"
 
+#include "platform/text/HeldPart.h"
+
 TCustomADODataSet::TCustomADODataSet(QObject *AOwner) : TDataSet(AOwner) {}
 
 TCustomADODataSet::~TCustomADODataSet()
@@ -39,8 +41,11 @@ void TCustomADODataSet::SetConnectionString(const QString &value)
 {
     CheckInactive();
     m_connection = nullptr;
-    if (!m_ownConnection)
+    if (!m_ownConnection) {
         m_ownConnection = new TADOConnection(this);
+        // Reached by pointer for as long as this lives: it goes only with it.
+        qiv::text::markHeldPart(m_ownConnection);
+    }
     m_ownConnection->SetConnectionString(value);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/data/Values.h"
 
 #include "platform/text/ChainDepth.h"
+#include "platform/text/HeldPart.h"
 #include "platform/text/NativeRecursion.h"
 #include "platform/text/ObjectHold.h"
 
@@ -406,6 +407,8 @@ void TDataSet::createDefaultFields()
     for (int i = 0; i < m_fieldDefs->Count(); ++i) {
         TField *f = m_fieldDefs->Items(i)->CreateField(this);
         f->m_defaultField = true;
+        // Made and unmade by the dataset as it opens and closes: no script frees one alone.
+        qiv::text::markHeldPart(f);
     }
     m_defaultFields = true;
 }

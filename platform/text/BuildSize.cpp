@@ -2,6 +2,8 @@
 
 #include "platform/text/Exception.h"
 
+#include <algorithm>
+
 namespace qiv::text {
 
 void refuseBuildSize(qint64 bytes, const char *what)
@@ -10,6 +12,23 @@ void refuseBuildSize(qint64 bytes, const char *what)
                            .arg(QString::fromUtf8(what))
                            .arg(bytes)
                            .arg(kMaxBuildBytes));
+}
+
+void checkShownLines(QStringView text)
+{
+    if (text.size() <= kMaxShownLine) [[likely]]
+        return;
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r')) {
+            longest = std::max(longest, i - start);
+            start = i + 1;
+        }
+    if (longest > kMaxShownLine)
+        throw EOutOfMemory(QStringLiteral("文本的一行有 %1 个字符，超过控件一行所能显示的上限 %2 个字符")
+                               .arg(longest)
+                               .arg(kMaxShownLine));
 }
 
 } // namespace qiv::text

@@ -2,6 +2,7 @@
 
 #include "platform/text/Exception.h"
 
+#include <QtCore/QStringView>
 #include <QtCore/QtGlobal>
 
 // A build refused before it took its memory.
@@ -37,5 +38,14 @@ inline void checkTableSize(qint64 rows, qint64 columns)
     constexpr qint64 kCellBytes = 128;
     checkBuildSize((rows > 0 ? rows : 0) * (columns > 0 ? columns : 0) * kCellBytes, "表格");
 }
+
+// The longest line a control is given to show: a memo shows a line of four million characters.
+// Qt lays a line out in one piece; past some tens of millions its sizes overflow and the program
+// ends.
+inline constexpr qint64 kMaxShownLine = qint64(1) << 22;
+
+// Raises EOutOfMemory when a line of the text (between line breaks) is longer than kMaxShownLine:
+// "文本的一行有 <n> 个字符，超过控件一行所能显示的上限 <bound> 个字符".
+void checkShownLines(QStringView text);
 
 } // namespace qiv::text

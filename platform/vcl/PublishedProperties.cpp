@@ -6,6 +6,9 @@
 #include "platform/vcl/PropertyCodec.h"
 #include "platform/vcl/TStrings.h"
 
+#include "platform/text/BuildSize.h"
+
+
 #include <QtCore/QMetaObject>
 #include <QtCore/QMutex>
 #include <QtCore/QPair>
@@ -229,6 +232,16 @@ bool isPopupMenu(const QMetaObject *metaObject, QByteArrayView name)
     return name.compare("PopupMenu", Qt::CaseInsensitive) == 0 && isControlClass(metaObject);
 }
 
+// A control shows the text it is given: no line of it may be longer than a control lays out.
+void checkShown(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        text::checkShownLines(value.toString());
+    else if (value.typeId() == QMetaType::QStringList)
+        for (const QString &line : value.toStringList())
+            text::checkShownLines(line);
+}
+
 } // namespace
 
 bool ScriptPublishedProperties::publishes(const QMetaObject *metaObject, QByteArrayView name)
@@ -249,8 +262,12 @@ std::optional<QVariant> ScriptPublishedProperties::read(const QObject *object, Q
 
 std::optional<bool> ScriptPublishedProperties::write(QObject *object, QByteArrayView name, const QVariant &value)
 {
-    if (const std::optional<PublishedProperty> p = scriptProperty(object->metaObject(), name))
-        return p->write(object, isLines(*p) ? linesValue(value) : value);
+    if (const std::optional<PublishedProperty> p = scriptProperty(object->metaObject(), name)) {
+        const QVariant given = isLines(*p) ? linesValue(value) : value;
+        if (object->isWidgetType())
+            checkShown(given);
+        return p->write(object, given);
+    }
     if (isPopupMenu(object->metaObject(), name)) {
         setControlPopupMenu(object, value.value<QObject *>());
         return true;

@@ -55,7 +55,9 @@ QList<QObject *> owned(const pascal::Program &program, QObject *self)
         if (component && componentClass)
             if (const pascal::ClassDecl *cls = pascal::vm::classOfObject(program, o))
                 component = cls->inheritsFrom(componentClass);
-        if (component && owner(o) == self)
+        // What it made for itself and reaches by pointer (a dataset's own fields and connection)
+        // goes only with it.
+        if (component && owner(o) == self && !text::isHeldPart(o))
             result << o;
     }
     // What was given to it and is shown elsewhere (or nowhere) is its own all the same.

@@ -27,8 +27,8 @@ namespace component {
 QObject *owner(QObject *self);
 // The components a component owns: its descendants of the program's classes it owns, in creation
 // order, then what it was given that lies elsewhere. The parts it made for itself and uses by
-// pointer (its columns, its font, its lines), which scripts know as other classes than
-// components, are none of them.
+// pointer (its columns, its font, its lines, which scripts know as other classes than components;
+// a dataset's own fields and connection, marked as held parts) are none of them.
 QList<QObject *> owned(const pascal::Program &program, QObject *self);
 void make(pascal::NativeCall &c, bool withOwner);
 // What a constructor made for Create(AOwner): it belongs to that owner wherever it is shown and

@@ -12,6 +12,7 @@
 #include "platform/widgets/std/TSplitter.h"
 #include "platform/widgets/std/TStdCtrls.h"
 #include "platform/vcl/EListError.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/TStrings.h"
@@ -155,6 +156,7 @@ void editSetText(NativeCall &c)
 {
     const EditTarget t = edit(c);
     const QString s = toQString(c.arg(1));
+    text::checkShownLines(s);
     t.line ? t.line->setText(s) : t.memo->setPlainText(s);
 }
 void editCanUndo(NativeCall &c)

@@ -2,12 +2,20 @@
 
 #include "scripting/bindings/NativeBinding.h"
 
+#include "platform/text/BuildSize.h"
 #include "platform/vcl/TStrings.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
 namespace qiv::scripting::binding {
+
+// The lines a widget is given to show: none longer than a control lays out.
+inline void checkShownLines(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        text::checkShownLines(line);
+}
 
 // A widget's lines (a combo's or list's items, a memo's lines) as a live string list for scripts:
 // reads and writes go through Get and Set while the widget lives; a freed widget reads as empty and
@@ -19,6 +27,7 @@ void readWidgetLines(pascal::NativeCall &c)
     putObject(c.result(), TStringsProxy::of(
                               guard.data(), &W::staticMetaObject, [guard] { return guard ? Get(guard.data()) : QStringList(); },
                               [guard](const QStringList &lines) {
+                                  checkShownLines(lines);
                                   if (guard)
                                       Set(guard.data(), lines);
                               }));
@@ -28,7 +37,9 @@ template <class W, void (*Set)(W *, const QStringList &)>
 void writeWidgetLines(pascal::NativeCall &c)
 {
     auto *from = take<TStrings *>(c, c.arg(1));
-    Set(self<W>(c), from ? from->toStringList() : QStringList());
+    const QStringList lines = from ? from->toStringList() : QStringList();
+    checkShownLines(lines);
+    Set(self<W>(c), lines);
 }
 
 } // namespace qiv::scripting::binding

@@ -6,6 +6,7 @@
 #include "platform/pascal/ScriptException.h"
 #include "platform/pascal/StdLib.h"
 #include "platform/pascal/TIFPSExec.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/MessageService.h"
@@ -45,6 +46,7 @@ int askMessageDlg(const QString &msg, int64_t type, const Slot &buttons)
     enum { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
     static const char *const captions[] = {"警告", "错误", "信息", "确认"};
     static const ui::Icon icons[] = {ui::Icon::Warning, ui::Icon::Error, ui::Icon::Information, ui::Icon::Question};
+    text::checkShownLines(msg);
     ui::Question q;
     q.context = QStringLiteral("script.MessageDlg");
     q.text = msg;
@@ -60,7 +62,9 @@ int askMessageDlg(const QString &msg, int64_t type, const Slot &buttons)
 void MessageDlg(NativeCall &c) { c.result().i = askMessageDlg(text(c.arg(0)), c.arg(1).i, c.arg(2)); }
 void ShowMessage(NativeCall &c)
 {
-    ui::messageBox(nullptr, QStringLiteral("script.ShowMessage"), text(c.arg(0)), QGuiApplication::applicationDisplayName());
+    const QString shown = text(c.arg(0));
+    text::checkShownLines(shown);
+    ui::messageBox(nullptr, QStringLiteral("script.ShowMessage"), shown, QGuiApplication::applicationDisplayName());
 }
 void VarArrayOf(NativeCall &c) { StdLib::variantArrayOf().fn(c); }
 

@@ -33,6 +33,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
+
 using qiv::app::Startup;
 using qiv::test::itemCentre;
 using qiv::test::logInAsAdministrator;
@@ -87,6 +89,8 @@ private slots:
     void designedButtonWhoseClickFreesRecursesOrLoopsLeavesTheProgramRunning_data();
     void designedButtonWhoseClickFreesRecursesOrLoopsLeavesTheProgramRunning();
     void buttonAScriptFreesAfterDesignModeStaysInTheStoredLayout();
+    void formHiddenWhileItShowsLeavesTheProgramAnswering_data();
+    void formHiddenWhileItShowsLeavesTheProgramAnswering();
 
 private:
     QString exe() const { return m_dir->filePath(QStringLiteral("qiv")); }
@@ -275,6 +279,12 @@ void tst_EntryNodeScripts::storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRun
            "  if G.ShowModal <> mrCancel then raise Exception.Create('not cancelled');\n"
            "end."
         << false << QString();
+    // The dataset's own fields go only with it: the node still posts its record.
+    QTest::newRow("OnFormShow: the dataset's DestroyComponents")
+        << "OnFormShow" << "begin MainTable.DestroyComponents; end." << true << QString();
+    QTest::newRow("MainTable.AfterScroll: the grid's and the dataset's DestroyComponents")
+        << "MainTable.AfterScroll" << "begin BrowseGrid.DestroyComponents; MainTable.DestroyComponents; end." << true
+        << QString();
     QTest::newRow("OnFormShow: a modal form closed in its OnShow")
         << "OnFormShow"
         << "var G: TForm;\n"
@@ -315,6 +325,48 @@ void tst_EntryNodeScripts::storedHandlersThatFreeRecurseOrLoopLeaveTheProgramRun
             QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.runError")});
             QVERIFY2(answers.asked().at(0).text.contains(error), qPrintable(answers.asked().at(0).text));
         }
+    }
+    w.close();
+}
+
+void tst_EntryNodeScripts::formHiddenWhileItShowsLeavesTheProgramAnswering_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("script");
+    QTest::newRow("OnFormShow: the form closes itself") << "OnFormShow" << "begin Self.Close; ShowMessage('关'); end.";
+    QTest::newRow("OnFormShow: a message, then the form closes itself")
+        << "OnFormShow" << "begin ShowMessage('关'); Self.Close; end.";
+    QTest::newRow("OnFormShow: the form hides itself") << "OnFormShow" << "begin Self.Hide; ShowMessage('藏'); end.";
+    QTest::newRow("OnBeforeFormShow: the form closes itself")
+        << "OnBeforeFormShow" << "begin Self.Close; ShowMessage('关'); end.";
+}
+
+// A node's form that its own show event closes or hides goes off the screen once it has shown, and
+// the main window answers the mouse again (double-clicks through its window, as the user's reach
+// it): the node opens again and its event runs again.
+void tst_EntryNodeScripts::formHiddenWhileItShowsLeavesTheProgramAnswering()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, script);
+    Startup program(exe());
+    const int entry = startWithEntryNode(program);
+    QVERIFY(entry > 0);
+    TfmMain &w = *program.mainWindow();
+    QVERIFY(storeEvents(w, entry, {{event, script}}));
+    const auto formShown = [] {
+        const QList<QWidget *> windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](QWidget *t) { return qobject_cast<TCellDataForm *>(t) && t->isVisible(); });
+    };
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("script.ShowMessage"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("script.ShowMessage"), qiv::ui::IDOK);
+    for (int run = 1; run <= 2; ++run) {
+        const QPoint item = shownListView(w)->viewport()->mapTo(&w, itemCentre(w, entry));
+        QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, item);
+        QTRY_COMPARE(answers.askedContexts().size(), run);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTRY_VERIFY(!formShown());
     }
     w.close();
 }

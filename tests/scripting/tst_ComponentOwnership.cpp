@@ -265,6 +265,8 @@ void tst_ComponentOwnership::destroyComponentsLeavesAHoldersOwnParts_data()
     QTest::newRow("a query's parameters and fields") << "Q" << "Q.SQL.Text := 'select :a'; Q.Params.Count; Q.Fields.Count;";
     QTest::newRow("a shape's pen and brush") << "S" << "S.Pen.Color := 3; S.Brush.Color := 4; S.Repaint;";
     QTest::newRow("the window's scroll bars") << "F" << "F.HorzScrollBar.Range := 900;";
+    QTest::newRow("a dataset's own fields")
+        << "A" << "A.Append; A.FieldByName('code').AsString := '码'; A.Post; A.First; A.Fields.Fields[0].AsString;";
 }
 
 // DestroyComponents frees the components a holder owns, not the parts it made for itself and
@@ -274,17 +276,18 @@ void tst_ComponentOwnership::destroyComponentsLeavesAHoldersOwnParts()
     QFETCH(QString, holder);
     QFETCH(QString, use);
     const ScriptOutcome r = runScript(QStringLiteral(
-        "var F: TForm; G: TQivDBGrid; M: TMemo; Q: TQuery; S: TShape;\n"
+        "var F: TForm; G: TQivDBGrid; M: TMemo; Q: TQuery; S: TShape; A: TADODataSet;\n"
         "begin\n"
         "  F := TForm.Create(nil); G := TQivDBGrid.Create(F); G.Parent := F; M := TMemo.Create(F);\n"
         "  M.Parent := F; Q := TQuery.Create(F); S := TShape.Create(F); S.Parent := F;\n"
+        "  A := TADODataSet.Create(F); A.FieldDefs.Add('code', ftString, 10, False); A.CreateDataSet;\n"
         "  WriteLn(%1.ComponentCount);\n"
         "  %1.DestroyComponents; F.Show; %2\n"
         "  WriteLn(%1.ComponentCount);\n"
         "  F.Free;\n"
         "end.").arg(holder, use));
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, holder == QLatin1String("F") ? QStringLiteral("4\n0\n") : QStringLiteral("0\n0\n"));
+    QCOMPARE(r.output, holder == QLatin1String("F") ? QStringLiteral("5\n0\n") : QStringLiteral("0\n0\n"));
 }
 
 void tst_ComponentOwnership::whatAHandlerIsLentIsNotItsToFree_data()

@@ -1162,6 +1162,31 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  except WriteLn(ExceptionParam); end;\n"
                       "end.")
         << QStringLiteral("字符串需要 300000000 字节，") + bound;
+    // A line a control is given to show is at most four million characters (Qt lays a line out
+    // whole: one of 200 million ended the program); many shorter lines are shown.
+    const QString line = QStringLiteral("文本的一行有 4194305 个字符，超过控件一行所能显示的上限 4194304 个字符\n");
+    QTest::newRow("a line past the bound given to a control or a message")
+        << QByteArray("var F: TForm; M: TMemo; E: TEdit; L: TLabel; B: TListBox; S: String; I: Integer;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); M := TMemo.Create(F); M.Parent := F; E := TEdit.Create(F); E.Parent := F;\n"
+                      "  L := TLabel.Create(F); L.Parent := F; B := TListBox.Create(F); B.Parent := F; F.Show;\n"
+                      "  S := StringOfChar('x', 4194305);\n"
+                      "  try M.Text := S; except WriteLn(ExceptionParam); end;\n"
+                      "  try M.Lines.Add(S); except WriteLn(ExceptionParam); end;\n"
+                      "  try M.Lines.Text := 'a' + #13#10 + S; except WriteLn(ExceptionParam); end;\n"
+                      "  try E.Text := S; except WriteLn(ExceptionParam); end;\n"
+                      "  try L.Caption := S; except WriteLn(ExceptionParam); end;\n"
+                      "  try B.Items.Add(S); except WriteLn(ExceptionParam); end;\n"
+                      "  try ShowMessage(S); except WriteLn(ExceptionParam); end;\n"
+                      "  try MessageDlg(S, mtInformation, [mbOK], 0); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(Length(M.Text), ' ', M.Lines.Count, ' ', Length(E.Text), ' ', Length(L.Caption), ' ', B.Items.Count);\n"
+                      "  S := '';\n"
+                      "  for I := 1 to 2000 do S := S + StringOfChar('y', 999) + #10;\n"
+                      "  M.Text := S + 'end'; M.Lines.Add(StringOfChar('z', 1000)); F.Repaint;\n"
+                      "  WriteLn(M.Lines.Count, ' ', Length(M.Lines.Strings[2001]));\n"
+                      "  F.Free;\n"
+                      "end.")
+        << line.repeated(8) + QStringLiteral("0 0 0 0 0\n2002 1000\n");
     QTest::newRow("a memory stream sized past the bound")
         << QByteArray("var M: TMemoryStream;\n"
                       "begin\n"

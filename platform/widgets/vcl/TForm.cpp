@@ -2,34 +2,10 @@
 
 #include "platform/widgets/vcl/ControlScroller.h"
 #include "platform/widgets/vcl/FormWindow.h"
+#include "platform/widgets/vcl/WindowShowing.h"
 
-#include <QtCore/QEvent>
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
-
-namespace {
-// A modal loop ends whenever its form leaves the screen, by whatever road: hidden (also by Qt,
-// without the form's setVisible), or made a control inside another window, where nobody could
-// close it.
-class ModalLoopWatch : public QObject
-{
-public:
-    ModalLoopWatch(QWidget *form, QEventLoop *loop) : m_form(form), m_loop(loop) { form->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_form && (event->type() == QEvent::Hide || event->type() == QEvent::ParentChange)
-            && (!m_form->isWindow() || !m_form->isVisible()))
-            m_loop->exit();
-        return false;
-    }
-
-private:
-    QWidget *m_form;
-    QEventLoop *m_loop;
-};
-} // namespace
 
 TForm::TForm(QWidget *parent) : QDialog(parent)
 {
@@ -81,7 +57,7 @@ int TForm::ShowModal()
     if (isVisible()) {
         QEventLoop loop;
         m_modalLoop = &loop;
-        const ModalLoopWatch watch(this, &loop);
+        const qiv::controls::ModalLoopWatch watch(this, &loop);
         loop.exec(QEventLoop::DialogExec);
         if (!self)
             return mrCancel;
@@ -105,23 +81,13 @@ void TForm::CancelModal()
 
 void TForm::setVisible(bool visible)
 {
-    if (m_showing) {
-        m_visibleAfterShow = visible;
+    if (m_hideAfterShowing.keep(visible))
         return;
-    }
     if (!visible || isVisible()) {
         QDialog::setVisible(visible);
         if (!visible && m_modalLoop)
             m_modalLoop->exit();
         return;
     }
-    const QPointer<TForm> self(this);
-    m_showing = true;
-    m_visibleAfterShow = true;
-    QDialog::setVisible(true);
-    if (!self)
-        return;
-    m_showing = false;
-    if (!m_visibleAfterShow)
-        setVisible(false);
+    m_hideAfterShowing.show(this, [this] { QDialog::setVisible(true); }, [this] { setVisible(false); });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/vcl/TControlScrollBar.h"
 #include "platform/widgets/vcl/VclControl.h"
+#include "platform/widgets/vcl/WindowShowing.h"
 
 #include <QtWidgets/QDialog>
 
@@ -61,8 +62,7 @@ protected:
 private:
     qiv::controls::ControlScroller *m_scroller;
     QEventLoop *m_modalLoop = nullptr;
-    bool m_showing = false;         // inside show(): a hide waits until it has returned
-    bool m_visibleAfterShow = true; // what the handlers of the showing left
+    qiv::controls::HideAfterShowing m_hideAfterShowing;
     bool m_showingModal = false;
     int m_modalResult = 0;
     bool m_keyPreview = false;
