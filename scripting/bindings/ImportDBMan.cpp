@@ -190,8 +190,8 @@ void cellSetDetailList(NativeCall &c) { self<T>(c)->DETAILLIST = objectArg<TStri
 // own, from position 0), and writing a stream stores a copy of that stream's bytes.
 void tableCellDesignStream(NativeCall &c)
 {
-    auto *stream = new TMemoryStream;
     const QByteArray bytes = self<TTableCell>(c)->DESIGNSTREAM();
+    auto *stream = new TMemoryStream;
     stream->WriteBuffer(bytes.constData(), bytes.size());
     stream->SetPosition(0);
     setObject(c.result(), stream, true);

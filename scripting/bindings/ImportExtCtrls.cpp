@@ -161,8 +161,9 @@ void loadFromResourceId(NativeCall &c)
 // list leaves the selection as it is, and a component freed meanwhile is left out.
 void selectionList(NativeCall &c)
 {
+    const QList<QObject *> selected = self<TSelectedComponents>(c)->List();
     auto *list = new TList;
-    for (QObject *o : self<TSelectedComponents>(c)->List()) {
+    for (QObject *o : selected) {
         if (!o)
             continue;
         pascal::Slot item{};

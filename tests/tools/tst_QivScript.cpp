@@ -164,6 +164,13 @@ void tst_QivScript::scriptsMeetWhatTheProgramInstalls_data()
                       "  F.Free;\n"
                       "end.")
         << 0 << QByteArray("0 0\n") << QByteArray();
+    QTest::newRow("what a nil object's property would make is never made")
+        << QByteArray("var C: TUserDefinedCell; S: TSelectedComponents;\n"
+                      "begin\n"
+                      "  try C.DesignStream.Free; except WriteLn(ExceptionParam); end;\n"
+                      "  try S.List.Free; except WriteLn(ExceptionParam); end;\n"
+                      "end.")
+        << 0 << QByteArray("Nil object reference\nNil object reference\n") << QByteArray();
     QTest::newRow("a message is written on the terminal")
         << QByteArray("begin ShowMessage('你好'); WriteLn('after') end.") << 0 << QByteArray("after\n")
         << QByteArray("qiv-script：你好\n");
@@ -1236,6 +1243,17 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  G.RowCount := 1000; WriteLn(G.RowCount); F.Free;\n"
                       "end.")
         << QStringLiteral("表格需要 549755813632 字节，") + bound + QStringLiteral("\n1000\n");
+    QTest::newRow("a control grid's panels two thousand million pixels wide, far to the right")
+        << QByteArray("var F: TForm; G: TDBCtrlGrid;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); G := TDBCtrlGrid.Create(F); G.Parent := F;\n"
+                      "  G.Left := 2147483646; G.PanelWidth := 2147483647; G.PanelHeight := 2147483647;\n"
+                      "  WriteLn(G.Left, ' ', G.Width, ' ', G.PanelWidth);\n"
+                      "  G.RowCount := 1000;\n"
+                      "  WriteLn(G.Width, ' ', G.PanelWidth, ' ', G.Height, ' ', G.PanelHeight);\n"
+                      "  F.Show; F.Free;\n"
+                      "end.")
+        << QStringLiteral("16777215 16777215 16777215\n16777215 16777215 16777000 16777\n");
     QTest::newRow("a picture of a window or a bitmap past the bound")
         << QByteArray("var F: TForm; B: TBitmap;\n"
                       "begin\n"

@@ -126,9 +126,12 @@ void TDBCtrlGrid::SetShowFocus(bool value)
     update();
 }
 
-// The grid is as large as its panels.
+// The grid is as large as its panels, and no larger than a widget can be: a panel's size is held
+// so that all of them together fit, whatever size or count was asked for.
 void TDBCtrlGrid::fitToPanels()
 {
+    m_panelWidth = std::clamp(m_panelWidth, 1, QWIDGETSIZE_MAX / m_colCount);
+    m_panelHeight = std::clamp(m_panelHeight, 1, QWIDGETSIZE_MAX / m_rowCount);
     m_fitting = true;
     resize(m_panelWidth * m_colCount, m_panelHeight * m_rowCount);
     m_fitting = false;

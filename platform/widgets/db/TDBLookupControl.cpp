@@ -17,6 +17,7 @@
 #include <QtWidgets/QStyleOptionComboBox>
 #include <QtWidgets/QStylePainter>
 #include <QtWidgets/QVBoxLayout>
+#include <algorithm>
 
 TDataSourceLink::TDataSourceLink(TDBLookupControl *control) { SetControl(control); }
 
@@ -294,7 +295,8 @@ void TDBLookupListBox::SetRowCount(int value)
 {
     m_rowCount = qMax(1, value);
     const int rowHeight = m_list->fontMetrics().height() + 2;
-    resize(width(), m_rowCount * rowHeight + 2 * m_list->frameWidth());
+    const qint64 height = qint64(m_rowCount) * rowHeight + 2 * m_list->frameWidth();
+    resize(width(), int(std::min<qint64>(height, QWIDGETSIZE_MAX)));
 }
 
 void TDBLookupListBox::SetBorderStyle(TFormBorderStyle value)
