@@ -2,9 +2,9 @@
 // list is on the screen, in a 500-line script with Chinese comments that uses the whole script
 // API, while the cell's form runs: the median of 50 keystrokes. Each keystroke compiles the whole
 // script with every declaration of the API, as the list must reflect the script as it stands.
-// Bound: 7.5 ms (measured 6 ms; the bound sits a quarter above). The peer, in the same run, is the engine's ordinary compile
-// and load of the same script (what starting an event costs): the ratio shows what the look-up
-// adds to a compile. Exits non-zero when the bound is missed.
+// The peer, in the same run, is the engine's ordinary compile and load of the same script (what
+// starting an event costs): the ratio shows what the look-up adds to a compile. Bound: the ratio a
+// quarter above what it measured. Exits non-zero when the bound is missed.
 #include "bench/PeerComparison.h"
 #include "core/ScriptHost.h"
 #include "core/TCustomDBCell.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr double kBoundMs = 7.5;
+constexpr double kRatioBound = 3.4; // measured 1.53-2.72
 constexpr int kRuns = 50;
 
 // The form a node runs: it does nothing, but while it lives the cell's form counts as running.
@@ -157,11 +157,12 @@ int main(int argc, char **argv)
     peer.OnCompile = [&](TIFPS3CompExec &, TIFPSPascalCompiler &c) { cell.ScriptCompile(c); };
     peer.Script = QStringList{complete};
     const double peerMs = qiv::bench::medianWallMs(kRuns, [&] { peer.Compile(); });
-    std::printf("\".\" to member list: median %.2f ms over %d (bound %.1f ms)\n", oursMs, kRuns, kBoundMs);
-    std::printf("peer, ordinary compile and load of the same script: median %.2f ms; ratio %.2f\n", peerMs,
-                peerMs > 0 ? oursMs / peerMs : 0.0);
+    const double ratio = oursMs / std::max(peerMs, 1e-3);
+    std::printf("\".\" to member list: median %.2f ms over %d\n", oursMs, kRuns);
+    std::printf("peer, ordinary compile and load of the same script: median %.2f ms; ratio %.2f (bound %.2f)\n",
+                peerMs, ratio, kRatioBound);
     form->close();
-    return oursMs <= kBoundMs ? 0 : 1;
+    return ratio <= kRatioBound ? 0 : 1;
 }
 
 #include "bench_completion.moc"

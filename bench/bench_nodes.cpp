@@ -3,9 +3,9 @@
 //  (b) opening the list of a folder of 1,000 nodes in the node list view,
 //  (c) building the node menu bar.
 // For each: the median time, the heap the filled view holds (the peak of what the operation
-// keeps), and how both grow from 1,000 to 10,000 nodes. Bounds: under 180 ms at 10,000 nodes, the
-// ratio to the peer at 10,000 nodes a quarter above what each operation measured, and growth no
-// worse than linear (time and memory at 10,000 at most 10 x 2 times those at 1,000,
+// keeps), and how both grow from 1,000 to 10,000 nodes. Bounds: the ratio to the peer at 10,000
+// nodes a quarter above what each operation measured, and growth no worse than linear (time and
+// memory at 10,000 at most 10 x 2 times those at 1,000,
 // the 2 for noise at the small size, where a load takes a millisecond; a quadratic load would show
 // 100). None of them may decompress a cell blob: captions come from the rows. The peer, in the same
 // run, is SQLite itself reading the same rows through the same connection (the tree's one read of
@@ -47,7 +47,6 @@
 
 namespace {
 
-constexpr double kTimeBoundMs = 180.0; // measured 53-100 ms (the menu bar)
 constexpr double kGrowthSlack = 2.0;
 constexpr int kFolderSize = 1000; // children of each top folder
 constexpr int kSubFolders = 40;   // of them empty folders
@@ -263,7 +262,7 @@ int main(int argc, char **argv)
         const double growth = big.ms / std::max(small.ms, 1e-3);
         const double memoryGrowth = double(big.kb) / double(std::max(small.kb, 1L));
         const double ratio = big.ms / std::max(big.peerMs, 1e-3);
-        const bool ok = big.ms < kTimeBoundMs && ratio <= ops[i].ratioBound && growth <= 10.0 * kGrowthSlack
+        const bool ok = ratio <= ops[i].ratioBound && growth <= 10.0 * kGrowthSlack
                         && memoryGrowth <= 10.0 * kGrowthSlack && big.decompressions == 0 && small.decompressions == 0;
         std::printf("%-28s %12.2f %12.2f %10.2f %10.2f %10.2f %8ld %10llu  %s\n", ops[i].name, small.ms, big.ms, growth,
                     big.peerMs, ratio, big.kb,

@@ -320,7 +320,10 @@ void nObjectFree(NativeCall &c)
         return;
     QObject *object = o->qobj.data();
     if (object && text::isHeldPart(object) && !object->parent())
-        TIFPSExec::raise(TIFError::erCustomError, QStringLiteral("这个对象由程序自己持有，随程序一起释放，脚本不能释放它"));
+        TIFPSExec::raise(TIFError::erCustomError,
+                         text::heldPartRefusal(object->objectName().isEmpty()
+                                                   ? QString::fromLatin1(object->metaObject()->className())
+                                                   : object->objectName()));
     ObjectLife::free(object);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/text/HeldPart.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QString>
 #include <QtCore/QVariant>
 
 namespace qiv::text {
@@ -14,6 +15,11 @@ constexpr char leavesHolderProperty[] = "qivLeavesHolder";
 void markHeldPart(QObject *object) { object->setProperty(heldPartProperty, true); }
 
 bool isHeldPart(const QObject *object) { return object->property(heldPartProperty).toBool(); }
+
+QString heldPartRefusal(const QString &label)
+{
+    return QStringLiteral("“%1”由程序自己持有，随程序一起释放，脚本不能释放它").arg(label);
+}
 
 void markLeavesHolder(QObject *part) { part->setProperty(leavesHolderProperty, true); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 class QObject;
+class QString;
 
 namespace qiv::text {
 
@@ -14,6 +15,8 @@ namespace qiv::text {
 // shares).
 void markHeldPart(QObject *object);
 bool isHeldPart(const QObject *object);
+// The words a script meets when it frees a held part no holder frees (the part named by label).
+QString heldPartRefusal(const QString &label);
 
 // A part that takes itself out of its holder as it goes (a node of a grid's head tree, a dataset's
 // designer): it may be freed alone.

@@ -391,8 +391,7 @@ void refuseHeldPart(NativeCall &c, const QObject *object)
         && (!holder || text::isItemHolder(holder) || text::leavesHolder(object) || freeableKind(c)))
         return;
     if (!holder)
-        throw EComponentError(QStringLiteral("“%1”由程序自己持有，随程序一起释放，脚本不能释放它")
-                                  .arg(vcl::componentLabel(object)));
+        throw EComponentError(text::heldPartRefusal(vcl::componentLabel(object)));
     // Named is the nearest holder the script knows: a helper that keeps the parts for a window
     // (its scroller) means nothing to whoever wrote the script.
     const QObject *named = holder;
