@@ -48,6 +48,10 @@ void CellEventPolicy::run(TCustomDBCell *cell, const QString &name, Kind kind)
 {
     if (kind == None)
         return;
+    // A plain event only tells: it may wait for the form's controls. The others decide whether
+    // their operation goes on, so they run now.
+    if (kind == Plain && cell && cell->holdsDataSetEvent(name))
+        return;
     if (cell)
         cell->ExecuteEvent(name);
     // A deferred error counts wherever it was set: in this event's script or in an earlier one

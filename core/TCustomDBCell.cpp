@@ -41,6 +41,8 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 
+#include <utility>
+
 namespace {
 
 // The events being dispatched, innermost last. A name already on it does not start again, so
@@ -584,6 +586,46 @@ void TCustomDBCell::ScriptExecute2(TIFPS3CompExec &AEngine)
     ScriptExecute(AEngine);
 }
 
+void TCustomDBCell::holdDataSetEvents(const QObject *AForm)
+{
+    m_eventHolder = AForm;
+    m_heldEvents.clear();
+}
+
+void TCustomDBCell::releaseDataSetEvents(const QObject *AForm)
+{
+    if (!AForm || m_eventHolder != AForm)
+        return;
+    m_eventHolder = nullptr;
+    const QStringList held = std::exchange(m_heldEvents, {});
+    // A script may close the form, and free the cell with it.
+    const QPointer<TCustomDBCell> self(this);
+    for (const QString &name : held) {
+        if (!self)
+            return;
+        ExecuteEvent(name);
+    }
+}
+
+void TCustomDBCell::dropDataSetEvents(const QObject *AForm)
+{
+    if (!AForm || m_eventHolder != AForm)
+        return;
+    m_eventHolder = nullptr;
+    m_heldEvents.clear();
+}
+
+bool TCustomDBCell::holdsDataSetEvent(const QString &AName)
+{
+    if (!m_eventHolder) {
+        m_heldEvents.clear();
+        return false;
+    }
+    if (!m_heldEvents.contains(AName))
+        m_heldEvents << AName;
+    return true;
+}
+
 QString TCustomDBCell::CurrentEventName()
 {
     return eventStack().isEmpty() ? QString() : eventStack().constLast();
@@ -668,7 +710,7 @@ void TCustomDBCell::runOn(TIFPS3CompExec &engine, const QString &text)
     }
     if (!engine.Execute() && engine.ExecErrorToString() != QLatin1String("No Error")) {
         qiv::ui::messageBox(nullptr, QStringLiteral("cell.runError"),
-                            engine.ExecErrorToString() + QStringLiteral(" 在 ") + QString::number(engine.ExecErrorProcNo())
+                            engine.execErrorMessage() + QStringLiteral(" 在 ") + QString::number(engine.ExecErrorProcNo())
                                 + QLatin1Char('.') + QString::number(engine.ExecErrorByteCodePosition()),
                             QString());
     }

@@ -151,6 +151,17 @@ public:
     TIFPS3CompExec &IFPS3COMPEXEC1() { return *m_engine2; }
     TIFPS3CompExec &IFPS3COMPEXEC2() { return *m_engine3; }
 
+    // Plain dataset events (AfterOpen, AfterScroll, a field's change, ...) that come while the run
+    // form is still being made wait for its controls, so that their scripts can name them: a form
+    // that makes its controls when shown holds them from its making until its controls are there
+    // (TDBTemplate), and each waiting name then runs once, in the order it first came, on the
+    // dataset as it is then. A form that goes before that takes its waiting events with it.
+    void holdDataSetEvents(const QObject *AForm);
+    void releaseDataSetEvents(const QObject *AForm);
+    void dropDataSetEvents(const QObject *AForm);
+    // True when the event has to wait; it is then kept to run on release.
+    bool holdsDataSetEvent(const QString &AName);
+
     // The name of the innermost event being dispatched, empty when none.
     static QString CurrentEventName();
 
@@ -180,6 +191,8 @@ private:
     TEventList *m_events = nullptr;
     mutable QPointer<TFieldPropList> m_fieldProps;
     QPointer<TDBTemplate> m_currentForm;
+    QPointer<const QObject> m_eventHolder;
+    QStringList m_heldEvents;
     std::unique_ptr<TIFPS3DebugCompExec> m_engine1;
     std::unique_ptr<TIFPS3CompExec> m_engine2;
     std::unique_ptr<TIFPS3CompExec> m_engine3;

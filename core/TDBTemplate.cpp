@@ -19,8 +19,13 @@ TDBTemplate *TDBTemplateClass::CreateFormInstance(QWidget *Owner, TCustomDBCell 
     return qobject_cast<TDBTemplate *>(made);
 }
 
-TDBTemplate::TDBTemplate(QWidget *Owner, TCustomDBCell *ACell) : QWidget(Owner, Owner ? Qt::Widget : Qt::Window), m_cell(ACell)
+TDBTemplate::TDBTemplate(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, ACell, false) {}
+
+TDBTemplate::TDBTemplate(QWidget *Owner, TCustomDBCell *ACell, bool AControlsWhenShown)
+    : QWidget(Owner, Owner ? Qt::Widget : Qt::Window), m_cell(ACell)
 {
+    if (m_cell && AControlsWhenShown)
+        m_cell->holdDataSetEvents(this);
     if (m_cell && m_cell->runsFormEvents())
         m_cell->ExecuteEvent(QStringLiteral("OnFormCreate"));
 }
@@ -37,6 +42,9 @@ void TDBTemplate::SetCELL(TCustomDBCell *Value)
 
 TDBTemplate::~TDBTemplate()
 {
+    // What waited for this form's controls goes with it: the closing below is not a showing.
+    if (m_cell)
+        m_cell->dropDataSetEvents(this);
     // Closing the dataset runs its scripts and meets any deferred error they left: shown here, it
     // must not leave the destructor.
     if (m_cell && !m_cell->DESIGNING())
@@ -44,6 +52,12 @@ TDBTemplate::~TDBTemplate()
             m_cell->ClearControls();
             m_cell->FreeFields();
         });
+}
+
+void TDBTemplate::controlsMade()
+{
+    if (m_cell)
+        m_cell->releaseDataSetEvents(this);
 }
 
 void TDBTemplate::LoadFormState(TCustomDBCell *, TReader &) {}

@@ -86,6 +86,12 @@ signals:
     void formClosed();
 
 protected:
+    // For a form that makes its controls when it is shown: the cell's plain dataset events wait
+    // from the form's making (its "OnFormCreate" included) until controlsMade().
+    TDBTemplate(QWidget *Owner, TCustomDBCell *ACell, bool AControlsWhenShown);
+    // The form's controls are there: the dataset events that waited for them run now.
+    void controlsMade();
+
     void closeEvent(QCloseEvent *event) override;
 
 private:

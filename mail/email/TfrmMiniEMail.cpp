@@ -615,7 +615,7 @@ void TfrmMiniEMail::FormShow()
     applyTemplateProps();
     const bool hasLayout = loadStoredLayout();
     ScrollBox1->setVisible(hasLayout || appUser().IsAdmin);
-    runCellEvent(QStringLiteral("OnFormShow"));
+    runFormShowEvent();
 }
 
 bool TfrmMiniEMail::FormClose()

@@ -56,6 +56,8 @@ public:
     // The last run-time error: text ("No Error" when none), its procedure number and byte
     // position, its row and column.
     QString ExecErrorToString() const { return m_exec.ExceptionText(); }
+    // The same error as the error boxes show it (TIFPSExec::errorMessage).
+    QString execErrorMessage() const { return m_exec.exceptionMessage(); }
     int ExecErrorProcNo() const { return m_exec.ExceptionProcNo(); }
     int ExecErrorByteCodePosition() const { return m_exec.ExceptionPos(); }
     int ExecErrorRow() const { return m_exec.ExceptionRow(); }

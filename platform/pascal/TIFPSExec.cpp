@@ -168,6 +168,11 @@ QString TIFPSExec::ErrorToString(TIFError code, const QString &param)
     return QStringLiteral("Unknown error");
 }
 
+QString TIFPSExec::errorMessage(TIFError code, const QString &param)
+{
+    return code == TIFError::erException ? param : ErrorToString(code, param);
+}
+
 QString TIFPSExec::ExceptionText() const { return ErrorToString(m_errCode, m_errParam); }
 
 void TIFPSExec::releaseFrame(const Routine &r, Slot *base)
@@ -207,8 +212,7 @@ void TIFPSExec::exceptionObject(Slot &dst)
 {
     if (!m_excObj.r) {
         // A native's exception carries its own text as the message, as a script's does.
-        const QString message = m_excCode == TIFError::erException ? m_excParam : ErrorToString(m_excCode, m_excParam);
-        m_excObj.r = newObj(new ScriptException("EXCEPTION", message), true);
+        m_excObj.r = newObj(new ScriptException("EXCEPTION", errorMessage(m_excCode, m_excParam)), true);
     }
     assignRep(dst, m_excObj.r);
 }

@@ -91,7 +91,12 @@ public:
     int ExceptionPos() const { return m_errPos; }
     int ExceptionRow() const { return m_errRow; }
     int ExceptionCol() const { return m_errCol; }
+    // The engine's text of an error, as ExceptionToString gives it to scripts.
     static QString ErrorToString(TIFError code, const QString &param);
+    // An error in the words a person reads, as an exception's Message gives it: a native's
+    // exception is its own text, without the engine's "Exception: " label.
+    static QString errorMessage(TIFError code, const QString &param);
+    QString exceptionMessage() const { return errorMessage(m_errCode, m_errParam); }
     // Whether a run started now is refused because the runs on the stack (handlers raising events
     // that run handlers) have reached the bound of their nesting.
     static bool NestingFull();

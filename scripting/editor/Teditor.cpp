@@ -390,7 +390,7 @@ void Teditor::ExecuteScript()
     }
     if (m_engine->ExecErrorToString() == QLatin1String("No Error"))
         return;
-    const QString text = QStringLiteral("Runtime Error: ") + m_engine->ExecErrorToString() + QStringLiteral(" at [")
+    const QString text = QStringLiteral("Runtime Error: ") + m_engine->execErrorMessage() + QStringLiteral(" at [")
                          + QString::number(m_engine->ExecErrorRow()) + QLatin1Char(':')
                          + QString::number(m_engine->ExecErrorCol()) + QStringLiteral("] bytecode pos:")
                          + QString::number(m_engine->ExecErrorProcNo()) + QLatin1Char(':')

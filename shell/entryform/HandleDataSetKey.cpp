@@ -3,6 +3,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/db/FailedWrite.h"
+#include "platform/widgets/db/NavigatorCore.h"
 #include "platform/widgets/db/RefusedChanges.h"
 
 #include <QtWidgets/QApplication>
@@ -32,7 +33,7 @@ std::function<bool(TDataSet *)> &deleteConfirmation()
 {
     static std::function<bool(TDataSet *)> confirm = [](TDataSet *) {
         return ui::messageBox(QApplication::activeWindow(), QStringLiteral("dataSetKey.confirmDelete"),
-                              QStringLiteral("Delete record?"), QString(), ui::Buttons::OkCancel, ui::Icon::Question)
+                              controls::deleteRecordQuestion(), QString(), ui::Buttons::OkCancel, ui::Icon::Question)
                == ui::IDOK;
     };
     return confirm;

@@ -147,7 +147,8 @@ void nativeReadonly(qiv::pascal::NativeCall &c)
 
 } // namespace
 
-TNodeForm::TNodeForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, ACell)
+// The designed controls are made when the form shows: the cell's dataset events wait for them.
+TNodeForm::TNodeForm(QWidget *Owner, TCustomDBCell *ACell) : TDBTemplate(Owner, ACell, true)
 {
     buildForm();
     Book->setCurrentWidget(FormPage);
@@ -577,11 +578,19 @@ void TNodeForm::FormShow()
     const bool noLayout = layoutStream().isEmpty();
     ArrangeToolBar(DBNavigator1, PanelToolBar, TitlePanel);
     btnClose->setVisible(!appRuntime().EmbeddingForm);
-    runCellEvent(QStringLiteral("OnFormShow"));
+    runFormShowEvent();
     if (!self)
         return;
     if (noLayout)
         showTitleLabel();
+}
+
+void TNodeForm::runFormShowEvent()
+{
+    const QPointer<TNodeForm> self(this);
+    controlsMade();
+    if (self)
+        runCellEvent(QStringLiteral("OnFormShow"));
 }
 
 void TNodeForm::applyTemplateProps()
@@ -716,6 +725,9 @@ void TNodeForm::showEvent(QShowEvent *event)
     m_shown = true;
     const QPointer<TNodeForm> self(this);
     qiv::ui::guarded(this, [&] { FormShow(); });
+    // A showing that ended early still lets the dataset events go that waited for it.
+    if (self)
+        qiv::ui::guarded(this, [&] { controlsMade(); });
     // The automatic layout was made before the page had its size; shown, it follows the page as the
     // user sees it (and as it prints), as it does after the data is chosen on an open form.
     if (self && m_autoLayout)

@@ -232,6 +232,9 @@ protected:
     virtual void applyTemplateProps();
     bool loadStoredLayout();
     void showTitleLabel();
+    // "OnFormShow", once the stored layout is loaded: the dataset events that waited for the
+    // form's controls run first.
+    void runFormShowEvent();
     // The objects the form's scripts see besides its components, in the order they are declared.
     virtual QList<qiv::shell::FormScriptObject> scriptObjects();
     // Declares "procedure ReDesign;" for this form's cell.

@@ -73,7 +73,7 @@ void TAPNavigatorForm::FormShow()
         return;
     applyTemplateProps();
     loadStoredLayout();
-    runCellEvent(QStringLiteral("OnFormShow"));
+    runFormShowEvent();
 }
 
 void TAPNavigatorForm::applyTemplateProps()

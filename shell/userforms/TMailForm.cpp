@@ -408,7 +408,7 @@ void TMailForm::FormShow()
         BrowseGrid->SetOptions(TDBGridOptions() << dgTitles << dgIndicator << dgColumnResize << dgRowSelect
                                                 << dgAlwaysShowSelection);
     SeSkinSpeedButton5->setVisible(!appRuntime().EmbeddingForm);
-    runCellEvent(QStringLiteral("OnFormShow"));
+    runFormShowEvent();
 }
 
 bool TMailForm::FormClose()

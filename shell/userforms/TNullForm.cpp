@@ -219,7 +219,7 @@ void TNullForm::FormShow()
     Captionbtn->setVisible(appUser().IsAdmin);
     applyTemplateProps();
     loadStoredLayout();
-    runCellEvent(QStringLiteral("OnFormShow"));
+    runFormShowEvent();
 }
 
 void TNullForm::applyTemplateProps()

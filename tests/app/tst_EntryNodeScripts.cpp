@@ -5,6 +5,8 @@
 #include "tests/shell/MainWindow_helper.h"
 
 #include "shell/entryform/TCellDataForm.h"
+#include "controls/grid/TDBGridEh.h"
+#include "platform/widgets/skin/TSeSkinNavigator.h"
 #include "platform/widgets/db/TDBEdit.h"
 #include "designer/stage/TDsnStage.h"
 #include "shell/mainwin/TfmMain.h"
@@ -91,12 +93,16 @@ private slots:
     void buttonAScriptFreesAfterDesignModeStaysInTheStoredLayout();
     void formHiddenWhileItShowsLeavesTheProgramAnswering_data();
     void formHiddenWhileItShowsLeavesTheProgramAnswering();
+    void dataSetEventOfTheOpeningSeesTheDesignedControls_data();
+    void dataSetEventOfTheOpeningSeesTheDesignedControls();
 
 private:
     QString exe() const { return m_dir->filePath(QStringLiteral("qiv")); }
     // The program started by the administrator, its main window shown, with such a node; the
     // node's id, or -1.
     int startWithEntryNode(Startup &program);
+    // The layout of a stage that holds a grid named DBGridEh1 over the node's records.
+    QByteArray designedGridLayout(TfmMain &w, int entry);
     // The node's cell with these events (name, text) stored with it; nullptr when there is none.
     static TCustomDBCell *storeEvents(TfmMain &w, int entry, const QList<QPair<QString, QString>> &events);
 
@@ -497,6 +503,97 @@ void tst_EntryNodeScripts::buttonAScriptFreesAfterDesignModeStaysInTheStoredLayo
         QVERIFY2(clicked, qPrintable(QString::number(run)));
         QCOMPARE(answers.askedContexts(), QStringList());
     }
+    w.close();
+}
+
+QByteArray tst_EntryNodeScripts::designedGridLayout(TfmMain &w, int entry)
+{
+    QByteArray layout;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        auto *grid = new TDBGridEh(form->DsnStage1);
+        grid->setObjectName(QStringLiteral("DBGridEh1"));
+        grid->setGeometry(10, 60, 400, 200);
+        grid->SetDataSource(form->DataSource1);
+        QBuffer buffer(&layout);
+        buffer.open(QIODevice::WriteOnly);
+        form->DsnStage1->SaveToStream(buffer);
+        form->close();
+    });
+    QTest::mouseDClick(shownListView(w)->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, entry));
+    return layout;
+}
+
+void tst_EntryNodeScripts::dataSetEventOfTheOpeningSeesTheDesignedControls_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("context"); // the box each run of the event brings
+    QTest::addColumn<QString>("text");    // what it says, among its words
+    QTest::addColumn<int>("afterNext");   // the boxes once the navigator moved to the next record
+    const QString names = QStringLiteral("begin ShowMessage(DBGridEh1.Name + ' ' + MainTable.FieldByName('name').AsString); end.");
+    QTest::newRow("MainTable.AfterScroll names the designed grid")
+        << "MainTable.AfterScroll" << names << "script.ShowMessage" << "DBGridEh1 甲" << 2;
+    QTest::newRow("MainTable.AfterOpen names the designed grid")
+        << "MainTable.AfterOpen" << names << "script.ShowMessage" << "DBGridEh1 甲" << 1;
+    // A name the form has nowhere is still the compiler's error, in the program's words.
+    QTest::newRow("MainTable.AfterScroll names a grid the form does not have")
+        << "MainTable.AfterScroll" << "begin ShowMessage(DBGridEh2.Name); end." << "cell.compileError"
+        << "Unknown identifier 'DBGridEh2'" << 2;
+}
+
+// A dataset event raised while the node's form is still being made (the opening's AfterOpen and
+// AfterScroll) runs once the form's designed controls are there, so a stored script that names one
+// of them compiles and runs when the node opens, and again as the records move; after the program
+// starts again it still does.
+void tst_EntryNodeScripts::dataSetEventOfTheOpeningSeesTheDesignedControls()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, script);
+    QFETCH(QString, context);
+    QFETCH(QString, text);
+    QFETCH(int, afterNext);
+    qiv::test::prepareTable(*m_dir, QStringLiteral("INSERT INTO customer VALUES (1, '甲'), (2, '乙')"));
+    int entry = -1;
+    {
+        Startup program(exe());
+        entry = startWithEntryNode(program);
+        QVERIFY(entry > 0);
+        TfmMain &w = *program.mainWindow();
+        const QByteArray layout = designedGridLayout(w, entry);
+        QVERIFY(layout.contains("DBGridEh1"));
+        auto *table = qobject_cast<TTableCell *>(w.AdvDBListView1->FindItem(entry)->Cell());
+        QVERIFY(table);
+        table->SetDESIGNSTREAM(layout);
+        QVERIFY(storeEvents(w, entry, {{event, script}}));
+        w.close();
+    }
+    qiv::test::endProgramState();
+
+    logInAsAdministrator(false);
+    Startup program(exe());
+    QVERIFY(program.start());
+    TfmMain &w = *program.mainWindow();
+    w.resize(1100, 700);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ScriptedAnswers answers;
+    for (int i = 0; i < 3; ++i)
+        answers.answer(context, qiv::ui::IDOK);
+    QPointer<TCellDataForm> shown;
+    QStringList atShow;
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        shown = form;
+        atShow = answers.askedContexts();
+        QVERIFY(form->DsnStage1->findChild<TDBGridEh *>(QStringLiteral("DBGridEh1")));
+        QTest::mouseClick(form->DBNavigator1->button(TSeSkinNavigator::nbNext), Qt::LeftButton);
+        form->close();
+    });
+    QTest::mouseDClick(shownListView(w)->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(w, entry));
+    QTRY_VERIFY(shown.isNull());
+    QCOMPARE(atShow, QStringList{context});
+    QVERIFY2(answers.asked().at(0).text.contains(text), qPrintable(answers.asked().at(0).text));
+    QCOMPARE(answers.askedContexts(), QStringList(afterNext, context));
+    if (afterNext > 1 && context == QLatin1String("script.ShowMessage"))
+        QCOMPARE(answers.asked().at(1).text, QStringLiteral("DBGridEh1 乙"));
     w.close();
 }
 

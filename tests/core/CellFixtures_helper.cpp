@@ -5,6 +5,7 @@
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/pascal/Value.h"
 #include "platform/text/Codec.h"
+#include "platform/text/Exception.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 
@@ -72,6 +73,12 @@ void traceFn(pascal::NativeCall &n)
     trace() << stringArg(n, 0);
 }
 
+// A native whose work fails, as a database call does, with the text given.
+void failFn(pascal::NativeCall &n)
+{
+    throw Exception(stringArg(n, 0));
+}
+
 } // namespace
 
 QStringList &trace()
@@ -85,6 +92,7 @@ void declareCellTestFunctions(TCustomDBCell &cell, TIFPSPascalCompiler &compiler
     compiler.DeclareFunction({fire, &cell}, "procedure Fire(Name: string);");
     compiler.DeclareFunction({setFRaise, nullptr}, "procedure SetFRaise(Msg: string);");
     compiler.DeclareFunction({traceFn, nullptr}, "procedure Trace(S: string);");
+    compiler.DeclareFunction({failFn, nullptr}, "procedure Fail(Msg: string);");
 }
 
 QString program(const QString &statements)

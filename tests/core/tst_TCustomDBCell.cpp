@@ -87,6 +87,7 @@ private slots:
     void currentEventIsRestoredAfterNestedEvent();
     void editModeRunsNoEvent();
     void compileErrorShowsCompilerLines();
+    void runErrorShowsProcedureAndPosition_data();
     void runErrorShowsProcedureAndPosition();
     void nestedEventOnBusyEngineLetsOuterComplete();
     void breakpointsGoToDebuggerOnlyForAdmin_data();
@@ -454,17 +455,32 @@ void tst_TCustomDBCell::compileErrorShowsCompilerLines()
     QCOMPARE(lines[1], QStringLiteral("Compiler: ") + cell.IFPS3COMPEXEC().CompilerErrorToStr(0));
 }
 
+void tst_TCustomDBCell::runErrorShowsProcedureAndPosition_data()
+{
+    QTest::addColumn<QString>("statements");
+    QTest::addColumn<QString>("message"); // what the box says before " 在 "
+    QTest::newRow("the engine's own error") << "a := 0;\n  a := 10 div a;" << "divide by Zero";
+    // A failing call says what failed, in its own words; the engine's label stays the scripts'.
+    QTest::newRow("a native call fails") << "Fail('表 goods 不存在');" << "表 goods 不存在";
+    QTest::newRow("the script raises the engine's exception")
+        << "if ExceptionToString(erException, 'x') <> 'Exception: x' then Exit;\n  RaiseException(erException, '数量不能为负');"
+        << "数量不能为负";
+    QTest::newRow("the script raises an Exception object") << "raise Exception.Create('请先保存');" << "请先保存";
+}
+
 void tst_TCustomDBCell::runErrorShowsProcedureAndPosition()
 {
+    QFETCH(QString, statements);
+    QFETCH(QString, message);
     TFixDBCell cell;
-    addEvent(cell, QStringLiteral("E"), QStringLiteral("var a: Integer;\nbegin\n  a := 0;\n  a := 10 div a;\nend."));
+    cell.ONIMPORTUSERVAR = [&](TIFPSPascalCompiler &c) { qiv::test::declareCellTestFunctions(cell, c); };
+    addEvent(cell, QStringLiteral("E"), QStringLiteral("var a: Integer;\nbegin\n  ") + statements + QStringLiteral("\nend."));
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("cell.runError"), qiv::ui::IDOK);
     cell.ExecuteEvent(QStringLiteral("E"));
-    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.runError")});
     const TIFPS3CompExec &e = cell.IFPS3COMPEXEC();
-    QVERIFY(e.ExecErrorToString() != QLatin1String("No Error"));
-    QCOMPARE(answers.asked().first().text, e.ExecErrorToString() + QStringLiteral(" 在 ") + QString::number(e.ExecErrorProcNo())
+    QCOMPARE(answers.asked().first().text, message + QStringLiteral(" 在 ") + QString::number(e.ExecErrorProcNo())
                                                + QLatin1Char('.') + QString::number(e.ExecErrorByteCodePosition()));
 }
 

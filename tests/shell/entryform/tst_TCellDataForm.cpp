@@ -23,6 +23,7 @@
 #include "platform/widgets/db/TDataSetAction.h"
 #include "platform/widgets/std/TStdCtrls.h"
 #include "platform/widgets/skin/TSeSkinNavigator.h"
+#include "platform/widgets/db/TDBNavigator.h"
 #include "platform/ui/TSeSkinEngine.h"
 
 #include "core/CoreClasses.h"
@@ -160,6 +161,8 @@ private slots:
     void embeddedFormIsFreedWithoutClosing();
     void automaticLayoutShowsEveryFieldAndTitle();
     void recordActionsFollowTheDatasetState();
+    void deletingTheRecordAsksInChinese_data();
+    void deletingTheRecordAsksInChinese();
     void insertKeyAddsOnlyFromTheFormPage();
     void aFormWhoseRecordsCannotChangeSaysWhy_data();
     void aFormWhoseRecordsCannotChangeSaysWhy();
@@ -270,8 +273,12 @@ void tst_TCellDataForm::formEventsRunInOrder()
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
     QCOMPARE(atShow, kOpenOrder);
     QCOMPARE(formEventsOf(cell->events), kOpenOrder + kCloseOrder);
-    // The dataset's own events reach the cell under the dataset's name.
-    QVERIFY(cell->events.contains(QStringLiteral("MainTable.AfterOpen")));
+    // The dataset's own events reach the cell under the dataset's name; those of the opening wait
+    // for the form's controls, which are there from OnFormShow on, and run once each just before it.
+    const int show = cell->events.indexOf(QStringLiteral("OnFormShow"));
+    QCOMPARE(cell->events.mid(cell->events.indexOf(QStringLiteral("OnBeforeFormShow")) + 1),
+             (QStringList{QStringLiteral("MainTable.AfterOpen"), QStringLiteral("MainTable.AfterScroll")})
+                 + cell->events.mid(show));
 }
 
 void tst_TCellDataForm::gridFooterLeavesTheRecordButtonsAtTheLastRecord()
@@ -413,6 +420,59 @@ void tst_TCellDataForm::recordActionsFollowTheDatasetState()
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
     QCOMPARE(scalar(QStringLiteral("SELECT name FROM goods WHERE id = 4")), QStringLiteral("葡萄"));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM goods WHERE id = 1")), QStringLiteral("0"));
+}
+
+void tst_TCellDataForm::deletingTheRecordAsksInChinese_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("context");
+    QTest::newRow("the toolbar's navigator") << "toolbar" << "skinnav.confirmDelete";
+    QTest::newRow("a navigator placed on the form") << "placed" << "dbnavigator.confirmDelete";
+    QTest::newRow("Ctrl+Delete in the form's grid") << "grid" << "grid.confirmDelete";
+}
+
+// Every road of the node form that deletes the record shown asks first, in Chinese, with 确定 and
+// 取消: 取消 keeps the record, 确定 deletes it.
+void tst_TCellDataForm::deletingTheRecordAsksInChinese()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, context);
+    TRecordingCell *cell = newCell();
+    ScriptedAnswers answers;
+    answers.answer(context, qiv::ui::IDCANCEL);
+    answers.answer(context, qiv::ui::IDOK);
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        std::function<void()> remove;
+        if (road == QLatin1String("toolbar")) {
+            remove = [form] { QTest::mouseClick(form->DBNavigator1->button(TSeSkinNavigator::nbDelete), Qt::LeftButton); };
+        } else if (road == QLatin1String("placed")) {
+            auto *navigator = new TDBNavigator(form->DsnStage1);
+            navigator->SetDataSource(form->DataSource1);
+            navigator->move(10, 300);
+            navigator->show();
+            remove = [navigator] { QTest::mouseClick(navigator->button(TDBNavigator::nbDelete), Qt::LeftButton); };
+        } else {
+            QTest::mouseClick(form->SeSkinSpeedButton2, Qt::LeftButton);
+            QTRY_VERIFY(form->BrowseGrid->isVisible());
+            form->BrowseGrid->setFocus();
+            remove = [form] { QTest::keyClick(form->BrowseGrid, Qt::Key_Delete, Qt::ControlModifier); };
+        }
+        remove();
+        QCOMPARE(cell->DATASET()->RecordCount(), 3);
+        remove();
+        QCOMPARE(cell->DATASET()->RecordCount(), 2);
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), (QStringList{context, context}));
+    for (const qiv::ui::Question &q : answers.asked()) {
+        QCOMPARE(q.text, QStringLiteral("删除这条记录吗？"));
+        QStringList buttons;
+        for (int id : qiv::ui::offeredButtons(q))
+            buttons << qiv::ui::buttonCaption(q, id);
+        QCOMPARE(buttons, (QStringList{QStringLiteral("确定"), QStringLiteral("取消")}));
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM goods")), QStringLiteral("2"));
 }
 
 void tst_TCellDataForm::insertKeyAddsOnlyFromTheFormPage()
