@@ -9,7 +9,6 @@
 #include "platform/text/BuildSize.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
-#include "platform/widgets/db/NavigatorCore.h"
 #include "platform/widgets/db/RefusedChanges.h"
 
 #include <algorithm>
@@ -1425,7 +1424,7 @@ void TDBGrid::baseKeyDown(int &Key, Qt::KeyboardModifiers Shift)
         } else if (ctrl && !m_readOnly && ds->CanModify() && !ds->IsEmpty() && operationAllowed(RecordOperation::Delete)) {
             const bool confirmed = !m_options.contains(dgConfirmDelete)
                                    || qiv::ui::messageBox(this, QStringLiteral("grid.confirmDelete"),
-                                                          qiv::controls::deleteRecordQuestion(), QStringLiteral("确认"),
+                                                          QStringLiteral("删除这条记录吗？"), QStringLiteral("确认"),
                                                           qiv::ui::Buttons::OkCancel, qiv::ui::Icon::Question)
                                           == qiv::ui::IDOK;
             if (confirmed)

@@ -7,7 +7,6 @@
 #include "platform/data/TDataSet.h"
 #include "platform/os/Clipboard.h"
 #include "platform/ui/MessageService.h"
-#include "platform/widgets/db/NavigatorCore.h"
 #include "platform/vcl/IniFileObjects.h"
 
 #include <QtGui/QFontMetrics>
@@ -113,7 +112,7 @@ bool TDBGridEh::deleteRows(const QList<TBookmark> &rows)
 {
     if (Options().contains(dgConfirmDelete)) {
         const QString text = rows.size() > 1 ? QStringLiteral("删除选中的 %1 条记录吗？").arg(rows.size())
-                                             : qiv::controls::deleteRecordQuestion();
+                                             : QStringLiteral("删除这条记录吗？");
         if (qiv::ui::messageBox(this, QStringLiteral("grid.confirmDelete"), text, QStringLiteral("确认"),
                                 qiv::ui::Buttons::OkCancel, qiv::ui::Icon::Question)
             != qiv::ui::IDOK)

@@ -3,7 +3,6 @@
 #include "platform/data/TDataSet.h"
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/db/FailedWrite.h"
-#include "platform/widgets/db/NavigatorCore.h"
 #include "platform/widgets/db/RefusedChanges.h"
 
 #include <QtWidgets/QApplication>
@@ -33,7 +32,7 @@ std::function<bool(TDataSet *)> &deleteConfirmation()
 {
     static std::function<bool(TDataSet *)> confirm = [](TDataSet *) {
         return ui::messageBox(QApplication::activeWindow(), QStringLiteral("dataSetKey.confirmDelete"),
-                              controls::deleteRecordQuestion(), QString(), ui::Buttons::OkCancel, ui::Icon::Question)
+                              QStringLiteral("Delete record?"), QString(), ui::Buttons::OkCancel, ui::Icon::Question)
                == ui::IDOK;
     };
     return confirm;

@@ -19,8 +19,8 @@ namespace qiv::shell {
 void HandleDataSetKey(QWidget *control, TDataSet *dataSet, int &key, bool enterMovesFocus,
                       Qt::KeyboardModifiers shift);
 
-// Asked before a delete from the keyboard: true deletes. Set at start to the record controls'
-// question (controls::deleteRecordQuestion, 确定 / 取消); an empty function deletes without asking.
+// Asked before a delete from the keyboard: true deletes. Set at start to the platform question
+// "Delete record?" (OK / Cancel); an empty function deletes without asking.
 std::function<bool(TDataSet *)> &deleteConfirmation();
 
 // The next (previous) control of the window that takes the focus by tab, wrapping around; nullptr

@@ -158,7 +158,7 @@ void tst_HandleDataSetKey::refusedDeleteKeepsTheRecord()
     QCOMPARE(m_cds->RecordCount(), 4);
     QCOMPARE(m_cds->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("dataSetKey.confirmDelete")});
-    QCOMPARE(answers.asked().constFirst().text, QStringLiteral("删除这条记录吗？"));
+    QCOMPARE(answers.asked().constFirst().text, QStringLiteral("Delete record?"));
     // Without a confirmation the record goes without a question.
     qiv::shell::deleteConfirmation() = nullptr;
     key = Qt::Key_Minus;

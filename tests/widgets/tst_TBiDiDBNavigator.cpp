@@ -127,7 +127,7 @@ void tst_TBiDiDBNavigator::buttonsFollowAndMoveTheDataSet()
     answers.answer(QStringLiteral("dbnavigator.confirmDelete"), qiv::ui::IDCANCEL);
     QTest::mouseClick(nav.button(Nav::nbDelete), Qt::LeftButton);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM people")).toInt(), 4);
-    QCOMPARE(answers.asked().first().text, QStringLiteral("删除这条记录吗？"));
+    QCOMPARE(answers.asked().first().text, QStringLiteral("Delete record?"));
 }
 
 void tst_TBiDiDBNavigator::streamsPublishedProperties()

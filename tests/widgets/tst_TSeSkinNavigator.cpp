@@ -228,7 +228,7 @@ void tst_TSeSkinNavigator::declinedDeleteKeepsRecord()
     Nav nav;
     nav.SetDataSource(NavFixture::sourceFor(m_table));
     nav.BtnClick(Nav::nbDelete);
-    QCOMPARE(answers.asked().first().text, QStringLiteral("删除这条记录吗？"));
+    QCOMPARE(answers.asked().first().text, QStringLiteral("Delete record?"));
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM people")).toInt(), 4);
     nav.BtnClick(Nav::nbDelete);
     QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM people")).toInt(), 3);

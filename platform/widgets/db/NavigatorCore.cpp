@@ -72,11 +72,6 @@ void updateNavButtons(const NavButtons &buttons, const TDataLink &link, bool nav
         buttons[i]->setEnabled(states[i]);
 }
 
-QString deleteRecordQuestion()
-{
-    return QStringLiteral("删除这条记录吗？");
-}
-
 void performNavAction(QWidget *parent, const TDataLink &link, int index, bool confirm, const QString &context,
                       const QString &question)
 {

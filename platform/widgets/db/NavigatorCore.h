@@ -50,9 +50,6 @@ void layoutNavButtons(const NavButtons &buttons, DBNav::TButtonSet visible, QSiz
 // Enables each button as the dataset's position and state allow; all off when the navigator is
 // disabled or the link inactive.
 void updateNavButtons(const NavButtons &buttons, const TDataLink &link, bool navigatorEnabled);
-// The question the platform's record controls (the navigators, the grids and the record keys of
-// the node forms) ask before they delete the current record.
-QString deleteRecordQuestion();
 // Performs button `index` on the dataset the link shows now; a delete asks `question` first
 // (context id `context`) when confirm is set, and a declined question leaves the record. Nothing is
 // done when the link has no open dataset, or when a handler freed it: the handlers a navigator

@@ -1,7 +1,6 @@
 #include "platform/widgets/db/TDBNavigator.h"
 
 #include "platform/widgets/db/NavImages.h"
-#include "platform/widgets/db/NavigatorCore.h"
 #include "platform/widgets/db/RefusedChanges.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
@@ -178,7 +177,7 @@ void TDBNavigator::BtnClick(TNavigateBtn Index)
         if (BeforeAction)
             BeforeAction(this, Index);
         qiv::controls::performNavAction(this, m_link, Index, m_confirmDelete, QStringLiteral("dbnavigator.confirmDelete"),
-                                        qiv::controls::deleteRecordQuestion());
+                                        QStringLiteral("Delete record?"));
     }
     if (OnClick)
         OnClick(this, Index);

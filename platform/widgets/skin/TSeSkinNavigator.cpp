@@ -1,7 +1,6 @@
 #include "platform/widgets/skin/TSeSkinNavigator.h"
 
 #include "platform/widgets/db/NavImages.h"
-#include "platform/widgets/db/NavigatorCore.h"
 #include "platform/widgets/db/RefusedChanges.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
@@ -242,7 +241,7 @@ void TSeSkinNavigator::BtnClick(TSeSkinNavigateBtn Index)
         if (BeforeAction)
             BeforeAction(this, Index);
         qiv::controls::performNavAction(this, m_link, Index, m_confirmDelete, QStringLiteral("skinnav.confirmDelete"),
-                                        qiv::controls::deleteRecordQuestion());
+                                        QStringLiteral("Delete record?"));
     }
     if (OnClick)
         OnClick(this, Index);

@@ -161,8 +161,8 @@ private slots:
     void embeddedFormIsFreedWithoutClosing();
     void automaticLayoutShowsEveryFieldAndTitle();
     void recordActionsFollowTheDatasetState();
-    void deletingTheRecordAsksInChinese_data();
-    void deletingTheRecordAsksInChinese();
+    void deletingTheRecordAsksFirst_data();
+    void deletingTheRecordAsksFirst();
     void insertKeyAddsOnlyFromTheFormPage();
     void aFormWhoseRecordsCannotChangeSaysWhy_data();
     void aFormWhoseRecordsCannotChangeSaysWhy();
@@ -422,21 +422,23 @@ void tst_TCellDataForm::recordActionsFollowTheDatasetState()
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM goods WHERE id = 1")), QStringLiteral("0"));
 }
 
-void tst_TCellDataForm::deletingTheRecordAsksInChinese_data()
+void tst_TCellDataForm::deletingTheRecordAsksFirst_data()
 {
     QTest::addColumn<QString>("road");
     QTest::addColumn<QString>("context");
-    QTest::newRow("the toolbar's navigator") << "toolbar" << "skinnav.confirmDelete";
-    QTest::newRow("a navigator placed on the form") << "placed" << "dbnavigator.confirmDelete";
-    QTest::newRow("Ctrl+Delete in the form's grid") << "grid" << "grid.confirmDelete";
+    QTest::addColumn<QString>("question");
+    QTest::newRow("the toolbar's navigator") << "toolbar" << "skinnav.confirmDelete" << "Delete record?";
+    QTest::newRow("a navigator placed on the form") << "placed" << "dbnavigator.confirmDelete" << "Delete record?";
+    QTest::newRow("Ctrl+Delete in the form's grid") << "grid" << "grid.confirmDelete" << "删除这条记录吗？";
 }
 
-// Every road of the node form that deletes the record shown asks first, in Chinese, with 确定 and
-// 取消: 取消 keeps the record, 确定 deletes it.
-void tst_TCellDataForm::deletingTheRecordAsksInChinese()
+// Every road of the node form that deletes the record shown asks first, with 确定 and 取消: 取消
+// keeps the record, 确定 deletes it.
+void tst_TCellDataForm::deletingTheRecordAsksFirst()
 {
     QFETCH(QString, road);
     QFETCH(QString, context);
+    QFETCH(QString, question);
     TRecordingCell *cell = newCell();
     ScriptedAnswers answers;
     answers.answer(context, qiv::ui::IDCANCEL);
@@ -466,7 +468,7 @@ void tst_TCellDataForm::deletingTheRecordAsksInChinese()
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
     QCOMPARE(answers.askedContexts(), (QStringList{context, context}));
     for (const qiv::ui::Question &q : answers.asked()) {
-        QCOMPARE(q.text, QStringLiteral("删除这条记录吗？"));
+        QCOMPARE(q.text, question);
         QStringList buttons;
         for (int id : qiv::ui::offeredButtons(q))
             buttons << qiv::ui::buttonCaption(q, id);
