@@ -152,13 +152,14 @@ std::vector<const QObject *> &ownersGoing()
 // A component that an owner on its way out lies inside (the owner was made its control's child)
 // may be the very one whose destruction frees that owner now, and its QPointer still reads live
 // until Qt's own destructor ends: it goes from the event loop instead, where an object destroyed
-// meanwhile has its deferred delete taken back.
+// meanwhile has its deferred delete taken back. A component that is itself an owner on its way
+// out (it gave what frees this owner now) is inside its destructor already: it is passed over.
 void freeGiven(QObject *owner)
 {
     const GivenList list = givenList(owner);
     ownersGoing().push_back(owner);
     for (const QPointer<QObject> &component : list) {
-        if (!component)
+        if (!component || std::find(ownersGoing().begin(), ownersGoing().end(), component.data()) != ownersGoing().end())
             continue;
         bool holdsOwner = false;
         for (const QObject *going : ownersGoing())

@@ -1074,6 +1074,15 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  O.Free; WriteLn('freed');\n"
                       "end.")
         << QStringLiteral("freed\nfreed\n");
+    QTest::newRow("a control whose own component holds the owner it belongs to")
+        << QByteArray("var F: TForm; G: TStringGrid; N: TButton; R: TRadioButton;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); G := TStringGrid.Create(nil); N := TButton.Create(G);\n"
+                      "  R := TRadioButton.Create(N); R.Parent := F; G.Parent := R; N.Parent := F;\n"
+                      "  N.Free; WriteLn(F.ControlCount);\n"
+                      "  F.Free; WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("0\nfreed\n");
     QTest::newRow("a parameter put into a list it holds")
         << QByteArray("var P, Q: TParams; M: TParam;\n"
                       "begin\n"
