@@ -212,7 +212,7 @@ void lvAlphaSort(NativeCall &c)
 void lvGetItemAt(NativeCall &c)
 {
     QTreeWidget *view = listView(c);
-    const QPoint at = view->viewport()->mapFrom(view, QPoint(int(c.arg(1).i), int(c.arg(2).i)));
+    const QPoint at = view->viewport()->mapFrom(view, toPoint(c.arg(1).i, c.arg(2).i));
     putObject(c.result(), rowsOf(c)->itemOf(view->itemAt(at)));
 }
 // GetNextItem: the next row after StartItem (from the top for nil) in the direction (sdAll and
@@ -342,7 +342,7 @@ void tvFullCollapse(NativeCall &c) { treeView(c)->collapseAll(); }
 void tvGetNodeAt(NativeCall &c)
 {
     QTreeWidget *view = treeView(c);
-    const QPoint at = view->viewport()->mapFrom(view, QPoint(int(c.arg(1).i), int(c.arg(2).i)));
+    const QPoint at = view->viewport()->mapFrom(view, toPoint(c.arg(1).i, c.arg(2).i));
     putObject(c.result(), nodesOf(c)->nodeOf(view->itemAt(at)));
 }
 void tvIsEditing(NativeCall &c) { c.result().i = controls::openItemEditor(treeView(c)) != nullptr; }
@@ -534,7 +534,7 @@ void tabIndexAt(NativeCall &c)
 {
     QTabBar *bar = tabsOf(c);
     auto *control = static_cast<QWidget *>(selfOf(c));
-    c.result().i = bar->tabAt(bar->mapFrom(control, QPoint(int(c.arg(1).i), int(c.arg(2).i))));
+    c.result().i = bar->tabAt(bar->mapFrom(control, toPoint(c.arg(1).i, c.arg(2).i)));
 }
 void tabRowCount(NativeCall &c) { c.result().i = tabsOf(c)->count() > 0 ? 1 : 0; } // one row: tabs never wrap here
 void tabRect(NativeCall &c)

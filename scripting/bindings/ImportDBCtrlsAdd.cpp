@@ -134,12 +134,12 @@ void columnsLoadFromFile(NativeCall &c)
 
 // --- TQivDBGrid
 void gridCellRect(NativeCall &c) { putRect(c.result(), self<TQivDBGrid>(c)->CellRect(int(c.arg(1).i), int(c.arg(2).i))); }
-void gridMouseCoord(NativeCall &c) { putCoord(c.result(), self<TQivDBGrid>(c)->MouseCoord(int(c.arg(1).i), int(c.arg(2).i))); }
+void gridMouseCoord(NativeCall &c) { putCoord(c.result(), self<TQivDBGrid>(c)->MouseCoord(toPixels(c.arg(1).i), toPixels(c.arg(2).i))); }
 void gridMouseToCell(NativeCall &c)
 {
     int col = -1;
     int row = -1;
-    self<TQivDBGrid>(c)->MouseToCell(int(c.arg(1).i), int(c.arg(2).i), col, row);
+    self<TQivDBGrid>(c)->MouseToCell(toPixels(c.arg(1).i), toPixels(c.arg(2).i), col, row);
     c.varArg(3).i = col;
     c.varArg(4).i = row;
 }

@@ -32,10 +32,10 @@ const ClassDecls kDeclarations[] = {
 };
 
 void cellRect(NativeCall &c) { putRect(c.result(), self<TCustomGrid>(c)->CellRect(int(c.arg(1).i), int(c.arg(2).i))); }
-void mouseCoord(NativeCall &c) { putCoord(c.result(), self<TCustomGrid>(c)->MouseCoord(int(c.arg(1).i), int(c.arg(2).i))); }
+void mouseCoord(NativeCall &c) { putCoord(c.result(), self<TCustomGrid>(c)->MouseCoord(toPixels(c.arg(1).i), toPixels(c.arg(2).i))); }
 void mouseToCell(NativeCall &c)
 {
-    const QPoint cell = self<TCustomGrid>(c)->MouseCoord(int(c.arg(1).i), int(c.arg(2).i));
+    const QPoint cell = self<TCustomGrid>(c)->MouseCoord(toPixels(c.arg(1).i), toPixels(c.arg(2).i));
     c.varArg(3).i = cell.x();
     c.varArg(4).i = cell.y();
 }

@@ -774,10 +774,10 @@ void partCreateCopy(NativeCall &c)
     auto *owner = take<TSeSkinObject *>(c, c.arg(1));
     putObject(c.result(), partOf(c)->CreateCopy(owner), owner == nullptr);
 }
-void partMouseDown(NativeCall &c) { partOf(c)->MouseDown(int(c.arg(1).i), int(c.arg(2).i), int(c.arg(3).i)); }
-void partMouseMove(NativeCall &c) { partOf(c)->MouseMove(int(toSetBits(c.arg(1))), int(c.arg(2).i), int(c.arg(3).i)); }
-void partMouseUp(NativeCall &c) { partOf(c)->MouseUp(int(c.arg(1).i), int(c.arg(2).i), int(c.arg(3).i)); }
-void partMouseDouble(NativeCall &c) { partOf(c)->MouseDouble(int(c.arg(1).i), int(c.arg(2).i), int(c.arg(3).i)); }
+void partMouseDown(NativeCall &c) { partOf(c)->MouseDown(int(c.arg(1).i), toPixels(c.arg(2).i), toPixels(c.arg(3).i)); }
+void partMouseMove(NativeCall &c) { partOf(c)->MouseMove(int(toSetBits(c.arg(1))), toPixels(c.arg(2).i), toPixels(c.arg(3).i)); }
+void partMouseUp(NativeCall &c) { partOf(c)->MouseUp(int(c.arg(1).i), toPixels(c.arg(2).i), toPixels(c.arg(3).i)); }
+void partMouseDouble(NativeCall &c) { partOf(c)->MouseDouble(int(c.arg(1).i), toPixels(c.arg(2).i), toPixels(c.arg(3).i)); }
 void partDraw(NativeCall &c) { partOf(c)->Draw(take<TKsBitmap *>(c, c.arg(1))); }
 void partDrawChild(NativeCall &c) { partOf(c)->DrawChild(take<TKsBitmap *>(c, c.arg(1))); }
 void partAdd(NativeCall &c) { partOf(c)->Add(take<TSeSkinObject *>(c, c.arg(1))); }
@@ -1397,10 +1397,10 @@ void graphicBuffer(NativeCall &c)
 }
 
 // Grids
-void gridMouseCoord(NativeCall &c) { putCoord(c.result(), self<TCustomGrid>(c)->MouseCoord(int(c.arg(1).i), int(c.arg(2).i))); }
+void gridMouseCoord(NativeCall &c) { putCoord(c.result(), self<TCustomGrid>(c)->MouseCoord(toPixels(c.arg(1).i), toPixels(c.arg(2).i))); }
 void gridMouseToCell(NativeCall &c)
 {
-    const QPoint cell = self<TCustomGrid>(c)->MouseCoord(int(c.arg(1).i), int(c.arg(2).i));
+    const QPoint cell = self<TCustomGrid>(c)->MouseCoord(toPixels(c.arg(1).i), toPixels(c.arg(2).i));
     c.varArg(3).i = cell.x();
     c.varArg(4).i = cell.y();
 }

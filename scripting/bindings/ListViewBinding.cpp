@@ -25,7 +25,7 @@ TListView *view(NativeCall &c)
         throw Exception(QStringLiteral("这个列表没有图标排列、工作区和所有者数据"));
     return list;
 }
-QPoint pointOf(NativeCall &c) { return QPoint(int(c.arg(1).i), int(c.arg(2).i)); }
+QPoint pointOf(NativeCall &c) { return toPoint(c.arg(1).i, c.arg(2).i); }
 } // namespace
 
 void hitTests(NativeCall &c) { c.result().i = controls::mainHitTest(controls::listViewHitTests(self<QTreeWidget>(c), pointOf(c))); }

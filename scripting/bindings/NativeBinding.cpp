@@ -99,6 +99,8 @@ int toPixels(qint64 value) { return int(std::clamp<qint64>(value, -QWIDGETSIZE_M
 
 int toExtent(qint64 value) { return int(std::clamp<qint64>(value, 0, QWIDGETSIZE_MAX)); }
 
+QPoint toPoint(qint64 x, qint64 y) { return QPoint(toPixels(x), toPixels(y)); }
+
 QRect toGeometry(qint64 left, qint64 top, qint64 width, qint64 height)
 {
     return QRect(toPixels(left), toPixels(top), toExtent(width), toExtent(height));

@@ -67,6 +67,8 @@ std::uint32_t toSetBits(const pascal::Slot &s);
 // (a right edge, a scaled size) stay within int.
 int toPixels(qint64 value);
 int toExtent(qint64 value);
+// A point a script gives in pixels, each coordinate held as toPixels holds it.
+QPoint toPoint(qint64 x, qint64 y);
 QRect toGeometry(qint64 left, qint64 top, qint64 width, qint64 height);
 // A TRect record (Left, Top, Right, Bottom) as the rectangle it covers: Right and Bottom are
 // outside it. Its corners are held as toPixels holds them.

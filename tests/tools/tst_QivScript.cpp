@@ -1263,6 +1263,25 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  F.Show; F.Free;\n"
                       "end.")
         << QStringLiteral("16777215 16777215 16777215\n16777215 16777215 16777000 16777\n");
+    QTest::newRow("points in grids and views at the ends of the integers")
+        << QByteArray("var F: TForm; G: TStringGrid; D: TQivDBGrid; S: TSeSkinStringGrid; C: TGridCoord;\n"
+                      "  L: TListView; T: TTreeView; ACol, ARow: Integer;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil);\n"
+                      "  G := TStringGrid.Create(F); G.Parent := F;\n"
+                      "  C := G.MouseCoord(-2147483648, -2147483648); WriteLn(C.X, ' ', C.Y);\n"
+                      "  C := G.MouseCoord(2147483647, 2147483647); WriteLn(C.X, ' ', C.Y);\n"
+                      "  S := TSeSkinStringGrid.Create(F); S.Parent := F;\n"
+                      "  S.MouseToCell(-2147483648, -2147483648, ACol, ARow); WriteLn(ACol, ' ', ARow);\n"
+                      "  D := TQivDBGrid.Create(F); D.Parent := F;\n"
+                      "  D.MouseToCell(-2147483648, 2147483647, ACol, ARow); WriteLn(ACol, ' ', ARow);\n"
+                      "  L := TListView.Create(F); L.Parent := F;\n"
+                      "  WriteLn(L.GetItemAt(-2147483648, -2147483648) = nil);\n"
+                      "  T := TTreeView.Create(F); T.Parent := F;\n"
+                      "  WriteLn(T.GetNodeAt(2147483647, -2147483648) = nil);\n"
+                      "  F.Free;\n"
+                      "end.\n")
+        << QStringLiteral("-1 -1\n-1 -1\n-1 -1\n-1 -1\nTRUE\nTRUE\n");
     QTest::newRow("a picture of a window or a bitmap past the bound")
         << QByteArray("var F: TForm; B: TBitmap;\n"
                       "begin\n"
