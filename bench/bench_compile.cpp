@@ -124,7 +124,8 @@ int main(int argc, char **argv)
         "compile_empty_script",
         [&] { emptyRow(kOursEmptyCompiles, [&] { compileAndLoad(full.api, full.importer, empty); }); },
         kOursEmptyCompiles, [&] { emptyRow(kPeerEmptyCompiles, [&] { declareAndCompile(empty); }); },
-        kPeerEmptyCompiles, 0.0006); // measured 0.00035-0.00046 (0.020 while each load cleared its stack)
+        kPeerEmptyCompiles, 0.0006); // measured 0.00035-0.00046 (0.020 while each load cleared its stack,
+                                     // 0.0007-0.0009 on a virtual machine while each executor mapped its own)
     comparison.add("compile_500_lines", [&] { compileAndLoad(full.api, full.importer, script); },
                    [&] { declareAndCompile(script); }, 0.25); // measured 0.183-0.195
     return comparison.run(argc, argv);

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <sys/mman.h>
 
@@ -27,10 +28,37 @@ constexpr size_t kStackBytes = kStackSlots * sizeof(Slot);
 // is freed, glibc raises its mapping threshold above the stack's size, and every later executor
 // had its stack cleared byte by byte from the heap (a script run paid 1.6 ms before its first
 // instruction).
+//
+// A freed executor's stack is kept for the next one, its pages handed back to the system (they
+// read as zero again): mapping and unmapping a stack per executor cost more than a cell's empty
+// compile and load together. A few are kept, for every thread; they are never destroyed, so
+// that an executor that outlives the others at the program's end still finds them.
+constexpr int kKeptStacks = 4;
+std::mutex g_keptLock;
+Slot *g_kept[kKeptStacks] = {};
+int g_keptCount = 0;
+
 Slot *mapStack()
 {
+    {
+        const std::lock_guard<std::mutex> lock(g_keptLock);
+        if (g_keptCount > 0)
+            return g_kept[--g_keptCount];
+    }
     void *pages = mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     return pages == MAP_FAILED ? nullptr : static_cast<Slot *>(pages);
+}
+
+void unmapStack(Slot *stack)
+{
+    if (madvise(stack, kStackBytes, MADV_DONTNEED) == 0) {
+        const std::lock_guard<std::mutex> lock(g_keptLock);
+        if (g_keptCount < kKeptStacks) {
+            g_kept[g_keptCount++] = stack;
+            return;
+        }
+    }
+    munmap(stack, kStackBytes);
 }
 
 // Every event runs its handler nested in the native code that raised it, on the C stack: a handler
@@ -50,7 +78,7 @@ TIFPSExec::~TIFPSExec()
     Clear();
     clearRep(m_excObj);
     if (m_stack)
-        munmap(m_stack, kStackBytes);
+        unmapStack(m_stack);
 }
 
 void TIFPSExec::raise(TIFError code, const QString &param) { throw vm::ScriptRaise{code, param}; }

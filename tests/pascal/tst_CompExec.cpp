@@ -72,6 +72,8 @@ private slots:
     void aNativeRunsAnotherScriptOnAnotherEngine();
     void theMainBlockDoesNotRunInsideItself();
     void compileForSymbolsKeepsTheTablesAndLoadsNothing();
+    void aNewEngineFindsNothingAnEarlierOneLeft_data();
+    void aNewEngineFindsNothingAnEarlierOneLeft();
 
 private:
     void setUp(TIFPS3CompExec &e, const QString &script);
@@ -251,6 +253,35 @@ void tst_CompExec::compileForSymbolsKeepsTheTablesAndLoadsNothing()
     QVERIFY(!e.Comp().HasSymbols());
     setUp(e, QStringLiteral("var d: TFooY begin end."));
     QVERIFY(!e.CompileForSymbols());
+}
+
+void tst_CompExec::aNewEngineFindsNothingAnEarlierOneLeft_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("the variables") << 0;
+    QTest::newRow("a routine's locals") << 3;
+    QTest::newRow("locals twenty thousand calls deep") << 20000;
+}
+
+// Each engine fills what it uses: its variables and, in every call, a local it reads before it
+// sets it. The next engine, made after the one before has gone, reads them all empty.
+void tst_CompExec::aNewEngineFindsNothingAnEarlierOneLeft()
+{
+    QFETCH(int, depth);
+    const QString script = QStringLiteral(
+        "var g: Integer; s: string;\n"
+        "function Left(n: Integer): Integer;\n"
+        "var x: Integer;\n"
+        "begin Result := x; x := 7; if n > 0 then Result := Result + Left(n - 1) end;\n"
+        "begin WriteLn(IntToStr(g) + '/' + s + '/' + IntToStr(Left(%1))); g := 5; s := 'x' end.").arg(depth);
+    for (int round = 0; round < 3; ++round) {
+        m_out.clear();
+        TIFPS3CompExec e(m_shared.api, m_shared.importer);
+        setUp(e, script);
+        QVERIFY(e.Compile());
+        QVERIFY2(e.Execute(), qPrintable(e.ExecErrorToString()));
+        QCOMPARE(m_out, QStringLiteral("0//0\n"));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CompExec)
