@@ -88,6 +88,39 @@ void startProgramAndSay(const QString &folder)
     std::fflush(stdout);
 }
 
+// This test program as another account can start it: the build tree may lie in a folder only its
+// owner enters (root's home, a private temporary folder), so the program and the libraries it loads
+// beside it are linked, or copied, into a folder everyone enters, in the same places.
+QString reachableProgram()
+{
+    static QTemporaryDir reachable;
+    static QString program;
+    if (!program.isEmpty() || !reachable.isValid())
+        return program;
+    const QFileInfo self(QCoreApplication::applicationFilePath());
+    const QDir root(reachable.path());
+    if (!root.mkpath(QStringLiteral("tests")) || !root.mkpath(QStringLiteral("bin")))
+        return program;
+    const auto place = [](const QString &from, const QString &to) {
+        return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 || QFile::copy(from, to);
+    };
+    QDirIterator libraries(self.dir().filePath(QStringLiteral("../bin")), {QStringLiteral("libqiv_*.so")}, QDir::Files);
+    while (libraries.hasNext()) {
+        const QString library = libraries.next();
+        if (!place(library, root.filePath(QStringLiteral("bin/")) + QFileInfo(library).fileName()))
+            return program;
+    }
+    const QString copy = root.filePath(QStringLiteral("tests/")) + self.fileName();
+    if (!place(self.filePath(), copy))
+        return program;
+    for (const QString &folder : {root.path(), root.filePath(QStringLiteral("tests")), root.filePath(QStringLiteral("bin"))})
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                               | QFileDevice::ExeOther);
+    program = copy;
+    return program;
+}
+
 // What the program of the folder said when started as the account (with the group besides its
 // own), or as this test's own account when account is 0.
 QString startAs(const QString &folder, const QString &home, uid_t account, gid_t group)
@@ -99,7 +132,7 @@ QString startAs(const QString &folder, const QString &home, uid_t account, gid_t
     QProcess child;
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(home);
-    QStringList arguments{QCoreApplication::applicationFilePath(), QStringLiteral("-nocrashhandler"),
+    QStringList arguments{account != 0 ? reachableProgram() : QCoreApplication::applicationFilePath(), QStringLiteral("-nocrashhandler"),
                           QStringLiteral("commandsShareWhatTheySay")};
     if (account != 0)
         arguments = QStringList{QStringLiteral("--reuid=%1").arg(account), QStringLiteral("--regid=%1").arg(account),
