@@ -31,8 +31,8 @@ constexpr size_t kStackBytes = kStackSlots * sizeof(Slot);
 //
 // A freed executor's stack is kept for the next one, its pages handed back to the system (they
 // read as zero again): mapping and unmapping a stack per executor cost more than a cell's empty
-// compile and load together. A few are kept, for every thread; they are never destroyed, so
-// that an executor that outlives the others at the program's end still finds them.
+// compile and load together. A few are kept, shared by every thread; they are never destroyed,
+// so that an executor that outlives the others at the program's end still finds them.
 constexpr int kKeptStacks = 4;
 std::mutex g_keptLock;
 Slot *g_kept[kKeptStacks] = {};
@@ -51,12 +51,10 @@ Slot *mapStack()
 
 void unmapStack(Slot *stack)
 {
-    if (madvise(stack, kStackBytes, MADV_DONTNEED) == 0) {
-        const std::lock_guard<std::mutex> lock(g_keptLock);
-        if (g_keptCount < kKeptStacks) {
-            g_kept[g_keptCount++] = stack;
-            return;
-        }
+    const std::lock_guard<std::mutex> lock(g_keptLock);
+    if (g_keptCount < kKeptStacks && madvise(stack, kStackBytes, MADV_DONTNEED) == 0) {
+        g_kept[g_keptCount++] = stack;
+        return;
     }
     munmap(stack, kStackBytes);
 }
