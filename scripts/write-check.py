@@ -12,17 +12,18 @@ scripts/ are not the program):
     used afterwards in the same function.
   * The file system: QFile::rename/remove/copy/link/setPermissions and the same called on a QFile
     or QDir, mkdir, mkpath, rmdir, rmpath, removeRecursively, a QFile opened by name for writing,
-    QSaveFile, QPdfWriter, std::ofstream, QPrinter::setOutputFileName, and the system's rename,
+    QSaveFile, QLockFile, and QPdfWriter, QImageWriter, QTextDocumentWriter or std::ofstream made
+    with a name (not on a device the caller opened), QPrinter::setOutputFileName, and the system's rename,
     renameat, unlink, mkdir, rmdir, symlink, fopen, open with O_CREAT/O_WRONLY/O_RDWR, sqlite3_open.
 
 When an SQL write goes through the conditional store:
   (a) its statement names the version its editor read: it calls sqlCondition or sqlRowCondition
-      (DesignVersion), or a function that returns one and writes nothing, or names a variable the
-      function set from one of these; or
+      (DesignVersion), or a function that returns what one of them returns and writes nothing, or
+      names a variable the function set from one of these; or
   (b) held and compared: earlier in the same function a statement that has ended before the write
       (in the same block or one around it) raises the changed-elsewhere error (throw
-      EDesignChanged, EMailChanged or changedByOthers()), or calls a function that does and writes
-      nothing itself; a raise in another branch of the same if does not count; or
+      EDesignChanged, EMailChanged or changedByOthers()), or calls a function that raises it
+      itself and writes nothing; a raise in another branch of the same if does not count; or
   (c) its function is only ever called, anywhere in the sources, where (a), (b) or (c) holds for
       the call (a helper of a checked store); a function also used in another way (its address
       taken) or never called does not count.
@@ -78,7 +79,7 @@ FOLDER_CALL = re.compile(r'(?:\.|->)\s*(mkdir|mkpath|rmdir|rmpath|removeRecursiv
 MEMBER_FILE_CALL = re.compile(r'(?:\.|->)\s*(rename|remove|copy|link|moveToTrash|setPermissions|open)\s*\(')
 RECEIVER = re.compile(r'(?<![\w.>])(\w+)\s*$')
 TEMPORARY_FILE_CALL = re.compile(r'\b(QFile|QDir)\s*\(')
-WRITER_TYPE = re.compile(r'\b(QSaveFile|QPdfWriter|std::ofstream)\b')
+WRITER_TYPE = re.compile(r'\b(QSaveFile|QPdfWriter|QImageWriter|QTextDocumentWriter|QLockFile|std::ofstream)\b')
 CHOSEN_PATH = re.compile(r'\b(QFileDialog\s*::\s*getSaveFileName|QFileDialog\s*::\s*getExistingDirectory|outputFileName)\s*\('
                          r'|\b(TSaveDialog)\s+\w+')
 HELD_SAVE = re.compile(r'\b(saveWholeFile|saveWholeFileOver|writeNewFile|saveCopyOfFile|openPlainFileForWriting|makeFolder|'
@@ -301,6 +302,7 @@ class Checker:
         self.sql_writes = []
         self.file_writes = []
         self.chosen_paths = []
+        self.declarations = {}
         for s in self.sources:
             self._find_sql(s)
             self._find_file_calls(s)
@@ -354,6 +356,12 @@ class Checker:
         return True
 
     def _declared_as(self, s, name, types):
+        key = (s.path, name, types)
+        if key not in self.declarations:
+            self.declarations[key] = self._find_declaration(s, name, types)
+        return self.declarations[key]
+
+    def _find_declaration(self, s, name, types):
         texts = [s.code]
         stem = os.path.splitext(s.path)[0]
         for other in (stem + '.h', stem + '_p.h'):
@@ -371,9 +379,14 @@ class Checker:
         if unit:
             self.file_writes.append(Write(s, pos, 'file', what, unit))
 
+    @staticmethod
+    def _matches(pattern, code, *words):
+        """pattern's matches in code; none, without a search, when code holds none of words."""
+        return pattern.finditer(code) if any(w in code for w in words) else ()
+
     def _find_file_calls(self, s):
         code = s.code
-        for m in STATIC_FILE_CALL.finditer(code):
+        for m in self._matches(STATIC_FILE_CALL, code, 'QFile'):
             self._file_call(s, m.start(), 'QFile::' + m.group(1))
         for m in FOLDER_CALL.finditer(code):
             self._file_call(s, m.start(1), m.group(1))
@@ -382,7 +395,7 @@ class Checker:
             receiver = RECEIVER.search(code, max(0, m.start() - 80), m.start())
             if receiver and self._declared_as_file(s, receiver.group(1)):
                 calls.append((m.start(1), m.end(), m.group(1), 'QDir' if self._declared_as(s, receiver.group(1), 'QDir') else 'QFile'))
-        for m in TEMPORARY_FILE_CALL.finditer(code):
+        for m in self._matches(TEMPORARY_FILE_CALL, code, 'QFile', 'QDir'):
             # QFile(name).remove(), QDir().rename(a, b): the object made just for the call.
             arguments = s.call_arguments(m.end() - 1)
             after = m.end() + len(arguments) + 1
@@ -398,19 +411,19 @@ class Checker:
             else:
                 what = type_name + '::' + call
             self._file_call(s, pos, what)
-        for m in WRITER_TYPE.finditer(code):
+        for m in self._matches(WRITER_TYPE, code, 'Writer', 'QSaveFile', 'QLockFile', 'ofstream'):
             if re.search(r'\bclass\s*$', code[max(0, m.start() - 10):m.start()]):
                 continue
-            if re.match(r'\s*\w*\s*[({]\s*&', code[m.end():m.end() + 80]):
-                continue  # written into a device the caller opened, not by a name
+            if re.match(r'\s*(\w*\s*[({]\s*&|::)', code[m.end():m.end() + 80]):
+                continue  # written into a device the caller opened, not by a name, or a static call
             self._file_call(s, m.start(), m.group(1))
-        for m in CHOSEN_PATH.finditer(code):
+        for m in self._matches(CHOSEN_PATH, code, 'QFileDialog', 'outputFileName', 'TSaveDialog'):
             unit = s.unit_at(m.start())
             if unit:
                 what = re.sub(r'\s+', '', m.group(1) or m.group(2))
                 self.chosen_paths.append(Write(s, m.start(), 'chosen', what, unit))
         if any(w.source is s for w in self.chosen_paths):
-            for m in HELD_SAVE.finditer(code):
+            for m in self._matches(HELD_SAVE, code, 'File', 'Folder'):
                 unit = s.unit_at(m.start())
                 if unit and s.path not in HELD_FOLDER_FILES:
                     self.chosen_paths.append(Write(s, m.start(1), 'held', m.group(1), unit))
@@ -442,28 +455,27 @@ class Checker:
                         self.uses.setdefault(m.group(), []).append((s, m.start(), m.end()))
 
     def _find_helpers(self):
-        """Functions that build the version condition, and functions that raise the
-        changed-elsewhere error, each writing nothing itself; a name shared with any other
-        function is neither."""
+        """Functions that return the version condition, and functions that raise the
+        changed-elsewhere error themselves; each writes nothing itself, and a name shared with
+        any other function is neither."""
         writing = {(w.source.path, w.unit[0]) for w in self.sql_writes + self.file_writes if w.unit}
-        facts = {}
+        bodies = {}
         for name, units in self.units_named.items():
-            if any((s.path, u[0]) in writing for s, u in units):
-                continue
-            bodies = [s.code[u[0]:u[1]] for s, u in units]
-            facts[name] = [(set(re.findall(r'\b(\w+)\s*\(', b)), bool(CHANGED_RAISE.search(b))) for b in bodies]
+            if not any((s.path, u[0]) in writing for s, u in units):
+                bodies[name] = [s.code[u[0]:u[1]] for s, u in units]
+        self.checkers = {name for name, texts in bodies.items() if all(CHANGED_RAISE.search(b) for b in texts)}
         self.conditions = set(VERSION_CONDITIONS)
-        self.checkers = set()
         changed = True
         while changed:
             changed = False
-            for name, bodies in facts.items():
-                if name not in self.conditions and all(called & self.conditions for called, _ in bodies):
+            for name, texts in bodies.items():
+                if name not in self.conditions and all(self._returns_call(b, self.conditions) for b in texts):
                     self.conditions.add(name)
                     changed = True
-                if name not in self.checkers and all(raises or called & self.checkers for called, raises in bodies):
-                    self.checkers.add(name)
-                    changed = True
+
+    @staticmethod
+    def _returns_call(text, names):
+        return any(Checker._names_call(m.group(1), names) for m in re.finditer(r'\breturn\b([^;]*)', text))
 
     @staticmethod
     def _names_call(text, names):

@@ -64,9 +64,22 @@ void Files::script(const QString &from, const QString &to)
     out.open(QIODevice::WriteOnly | QIODevice::Truncate); // 应报
     QSaveFile save(to); // 应报
     QPdfWriter pdf(to); // 应报
+    QLockFile lock(to); // 应报
+    QImageWriter picture(to, "png"); // 应报
     printer.setOutputFileName(to); // 应报
     ::unlink(name); // 应报
     rename(name, other); // 应报
     const int fd = ::open(name, O_WRONLY | O_CREAT, 0600); // 应报
     sqlite3_open_v2(name, &db, flags, nullptr); // 应报
+}
+
+// Asks, and raises nothing: no comparison.
+void Skin::askFirst() { ask(QStringLiteral("保存皮肤？")); }
+
+QString Skin::describe(const DesignVersion &read) { return QStringLiteral("GID = ?"); }
+
+void Skin::store(const DesignVersion &read)
+{
+    askFirst();
+    c.execCommand(QStringLiteral("UPDATE Users SET SkinFile = ? WHERE %1").arg(describe(read)), {file, gid}); // 应报
 }

@@ -73,5 +73,7 @@ void Spool::fill(const QString &name)
     unlink(names, name);
     qiv::text::saveWholeFile(name, buffer.data(), true);
     QPdfWriter writer(&buffer);
+    if (QImageWriter::supportedImageFormats().contains("bmp"))
+        QImageWriter(&buffer, "bmp").write(image);
     const QString text = QStringLiteral("UPDATE: rename the file, then mkdir");
 }
