@@ -14,7 +14,8 @@ scripts/ are not the program):
     or QDir, mkdir, mkpath, rmdir, rmpath, removeRecursively, a QFile opened by name for writing,
     QSaveFile, QLockFile, and QPdfWriter, QImageWriter, QTextDocumentWriter or std::ofstream made
     with a name (not on a device the caller opened), QPrinter::setOutputFileName, and the system's rename,
-    renameat, unlink, mkdir, rmdir, symlink, fopen, open with O_CREAT/O_WRONLY/O_RDWR, sqlite3_open.
+    renameat, unlink, mkdir, rmdir, symlink, fopen, open with O_CREAT/O_WRONLY/O_RDWR, sqlite3_open
+    and a QSQLITE database given its file (setDatabaseName).
 
 When an SQL write goes through the conditional store:
   (a) its statement names the version its editor read: it calls sqlCondition or sqlRowCondition
@@ -84,6 +85,7 @@ CHOSEN_PATH = re.compile(r'\b(QFileDialog\s*::\s*getSaveFileName|QFileDialog\s*:
                          r'|\b(TSaveDialog)\s+\w+')
 HELD_SAVE = re.compile(r'\b(saveWholeFile|saveWholeFileOver|writeNewFile|saveCopyOfFile|openPlainFileForWriting|makeFolder|'
                        r'setFilePermissions)\s*\(')
+DATABASE_NAME = re.compile(r'(?:\.|->)\s*setDatabaseName\s*\(')
 OUTPUT_FILE_NAME = re.compile(r'(?:\.|->)\s*setOutputFileName\s*\(')
 SYSTEM_CALL = re.compile(r'(?<![\w.>:])(::\s*)?(rename|renameat|renameat2|unlink|unlinkat|mkdir|mkdirat|rmdir|symlink|'
                          r'symlinkat|linkat|fopen|freopen|creat|mkfifo|chmod|chown|lchown|open|openat|'
@@ -427,6 +429,10 @@ class Checker:
                 unit = s.unit_at(m.start())
                 if unit and s.path not in HELD_FOLDER_FILES:
                     self.chosen_paths.append(Write(s, m.start(1), 'held', m.group(1), unit))
+        for m in self._matches(DATABASE_NAME, code, 'setDatabaseName'):
+            unit = s.unit_at(m.start())
+            if unit and any(v == 'QSQLITE' for (a, b, v) in s.strings if unit[0] < a < unit[1]):
+                self._file_call(s, m.start(), 'QSqlDatabase::setDatabaseName（SQLite）')
         for m in OUTPUT_FILE_NAME.finditer(code):
             self._file_call(s, m.start(), 'QPrinter::setOutputFileName')
         for m in SYSTEM_CALL.finditer(code):

@@ -71,6 +71,8 @@ void Files::script(const QString &from, const QString &to)
     rename(name, other); // 应报
     const int fd = ::open(name, O_WRONLY | O_CREAT, 0600); // 应报
     sqlite3_open_v2(name, &db, flags, nullptr); // 应报
+    QSqlDatabase lite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    lite.setDatabaseName(name); // 应报
 }
 
 // Asks, and raises nothing: no comparison.

@@ -62,6 +62,12 @@ void Book::removeBranch(const QByteArray &read)
         deleteBelow(c, id);
 }
 
+void Server::open(const QString &name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setDatabaseName(name);
+}
+
 void Spool::fill(const QString &name)
 {
     QBuffer buffer;
