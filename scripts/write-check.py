@@ -132,8 +132,6 @@ class Source:
     def _structure(self):
         code = self.code
         self.units = []  # [start, end, name, qualified name]
-        self.close_of = {}
-        self.parent_of = {}
         stack = []  # (open position, kind)
         last_stop = 0
         last_unit_close = None
@@ -157,12 +155,10 @@ class Source:
                             self.units.append([p, None, name, qualified])
                 else:
                     kind = 'block'
-                self.parent_of[p] = stack[-1][0] if stack else None
                 stack.append((p, 'unit' if kind == 'unit-continued' else kind))
             elif c == '}':
                 if stack:
-                    open_p, kind = stack.pop()
-                    self.close_of[open_p] = p
+                    _, kind = stack.pop()
                     if kind == 'unit' and (not stack or stack[-1][1] == 'container'):
                         self.units[-1][1] = p
                         last_unit_close = p
@@ -311,6 +307,7 @@ class Checker:
         self._index_names()
         self._find_helpers()
         self.memo = {}
+        self.variables = {}
 
     # -- finding writes ------------------------------------------------------------------------
 
@@ -490,6 +487,13 @@ class Checker:
     # -- the rule ------------------------------------------------------------------------------
 
     def _condition_variables(self, s, unit):
+        """The variables the function sets from a version condition (or from another of them)."""
+        key = (s.path, unit[0])
+        if key not in self.variables:
+            self.variables[key] = self._find_condition_variables(s, unit)
+        return self.variables[key]
+
+    def _find_condition_variables(self, s, unit):
         body = s.code[unit[0]:unit[1]]
         variables = set()
         for _ in range(3):
