@@ -9,6 +9,8 @@
 #include <QtCore/QLockFile>
 #include <QtCore/QTemporaryDir>
 
+#include <unistd.h>
+
 namespace qiv::designer {
 
 namespace {
@@ -47,9 +49,16 @@ int UndoFolder::removeAbandoned()
 {
     int removed = 0;
     QDir folder(base());
-    const QStringList names = folder.entryList({kPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    // The base may be the system's temporary folder, which every account writes: a link named like an
+    // undo folder (to a colleague's home, say) or another account's folder is never entered, as
+    // removing it would remove what it leads to. The sticky bit keeps our own folders ours.
+    const QStringList names = folder.entryList({kPrefix + QLatin1Char('*')},
+                                               QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &name : names) {
         QDir undo(folder.filePath(name));
+        const QFileInfo info(undo.path());
+        if (info.isSymLink() || info.ownerId() != uint(geteuid()))
+            continue;
         // A lock whose process is gone is stale and taken over; one a running program holds is not.
         // A folder without a lock is another program's that is taking its lock this moment, or
         // was left by one that died before it could: only an old one goes.

@@ -26,6 +26,7 @@
 #include "platform/ui/ScriptedAnswers.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -43,6 +44,8 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
+
+#include <sys/time.h>
 
 // A container control, as a panel is.
 class TTestPanel : public QWidget
@@ -623,8 +626,22 @@ void tst_TDsnRegister::undoStepsOfAKilledRunGoAtTheNextStart()
     forged.write(owner);
     forged.close();
 
+    // A link named like an undo folder, to somebody's folder with no lock in it and untouched for
+    // long, as another account can leave in a shared temporary folder: neither followed nor removed.
+    QTemporaryDir victim;
+    QFile kept(victim.filePath(QStringLiteral("private.txt")));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write("mine");
+    kept.close();
+    const timeval longAgo[2] = {{QDateTime::currentSecsSinceEpoch() - 2 * 86400, 0}, {QDateTime::currentSecsSinceEpoch() - 2 * 86400, 0}};
+    QVERIFY(::utimes(QFile::encodeName(victim.path()).constData(), longAgo) == 0);
+    const QString link = qiv::designer::UndoFolder::base() + QStringLiteral("/qiv-undo-link");
+    QVERIFY(QFile::link(victim.path(), link));
+    const auto unlink = qScopeGuard([&] { QFile::remove(link); });
+
     QCOMPARE(qiv::designer::UndoFolder::removeAbandoned(), 1);
     QVERIFY(!QDir(killed.path()).exists());
+    QVERIFY(QFileInfo::exists(victim.filePath(QStringLiteral("private.txt"))));
     // The steps of the design still open stay, and still undo.
     QVERIFY(QFileInfo::exists(m_controller->undoStepPath(0)));
     QVERIFY(QDir(live).exists());
