@@ -8,6 +8,7 @@
 
 #include "core/TextUtils.h"
 
+#include "platform/data/ChineseCollation.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
@@ -87,7 +88,7 @@ QString TDBFindForm::testText(Test test)
     return test >= 0 && test < TestCount ? testTexts(test) : QString();
 }
 
-QString TDBFindForm::conditionText(const QString &fieldName, Test test, const QString &value)
+QString TDBFindForm::conditionText(const QString &fieldName, Test test, const QString &value, bool textField)
 {
     const QString f = qiv::shell::filterFieldName(fieldName);
     const QString v = qiv::shell::quotedFilterValue(value);
@@ -98,7 +99,7 @@ QString TDBFindForm::conditionText(const QString &fieldName, Test test, const QS
     case Less: return f + QStringLiteral("<") + v;
     case LessEqual: return f + QStringLiteral("<=") + v;
     case NotEqual: return f + QStringLiteral("<>") + v;
-    case IsEmpty: return f + QStringLiteral(" = null or ") + f + QStringLiteral("=''");
+    case IsEmpty: return textField ? f + QStringLiteral(" = null or ") + f + QStringLiteral("=''") : f + QStringLiteral(" = null");
     // As the locate matches "包含": the value anywhere in the field.
     case Contains: return f + QStringLiteral("=") + qiv::shell::quotedFilterValue(QLatin1Char('*') + value + QLatin1Char('*'));
     case Like: return f + QStringLiteral("=") + qiv::shell::quotedFilterValue(value + QLatin1Char('*'));
@@ -360,11 +361,19 @@ void TDBFindForm::StartLocate()
     if (!ReadCriteria())
         return;
     PositionKeeper keep(*this);
-    if (chkFirst->isChecked()) {
-        m_criteria.down = true;
-        m_dataSet->First();
+    try {
+        if (chkFirst->isChecked()) {
+            m_criteria.down = true;
+            m_dataSet->First();
+        }
+        SearchFrom(m_criteria.down);
+    } catch (...) {
+        // A value that does not compare with a field ends the search on the record where it was met:
+        // the form goes back to the record it showed before the start, as when nothing is found.
+        if (!m_bookmark.isEmpty())
+            m_dataSet->GotoBookmark(m_bookmark);
+        throw;
     }
-    SearchFrom(m_criteria.down);
 }
 
 void TDBFindForm::ApplyFilter()
@@ -379,6 +388,7 @@ void TDBFindForm::ApplyFilter()
 QString TDBFindForm::BuildFilterText() const
 {
     QStringList conditions;
+    bool joinedByOr[2] = {false, false};
     QComboBox *fields[2] = {FieldCombo1, FieldCombo2};
     QComboBox *tests[2] = {ProcCombo1, ProcCombo2};
     QComboBox *values[2] = {ValueCombo1, ValueCombo2};
@@ -387,7 +397,18 @@ QString TDBFindForm::BuildFilterText() const
         const int test = tests[i]->currentIndex();
         if (field.isEmpty() || test < 0)
             continue;
-        conditions << QLatin1Char('(') + conditionText(field, Test(test), values[i]->currentText()) + QLatin1Char(')');
+        const TField *f = m_dataSet ? m_dataSet->FindField(field) : nullptr;
+        const bool textField = !f || qiv::data::collatesAsText(f->DataType());
+        joinedByOr[conditions.size()] = test == IsEmpty && textField;
+        conditions << conditionText(field, Test(test), values[i]->currentText(), textField);
+    }
+    // Two conditions are joined as they stand; only the empty test of a text field, itself two
+    // conditions joined by "or", is kept whole, or an "and" beside it would bind to its second half.
+    if (conditions.size() == 2) {
+        for (int i = 0; i < 2; ++i) {
+            if (joinedByOr[i])
+                conditions[i] = QLatin1Char('(') + conditions[i] + QLatin1Char(')');
+        }
     }
     return conditions.join(chkAnd->isChecked() ? QStringLiteral(" and ") : QStringLiteral(" or "));
 }

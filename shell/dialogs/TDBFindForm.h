@@ -31,8 +31,9 @@ public:
     ~TDBFindForm() override;
 
     static QString testText(Test test);
-    // One condition as the filter holds it; empty for a test out of range.
-    static QString conditionText(const QString &fieldName, Test test, const QString &value);
+    // One condition as the filter holds it; empty for a test out of range. "为空" of a field that
+    // holds no text (a date, a number) is its null test alone: '' is no value of such a field.
+    static QString conditionText(const QString &fieldName, Test test, const QString &value, bool textField = true);
 
     // 0 locate only, 1 filter (the user may switch to locating), 2 filter only.
     void setMode(int mode);

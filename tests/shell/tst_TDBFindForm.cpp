@@ -7,6 +7,7 @@
 #include "platform/widgets/std/TAdvCheckBox.h"
 #include "platform/widgets/vcl/CaptionBar.h"
 
+#include "platform/data/EDatabaseError.h"
 #include "platform/data/TClientDataSet.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDefs.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ScriptedAnswers.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QInputMethodEvent>
@@ -84,11 +86,12 @@ void tst_TDBFindForm::init()
     m_cds->FieldDefs()->Add(QStringLiteral("姓名"), ftString, 20);
     m_cds->FieldDefs()->Add(QStringLiteral("城市"), ftString, 20);
     m_cds->FieldDefs()->Add(QStringLiteral("age"), ftInteger);
+    m_cds->FieldDefs()->Add(QStringLiteral("rq"), ftDate);
     m_cds->CreateDataSet();
-    m_cds->AppendRecord({1, QStringLiteral("张三"), QStringLiteral("北京"), 30});
-    m_cds->AppendRecord({2, QStringLiteral("李四"), QString(), 25});
-    m_cds->AppendRecord({3, QStringLiteral("O'Brien"), QStringLiteral("上海"), 41});
-    m_cds->AppendRecord({4, QStringLiteral("张小三"), QStringLiteral("北京"), 25});
+    m_cds->AppendRecord({1, QStringLiteral("张三"), QStringLiteral("北京"), 30, QDate(2026, 3, 1)});
+    m_cds->AppendRecord({2, QStringLiteral("李四"), QString(), 25, QVariant()});
+    m_cds->AppendRecord({3, QStringLiteral("O'Brien"), QStringLiteral("上海"), 41, QVariant()});
+    m_cds->AppendRecord({4, QStringLiteral("张小三"), QStringLiteral("北京"), 25, QDate(2026, 5, 4)});
     m_cds->FieldByName(QStringLiteral("城市"))->SetDisplayLabel(QStringLiteral("所在城市"));
     m_cds->First();
 }
@@ -138,15 +141,20 @@ void tst_TDBFindForm::filterTexts_data()
     QTest::addColumn<QString>("value2");
     QTest::addColumn<QString>("filter");
     QTest::newRow("one row, label names field") << "所在城市" << "等于" << "北京" << true << "" << "" << ""
-                                                << "(城市='北京')";
+                                                << "城市='北京'";
     QTest::newRow("quote doubled") << "姓名" << "等于" << "O'Brien" << true << "" << "" << ""
-                                   << "(姓名='O''Brien')";
+                                   << "姓名='O''Brien'";
     QTest::newRow("and") << "所在城市" << "等于" << "北京" << true << "age" << "大于" << "26"
-                         << "(城市='北京') and (age>'26')";
+                         << "城市='北京' and age>'26'";
     QTest::newRow("or with empty test") << "所在城市" << "为空" << "ignored" << false << "姓名" << "包含" << "三"
-                                        << "(城市 = null or 城市='') or (姓名='*三*')";
+                                        << "(城市 = null or 城市='') or 姓名='*三*'";
+    QTest::newRow("and with empty test, kept whole") << "姓名" << "模糊查找" << "张" << true << "所在城市" << "为空" << ""
+                                                     << "姓名='张*' and (城市 = null or 城市='')";
+    QTest::newRow("empty test alone") << "所在城市" << "为空" << "" << true << "" << "" << "" << "城市 = null or 城市=''";
+    QTest::newRow("empty date: its null test") << "rq" << "为空" << "" << true << "姓名" << "模糊查找" << "张"
+                                               << "rq = null and 姓名='张*'";
     QTest::newRow("second row alone") << "" << "等于" << "x" << true << "姓名" << "模糊查找" << "张"
-                                      << "(姓名='张*')";
+                                      << "姓名='张*'";
     QTest::newRow("no row") << "" << "等于" << "x" << true << "" << "等于" << "y" << "";
 }
 
@@ -181,6 +189,7 @@ void tst_TDBFindForm::filterFromFindButtonSelectsRows_data()
     QTest::newRow("包含 as the locate") << "姓名" << "包含" << "三" << QList<int>{1, 4};
     QTest::newRow("quote in value") << "姓名" << "等于" << "O'Brien" << QList<int>{3};
     QTest::newRow("为空") << "所在城市" << "为空" << "" << QList<int>{2};
+    QTest::newRow("为空 of a date") << "rq" << "为空" << "" << QList<int>{2, 3};
     QTest::newRow("number") << "age" << "小于等于" << "25" << QList<int>{2, 4};
 }
 
@@ -401,6 +410,17 @@ void tst_TDBFindForm::locateUpwardsAndNotFoundKeepsRecord()
     form.Button1Click();
     QCOMPARE(answers.askedContexts(), QStringList{notFound});
     QCOMPARE(currentId(), 2);
+
+    // A value that does not compare with the field, met on the first record: the error is the
+    // start's, and the record current before the start stays.
+    m_cds->Last();
+    choose(form.FieldCombo1, QStringLiteral("rq"));
+    choose(form.ProcCombo1, QStringLiteral("大于"));
+    form.ValueCombo1->setEditText(QStringLiteral("不是日期"));
+    form.chkAnd->setChecked(true);
+    choose(form.FieldCombo2, QString());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, form.Button1Click());
+    QCOMPARE(currentId(), 4);
 }
 
 void tst_TDBFindForm::silentLocate()
