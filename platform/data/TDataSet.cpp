@@ -941,6 +941,13 @@ void TDataSet::Edit()
 
 void TDataSet::beginInsertAppend()
 {
+    // A detail record takes its link from its master's record, and a master still being inserted
+    // has no key yet (a new id is given as it is posted): the master is posted first, else the
+    // detail would be stored with an empty link and vanish from its master once that is posted.
+    // A master that cannot be posted refuses the detail's insert with its own words.
+    if (TDataSet *master = m_masterLink ? m_masterLink->DataSet() : nullptr;
+        master && master->State() == dsInsert && !m_masterFields.trimmed().isEmpty())
+        master->Post();
     CheckBrowseMode();
     CheckCanModify();
     const Premise p = premise();

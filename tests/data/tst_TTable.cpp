@@ -36,6 +36,24 @@ QStringList *watchEvents(TDataSet &ds, QStringList &log)
     return &log;
 }
 
+// Opens master on its table by id, and detail on its own, ordered by detailIndex and following the
+// master's id.
+void openMasterDetail(const QString &database, TTable &master, const QString &masterTable, TDataSource &source,
+                      TTable &detail, const QString &detailTable, const QString &detailIndex)
+{
+    master.SetDatabaseName(database);
+    master.SetTableName(masterTable);
+    master.SetIndexFieldNames(QStringLiteral("id"));
+    source.SetDataSet(&master);
+    detail.SetDatabaseName(database);
+    detail.SetTableName(detailTable);
+    detail.SetIndexFieldNames(detailIndex);
+    detail.SetMasterSource(&source);
+    detail.SetMasterFields(QStringLiteral("id"));
+    master.Open();
+    detail.Open();
+}
+
 } // namespace
 
 class tst_TTable : public QObject
@@ -72,6 +90,7 @@ private slots:
     void badFilterIsRefused();
     void onFilterRecordNarrowsFilter();
     void masterDetailFollowsMaster();
+    void detailInsertedUnderANewMasterTakesItsKey();
     void lazyOpenReadsOneBlock();
     void scanBeyondKeptRecordsReadsAgain();
     void chineseTextRoundTrips_data();
@@ -634,19 +653,10 @@ void tst_TTable::masterDetailFollowsMaster()
     m_db.exec(QStringLiteral("INSERT INTO orders VALUES (1, '甲'), (2, '乙'), (3, '丙')"));
     m_db.exec(QStringLiteral("INSERT INTO lines (order_id, item) VALUES (1, '笔'), (1, '纸'), (2, '墨'), (1, '砚')"));
     TTable master;
-    master.SetDatabaseName(m_db.databaseName());
-    master.SetTableName(QStringLiteral("orders"));
-    master.SetIndexFieldNames(QStringLiteral("id"));
     TDataSource source;
-    source.SetDataSet(&master);
     TTable detail;
-    detail.SetDatabaseName(m_db.databaseName());
-    detail.SetTableName(QStringLiteral("lines"));
-    detail.SetIndexFieldNames(QStringLiteral("order_id;id"));
-    detail.SetMasterSource(&source);
-    detail.SetMasterFields(QStringLiteral("id"));
-    master.Open();
-    detail.Open();
+    openMasterDetail(m_db.databaseName(), master, QStringLiteral("orders"), source, detail, QStringLiteral("lines"),
+                     QStringLiteral("order_id;id"));
     const auto items = [&detail] {
         QStringList out;
         for (detail.First(); !detail.Eof(); detail.Next())
@@ -671,6 +681,39 @@ void tst_TTable::masterDetailFollowsMaster()
     TDataSource detailSource;
     detailSource.SetDataSet(&detail);
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, master.SetMasterSource(&detailSource));
+}
+
+// A detail record started while its master is still being inserted: the master is posted first,
+// so the detail is stored under the master's new key, not with an empty link that hides it.
+void tst_TTable::detailInsertedUnderANewMasterTakesItsKey()
+{
+    m_db.recreate(QStringLiteral("heads"), QStringLiteral("id %1, name VARCHAR(10)").arg(m_db.autoKey()));
+    m_db.recreate(QStringLiteral("rows"), QStringLiteral("id %1, head_id INTEGER, item VARCHAR(20)").arg(m_db.autoKey()));
+    TTable master;
+    TDataSource source;
+    TTable detail;
+    openMasterDetail(m_db.databaseName(), master, QStringLiteral("heads"), source, detail, QStringLiteral("rows"),
+                     QStringLiteral("head_id;id"));
+
+    master.Append();
+    master.FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("甲"));
+    detail.Append();
+    QCOMPARE(master.State(), dsBrowse);
+    const int head = master.FieldByName(QStringLiteral("id"))->AsInteger();
+    QVERIFY(head > 0);
+    detail.FieldByName(QStringLiteral("item"))->SetAsString(QStringLiteral("笔"));
+    detail.Post();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT head_id FROM rows WHERE item = ?"), {QStringLiteral("笔")}).toInt(), head);
+    QCOMPARE(detail.RecordCount(), 1);
+
+    // A new master that cannot be posted refuses the detail's insert in its own words, and both stay.
+    master.Append();
+    master.BeforePost = [](TDataSet *) { throw EDatabaseError(QStringLiteral("名称不能为空")); };
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, detail.Append());
+    QCOMPARE(master.State(), dsInsert);
+    QCOMPARE(detail.State(), dsBrowse);
+    master.Cancel();
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM rows")).toInt(), 1);
 }
 
 void tst_TTable::lazyOpenReadsOneBlock()
