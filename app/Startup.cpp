@@ -36,6 +36,7 @@
 #include "platform/mail/MailEngine.h"
 #include "platform/pascal/PublishedProperty.h"
 #include "platform/text/AccountName.h"
+#include "platform/data/EDatabaseError.h"
 #include "platform/text/Exception.h"
 #include "platform/text/TIniFile.h"
 #include "platform/text/WritableByOthers.h"
@@ -262,6 +263,13 @@ bool Startup::start()
             showSplash(ini);
             SetupBDE();
             readSettings(ini);
+        } catch (const EDatabaseError &e) {
+            // A database setting that is not understood is said, as a database that cannot be
+            // reached is: the user has the setting to mend.
+            freeSplash();
+            qiv::ui::messageBox(nullptr, QStringLiteral("startup.databaseSettings"), e.Message, AppTitle, qiv::ui::Buttons::Ok,
+                                qiv::ui::Icon::Error);
+            return false;
         } catch (...) {
             // Settings that cannot be read end the program without a word.
             freeSplash();

@@ -571,6 +571,7 @@ void BoundNodeTree::DeleteNode()
         overRead = true;
     };
     settle.takeTheirs = [] {};
+    settle.act = core::DesignStore::Act::Delete;
     try {
         // The rows go first: a delete that fails leaves the tree as it was.
         writeScope([&] {

@@ -54,17 +54,20 @@ BranchVersion BranchVersion::fromBytes(const QByteArray &bytes)
 
 QString BranchVersion::differenceFrom(const BranchVersion &read) const
 {
-    auto now = m_rows.cbegin();
-    auto before = read.m_rows.cbegin();
-    while (now != m_rows.cend() || before != read.m_rows.cend()) {
-        if (before == read.m_rows.cend() || (now != m_rows.cend() && now.key() < before.key()))
+    // A row added is told first, and of several the one added last: node ids are drawn from a
+    // rising counter, so the highest is the one nobody can have seen anywhere yet, where a lower
+    // one may have shown in another view since.
+    for (auto now = m_rows.cend(); now != m_rows.cbegin();) {
+        --now;
+        if (!read.m_rows.contains(now.key()))
             return QStringLiteral("其他程序在这之后加入了%1。").arg(now->what);
-        if (now == m_rows.cend() || before.key() < now.key())
+    }
+    for (auto before = read.m_rows.cbegin(); before != read.m_rows.cend(); ++before) {
+        const auto now = m_rows.constFind(before.key());
+        if (now == m_rows.cend())
             return QStringLiteral("%1已被其他程序删除或移走。").arg(before->what);
         if (now->version != before->version)
             return QStringLiteral("%1已被其他程序修改或移动。").arg(now->what);
-        ++now;
-        ++before;
     }
     return QString();
 }

@@ -25,8 +25,9 @@ public:
     // The branch of bytes; empty when they hold none.
     static BranchVersion fromBytes(const QByteArray &bytes);
 
-    // The first row (by id) in which this branch, as stored now, differs from read, said in one
-    // line for the question (“其他程序在这之后加入了节点“订单”。”); empty when they agree.
+    // How this branch, as stored now, differs from read, said in one line for the question
+    // (“其他程序在这之后加入了节点“订单”。”): the row added last, else the first row (by id) taken
+    // away or changed; empty when they agree.
     QString differenceFrom(const BranchVersion &read) const;
 
 private:

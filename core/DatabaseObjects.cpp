@@ -14,8 +14,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 
 #include <memory>
+
+#include <netdb.h>
+#include <sys/socket.h>
 
 using qiv::data::paramValue;
 
@@ -73,6 +77,48 @@ TDatabase &databaseNamed(const QString &databaseName)
     if (!database)
         throw EDatabaseError(qiv::data::msg::unknownDatabase(databaseName));
     return *database;
+}
+
+// Whether name can be the server the driver connects to: a host name, an IPv4 or IPv6 address,
+// or the folder of a local socket. A list of hosts, a port or anything else is not one server.
+bool namesOneServer(const QString &name)
+{
+    static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9_](?:[A-Za-z0-9_.-]*[A-Za-z0-9_.])?$"));
+    static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f.]*:[0-9A-Fa-f.]*:[0-9A-Fa-f:.]*$"));
+    static const QRegularExpression socketFolder(QStringLiteral("^/[^,\\x00-\\x1f]*$"));
+    return host.match(name).hasMatch() || ipv6.match(name).hasMatch() || socketFolder.match(name).hasMatch();
+}
+
+bool resolves(const QString &host)
+{
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    const int failed = getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &found);
+    if (found)
+        freeaddrinfo(found);
+    return failed == 0;
+}
+
+// How the login section's values are written where it asks no login: scrambled, as the program
+// writes them after a login it asked for, or plain, as an administrator types them. The server
+// name tells, being the one value whose form can be judged; the user name and password are read
+// the same way. Both readings may name a server ("localhost" is "godbiojqr" scrambled): the one
+// the system can find is taken, and the program's own form when it finds both or neither.
+enum class LoginWriting { Scrambled, Plain, NotUnderstood };
+
+LoginWriting loginWriting(const QString &server)
+{
+    if (server.isEmpty())
+        return LoginWriting::Scrambled;
+    const QString unscrambled = ScrambleIniValue(server, QString());
+    const bool scrambledNames = namesOneServer(unscrambled);
+    const bool plainNames = namesOneServer(server);
+    if (scrambledNames && plainNames && !resolves(unscrambled) && resolves(server))
+        return LoginWriting::Plain;
+    if (scrambledNames)
+        return LoginWriting::Scrambled;
+    return plainNames ? LoginWriting::Plain : LoginWriting::NotUnderstood;
 }
 
 } // namespace
@@ -235,7 +281,10 @@ TDatabase *CreateMainDatabase(TIniFile &ini, const std::optional<QString> &passw
     const QString server = ini.ReadString(loginSection, QStringLiteral("SERVER NAME"), QString());
     const QString path = qiv::core::dataFolder() + qiv::core::PlatformDatabaseFile;
 
-    FillMainParams(*database, loginPrompt, server, path, user, pass);
+    // Read as written: a plain server name typed into settings that ask no login is taken as it
+    // stands, never unscrambled into hosts nobody named.
+    const LoginWriting writing = loginPrompt ? LoginWriting::Plain : loginWriting(server);
+    FillMainParams(*database, writing == LoginWriting::Plain, server, path, user, pass);
     if (loginPrompt) {
         WriteScrambledLogin(*database, ini, dataSection, loginSection);
         database->SetLoginPrompt(false);
@@ -255,6 +304,11 @@ TDatabase *CreateMainDatabase(TIniFile &ini, const std::optional<QString> &passw
         setParam(p, QStringLiteral("DATABASE NAME"), serverDatabase.isEmpty() ? MainDatabaseName : serverDatabase);
         database->SetParams(p);
     }
+    // A server name read neither way is said at once, in words, rather than tried as hosts.
+    if (writing == LoginWriting::NotUnderstood && database->connectionTarget().driver == qiv::data::SqlDriver::PostgreSQL)
+        throw EDatabaseError(QStringLiteral("设置文件“%1”的 [%2] 中，SERVER NAME 的值“%3”不是数据库服务器的名称或地址，无法连接。\n"
+                                            "请把它改为服务器的名称或 IP 地址（例如 127.0.0.1），然后重新启动程序。")
+                                 .arg(ini.FileName(), loginSection, server));
 
     TDatabase *main = adoptByApplication(std::move(database));
     LoadDatabaseList(ini, dataSection, QStringLiteral("AdditionDB"), main);

@@ -16,34 +16,46 @@ namespace qiv::core {
 namespace {
 
 // The stores of the cells whose forms run now, by cell.
-QHash<const TAdvCell *, std::function<bool()>> &formStores()
+QHash<const TAdvCell *, std::function<bool(const QString &)>> &formStores()
 {
-    static QHash<const TAdvCell *, std::function<bool()>> stores;
+    static QHash<const TAdvCell *, std::function<bool(const QString &)>> stores;
     return stores;
 }
 
 } // namespace
 
-DesignStore::Answer DesignStore::askChanged(QWidget *parent, const QString &what, bool removed, const QString &detail)
+DesignStore::Answer DesignStore::askChanged(QWidget *parent, const QString &what, bool removed, const QString &detail, Act act)
 {
     qiv::ui::Question question;
     question.context = QStringLiteral("design.changedElsewhere");
-    question.caption = QStringLiteral("保存设计");
+    const bool deleting = act == Act::Delete;
+    question.caption = deleting ? QStringLiteral("删除") : QStringLiteral("保存设计");
     question.icon = qiv::ui::Icon::Warning;
-    question.text = removed ? QStringLiteral("%1在这里打开之后，已被其他程序删除。\n\n"
-                                             "按“覆盖”：用这里的设计重新建立它。\n"
-                                             "按“取消”：这次不保存，回到编辑中。")
-                                  .arg(what)
-                            : QStringLiteral("%1在这里打开之后，已被其他程序修改并保存。\n\n"
-                                             "按“重新载入”：放弃这里的修改，使用其他程序保存的版本。\n"
-                                             "按“覆盖”：用这里的修改替换其他程序保存的版本。\n"
-                                             "按“取消”：这次不保存，回到编辑中。")
-                                  .arg(what);
+    // A delete has no edit of its own to keep or give up: its answers say what goes and what stays.
+    if (deleting)
+        question.text = QStringLiteral("要删除的%1在这里读出之后，其他程序又改动了它。\n\n"
+                                       "按“重新载入”：不删除，显示其他程序改动后的内容。\n"
+                                       "按“仍然删除”：连同其他程序的改动一起删除。\n"
+                                       "按“取消”：这次不删除。")
+                            .arg(what);
+    else if (removed)
+        question.text = QStringLiteral("%1在这里打开之后，已被其他程序删除。\n\n"
+                                       "按“覆盖”：用这里的设计重新建立它。\n"
+                                       "按“取消”：这次不保存，回到编辑中。")
+                            .arg(what);
+    else
+        question.text = QStringLiteral("%1在这里打开之后，已被其他程序修改并保存。\n\n"
+                                       "按“重新载入”：放弃这里的修改，使用其他程序保存的版本。\n"
+                                       "按“覆盖”：用这里的修改替换其他程序保存的版本。\n"
+                                       "按“取消”：这次不保存，回到编辑中。")
+                            .arg(what);
     if (!detail.isEmpty())
         question.text.insert(question.text.indexOf(QLatin1Char('\n')), QLatin1Char('\n') + detail);
     // Nothing is left to load of a design removed.
+    removed = removed && !deleting;
     question.buttons = removed ? QList<int>{Overwrite, BackToEdit} : QList<int>{Reload, Overwrite, BackToEdit};
-    question.buttonCaptions = {{Reload, QStringLiteral("重新载入")}, {Overwrite, QStringLiteral("覆盖")}};
+    question.buttonCaptions = {{Reload, QStringLiteral("重新载入")},
+                               {Overwrite, deleting ? QStringLiteral("仍然删除") : QStringLiteral("覆盖")}};
     // Nothing is lost by a hasty Enter: the default goes back to the editor.
     question.defaultButton = BackToEdit;
     QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
@@ -65,7 +77,7 @@ DesignStore::Outcome DesignStore::settleChanged(QWidget *parent, const QString &
             const QByteArray stored = e.stored;
             const bool removed = e.removed;
             const QString detail = e.detail;
-            switch (askChanged(parent, what, removed, detail)) {
+            switch (askChanged(parent, what, removed, detail, settle.act)) {
             case Overwrite:
                 settle.keepMine(stored);
                 continue;
@@ -133,7 +145,7 @@ QString DesignStore::keptUntilNextStore()
 
 namespace qiv::core {
 
-DesignStore::FormStore::FormStore(TAdvCell &cell, std::function<bool()> store) : m_cell(&cell)
+DesignStore::FormStore::FormStore(TAdvCell &cell, std::function<bool(const QString &)> store) : m_cell(&cell)
 {
     formStores().insert(m_cell, std::move(store));
 }
@@ -143,11 +155,11 @@ DesignStore::FormStore::~FormStore()
     formStores().remove(m_cell);
 }
 
-bool DesignStore::storeFromForm(const TAdvCell &cell)
+bool DesignStore::storeFromForm(const TAdvCell &cell, const QString &what)
 {
     // A copy: the store may end the run that installed it.
-    const std::function<bool()> store = formStores().value(&cell);
-    return !store || store();
+    const std::function<bool(const QString &)> store = formStores().value(&cell);
+    return !store || store(what);
 }
 
 } // namespace qiv::core

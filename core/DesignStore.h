@@ -31,6 +31,8 @@ public:
         // Not stored; the user goes back to the editor to look again.
         BackToEditor,
     };
+    // What the write that met another program's version was to do to the design.
+    enum class Act { Store, Delete };
     // How the object whose store met another program's version settles it.
     struct Settle
     {
@@ -38,14 +40,18 @@ public:
         std::function<void(const QByteArray &stored)> keepMine;
         // 重新载入: the object takes the other program's version.
         std::function<void()> takeTheirs;
+        // A delete is asked about as one: 仍然删除 deletes what is stored now.
+        Act act = Act::Store;
     };
 
     // The answers of the question asked when another program stored a design since it was read.
     enum Answer : int { Reload = qiv::ui::IDNO, Overwrite = qiv::ui::IDYES, BackToEdit = qiv::ui::IDCANCEL };
     // Asks it (context "design.changedElsewhere") over parent, naming what, and with detail (a line
     // saying which part of it differs) when given. Of a design the other program removed (removed)
-    // it says so and offers 覆盖 (make it anew) and 取消 only.
-    static Answer askChanged(QWidget *parent, const QString &what, bool removed = false, const QString &detail = QString());
+    // it says so and offers 覆盖 (make it anew) and 取消 only. Of a delete (act) it speaks of the
+    // delete, and the answer Overwrite reads 仍然删除.
+    static Answer askChanged(QWidget *parent, const QString &what, bool removed = false, const QString &detail = QString(),
+                             Act act = Act::Store);
 
     // Runs write once; when it raises EDesignChanged, asks (askChanged, with the exception's
     // removed and detail) and settles: 覆盖 writes
@@ -71,10 +77,11 @@ public:
 
     // While one lives, the cell's form stores the design made in it through store when it closes,
     // and stays open when store returns false (not stored; the user chose to go back to the form).
+    // store is given what the form says was designed in it (“窗体布局”, “事件脚本”).
     class FormStore
     {
     public:
-        FormStore(TAdvCell &cell, std::function<bool()> store);
+        FormStore(TAdvCell &cell, std::function<bool(const QString &what)> store);
         ~FormStore();
         FormStore(const FormStore &) = delete;
         FormStore &operator=(const FormStore &) = delete;
@@ -82,9 +89,9 @@ public:
     private:
         const TAdvCell *m_cell;
     };
-    // Stores the design of the cell whose form is closing through its FormStore; true when stored
-    // or when the cell has none.
-    static bool storeFromForm(const TAdvCell &cell);
+    // Stores the design of the cell whose form is closing through its FormStore, naming it what;
+    // true when stored or when the cell has none.
+    static bool storeFromForm(const TAdvCell &cell, const QString &what);
 };
 
 } // namespace qiv::core

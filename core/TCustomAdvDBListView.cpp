@@ -547,6 +547,7 @@ void TCustomAdvDBListView::DeleteItems()
             read.setRead(stored);
         };
         settle.takeTheirs = [] {};
+        settle.act = qiv::core::DesignStore::Act::Delete;
         const QString what = items.size() == 1 ? QStringLiteral("节点“%1”").arg(items.first()->Caption()) : QStringLiteral("所选节点");
         if (qiv::core::DesignStore::settleChanged(this, what, settle, [&] { repository.deleteAsRead(folders, singles, read); })
             == qiv::core::DesignStore::Outcome::Stored)
@@ -623,9 +624,9 @@ void TCustomAdvDBListView::RunItemModal(bool AReadOnly)
     const QPointer<TAdvCell> guard(cell);
     const QPointer<TAdvDBItem> run(item);
     // The form stores its design when it closes, and stays open while that cannot be done.
-    const qiv::core::DesignStore::FormStore store(*cell, [this, run] {
+    const qiv::core::DesignStore::FormStore store(*cell, [this, run](const QString &what) {
         using Outcome = qiv::core::DesignStore::Outcome;
-        const Outcome outcome = storeItemDesign(run, QStringLiteral("窗体布局"), qiv::core::DesignStore::formStaysOpen());
+        const Outcome outcome = storeItemDesign(run, what, qiv::core::DesignStore::formStaysOpen());
         return outcome == Outcome::Stored || outcome == Outcome::TheirsTaken;
     });
     cell->RunForm(item->Caption(), m_skinEngine, true);

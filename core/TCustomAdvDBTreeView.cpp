@@ -350,8 +350,11 @@ TAdvDBNode *TCustomAdvDBTreeView::newNode(TAdvDBNode *parentNode, int index, std
                                            if (cell)
                                                cell->StoredVersion().setRead(blob);
                                        });
-    if (!stored)
+    if (!stored) {
+        if (parentNode)
+            showTableIfGone(row.parentId);
         return nullptr;
+    }
     m_shown.note(row.id, row.parentId, row.display);
     TAdvDBNode *made = nullptr;
     qiv::ui::guarded(this, [&] {
@@ -467,6 +470,7 @@ bool TCustomAdvDBTreeView::MoveNode(TAdvDBNode *ANode, TAdvDBNode *ATarget, bool
     const int newParentId = Before ? parentIdOf(ATarget) : ATarget->NodeID();
     bool moved = false;
     bool reloadTheirs = false;
+    std::optional<int> refusedInto;
     qiv::ui::guarded(this, [&] {
         NodeWriteScope busy(nullptr, Changing(), [this](bool value) { SetChanging(value); });
         qiv::core::NodeRepository repository = m_binding.repository();
@@ -485,6 +489,7 @@ bool TCustomAdvDBTreeView::MoveNode(TAdvDBNode *ANode, TAdvDBNode *ATarget, bool
         } catch (const ENodeError &e) {
             busy.finish();
             refuse(QStringLiteral("nodeTree.moveRefused"), e.Message);
+            refusedInto = newParentId;
             return;
         }
         m_shown.noteParent(ANode->NodeID(), newParentId);
@@ -516,6 +521,8 @@ bool TCustomAdvDBTreeView::MoveNode(TAdvDBNode *ANode, TAdvDBNode *ATarget, bool
     // 重新载入: the tree shows where the other program put the node.
     if (reloadTheirs && !Changing())
         qiv::ui::guarded(this, [&] { reload(); });
+    else if (refusedInto)
+        showTableIfGone(*refusedInto);
     return moved;
 }
 
@@ -554,6 +561,7 @@ void TCustomAdvDBTreeView::DeleteNode()
                                             qiv::core::DesignStore::Settle settle;
                                             settle.keepMine = [&](const QByteArray &stored) { read.setRead(stored); };
                                             settle.takeTheirs = [&] { reloadTheirs = true; };
+                                            settle.act = qiv::core::DesignStore::Act::Delete;
                                             givenUp = qiv::core::DesignStore::settleChanged(
                                                           this, QStringLiteral("节点“%1”").arg(name), settle,
                                                           [&] { repository.deleteAsRead({nodeId}, {}, read); })
@@ -601,7 +609,8 @@ void TCustomAdvDBTreeView::PasteNodes()
     if (!target || !target->isFolder() || m_clipboard.isEmpty())
         return;
     const int copiedId = m_clipboard.first().toInt();
-    if (copiedId == target->NodeID())
+    const int targetId = target->NodeID();
+    if (copiedId == targetId)
         return;
     bool pasted = false;
     qiv::ui::guarded(this, [&] {
@@ -620,12 +629,14 @@ void TCustomAdvDBTreeView::PasteNodes()
         m_binding.announce();
         pasted = true;
     });
-    if (pasted) {
-        m_rememberedId = target->NodeID();
-        m_rememberedExpanded = true;
-        clear();
-        qiv::ui::guarded(this, [&] { reload(); });
+    if (!pasted) {
+        showTableIfGone(targetId);
+        return;
     }
+    m_rememberedId = targetId;
+    m_rememberedExpanded = true;
+    clear();
+    qiv::ui::guarded(this, [&] { reload(); });
 }
 
 bool TCustomAdvDBTreeView::AskFindString()
@@ -777,6 +788,14 @@ bool TCustomAdvDBTreeView::confirm(const QString &context, const QString &text)
 void TCustomAdvDBTreeView::refuse(const QString &context, const QString &text)
 {
     qiv::ui::messageBox(this, context, text, dbTreeBoxCaption(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+}
+
+void TCustomAdvDBTreeView::showTableIfGone(int id)
+{
+    qiv::ui::guarded(this, [&] {
+        if (FindNode(id) && !m_binding.repository().row(id) && !Changing())
+            reload();
+    });
 }
 
 TAdvDBNode *TCustomAdvDBTreeView::nodeAt(const QPoint &pos) const
@@ -946,11 +965,7 @@ void TCustomAdvDBTreeView::reportFailedRename()
     };
     if (writeNodeTable(box, rename, failed.failure))
         return;
-    // A node another program deleted leaves the tree, which is read again from the table.
-    qiv::ui::guarded(this, [&] {
-        if (FindNode(failed.id) && !m_binding.repository().row(failed.id) && !Changing())
-            reload();
-    });
+    showTableIfGone(failed.id);
 }
 
 bool TCustomAdvDBTreeView::writeNodeTable(const qiv::controls::FailedWrite &box, const std::function<void()> &write,

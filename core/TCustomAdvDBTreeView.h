@@ -190,6 +190,10 @@ private:
                                  const std::function<bool()> &mayWrap);
     bool confirm(const QString &context, const QString &text);
     void refuse(const QString &context, const QString &text);
+    // After a write refused or given up: when the node of id (the one written, or the folder
+    // written into) is shown but another program has deleted its row, the tree is read again
+    // from the table, which is the truth, rather than go on showing what is no longer there.
+    void showTableIfGone(int id);
 
     qiv::core::NodeTableBinding m_binding;
     // Every row of the table as the tree last read it, with the tree's own writes since.

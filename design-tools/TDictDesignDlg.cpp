@@ -334,7 +334,7 @@ void TDictDesignDlg::settleChangedRow(TDataSet &dict, const EDatabaseError &erro
         throw Exception(deleting ? QStringLiteral("%1已被其他程序删除。").arg(what)
                                  : QStringLiteral("%1已被其他程序删除，这里的修改没有保存。").arg(what));
     }
-    switch (DesignStore::askChanged(this, what)) {
+    switch (DesignStore::askChanged(this, what, false, QString(), deleting ? DesignStore::Act::Delete : DesignStore::Act::Store)) {
     case DesignStore::Overwrite:
         // Gone meanwhile, the retry is refused again and says so.
         dict.ReadRecordAgain(true);

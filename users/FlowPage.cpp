@@ -453,6 +453,7 @@ void FlowPage::SpdBtnDelFlowClick()
     DesignStore::Settle settle;
     settle.keepMine = [this](const QByteArray &stored) { m_model.storeOver(stored); };
     settle.takeTheirs = [this] { reloadFlow(); };
+    settle.act = DesignStore::Act::Delete;
     try {
         if (DesignStore::settleChanged(this, m_model.what(), settle, [&] { m_model.deleteLoaded(); }) != DesignStore::Outcome::Stored)
             return;

@@ -633,6 +633,7 @@ void TUserDialog::spdBtnDelClick()
         reloadUserRow(item);
         reloadUserTreeChildren(item, UserTreeViewer::current());
     };
+    settle.act = DesignStore::Act::Delete;
     try {
         if (DesignStore::settleChanged(this, what, settle, [&] { deleteUserBranch(info->GID, branchRead); })
             != DesignStore::Outcome::Stored)

@@ -676,7 +676,10 @@ bool TNodeForm::FormClose()
             std::unique_ptr<TWriter> writer = cell->CreateStateWriter();
             SaveFormState(cell, *writer);
         }
-        if (!qiv::core::DesignStore::storeFromForm(*cell))
+        const QString what = !m_eventsEdited ? QStringLiteral("窗体布局")
+                             : m_layoutChanged ? QStringLiteral("窗体布局和事件脚本")
+                                               : QStringLiteral("事件脚本");
+        if (!qiv::core::DesignStore::storeFromForm(*cell, what))
             return false;
     }
     Stop(true);
@@ -904,7 +907,22 @@ void TNodeForm::SpeedButton1Click()
     QPointer<QWidget> editor = qiv::core::CreateEventDesigner(*cell, cell->FIELDPROPS(), nullptr, false, QString());
     if (!editor)
         return;
-    showModalWindow(editor);
+    {
+        // The editor marks the cell only when its events changed: cleared while it is open, the
+        // mark tells whether the design the form's closing stores holds event scripts.
+        const QPointer<TCustomDBCell> held(cell);
+        const QPointer<TNodeForm> self(this);
+        const bool marked = cell->ISDESIGN();
+        cell->SetISDESIGN(false);
+        const auto restore = qScopeGuard([&] {
+            if (!held)
+                return;
+            if (self)
+                m_eventsEdited = m_eventsEdited || held->ISDESIGN();
+            held->SetISDESIGN(marked || held->ISDESIGN());
+        });
+        showModalWindow(editor);
+    }
     // The editor marks the cell changed itself, and only when its events changed; the node row
     // is then written back when the form returns.
     if (editor)

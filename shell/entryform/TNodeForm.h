@@ -283,6 +283,8 @@ private:
     bool m_autoLayout = false;
     bool m_designMode = false;
     bool m_layoutChanged = false;
+    // The event editor changed the cell's event scripts since the form opened.
+    bool m_eventsEdited = false;
     // The stage as the last design session ended it: what the form's closing stores, whatever
     // scripts added to or freed from the stage since.
     QByteArray m_designedLayout;

@@ -3,6 +3,7 @@
 // waits for the statement, as every other event does.
 
 #include "app/Startup.h"
+#include "tests/app/TestDisplay_helper.h"
 #include "tests/data/HeldWriteLock_helper.h"
 #include "tests/data/SqliteShell_helper.h"
 
@@ -20,7 +21,6 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
-#include <cstdio>
 
 using qiv::data::SqlConnection;
 
@@ -145,13 +145,8 @@ void tst_BusyWaitNotice::keysTypedWhileAStatementWaitsDoNotAnswerItsBox()
 
 int main(int argc, char **argv)
 {
-    const QByteArray display = qgetenv("QIV_TEST_DISPLAY");
-    if (display.isEmpty()) {
-        std::fprintf(stderr, "没有测试用的 X 显示（QIV_TEST_DISPLAY 未设置；scripts/test.sh 会启动 Xvfb）：无法测试。\n");
+    if (!qiv::test::useTestDisplay())
         return 1;
-    }
-    qputenv("DISPLAY", display);
-    qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     tst_BusyWaitNotice test;
     return QTest::qExec(&test, argc, argv);

@@ -130,6 +130,7 @@ private slots:
     void settingsSwappedOrLinkedStartNothing_data();
     void settingsSwappedOrLinkedStartNothing();
     void settingsThroughALinkAreNeitherReadNorWritten();
+    void serverNameNotUnderstoodEndsTheStartWithABox();
     void settingsOthersMayChangeEndTheStart_data();
     void settingsOthersMayChangeEndTheStart();
     void longSettingsAreReadOnce();
@@ -642,6 +643,26 @@ void tst_Startup::settingsThroughALinkAreNeitherReadNorWritten()
 // chosen: the start ends with a box that names the file or folder, its mode and the mode the
 // README's commands for a shared folder set, and starts nothing. The modes those commands and the
 // program itself set start as usual.
+// Settings that ask no login name the PostgreSQL server with what is neither a server's name nor
+// one scrambled: the start ends with a box that names the value, rather than trying it as hosts.
+void tst_Startup::serverNameNotUnderstoodEndsTheStartWithABox()
+{
+    {
+        TIniFile f(ini());
+        f.WriteString("数据库", "DRIVER NAME", "POSTGRESQL");
+        f.WriteString("数据库", "LOGIN PROMPT", "0");
+        f.WriteString("Login", "SERVER NAME", "127.0.0.1,7");
+    }
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("startup.databaseSettings"), qiv::ui::IDOK);
+    Startup s(exe(), adminLogin);
+    QVERIFY(!s.start());
+    QVERIFY(!s.mainWindow());
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("startup.databaseSettings")});
+    const QString said = answers.asked().first().text;
+    QVERIFY2(said.contains(QStringLiteral("“127.0.0.1,7”")) && said.contains(QStringLiteral("[Login]")), qPrintable(said));
+}
+
 void tst_Startup::settingsOthersMayChangeEndTheStart_data()
 {
     QTest::addColumn<int>("fileMode");

@@ -1,5 +1,6 @@
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "platform/data/EDatabaseError.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/TDatabase.h"
 #include "platform/os/TRegistry.h"
@@ -32,6 +33,8 @@ private slots:
     void odbcSectionNamesItsDataSource();
     void localDatabaseFromItsSection();
     void serverDriverReplacesTheFile();
+    void serverNameIsReadAsWritten_data();
+    void serverNameIsReadAsWritten();
     void emptyServerPasswordComesFromThePasswordFile_data();
     void emptyServerPasswordComesFromThePasswordFile();
 
@@ -292,6 +295,62 @@ void tst_DatabaseObjects::serverDriverReplacesTheFile()
     QCOMPARE(db->DriverName(), QStringLiteral("POSTGRESQL"));
     QCOMPARE(param(db, "DATABASE NAME"), QStringLiteral("office"));
     QCOMPARE(param(db, "SERVER NAME"), QStringLiteral("pg.local"));
+}
+
+void tst_DatabaseObjects::serverNameIsReadAsWritten_data()
+{
+    // The login section of settings that ask no login (LOGIN PROMPT=0), as the program writes it
+    // (scrambled) or as an administrator types it (plain); the server and user the PostgreSQL
+    // database then has, or empty: the setting is refused in words.
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("login");
+    const auto scrambled = [](const char *value) { return ScrambleIniValue(QString::fromUtf8(value), QString()); };
+    QTest::newRow("scrambled name") << scrambled("pg.local") << scrambled("张三") << "pg.local" << "张三";
+    QTest::newRow("scrambled address") << scrambled("127.0.0.1") << scrambled("admin") << "127.0.0.1" << "admin";
+    QTest::newRow("scrambled localhost") << scrambled("localhost") << scrambled("admin") << "localhost" << "admin";
+    QTest::newRow("plain address") << "127.0.0.1" << "postgres" << "127.0.0.1" << "postgres";
+    QTest::newRow("plain name") << "db.office" << "admin" << "db.office" << "admin";
+    // Scrambled, its reading names a server too, which nobody can find.
+    QTest::newRow("plain localhost") << "localhost" << "admin" << "localhost" << "admin";
+    QTest::newRow("plain IPv6 address") << "::1" << "admin" << "::1" << "admin";
+    QTest::newRow("two hosts") << "127.0.0.1,7" << "admin" << QString() << QString();
+    QTest::newRow("a name with a space") << "db office" << "admin" << QString() << QString();
+}
+
+void tst_DatabaseObjects::serverNameIsReadAsWritten()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, user);
+    QFETCH(QString, host);
+    QFETCH(QString, login);
+    {
+        TIniFile f(ini());
+        f.WriteString("数据库", "DRIVER NAME", "POSTGRESQL");
+        f.WriteString("数据库", "LOGIN PROMPT", "0");
+        f.WriteString("Login", "SERVER NAME", server);
+        f.WriteString("Login", "USER NAME", user);
+    }
+    if (host.isEmpty()) {
+        try {
+            CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
+            QFAIL("a server name read neither way was tried");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.Message.contains(QStringLiteral("SERVER NAME 的值“%1”").arg(server)), qPrintable(e.Message));
+        }
+        // The same setting in the settings of a database file is none of its business.
+        TIniFile(ini()).DeleteKey("数据库", "DRIVER NAME");
+        TDatabase *file = CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
+        QCOMPARE(file->connectionTarget().database, appPaths().ExePath + QStringLiteral("aq.db"));
+        return;
+    }
+    TDatabase *db = CreateMainDatabase(ini(), std::nullopt, "数据库", "Login");
+    const qiv::data::ConnectionTarget target = db->connectionTarget();
+    QCOMPARE(target.host, host);
+    QCOMPARE(target.user, login);
+    // Read, the settings stay as they were written.
+    QCOMPARE(TIniFile(ini()).ReadString("Login", "SERVER NAME", ""), server);
 }
 
 void tst_DatabaseObjects::emptyServerPasswordComesFromThePasswordFile_data()

@@ -540,6 +540,10 @@ void tst_DesignStore::deleteOfABranchAnotherProgramChangedBelowIsAskedAbout_data
     QTest::newRow("tree: a node below deleted, 取消") << tree << false << "delete" << back << "节点“主页”已被其他程序删除或移走" << false;
     QTest::newRow("tree: a folder moved in, 覆盖") << tree << false << "move in" << overwrite << "其他程序在这之后加入了节点“空”" << true;
     QTest::newRow("tree: nothing changed") << tree << false << "none" << 0 << QString() << true;
+    // A node added since the tree read the folder, and another while the question is up: the
+    // question names the one just added.
+    QTest::newRow("tree: a node added below, then another, 覆盖")
+        << tree << false << "add again" << overwrite << "其他程序在这之后加入了节点“又一个订单”" << true;
     QTest::newRow("list: a node added below, 重新载入") << list << false << "add" << reload << added << false;
     QTest::newRow("list: a node added below, 覆盖") << list << false << "add" << overwrite << added << true;
     QTest::newRow("list: a node added below, 取消") << list << false << "add" << back << added << false;
@@ -567,13 +571,17 @@ void tst_DesignStore::deleteOfABranchAnotherProgramChangedBelowIsAskedAbout()
     const int folder = tree ? 1 : 4;
     const int added = 20;
     NodeRepository repo = theirs();
+    // The other program adds a node to folder 4 (订单).
+    const auto addBelow = [&](int id, const QString &display) {
+        NodeRow row;
+        row.id = id;
+        row.parentId = 4;
+        row.display = display;
+        repo.insertRow(row, std::nullopt, {});
+    };
     const auto meanwhile = [&] {
         if (other == QLatin1String("add")) {
-            NodeRow row;
-            row.id = added;
-            row.parentId = 4;
-            row.display = QStringLiteral("新订单");
-            repo.insertRow(row, std::nullopt, {});
+            addBelow(added, QStringLiteral("新订单"));
         } else if (other == QLatin1String("rename")) {
             NodeRow row = *repo.row(4);
             row.display = QStringLiteral("他的订单");
@@ -584,8 +592,13 @@ void tst_DesignStore::deleteOfABranchAnotherProgramChangedBelowIsAskedAbout()
             repo.deleteRows({kWeb});
         } else if (other == QLatin1String("move in")) {
             repo.moveRow(8, 4, std::nullopt);
+        } else if (other == QLatin1String("add again")) {
+            addBelow(added + 1, QStringLiteral("又一个订单"));
         }
     };
+    // The first of two nodes added, before the delete is asked for: the view never read it.
+    if (other == QLatin1String("add again"))
+        addBelow(added, QStringLiteral("新订单"));
     const QString confirm = tree ? QStringLiteral("nodeTree.confirmDelete") : QStringLiteral("list.confirmDelete");
     const int before = repo.allRows().size();
     if (sinceRead)
@@ -610,15 +623,19 @@ void tst_DesignStore::deleteOfABranchAnotherProgramChangedBelowIsAskedAbout()
     QCOMPARE(answers.askedContexts().contains(kChanged), answer != 0);
     QCOMPARE(answers.pending(), 0);
     if (answer) {
-        const QString text = answers.asked().constLast().text;
+        const qiv::ui::Question &asked = answers.asked().constLast();
+        const QString text = asked.text;
         QVERIFY2(text.contains(named), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("节点“%1”").arg(tree ? QStringLiteral("销售") : QStringLiteral("订单"))), qPrintable(text));
+        // A delete is asked about as a delete: nothing of this program's is stored over the other's.
+        QCOMPARE(asked.buttonCaptions.value(DesignStore::Overwrite), QStringLiteral("仍然删除"));
+        QVERIFY2(text.contains(QStringLiteral("按“仍然删除”")) && !text.contains(QStringLiteral("这里的修改")), qPrintable(text));
     }
     QCOMPARE(storedRow(folder).has_value(), !deleted);
     // A branch goes whole, with what the other program put in it, or not at all.
     QCOMPARE(orphans(), 0);
     if (!deleted) {
-        const int changedRows = other == QLatin1String("add") ? 1 : other == QLatin1String("delete") ? -1 : 0;
+        const int changedRows = other.startsWith(QLatin1String("add")) ? 1 : other == QLatin1String("delete") ? -1 : 0;
         QCOMPARE(int(repo.allRows().size()), before + changedRows);
     }
     if (answer == DesignStore::Reload) {
@@ -749,6 +766,11 @@ void tst_DesignStore::nodePutIntoAFolderAnotherProgramDeletedIsRefused()
     QCOMPARE(int(theirs().allRows().size()), before - 1);
     QCOMPARE(orphans(), 0);
     QCOMPARE(storedRow(8)->parentId, 0);
+    // The tree shows the table as it is now: the folder gone, what was to go into it where it stands.
+    if (tree) {
+        QVERIFY(!tree->FindNode(4));
+        QVERIFY(tree->FindNode(8));
+    }
 }
 
 QTEST_MAIN(tst_DesignStore)

@@ -5,6 +5,7 @@
 // the queue, to whatever has the focus then, as the window system's events are.
 #include "platform/ui/DialogMessageService.h"
 #include "platform/ui/QueuedInput.h"
+#include "tests/ui/Typist_helper.h"
 
 #include <QtCore/QEvent>
 #include <QtTest/QTest>
@@ -16,50 +17,10 @@
 #include <functional>
 #include <memory>
 
+using qiv::test::Typist;
 using qiv::ui::QueuedInput;
 
 namespace {
-
-// What the user did, delivered at the event loop's next turn to the widget that has the focus then.
-class Typist : public QObject
-{
-public:
-    void queue(const QString &what)
-    {
-        for (const QString &step : what.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            QCoreApplication::postEvent(this, new Step(step));
-    }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() != Step::kType)
-            return QObject::event(event);
-        QWidget *to = QApplication::focusWidget();
-        if (!to)
-            return true;
-        const QString &step = static_cast<Step *>(event)->step;
-        if (step == QLatin1String("Enter"))
-            QTest::keyClick(to, Qt::Key_Return);
-        else if (step == QLatin1String("Escape"))
-            QTest::keyClick(to, Qt::Key_Escape);
-        else if (step == QLatin1String("Space"))
-            QTest::keyClick(to, Qt::Key_Space);
-        else if (step == QLatin1String("click"))
-            QTest::mouseClick(to, Qt::LeftButton);
-        else
-            QTest::keyClicks(to, step);
-        return true;
-    }
-
-private:
-    struct Step : QEvent
-    {
-        static constexpr Type kType = Type(QEvent::User + 77);
-        explicit Step(QString s) : QEvent(kType), step(std::move(s)) {}
-        QString step;
-    };
-};
 
 qiv::ui::Question failedRename()
 {

@@ -1,5 +1,6 @@
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
+#include "tests/data/SqliteShell_helper.h"
 
 #include "shell/entryform/NodeFormDesignMode.h"
 #include "shell/entryform/NodeFormInspector.h"
@@ -53,6 +54,7 @@
 #include "core/ScriptHost.h"
 #include "core/TEvent.h"
 #include "core/TTableCell.h"
+#include "core/DesignStore.h"
 
 #include "platform/data/SqlConnection.h"
 #include "platform/pascal/NativeCall.h"
@@ -70,6 +72,7 @@
 #include "tests/designer/editors/Typing_helper.h"
 #include "tests/designer/MouseDrag_helper.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -183,6 +186,8 @@ private slots:
     void designModeWithoutChangesStillStoresTheLayout();
     void undoToDesignStartRestoresTheFields();
     void titleStaysAfterADesignChangeAcrossARestart();
+    void designStoredElsewhereMeanwhileIsAskedAboutByWhatWasDesigned_data();
+    void designStoredElsewhereMeanwhileIsAskedAboutByWhatWasDesigned();
     void mainWindowIconsChosenInTheInspectorComeBack();
     void recordActionChosenForAButtonRunsAfterARestart();
     void statusPanelsEditedInTheCollectionEditorComeBack();
@@ -193,6 +198,11 @@ private slots:
 
 private:
     TTableCell *newCell();
+    // Lists the folder 1 (销售) with the entry node 2 (商品录入) stored in the node table, as the main
+    // window lists it, and chooses the node.
+    void listEntryNode(TAdvDBListView &list);
+    // One design change in the form's design mode: a field moved a little.
+    void moveAField(TCellDataForm *form);
     // Designs a new node's form with `design` (in design mode, the palette rolled down), stores
     // the node, reads it anew as a restarted program does and hands its form to `check`.
     void designThenRestart(const std::function<void(TCellDataForm *, TInspectorFm *)> &design,
@@ -265,6 +275,29 @@ TTableCell *tst_FormDesignEndToEnd::newCell()
     click.SetText(QStringLiteral("begin\nTrace('按钮被点击');\nend."));
     cell->UpdateEvent(click, QString());
     return cell;
+}
+
+void tst_FormDesignEndToEnd::listEntryNode(TAdvDBListView &list)
+{
+    qiv::core::NodeRepository nodes(kSys, QStringLiteral("aq_Cells"));
+    nodes.insertRow({1, 0, QStringLiteral("销售"), 0, 0, QString(), 0}, std::nullopt, QByteArray());
+    nodes.insertRow({2, 1, QStringLiteral("商品录入"), 1, 0, QString(), 1}, std::nullopt, QByteArray());
+    nodes.saveCell(2, *newCell());
+    m_fixture->table.Open();
+    list.SetRootID(1);
+    list.SetDataSource(&m_fixture->source);
+    list.setCurrentItem(list.FindItem(2));
+}
+
+void tst_FormDesignEndToEnd::moveAField(TCellDataForm *form)
+{
+    QToolButton *design = form->captionButton(TNodeForm::DesignButton);
+    QTest::mouseClick(design, Qt::LeftButton);
+    QWidget *field = form->DsnStage1->findChildren<QLineEdit *>().value(0);
+    QVERIFY(field);
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, 4));
+    drag(field, QPoint(10, 10), QPoint(10 + 24, 10 + 16));
+    QTest::mouseClick(design, Qt::LeftButton);
 }
 
 void tst_FormDesignEndToEnd::designedControlsStandWhereLeftAndRunTheirScripts()
@@ -494,27 +527,15 @@ void tst_FormDesignEndToEnd::titleStaysAfterADesignChangeAcrossARestart()
 {
     // The node as the main window lists it, its cell stored in the node table.
     qiv::core::NodeRepository nodes(kSys, QStringLiteral("aq_Cells"));
-    nodes.insertRow({1, 0, QStringLiteral("销售"), 0, 0, QString(), 0}, std::nullopt, QByteArray());
-    nodes.insertRow({2, 1, QStringLiteral("商品录入"), 1, 0, QString(), 1}, std::nullopt, QByteArray());
-    nodes.saveCell(2, *newCell());
-    m_fixture->table.Open();
     TAdvDBListView list;
-    list.SetRootID(1);
-    list.SetDataSource(&m_fixture->source);
-    list.setCurrentItem(list.FindItem(2));
+    listEntryNode(list);
     QVERIFY(list.Selected());
     // One design change: a field moved a little.
     qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
         form->DsnStage1->setMinimumSize(800, 600);
         QVERIFY(form->titleLabel());
         QCOMPARE(form->titleLabel()->text(), QStringLiteral("商品录入"));
-        QToolButton *design = form->captionButton(TNodeForm::DesignButton);
-        QTest::mouseClick(design, Qt::LeftButton);
-        QWidget *field = form->DsnStage1->findChildren<QLineEdit *>().value(0);
-        QVERIFY(field);
-        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, 4));
-        drag(field, QPoint(10, 10), QPoint(10 + 24, 10 + 16));
-        QTest::mouseClick(design, Qt::LeftButton);
+        moveAField(form);
         form->close();
     });
     list.RunItemModal(false);
@@ -535,6 +556,66 @@ void tst_FormDesignEndToEnd::titleStaysAfterADesignChangeAcrossARestart()
         form->close();
     });
     read.RunForm(QStringLiteral("商品录入"), nullptr, true);
+}
+
+void tst_FormDesignEndToEnd::designStoredElsewhereMeanwhileIsAskedAboutByWhatWasDesigned_data()
+{
+    // What the administrator changes in the node's form (its layout, an event script through
+    // 编辑事件, or both) while another program stores the node's design; what the question names.
+    QTest::addColumn<bool>("layout");
+    QTest::addColumn<bool>("events");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("the layout") << true << false << QStringLiteral("节点“商品录入”的窗体布局在这里打开之后");
+    QTest::newRow("an event script") << false << true << QStringLiteral("节点“商品录入”的事件脚本在这里打开之后");
+    QTest::newRow("both") << true << true << QStringLiteral("节点“商品录入”的窗体布局和事件脚本在这里打开之后");
+}
+
+void tst_FormDesignEndToEnd::designStoredElsewhereMeanwhileIsAskedAboutByWhatWasDesigned()
+{
+    QFETCH(bool, layout);
+    QFETCH(bool, events);
+    QFETCH(QString, named);
+    qiv::core::NodeRepository nodes(kSys, QStringLiteral("aq_Cells"));
+    TAdvDBListView list;
+    listEntryNode(list);
+    QVERIFY(list.Selected());
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("design.changedElsewhere"), qiv::core::DesignStore::Overwrite);
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        form->DsnStage1->setMinimumSize(800, 600);
+        if (layout)
+            moveAField(form);
+        if (events) {
+            qiv::test::onModal<TEventDesignForm>([&](TEventDesignForm *editor) {
+                editor->EventList->setCurrentRow(0);
+                editor->Editor->setFocus();
+                QTest::keyClicks(editor->Editor, QStringLiteral("{x}"));
+                editor->close();
+            });
+            QTest::mouseClick(form->captionButton(TNodeForm::EventsButton), Qt::LeftButton);
+        }
+        // Another program stores the node's design while the form is open.
+        TTableCell *theirs = newCell();
+        TEvent shown(QStringLiteral("OnAfterFormShow"));
+        shown.SetText(QStringLiteral("begin\nTrace('别处的设计');\nend."));
+        theirs->UpdateEvent(shown, QString());
+        const auto other = qiv::data::SqlConnection::openPrivate(qiv::test::sqliteTarget(appPaths().DBFilePath));
+        other->execCommand(QStringLiteral("UPDATE aq_Cells SET CellData = ? WHERE NodeID = 2"),
+                           {qiv::core::NodeRepository::cellBlob(*theirs)});
+        form->close();
+    });
+    list.RunItemModal(false);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("design.changedElsewhere")});
+    const QString text = answers.asked().constFirst().text;
+    QVERIFY2(text.startsWith(named), qPrintable(text));
+    // 覆盖 stored what was designed here, over the other program's design.
+    TTableCell read(m_owner.get());
+    QVERIFY(nodes.loadCell(2, &read, {}));
+    QCOMPARE(read.DESIGNSTREAM().size() > 10, layout);
+    QVERIFY(!read.EVENTS()->FindEvent(QStringLiteral("OnAfterFormShow")));
+    const TEvent *click = read.EVENTS()->FindEvent(QStringLiteral("Button1.OnClick"));
+    QVERIFY(click);
+    QCOMPARE(click->GetText().contains(QStringLiteral("{x}")), events);
 }
 
 void tst_FormDesignEndToEnd::mainWindowIconsChosenInTheInspectorComeBack()
