@@ -101,17 +101,23 @@ QString writableSettingsRefusal(const TIniFile &ini)
     const TIniFile::Source &source = ini.source();
     const QString file = ini.FileName();
     const QString why = QStringLiteral("设置中有每次登录时运行的程序和脚本，以及各节点脚本所在的数据库，程序不从他人可能改过的设置启动。");
+    // Restoring the mode keeps others out from now on; what one of them may already have written
+    // stays, and would then be trusted.
+    const QString check = QStringLiteral(
+        "别的账户可能已经改写了其中启动程序或选择数据库的各节：[消息]（登录时启动的程序）、[数据库] 和 [Login]（平台数据库）、"
+        "[MaxDBNo] 及其列出的 [AdditionDB1]、[AdditionDB2]……（附加数据库）、[LocalDB]（本地数据库）、[共享]（数据文件夹）。"
+        "请本程序的管理员先逐一检查这些节，确认其中的程序、数据库和文件夹都是自己设置的，再");
     if (qiv::text::writableByOthers(source.folderMode)) {
         const QString folder = QFileInfo(file).absolutePath();
         return QStringLiteral("设置文件“%1”所在的文件夹“%2”的权限是 %3，除了它的所有者，其他账户也可以在其中替换设置文件。%4\n\n"
-                              "请本程序的管理员执行 chmod go-w '%2'，使文件夹的权限为 %5（与 README 中多个账户共享程序时的设置一致），然后再启动程序。")
+                              "%6执行 chmod go-w '%2'，使文件夹的权限为 %5（与 README 中多个账户共享程序时的设置一致），然后再启动程序。")
             .arg(file, folder, qiv::text::modeText(source.folderMode), why,
-                 qiv::text::modeText((source.folderMode & 0700u) | 0055u));
+                 qiv::text::modeText((source.folderMode & 0700u) | 0055u), check);
     }
     if (qiv::text::writableByOthers(source.mode))
         return QStringLiteral("设置文件“%1”的权限是 %2，除了它的所有者，本组或其他账户也可以修改它。%3\n\n"
-                              "请本程序的管理员执行 chmod 640 '%1'，使它的权限为 %4（与 README 中多个账户共享程序时的设置一致），然后再启动程序。")
-            .arg(file, qiv::text::modeText(source.mode), why, qiv::text::modeText(0640u));
+                              "%5执行 chmod 640 '%1'，使它的权限为 %4（与 README 中多个账户共享程序时的设置一致），然后再启动程序。")
+            .arg(file, qiv::text::modeText(source.mode), why, qiv::text::modeText(0640u), check);
     return QString();
 }
 
@@ -240,8 +246,15 @@ bool Startup::start()
         // the login, say) changes nothing. A name that is a link, or no plain file, is no settings
         // file: an account that may write the folder could point it anywhere.
         TIniFile ini = TIniFile::readOnce(appPaths().IniFileName);
-        if (ini.source().link || (ini.source().found && !ini.source().regular))
+        if (ini.source().link || (ini.source().found && !ini.source().regular)) {
+            qiv::ui::messageBox(nullptr, QStringLiteral("startup.settingsNotPlain"),
+                                QStringLiteral("设置文件“%1”%2，程序不读取它：能改动这个文件夹的账户可以让它指向任何文件。"
+                                               "请本程序的管理员把它换成一个普通文件，然后再启动程序。")
+                                    .arg(appPaths().IniFileName, ini.source().link ? QStringLiteral("是一个符号链接")
+                                                                                   : QStringLiteral("不是普通文件（是文件夹、管道或设备）")),
+                                AppTitle, qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
             return false;
+        }
         // Settings that are there but cannot be read (another group's, a folder closed to the
         // user) end the start with the reason: read as empty, they would have the program look for
         // its data in the wrong place and end without a word.

@@ -26,6 +26,7 @@
 #include "platform/os/Shell.h"
 #include "platform/text/Codec.h"
 #include "platform/text/NativeRecursion.h"
+#include "platform/text/RegularFile.h"
 #include "platform/text/TIniFile.h"
 #include "platform/ui/MessageService.h"
 
@@ -310,11 +311,11 @@ void TFuncExec::Execute()
     qiv::os::shellExecute(QStringLiteral("open"), file, parameters);
 }
 
+// The name goes, never what a link there points at, nor anything through a link in its folders
+// beneath the data folder.
 void TDeleteExec::Execute()
 {
-    const QString file = textArg(*this, 0);
-    if (QFile::exists(file))
-        QFile::remove(file);
+    qiv::text::removeFile(textArg(*this, 0));
 }
 
 // Runs the code once per counter value, each time as a program of its own that declares I and

@@ -253,9 +253,10 @@ void WebEngineEditView::saveFile(const QString &path)
     const QString html = evaluate(call("html", {})).toString();
     if (html.isEmpty())
         throw Exception(QStringLiteral("网页编辑器没有给出文档"));
-    // Whole or not at all, never through a link nor into a file with a second name.
+    // Whole or not at all, never through a link (in place of the folder chosen too) nor into a
+    // file with a second name.
     QString reason;
-    if (qiv::text::saveWholeFile(path, html.toUtf8(), true, &reason) == qiv::text::NewFile::Failed)
+    if (qiv::text::saveChosenFile(path, html.toUtf8(), &reason) == qiv::text::NewFile::Failed)
         throw Exception(QStringLiteral("文件“%1”不能保存：%2").arg(path, reason));
     m_path = QFileInfo(path).absoluteFilePath();
     m_modified = false;

@@ -15,6 +15,7 @@
 #include "platform/data/Values.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/RichTextBound.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -708,7 +709,16 @@ bool ReportDesigner::saveClicked()
 
 bool ReportDesigner::saveAsClicked()
 {
-    QDir().mkpath(m_folder);
+    const auto refused = [this](const QString &name, const QString &why) {
+        qiv::ui::messageBox(this, QStringLiteral("reportDesigner.saveFailed"), QStringLiteral("无法保存报表文件“%1”：%2").arg(name, why),
+                            windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        return false;
+    };
+    // The report folder is made (or taken) as any file in the data folder is reached: a FIFO, a
+    // file or a link in its place is refused here, before a dialog would open somewhere else.
+    QString why;
+    if (!qiv::text::makeFolder(m_folder, &why))
+        return refused(m_folder, why);
     const QString start = m_form->FileName().isEmpty() ? m_folder : m_form->FileName();
     QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("保存报表"), start, kLayoutFilter);
     if (fileName.isEmpty())
@@ -722,6 +732,11 @@ bool ReportDesigner::saveAsClicked()
                             qiv::ui::Icon::Warning);
         return false;
     }
+    // The folder chosen is held for the save: a link swapped in its place leads nowhere, and a
+    // name that counts from wherever the program stands is none.
+    const qiv::text::ChosenFileFolder folder(fileName);
+    if (!folder.isHeld())
+        return refused(fileName, folder.errorString());
     return saveTo(fileName);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PrintSpool.h"
@@ -276,6 +277,10 @@ bool ReportPreview::saveTo(const QString &fileName)
         if (suffix == QLatin1String(info.suffix) || (info.format == ReportExport::Html && suffix == QLatin1String("htm")))
             format = info.format;
     try {
+        // The folder chosen is held while the file goes in: a link in its place leads nowhere.
+        const qiv::text::ChosenFileFolder folder(fileName);
+        if (!folder.isHeld())
+            throw qiv::report::EReportError(QStringLiteral("无法保存报表文件“%1”：%2").arg(fileName, folder.errorString()));
         ReportExport::write(m_report, format, fileName);
         return true;
     } catch (const std::exception &e) {

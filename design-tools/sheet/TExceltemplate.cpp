@@ -307,6 +307,10 @@ void TExceltemplate::SaveAs(const QString &fileName)
         throw ESheetError(QStringLiteral("没有打开的模板，无法另存。"));
     TWaitCursor wait;
     Data->commitEdits();
+    // The folder chosen is held while the workbook goes in: a link in its place leads nowhere.
+    const qiv::text::ChosenFileFolder folder(fileName);
+    if (!folder.isHeld())
+        throw ESheetError(QStringLiteral("无法保存文件“%1”：%2").arg(fileName, folder.errorString()));
     Data->workbook()->saveToFile(fileName);
 }
 

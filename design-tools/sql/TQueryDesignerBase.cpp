@@ -1068,10 +1068,10 @@ void TQueryDesignerBase::btnSaveFileClick()
     QString text;
     for (const QString &line : sqlLines())
         text += line + QLatin1String("\r\n");
-    // The dialog asked before a name that was there; nothing goes through a link or into a file
-    // with a second name.
+    // The dialog asked before a name that was there; nothing goes through a link (in place of the
+    // folder chosen too) or into a file with a second name.
     QString reason;
-    if (qiv::text::saveWholeFile(fileName, qiv::text::toAnsi(text), true, &reason) == qiv::text::NewFile::Failed)
+    if (qiv::text::saveChosenFile(fileName, qiv::text::toAnsi(text), &reason) == qiv::text::NewFile::Failed)
         throw Exception(QStringLiteral("文件“%1”写不进去：%2").arg(fileName, reason));
 }
 

@@ -1,5 +1,7 @@
 #include "designer/editors/EditorFiles.h"
 
+#include "platform/text/Exception.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/vcl/TStrings.h"
 
@@ -32,7 +34,13 @@ bool writeLines(QWidget *parent, const QString &fileName, const QStringList &lin
 {
     TStringList list;
     list.setStringList(lines);
-    return qiv::ui::guarded(parent, [&] { list.SaveToFile(fileName); });
+    return qiv::ui::guarded(parent, [&] {
+        // The folder chosen is held while the file goes in: a link in its place leads nowhere.
+        const qiv::text::ChosenFileFolder folder(fileName);
+        if (!folder.isHeld())
+            throw Exception(QStringLiteral("文件“%1”不能保存：%2").arg(fileName, folder.errorString()));
+        list.SaveToFile(fileName);
+    });
 }
 
 } // namespace qiv::designer

@@ -170,14 +170,15 @@ void TTImageDlg::SaveClick()
                                                 QString::fromLatin1(format));
     if (!file)
         return;
-    // Made in memory and saved whole, never through a link nor into a file with a second name.
+    // Made in memory and saved whole, never through a link (in place of the folder chosen too) nor
+    // into a file with a second name.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     QString reason;
     if (!writer.write(m_picture))
         reason = writer.errorString();
-    else if (qiv::text::saveWholeFile(*file, buffer.data(), true, &reason) != qiv::text::NewFile::Failed)
+    else if (qiv::text::saveChosenFile(*file, buffer.data(), &reason) != qiv::text::NewFile::Failed)
         return;
     qiv::ui::showException(this, QStringLiteral("无法保存图像文件“%1”：%2").arg(*file, reason));
 }

@@ -1157,7 +1157,10 @@ void TfrmMiniEMail::SaveAttachment(int Index, const QString &Name)
     const QString path = savePathChooser()(this, QDir(attachmentStartFolder()).filePath(attachmentNames()[Index]));
     if (path.isEmpty())
         return;
-    const QString failure = writeAttachment(Index, path);
+    // The folder chosen is held while the file goes in, and while the question before a replace
+    // names it: a link in its place leads nowhere.
+    const qiv::text::ChosenFileFolder folder(path);
+    const QString failure = folder.isHeld() ? writeAttachment(Index, path) : folder.errorString();
     if (!failure.isEmpty())
         qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
                             QStringLiteral("不能保存附件到文件“%1”：%2").arg(shownFileName(QDir::toNativeSeparators(path)), failure),

@@ -443,6 +443,15 @@ namespace {
 // followed as a link; -1 and why otherwise.
 int openFolderToHold(const QString &folder, QString &why)
 {
+    // A folder held already (the data folder, when a save goes straight into it) is that one.
+    {
+        const QString name = absoluteName(folder);
+        HeldFolders &held = heldFolders();
+        QMutexLocker lock(&held.mutex);
+        for (const HeldEntry &entry : held.entries)
+            if (entry.path == name)
+                return ::fcntl(entry.fd, F_DUPFD_CLOEXEC, 0);
+    }
     Folder parent;
     openFolderOf(folder, parent);
     if (parent.fd < 0) {
@@ -495,6 +504,24 @@ FileStamp FileStamp::fromBytes(const QByteArray &bytes)
 }
 
 HeldFolder::HeldFolder(const QString &folder)
+{
+    hold(folder);
+}
+
+HeldFolder::HeldFolder(const QString &folder, const QString &refusal)
+    : m_error(refusal)
+{
+    if (refusal.isEmpty())
+        hold(folder);
+}
+
+ChosenFileFolder::ChosenFileFolder(const QString &fileName)
+    : HeldFolder(QFileInfo(fileName).absolutePath(),
+                 QDir::isAbsolutePath(fileName) ? QString() : QStringLiteral("文件名“%1”不是完整的路径").arg(fileName))
+{
+}
+
+void HeldFolder::hold(const QString &folder)
 {
     const int fd = openFolderToHold(folder, m_error);
     if (fd < 0)
@@ -915,6 +942,17 @@ NewFile saveWholeFileOver(const QString &fileName, const QByteArray &bytes, cons
     return saveFile(fileName, bytesWriter(bytes), true, reason, NewFileAccess::Umask, expected, &stamp);
 }
 
+NewFile saveChosenFile(const QString &fileName, const QByteArray &bytes, QString *reason)
+{
+    const ChosenFileFolder folder(fileName);
+    if (!folder.isHeld()) {
+        if (reason)
+            *reason = folder.errorString();
+        return NewFile::Failed;
+    }
+    return saveWholeFile(fileName, bytes, true, reason);
+}
+
 NewFile saveCopyOfFile(const QString &source, const QString &fileName, qint64 maxSize, bool replace, QString *reason)
 {
     RegularFile from(source);
@@ -952,6 +990,24 @@ int openPlainFileForWriting(const QString &fileName, bool create, QString *reaso
 
 namespace {
 
+// Why a name that had to be free is not: what stands there, looked at without following a link.
+QString takenText(const Folder &folder)
+{
+    struct stat info = {};
+    if (::fstatat(folder.fd, folder.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+        return QStringLiteral("文件已经存在（%1）").arg(linkText());
+    return fileErrorText(EEXIST);
+}
+
+// Why a folder to be made new is not: what stands there.
+QString folderTakenText(const Folder &folder)
+{
+    struct stat info = {};
+    if (::fstatat(folder.fd, folder.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode))
+        return QStringLiteral("文件夹已经存在");
+    return takenText(folder);
+}
+
 // True when why is empty, else false with why handed to the caller (when he asks for it).
 bool told(const QString &why, QString *reason)
 {
@@ -960,16 +1016,28 @@ bool told(const QString &why, QString *reason)
     return why.isEmpty();
 }
 
-QString folderMade(const QString &folderName)
+// A folder's name as written with a "/" at its end ("报表/") names that folder, not one inside it.
+QString folderItself(QString folderName)
+{
+    while (folderName.size() > 1 && folderName.endsWith(QLatin1Char('/')))
+        folderName.chop(1);
+    return folderName;
+}
+
+QString folderMade(const QString &folderName, ExistingFolder existing)
 {
     Folder folder;
     QString why;
-    if (!reachFolder(folderName, folder, why) || namesFolder(folder.name))
+    if (!reachFolder(folderItself(folderName), folder, why))
         return why;
+    if (namesFolder(folder.name))
+        return existing == ExistingFolder::Take ? QString() : fileErrorText(EEXIST);
     if (::mkdirat(folder.fd, folder.name.constData(), 0777) == 0)
         return QString();
     if (errno != EEXIST)
         return fileErrorText(errno);
+    if (existing == ExistingFolder::Refuse)
+        return folderTakenText(folder);
     struct stat info = {};
     if (::fstatat(folder.fd, folder.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return fileErrorText(errno);
@@ -1003,9 +1071,50 @@ QString permissionsSet(const QString &fileName, uint mode)
 
 } // namespace
 
-bool makeFolder(const QString &folderName, QString *reason)
+bool makeFolder(const QString &folderName, QString *reason, ExistingFolder existing)
 {
-    return told(folderMade(folderName), reason);
+    return told(folderMade(folderName, existing), reason);
+}
+
+bool renameFile(const QString &from, const QString &to, QString *reason)
+{
+    Folder source;
+    Folder target;
+    QString why;
+    if (!reachFileFolder(from, source, why) || !reachFileFolder(to, target, why))
+        return told(why, reason);
+    // Never replacing: what stands at the new name (a link a member put there, pointing at a
+    // colleague's file) is left as it is, and nothing is written through it.
+    if (::renameat2(source.fd, source.name.constData(), target.fd, target.name.constData(), RENAME_NOREPLACE) != 0)
+        return told(errno == EEXIST ? takenText(target) : fileErrorText(errno), reason);
+    return true;
+}
+
+bool removeFile(const QString &fileName, QString *reason)
+{
+    Folder folder;
+    QString why;
+    if (!reachFileFolder(fileName, folder, why))
+        return told(why, reason);
+    // unlinkat with no flag refuses a folder (EISDIR) and removes a link as the link.
+    if (::unlinkat(folder.fd, folder.name.constData(), 0) != 0)
+        return told(fileErrorText(errno), reason);
+    return true;
+}
+
+bool removeFolder(const QString &folderName, QString *reason)
+{
+    Folder folder;
+    QString why;
+    if (!reachFileFolder(folderItself(folderName), folder, why))
+        return told(why, reason);
+    if (::unlinkat(folder.fd, folder.name.constData(), AT_REMOVEDIR) == 0)
+        return true;
+    if (errno != ENOTDIR)
+        return told(fileErrorText(errno), reason);
+    struct stat info = {};
+    const bool link = ::fstatat(folder.fd, folder.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+    return told(link ? linkText() : QStringLiteral("它不是文件夹"), reason);
 }
 
 bool setFilePermissions(const QString &fileName, uint mode, QString *reason)
@@ -1032,6 +1141,7 @@ QString fileErrorText(int error)
     case ENOTDIR: return QStringLiteral("路径中有一部分不是文件夹");
     case ELOOP: return QStringLiteral("它是一个符号链接");
     case EEXIST: return QStringLiteral("文件已经存在");
+    case ENOTEMPTY: return QStringLiteral("文件夹不是空的");
     case EMFILE:
     case ENFILE: return QStringLiteral("打开的文件已达系统允许的上限");
     case EFBIG: return QStringLiteral("文件太大");

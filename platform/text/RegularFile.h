@@ -35,9 +35,25 @@ public:
     // Why the folder could not be held, in the words shown to the user.
     QString errorString() const { return m_error; }
 
+protected:
+    // Holds nothing when refusal says why not.
+    HeldFolder(const QString &folder, const QString &refusal);
+
 private:
+    void hold(const QString &folder);
+
     quint64 m_id = 0;
     QString m_error;
+};
+
+// The folder of a file the user named for a save (in a save dialog, a print to a file), held for
+// the save, so that a link a member put in place of that folder (a shared folder's subfolder
+// pointing into a colleague's home) leads the save nowhere. A name that is no full path (a
+// dialog that lost its folder) is refused: it would count from wherever the program stands.
+class ChosenFileFolder : public HeldFolder
+{
+public:
+    explicit ChosenFileFolder(const QString &fileName);
 };
 
 // One version of a file: which file it is (device and inode: a save that replaces a file makes
@@ -169,6 +185,10 @@ NewFile saveWholeFile(const QString &fileName, const FileWriter &write, bool rep
 NewFile saveWholeFileOver(const QString &fileName, const QByteArray &bytes, const FileStamp *expected, FileStamp &stamp,
                           QString *reason = nullptr);
 
+// saveWholeFile (replacing) of a file the user named for a save, with its folder held for the
+// save (ChosenFileFolder).
+NewFile saveChosenFile(const QString &fileName, const QByteArray &bytes, QString *reason = nullptr);
+
 // saveWholeFile with a copy of the plain file source, at most maxSize bytes of it, read in pieces.
 NewFile saveCopyOfFile(const QString &source, const QString &fileName, qint64 maxSize, bool replace, QString *reason = nullptr);
 
@@ -178,9 +198,26 @@ NewFile saveCopyOfFile(const QString &source, const QString &fileName, qint64 ma
 int openPlainFileForWriting(const QString &fileName, bool create, QString *reason = nullptr);
 
 // Makes the folder folderName (its parent must be there) as the umask allows; a folder already
-// there is taken as it is, while a link there (even to a folder) or anything else is refused.
-// False, with reason (when given) in the user's words, when there is no such folder afterwards.
-bool makeFolder(const QString &folderName, QString *reason = nullptr);
+// there is taken as it is (Take) or refused (Refuse: a script's CreateDir), while a link there
+// (even to a folder) or anything else is refused. False, with reason (when given) in the user's
+// words, when there is no such folder afterwards, or with Refuse when this call did not make it.
+enum class ExistingFolder { Take, Refuse };
+bool makeFolder(const QString &folderName, QString *reason = nullptr, ExistingFolder existing = ExistingFolder::Take);
+
+// Gives the file or folder from the name to, in one step and never by a copy: what stands at from
+// moves as itself (a link as the link), and a name that is there at to (a link included, even one
+// to nowhere) is never replaced nor followed. Both names are reached as any name is (beneath a
+// held folder, with no link in any folder of the way). False, with reason (when given) in the
+// user's words, when nothing moved.
+bool renameFile(const QString &from, const QString &to, QString *reason = nullptr);
+
+// Removes the name fileName, which must be no folder: a link goes as the link, never what it
+// points at. False, with reason (when given) in the user's words, when nothing was removed.
+bool removeFile(const QString &fileName, QString *reason = nullptr);
+
+// Removes the empty folder folderName; a link there (even to a folder) is no folder and stays.
+// False, with reason (when given) in the user's words, when nothing was removed.
+bool removeFolder(const QString &folderName, QString *reason = nullptr);
 
 // Sets the permission bits (07777) of fileName, never of what a link points at (refused with the
 // words of a link); false, with reason (when given) in the user's words, when it could not.

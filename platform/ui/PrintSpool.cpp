@@ -62,6 +62,12 @@ QString PrintSpool::save(QWidget *parent)
     const auto failed = [this](const QString &why) {
         return QStringLiteral("无法打印“%1”：不能写入文件 %2：%3").arg(m_jobName, QDir::toNativeSeparators(m_target), why);
     };
+    // The folder typed is held while the file goes in: a link a member put in place of it (in a
+    // folder the accounts share) leads nowhere, nor does the question below name one file while
+    // the save replaces another.
+    const qiv::text::ChosenFileFolder folder(m_target);
+    if (!folder.isHeld())
+        return failed(folder.errorString());
     QString reason;
     qiv::text::NewFile saved = qiv::text::saveCopyOfFile(file(), m_target, kSpooledLimit, false, &reason);
     if (saved == qiv::text::NewFile::Exists) {

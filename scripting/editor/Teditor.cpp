@@ -609,9 +609,10 @@ void Teditor::saveAs()
 
 bool Teditor::writeFile(const QString &file)
 {
-    // Never through a link nor into a file with a second name.
+    // Never through a link nor into a file with a second name, nor through a link in place of the
+    // folder chosen.
     QString reason;
-    if (qiv::text::saveWholeFile(file, qiv::text::toAnsi(ed->text()), true, &reason) == qiv::text::NewFile::Failed) {
+    if (qiv::text::saveChosenFile(file, qiv::text::toAnsi(ed->text()), &reason) == qiv::text::NewFile::Failed) {
         qiv::ui::messageBox(this, QStringLiteral("debugger.saveFailed"), QStringLiteral("文件“%1”不能写入：%2").arg(file, reason),
                             windowTitle());
         return false;

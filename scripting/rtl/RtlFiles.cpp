@@ -305,12 +305,12 @@ void FileSetAttr(NativeCall &c)
     const uint mode = (c.arg(1).i & faReadOnly) ? (info.st_mode & 07777 & ~S_IWUSR) : ((info.st_mode & 07777) | S_IWUSR);
     c.result().i = text::setFilePermissions(name, mode) ? 0 : ErrorAccessDenied;
 }
-void DeleteFile(NativeCall &c)
-{
-    const QFileInfo fi(localPath(c.arg(0)));
-    c.result().i = !fi.isDir() && QFile::remove(fi.filePath());
-}
-void RenameFile(NativeCall &c) { c.result().i = QFile::rename(localPath(c.arg(0)), localPath(c.arg(1))); }
+// The files and folders a script removes, renames and makes are reached as every file is: beneath
+// the data folder through no link in any folder of the way, and a link named goes or moves as
+// itself. A rename is one step that never replaces: a copy would write through a link at the new
+// name into whatever it points at.
+void DeleteFile(NativeCall &c) { c.result().i = text::removeFile(localPath(c.arg(0))); }
+void RenameFile(NativeCall &c) { c.result().i = text::renameFile(localPath(c.arg(0)), localPath(c.arg(1))); }
 
 void ChangeFileExt(NativeCall &c)
 {
@@ -402,8 +402,8 @@ void DiskFree(NativeCall &c)
 void DiskSize(NativeCall &c) { c.result().i = c.arg(0).i == 0 ? QStorageInfo(QDir::currentPath()).bytesTotal() : -1; }
 void GetCurrentDir(NativeCall &c) { setText(c.result(), QDir::currentPath()); }
 void SetCurrentDir(NativeCall &c) { c.result().i = QDir::setCurrent(localPath(c.arg(0))); }
-void CreateDir(NativeCall &c) { c.result().i = QDir().mkdir(localPath(c.arg(0))); }
-void RemoveDir(NativeCall &c) { c.result().i = QDir().rmdir(localPath(c.arg(0))); }
+void CreateDir(NativeCall &c) { c.result().i = text::makeFolder(localPath(c.arg(0)), nullptr, text::ExistingFolder::Refuse); }
+void RemoveDir(NativeCall &c) { c.result().i = text::removeFolder(localPath(c.arg(0))); }
 void IncludeTrailingBackslash(NativeCall &c) { setText(c.result(), withTrailingDelimiter(text(c.arg(0)))); }
 void ExcludeTrailingBackslash(NativeCall &c)
 {

@@ -129,6 +129,7 @@ private slots:
     void messagingProgramsStartOnlyFromTheOwnersSettings();
     void settingsSwappedOrLinkedStartNothing_data();
     void settingsSwappedOrLinkedStartNothing();
+    void settingsThroughALinkAreNeitherReadNorWritten_data();
     void settingsThroughALinkAreNeitherReadNorWritten();
     void serverNameNotUnderstoodEndsTheStartWithABox();
     void settingsOthersMayChangeEndTheStart_data();
@@ -613,10 +614,30 @@ void tst_Startup::settingsSwappedOrLinkedStartNothing()
 }
 
 // Settings that are a link to another file (the owner's, another account's private one) are not
-// read: the start ends silently, and writes nothing into what the link names.
+// read: the start ends with a box that names the file and says why, and writes nothing into what
+// the link names.
+void tst_Startup::settingsThroughALinkAreNeitherReadNorWritten_data()
+{
+    QTest::addColumn<QString>("pointsAt"); // empty: nowhere
+    QTest::newRow("link to a file") << QStringLiteral("private.txt");
+    QTest::newRow("link to nowhere") << QString();
+}
+
 void tst_Startup::settingsThroughALinkAreNeitherReadNorWritten()
 {
-    const QString target = m_dir->filePath(QStringLiteral("private.txt"));
+    QFETCH(QString, pointsAt);
+    if (pointsAt.isEmpty()) {
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("不在.InI")), ini()));
+        qiv::ui::ScriptedAnswers answers;
+        answers.answer(QStringLiteral("startup.settingsNotPlain"), qiv::ui::IDOK);
+        Startup s(exe(), adminLogin);
+        QVERIFY(!s.start());
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("startup.settingsNotPlain")});
+        QVERIFY2(answers.asked().first().text.contains(QStringLiteral("符号链接")), qPrintable(answers.asked().first().text));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("不在.InI"))));
+        return;
+    }
+    const QString target = m_dir->filePath(pointsAt);
     {
         TIniFile f(target);
         f.WriteString("消息", "使用消息", "1");
@@ -629,10 +650,15 @@ void tst_Startup::settingsThroughALinkAreNeitherReadNorWritten()
     original.close();
     QVERIFY(QFile::link(target, ini()));
     qiv::os::RecordingShell shell;
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("startup.settingsNotPlain"), qiv::ui::IDOK);
     Startup s(exe(), adminLogin);
     QVERIFY(!s.start());
     QVERIFY(!s.mainWindow());
     QVERIFY(shell.requests.isEmpty());
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("startup.settingsNotPlain")});
+    const QString said = answers.asked().first().text;
+    QVERIFY2(said.contains(QStringLiteral("“%1”").arg(ini())) && said.contains(QStringLiteral("符号链接")), qPrintable(said));
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(original.readAll(), before);
     QVERIFY(QFileInfo(ini()).isSymLink());
@@ -668,13 +694,18 @@ void tst_Startup::settingsOthersMayChangeEndTheStart_data()
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<int>("folderMode");
     QTest::addColumn<QStringList>("told");
+    // What a member may already have written stays after the mode is set back: the box names the
+    // sections that start programs or choose the database, to be checked first.
     QTest::newRow("the group may write the file") << 0660 << 0755
                                                   << QStringList{QStringLiteral("0660（rw-rw----）"), QStringLiteral("0640（rw-r-----）"),
-                                                                 QStringLiteral("chmod 640")};
+                                                                 QStringLiteral("chmod 640"), QStringLiteral("[消息]"),
+                                                                 QStringLiteral("[数据库]"), QStringLiteral("[LocalDB]"),
+                                                                 QStringLiteral("[AdditionDB1]"), QStringLiteral("先逐一检查")};
     QTest::newRow("anyone may write the file") << 0646 << 0700 << QStringList{QStringLiteral("0646（rw-r--rw-）"), QStringLiteral("0640")};
     QTest::newRow("the group may write the folder")
         << 0640 << 0775 << QStringList{QStringLiteral("文件夹"), QStringLiteral("0775（rwxrwxr-x）"), QStringLiteral("0755（rwxr-xr-x）"),
-                                       QStringLiteral("chmod go-w")};
+                                       QStringLiteral("chmod go-w"), QStringLiteral("[消息]"), QStringLiteral("[共享]"),
+                                       QStringLiteral("先逐一检查")};
     QTest::newRow("anyone may write the sticky folder")
         << 0600 << 01777 << QStringList{QStringLiteral("1777（rwxrwxrwx）"), QStringLiteral("0755（rwxr-xr-x）")};
     QTest::newRow("as the README's commands leave them") << 0640 << 0755 << QStringList();

@@ -1,4 +1,5 @@
 #include "tests/expr/ExprTest_helper.h"
+#include "tests/text/FileBytes_helper.h"
 
 #include "core/GlobalState.h"
 #include "expr/StdFunctions.h"
@@ -9,11 +10,15 @@
 #include "platform/data/TField.h"
 #include "platform/data/TNumericField.h"
 #include "platform/os/RecordingShell.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/ScriptedAnswers.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <sys/stat.h>
 
 // The library functions over datasets, message boxes, INI files, the shell and process state.
 class tst_StdDataFunctions : public QObject
@@ -249,6 +254,48 @@ private slots:
         QCOMPARE(eval(QStringLiteral("ReadIniString(%1, 'S', 'K', 'd')").arg(name)), QStringLiteral("值"));
         run(QStringLiteral("DeleteFile(%1)").arg(name));
         QVERIFY(!QFile::exists(file));
+    }
+
+    void deleteFileRemovesTheNameAlone_data()
+    {
+        QTest::addColumn<QString>("layout"); // what a member put at "报表" or at "报表/月报.qrp"
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("own file") << "file" << true;
+        QTest::newRow("link to a colleague's file") << "file link" << true;
+        QTest::newRow("link to nowhere") << "dangling" << true;
+        QTest::newRow("FIFO") << "fifo" << true;
+        QTest::newRow("link to a colleague's folder in place of the folder") << "folder link" << false;
+    }
+
+    // DeleteFile in the data folder removes the name it is given, never the file a link there
+    // points at, nor one in a colleague's home that a link in place of 报表/ leads to.
+    void deleteFileRemovesTheNameAlone()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, gone);
+        QTemporaryDir data;
+        QTemporaryDir home;
+        const QString colleagues = home.filePath(QStringLiteral("月报.qrp"));
+        QVERIFY(qiv::test::writeBytes(colleagues, "私人的"));
+        const QString reports = data.filePath(QStringLiteral("报表"));
+        const QString name = reports + QStringLiteral("/月报.qrp");
+        if (layout == QLatin1String("folder link"))
+            QVERIFY(qiv::test::symlinkTo(home.path(), reports));
+        else
+            QVERIFY(QDir().mkdir(reports));
+        if (layout == QLatin1String("file"))
+            QVERIFY(qiv::test::writeBytes(name, "共享的"));
+        else if (layout == QLatin1String("file link"))
+            QVERIFY(qiv::test::symlinkTo(colleagues, name));
+        else if (layout == QLatin1String("dangling"))
+            QVERIFY(qiv::test::symlinkTo(home.filePath(QStringLiteral("不在")), name));
+        else if (layout == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        const qiv::text::HeldFolder held(data.path());
+        QVERIFY(held.isHeld());
+        run(QStringLiteral("DeleteFile('%1')").arg(name));
+        QCOMPARE(qiv::text::nothingAt(name), gone);
+        QCOMPARE(qiv::test::bytesOf(colleagues), QByteArray("私人的"));
     }
 
     void shellExecOpensThroughTheShell()

@@ -1,6 +1,7 @@
 #include "tests/scripting/ScriptTest_helper.h"
 
 #include "tests/FormatCases.h"
+#include "tests/text/FileBytes_helper.h"
 
 #include "scripting/api/FullScriptApi.h"
 #include "scripting/rtl/RtlFormat.h"
@@ -9,11 +10,13 @@
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/StdLib.h"
 #include "platform/text/Codec.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/ScriptedAnswers.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -47,6 +50,8 @@ private slots:
     void datesAreRead();
     void fileRoutinesWorkInAFolder();
     void writingIntoAnOpenedFileKeepsTheRest();
+    void fileRoutinesNeverReachThroughALink_data();
+    void fileRoutinesNeverReachThroughALink();
     void everyRoutineReadsPathsByOneRule();
     void datesAndTimesOfEveryWrittenForm_data();
     void datesAndTimesOfEveryWrittenForm();
@@ -333,6 +338,55 @@ void tst_RtlFunctions::writingIntoAnOpenedFileKeepsTheRest()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("HEllo World"));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing.txt"))));
+}
+
+void tst_RtlFunctions::fileRoutinesNeverReachThroughALink_data()
+{
+    QTest::addColumn<QString>("layout"); // "name link": a link at 报表/月报.qrp; "folder link": 报表 itself
+    QTest::addColumn<QString>("call");   // %1 the data folder
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("RenameFile onto a link to nowhere")
+        << "name link" << "RenameFile('%1/草稿.txt', '%1/报表/月报.qrp')" << "FALSE";
+    QTest::newRow("RenameFile from a colleague's folder") << "folder link" << "RenameFile('%1\\报表\\私人.txt', '%1/拿走.txt')"
+                                                          << "FALSE";
+    QTest::newRow("RenameFile into a colleague's folder") << "folder link" << "RenameFile('%1/草稿.txt', '%1/报表/新.txt')"
+                                                          << "FALSE";
+    QTest::newRow("DeleteFile in a colleague's folder") << "folder link" << "DeleteFile('%1/报表/私人.txt')" << "FALSE";
+    QTest::newRow("CreateDir in a colleague's folder") << "folder link" << "CreateDir('%1/报表/新')" << "FALSE";
+    QTest::newRow("RemoveDir in a colleague's folder") << "folder link" << "RemoveDir('%1/报表/空')" << "FALSE";
+    QTest::newRow("CreateDir where a link stands") << "name link" << "CreateDir('%1/报表/月报.qrp')" << "FALSE";
+    QTest::newRow("DeleteFile of a link") << "name link" << "DeleteFile('%1/报表/月报.qrp')" << "TRUE";
+}
+
+// A member put a link to nowhere at a name in the shared 报表/ folder (pointing where a colleague's
+// file would be made), or a link to the colleague's home in place of the folder: the colleague's
+// script renames, deletes and makes nothing there and writes nothing through either link.
+void tst_RtlFunctions::fileRoutinesNeverReachThroughALink()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, call);
+    QFETCH(QString, printed);
+    QTemporaryDir data;
+    QTemporaryDir home;
+    QVERIFY(qiv::test::writeBytes(home.filePath(QStringLiteral("私人.txt")), "私人的"));
+    QVERIFY(QDir().mkdir(home.filePath(QStringLiteral("空"))));
+    QVERIFY(qiv::test::writeBytes(data.filePath(QStringLiteral("草稿.txt")), "脚本的"));
+    const QString reports = data.filePath(QStringLiteral("报表"));
+    if (layout == QLatin1String("folder link")) {
+        QVERIFY(qiv::test::symlinkTo(home.path(), reports));
+    } else {
+        QVERIFY(QDir().mkdir(reports));
+        QVERIFY(qiv::test::symlinkTo(home.filePath(QStringLiteral("authorized_keys")), reports + QStringLiteral("/月报.qrp")));
+    }
+    const QStringList homeBefore = QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const qiv::text::HeldFolder held(data.path());
+    QVERIFY(held.isHeld());
+    QCOMPARE(run(QStringLiteral("begin WriteLn(%1) end.").arg(call.arg(data.path()))), printed);
+    QCOMPARE(qiv::test::bytesOf(home.filePath(QStringLiteral("私人.txt"))), QByteArray("私人的"));
+    QVERIFY(QFileInfo(home.filePath(QStringLiteral("空"))).isDir());
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), homeBefore);
+    if (printed == QLatin1String("FALSE"))
+        QCOMPARE(qiv::test::bytesOf(data.filePath(QStringLiteral("草稿.txt"))), QByteArray("脚本的"));
 }
 
 void tst_RtlFunctions::everyRoutineReadsPathsByOneRule()

@@ -37,11 +37,15 @@ private slots:
     void linkSwappedInWhileSavingNeverLeadsOut();
     void chosenFolderIsNeverALink_data();
     void chosenFolderIsNeverALink();
+    void chosenFileIsSavedBeneathItsFolder_data();
+    void chosenFileIsSavedBeneathItsFolder();
     void plantedModeIsNotTaken_data();
     void plantedModeIsNotTaken();
     void permissionsAreNeverSetThroughALink();
     void nothingAtAsksWithoutFollowingALink_data();
     void nothingAtAsksWithoutFollowingALink();
+    void namesMoveAndGoWithoutFollowingALink_data();
+    void namesMoveAndGoWithoutFollowingALink();
 };
 
 using qiv::test::writeBytes;
@@ -267,6 +271,42 @@ void tst_HeldFolder::chosenFolderIsNeverALink()
     QCOMPARE(entriesOf(config.path()), QStringList());
 }
 
+void tst_HeldFolder::chosenFileIsSavedBeneathItsFolder_data()
+{
+    QTest::addColumn<QString>("chosen"); // below the parent folder, or as it stands when it starts with "."
+    QTest::addColumn<QString>("reason"); // empty: saved
+    QTest::newRow("file in a folder") << "folder/报表.pdf" << QString();
+    QTest::newRow("file in the data folder held") << "报表.pdf" << QString();
+    QTest::newRow("file in a link to a colleague's folder") << "link/报表.pdf" << QStringLiteral("符号链接");
+    QTest::newRow("name counted from the working folder") << "./race报表.qrp" << QStringLiteral("不是完整的路径");
+}
+
+// A file named in a save dialog, or typed for a print to a file, in a folder the accounts share: a
+// link a member put in place of that folder leads the save nowhere, and a name that would count
+// from wherever the program stands is refused.
+void tst_HeldFolder::chosenFileIsSavedBeneathItsFolder()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, reason);
+    QTemporaryDir parent;
+    QTemporaryDir home;
+    QVERIFY(QDir().mkdir(parent.filePath(QStringLiteral("folder"))));
+    QVERIFY(writeBytes(home.filePath(QStringLiteral("报表.pdf")), "私人的"));
+    QVERIFY(symlinkTo(home.path(), parent.filePath(QStringLiteral("link"))));
+    const HeldFolder data(parent.path());
+    QVERIFY(data.isHeld());
+    const QString name = chosen.startsWith(QLatin1Char('.')) ? chosen : parent.filePath(chosen);
+    QString said;
+    const NewFile saved = qiv::text::saveChosenFile(name, "新的", &said);
+    QCOMPARE(saved, reason.isEmpty() ? NewFile::Written : NewFile::Failed);
+    QVERIFY2(said.contains(reason), qPrintable(said));
+    if (reason.isEmpty())
+        QCOMPARE(bytesOf(name), QByteArray("新的"));
+    QCOMPARE(bytesOf(home.filePath(QStringLiteral("报表.pdf"))), QByteArray("私人的"));
+    QCOMPARE(entriesOf(home.path()), QStringList{QStringLiteral("报表.pdf")});
+    QVERIFY(!QFileInfo::exists(QStringLiteral("race报表.qrp")));
+}
+
 void tst_HeldFolder::plantedModeIsNotTaken_data()
 {
     QTest::addColumn<int>("umask");
@@ -385,6 +425,137 @@ void tst_HeldFolder::nothingAtAsksWithoutFollowingALink()
     QVERIFY2(held.isHeld(), qPrintable(held.errorString()));
     QCOMPARE(qiv::text::nothingAt(name), nothing);
     QCOMPARE(qiv::text::plainFileOfOneName(name), plain);
+}
+
+namespace {
+
+enum class Call { RenameFrom, RenameTo, Delete, MakeFolder, RemoveFolder };
+
+const char *callName(Call call)
+{
+    switch (call) {
+    case Call::RenameFrom: return "rename from";
+    case Call::RenameTo: return "rename to";
+    case Call::Delete: return "delete";
+    case Call::MakeFolder: return "make folder";
+    case Call::RemoveFolder: return "remove folder";
+    }
+    return "";
+}
+
+// The name in 报表/ each call acts on: one the colleague's home has, for the calls that would harm
+// it there, and one it lacks, for those that would make something there.
+QString nameOf(Call call)
+{
+    switch (call) {
+    case Call::RenameFrom:
+    case Call::Delete: return QStringLiteral("月报.qrp");
+    case Call::RenameTo: return QStringLiteral("新.qrp");
+    case Call::MakeFolder: return QStringLiteral("新");
+    case Call::RemoveFolder: return QStringLiteral("空");
+    }
+    return {};
+}
+
+} // namespace
+
+void tst_HeldFolder::namesMoveAndGoWithoutFollowingALink_data()
+{
+    QTest::addColumn<bool>("walk");
+    QTest::addColumn<int>("call");
+    QTest::addColumn<QString>("layout"); // what stands at "报表" or at the name in it
+    QTest::addColumn<QString>("reason"); // empty: done
+    const QString folderLink = QStringLiteral("文件夹路径中有符号链接");
+    const QString exists = QStringLiteral("已经存在");
+    for (const bool walk : {false, true}) {
+        const auto row = [&](Call call, const char *name) -> QTestData & {
+            return QTest::addRow("%s, %s%s", callName(call), name, walk ? ", walked" : "") << walk << int(call);
+        };
+        for (const Call call : {Call::RenameFrom, Call::RenameTo, Call::Delete, Call::MakeFolder, Call::RemoveFolder})
+            row(call, "own folder") << "own" << QString();
+        // A link or FIFO that is the name moves or goes as itself; what it points at stays.
+        for (const char *layout : {"dangling", "file link", "folder link", "fifo"}) {
+            row(Call::RenameFrom, layout) << layout << QString();
+            row(Call::Delete, layout) << layout << QString();
+            // A name that is there, even a link to nowhere, is never replaced nor followed.
+            row(Call::RenameTo, layout) << layout << exists;
+            row(Call::MakeFolder, layout) << layout << exists;
+        }
+        row(Call::RemoveFolder, "dangling") << "dangling" << QStringLiteral("符号链接");
+        row(Call::RemoveFolder, "file link") << "file link" << QStringLiteral("符号链接");
+        row(Call::RemoveFolder, "folder link") << "folder link" << QStringLiteral("符号链接");
+        row(Call::RemoveFolder, "fifo") << "fifo" << QStringLiteral("不是文件夹");
+        for (const Call call : {Call::RenameFrom, Call::RenameTo, Call::Delete, Call::MakeFolder, Call::RemoveFolder})
+            row(call, "link in place of the folder") << "in place" << folderLink;
+    }
+}
+
+// A script renames, deletes and makes files and folders in 报表/, where a member put links and a
+// FIFO, or a link to a colleague's home in place of the folder: the colleague's home is left as
+// it was whatever the call, and a rename onto a link to nowhere makes no file where it points.
+void tst_HeldFolder::namesMoveAndGoWithoutFollowingALink()
+{
+    QFETCH(bool, walk);
+    QFETCH(int, call);
+    QFETCH(QString, layout);
+    QFETCH(QString, reason);
+    qiv::text::resolveByWalk(walk);
+    QTemporaryDir data;
+    QTemporaryDir home;
+    QVERIFY(writeBytes(home.filePath(QStringLiteral("月报.qrp")), "私人的"));
+    QVERIFY(QDir().mkdir(home.filePath(QStringLiteral("空"))));
+    const QString reports = data.filePath(QStringLiteral("报表"));
+    const QString name = reports + QLatin1Char('/') + nameOf(Call(call));
+    const QString draft = data.filePath(QStringLiteral("草稿.qrp"));
+    QVERIFY(writeBytes(draft, "脚本的"));
+    if (layout == QLatin1String("in place")) {
+        QVERIFY(symlinkTo(home.path(), reports));
+    } else {
+        QVERIFY(QDir().mkdir(reports));
+        if (layout == QLatin1String("dangling"))
+            QVERIFY(symlinkTo(home.filePath(QStringLiteral("不在")), name));
+        else if (layout == QLatin1String("file link"))
+            QVERIFY(symlinkTo(home.filePath(QStringLiteral("月报.qrp")), name));
+        else if (layout == QLatin1String("folder link"))
+            QVERIFY(symlinkTo(home.filePath(QStringLiteral("空")), name));
+        else if (layout == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        else if (Call(call) == Call::RemoveFolder)
+            QVERIFY(QDir().mkdir(name));
+        else if (Call(call) != Call::RenameTo && Call(call) != Call::MakeFolder)
+            QVERIFY(writeBytes(name, "共享的"));
+    }
+    const QStringList homeBefore = entriesOf(home.path());
+    HeldFolder held(data.path());
+    QVERIFY2(held.isHeld(), qPrintable(held.errorString()));
+    const QString renamed = reports + QStringLiteral("/改名.qrp");
+    QString said;
+    bool done = false;
+    switch (Call(call)) {
+    case Call::RenameFrom: done = qiv::text::renameFile(name, renamed, &said); break;
+    case Call::RenameTo: done = qiv::text::renameFile(draft, name, &said); break;
+    case Call::Delete: done = qiv::text::removeFile(name, &said); break;
+    case Call::MakeFolder: done = qiv::text::makeFolder(name, &said, qiv::text::ExistingFolder::Refuse); break;
+    case Call::RemoveFolder: done = qiv::text::removeFolder(name, &said); break;
+    }
+    QCOMPARE(done, reason.isEmpty());
+    QVERIFY2(said.contains(reason), qPrintable(said));
+    if (done) {
+        struct stat info = {};
+        const bool there = ::lstat(QFile::encodeName(name).constData(), &info) == 0;
+        QCOMPARE(there, Call(call) == Call::RenameTo || Call(call) == Call::MakeFolder);
+        if (Call(call) == Call::RenameTo)
+            QCOMPARE(bytesOf(name), QByteArray("脚本的"));
+        if (Call(call) == Call::RenameFrom)
+            QCOMPARE(::lstat(QFile::encodeName(renamed).constData(), &info), 0);
+    } else {
+        // Refused: the script's own file is where it was.
+        QCOMPARE(bytesOf(draft), QByteArray("脚本的"));
+    }
+    // The colleague's file and folder are as they were, and nothing new lies beside them.
+    QCOMPARE(bytesOf(home.filePath(QStringLiteral("月报.qrp"))), QByteArray("私人的"));
+    QVERIFY(QFileInfo(home.filePath(QStringLiteral("空"))).isDir());
+    QCOMPARE(entriesOf(home.path()), homeBefore);
 }
 
 QTEST_GUILESS_MAIN(tst_HeldFolder)

@@ -70,6 +70,9 @@ void tst_PrintSpool::printToFileIsSavedThroughTheSpool_data()
     QTest::newRow("second name of a colleague's file") << "hard link" << 0 << QByteArray("私人的") << QStringLiteral("链接");
     QTest::newRow("FIFO") << "FIFO" << 0 << QByteArray("<none>") << QStringLiteral("不是普通文件");
     QTest::newRow("device") << "/dev/zero" << 0 << QByteArray("<none>") << QStringLiteral("不是普通文件");
+    // The folder typed is a link into a colleague's home, where a file of the name stands: no
+    // question that names the shared path, and nothing replaced there.
+    QTest::newRow("folder link to a colleague's file") << "folder link" << 0 << QByteArray("私人的") << QStringLiteral("符号链接");
 }
 
 void tst_PrintSpool::printToFileIsSavedThroughTheSpool()
@@ -81,11 +84,16 @@ void tst_PrintSpool::printToFileIsSavedThroughTheSpool()
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
     QString name = dir.filePath(QStringLiteral("报表.pdf"));
-    const QString other = elsewhere.filePath(QStringLiteral("precious.txt"));
+    QString other = elsewhere.filePath(QStringLiteral("precious.txt"));
     bool made = true;
     std::unique_ptr<FifoPartner> partner;
-    if (there != QLatin1String("nothing"))
+    if (there == QLatin1String("folder link")) {
+        other = elsewhere.filePath(QStringLiteral("报表.pdf"));
+        made = qiv::test::writeBytes(other, "私人的") && qiv::test::symlinkTo(elsewhere.path(), dir.filePath(QStringLiteral("共享")));
+        name = dir.filePath(QStringLiteral("共享/报表.pdf"));
+    } else if (there != QLatin1String("nothing")) {
         partner = qiv::test::plantInTheWay(name, there, other, made);
+    }
     QVERIFY(made);
     // As a print dialog leaves the printer when a file is chosen.
     QPrinter printer;

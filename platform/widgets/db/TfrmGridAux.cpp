@@ -467,8 +467,11 @@ void TfrmGridAux::SaveContentAs()
     const QString file = chooseSaveFile(filter, defaultExt);
     if (file.isEmpty())
         return;
-    // The dialog asked before a name that was there; nothing goes through a link or into a file
-    // with a second name.
+    // The dialog asked before a name that was there; nothing goes through a link (in place of the
+    // folder chosen too) or into a file with a second name.
+    const qiv::text::ChosenFileFolder folder(file);
+    if (!folder.isHeld())
+        throw Exception(QStringLiteral("文件“%1”不能保存：%2").arg(file, folder.errorString()));
     qiv::vcl::saveFileOrRaise(file, bytes);
 }
 

@@ -4,6 +4,7 @@
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/report/ReportFixture_helper.h"
 #include "tests/text/FifoPartner_helper.h"
+#include "tests/text/FileBytes_helper.h"
 
 #include "core/DesignStore.h"
 
@@ -15,7 +16,9 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -42,6 +45,7 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qiv::report;
@@ -71,6 +75,8 @@ private slots:
     void openingAnotherLayoutAsksFirst();
     void saveAsRefusesNamesThatShowAsOthers_data();
     void saveAsRefusesNamesThatShowAsOthers();
+    void saveAsRefusesAReportFolderThatIsNone_data();
+    void saveAsRefusesAReportFolderThatIsNone();
     void paletteAddsEveryKindOfObject();
     void richTextIsEditedAsItLooks();
     void deepRichTextShowsAsPlainTextAndSaysSo();
@@ -495,6 +501,56 @@ void tst_ReportDesigner::openingAnotherLayoutAsksFirst()
     QCOMPARE(answers.asked().size(), 2);
     QCOMPARE(m_designer->layout().pages.size(), 2);
     QCOMPARE(m_form->FileName(), file);
+}
+
+void tst_ReportDesigner::saveAsRefusesAReportFolderThatIsNone_data()
+{
+    QTest::addColumn<QString>("planted"); // what stands at 报表/ in the data folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "FIFO" << QStringLiteral("不是文件夹");
+    QTest::newRow("link to a colleague's folder") << "link" << QStringLiteral("符号链接");
+    QTest::newRow("plain file") << "file" << QStringLiteral("不是文件夹");
+}
+
+// A member put something else in place of the data folder's 报表/: 另存为 says so in the box the
+// save gives, and opens no file dialog (which would start in the working folder or the member's).
+void tst_ReportDesigner::saveAsRefusesAReportFolderThatIsNone()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, reason);
+    QTemporaryDir home;
+    const QString reports = m_dir.filePath(QStringLiteral("报表"));
+    const auto removed = qScopeGuard([&] { QFile::remove(reports); });
+    if (planted == QLatin1String("FIFO"))
+        QCOMPARE(::mkfifo(QFile::encodeName(reports).constData(), 0600), 0);
+    else if (planted == QLatin1String("link"))
+        QVERIFY(QFile::link(home.path(), reports));
+    else
+        QVERIFY(qiv::test::writeBytes(reports, "不是文件夹"));
+    const qiv::text::HeldFolder held(m_dir.path());
+    QVERIFY(held.isHeld());
+    m_designer = std::make_unique<ReportDesigner>(m_form.get(), reports + QLatin1Char('/'));
+    m_designer->show();
+    // A file dialog that opens anyway is recorded and sent away, so the test goes on.
+    bool dialogOpened = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            dialogOpened = true;
+            dialog->reject();
+        }
+    });
+    watch.start(10);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("reportDesigner.saveFailed"), qiv::ui::IDOK);
+    clickTool("saveAs");
+    watch.stop();
+    QVERIFY(!dialogOpened);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportDesigner.saveFailed")});
+    const QString said = answers.asked().first().text;
+    QVERIFY2(said.contains(reason) && said.contains(QStringLiteral("报表")), qPrintable(said));
+    QVERIFY(m_form->FileName().isEmpty());
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void tst_ReportDesigner::saveAsRefusesNamesThatShowAsOthers_data()

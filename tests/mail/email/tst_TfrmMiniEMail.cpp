@@ -191,6 +191,7 @@ private slots:
     void theListHoldsItsColumnsAndThePreviewOneBody();
     void aSubjectOfMegabytesShowsAsOneCutLine();
     void savesIntoAFolderHoldingALinkAndAFifo();
+    void oneAttachmentGoesNowhereThroughAFolderLink();
     void eMailNodesOpenTheForm();
     void designMenuStoresOrDropsTheLayout_data();
     void designMenuStoresOrDropsTheLayout();
@@ -1677,6 +1678,29 @@ void tst_TfrmMiniEMail::savesIntoAFolderHoldingALinkAndAFifo()
                                 QStringLiteral("“管道.txt”：它不是普通文件")})
         QVERIFY2(said.contains(part), qPrintable(said));
     QVERIFY2(!said.contains(QStringLiteral("File name too long")), qPrintable(said));
+}
+
+// One attachment saved under a name typed into a shared folder whose subfolder a member made a
+// link to a colleague's home, where a file of that name stands: no question that would name the
+// shared path, nothing replaced there, and the box says why.
+void tst_TfrmMiniEMail::oneAttachmentGoesNowhereThroughAFolderLink()
+{
+    QTemporaryDir shared;
+    QTemporaryDir home;
+    const QString colleagues = home.filePath(QStringLiteral("报告.txt"));
+    QVERIFY(writeFile(colleagues, "别人的"));
+    QVERIFY(QFile::link(home.path(), shared.filePath(QStringLiteral("共享"))));
+    storeIn(mfInbox, QStringLiteral("附件"), 7, TSakMsg::prNormal, {TSakAttachment{QStringLiteral("报告.txt"), {}, false, QByteArray("新的"), {}}});
+    TfrmMiniEMail::savePathChooser() = [&](QWidget *, const QString &) { return shared.filePath(QStringLiteral("共享/报告.txt")); };
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(listAttachments(*form));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("miniEMail.saveFailed"), qiv::ui::IDOK);
+    form->PopupSaveAttach->Items()->Items(2)->Click();
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("miniEMail.saveFailed")});
+    QVERIFY2(answers.asked().front().text.contains(QStringLiteral("符号链接")), qPrintable(answers.asked().front().text));
+    QCOMPARE(readFile(colleagues), QByteArray("别人的"));
 }
 
 void tst_TfrmMiniEMail::eMailNodesOpenTheForm()
