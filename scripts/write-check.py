@@ -69,6 +69,8 @@ LEXEMES = re.compile(r"""(?P<preprocessor>^[ \t]*\#(?:\\\n|[^\n])*)"""
 
 SQL_WRITE = re.compile(r'^\s*(UPDATE\s|DELETE\s+FROM\b|INSERT\s+OR\s+REPLACE\b|REPLACE\s+INTO\b)')
 SQL_UPSERT = re.compile(r'\bDO\s+UPDATE\b')
+# A folder held for a save: by itself, or for the file the user chose (which holds its folder).
+HOLDS_FOLDER = re.compile(r'\b(HeldFolder|ChosenFileFolder|saveChosenFile)\b')
 VERSION_CONDITIONS = {'sqlCondition', 'sqlRowCondition'}
 CHANGED_RAISE = re.compile(r'\bthrow\b[^;]*?\b(EDesignChanged|EMailChanged|changedByOthers)\b')
 IDENTIFIER = re.compile(r'[A-Za-z_]\w*')
@@ -531,8 +533,8 @@ class Checker:
             if self._compared_before(s, unit, pos):
                 return '之前已比较读到的版本'
         elif kind == 'chosen':
-            return '其文件持有所选的文件夹' if re.search(r'\bHeldFolder\b', s.code) else None
-        elif re.search(r'\bHeldFolder\b', s.code[unit[0]:unit[1]]):
+            return '其文件持有所选的文件夹' if HOLDS_FOLDER.search(s.code) else None
+        elif HOLDS_FOLDER.search(s.code[unit[0]:unit[1]]):
             return '其函数持有所选的文件夹'
         return self._only_called_checked(s, unit, kind, seen)
 
