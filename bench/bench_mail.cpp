@@ -1,11 +1,14 @@
 // The mail store on a platform database (SQLite) holding a large message: a body of 8,000,000
 // characters beside a stored message of some 24 MB.
-//  (a) Moving it to the deleted folder (and back) may take at most 1.3 times what sqlite3 takes to
+//  (a) Moving it to the deleted folder (and back) may take at most 1.4 times what sqlite3 takes to
 //      change the same column of the same row there and back on a connection of its own: the store
 //      adds nothing to what the database must do (it never writes the row's body or message itself).
+//      Measured 1.04-1.12 (some 350 ms a move while other builds shared the machine: the database
+//      writes the row anew, which is why the e-mail node moves rows off its window's thread).
 //  (b) Its preview (the body's first 100,000 characters and the length of the whole) may take at
-//      most 3 times what sqlite3 takes to read a body of 100,000 characters whole with its length:
-//      the preview of a body of megabytes reads what it shows, not the body.
+//      most 1.8 times what sqlite3 takes to read a body of 100,000 characters whole with its length:
+//      the preview of a body of megabytes reads what it shows, not the body. Measured 1.35-1.40
+//      (0.27-0.37 ms); read from the row itself, as before the length was kept, it took 18.5 ms.
 // Both sides run on this thread, timed on its CPU clock in rounds (PeerComparison). Exits non-zero
 // when a bound is missed.
 
@@ -30,8 +33,8 @@ namespace {
 
 using qiv::mail::MailStore;
 
-constexpr double kMoveBound = 1.3;
-constexpr double kPreviewBound = 3.0;
+constexpr double kMoveBound = 1.4;
+constexpr double kPreviewBound = 1.8;
 constexpr int kBodyChars = 8000000;
 constexpr int kShownChars = 100000;
 constexpr int kMessageBytes = 24000000;
