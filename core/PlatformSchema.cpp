@@ -10,6 +10,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
@@ -122,7 +123,7 @@ PlatformSchema::Table readTable(const QJsonObject &object, const QList<PlatformS
         badSchema(QStringLiteral("有没有名字的表"));
     const QString where = QStringLiteral("表 %1").arg(t.name);
     checkKeys(object, {"name", "database", "source", "note", "sameAs", "columns", "primaryKey", "indexes", "rows",
-                       "rowsFrom", "counter"},
+                       "rowsFrom", "counter", "derivedFrom"},
               where);
     for (const PlatformSchema::Table &e : earlier)
         if (e.name.compare(t.name, Qt::CaseInsensitive) == 0)
@@ -188,6 +189,22 @@ PlatformSchema::Table readTable(const QJsonObject &object, const QList<PlatformS
             badSchema(QStringLiteral("%1：counter 应写成“表.字段”").arg(where));
         t.counterTable = parts[0];
         t.counterColumn = parts[1];
+    }
+    if (object.contains(QLatin1String("derivedFrom"))) {
+        const QJsonObject derived = object.value(QLatin1String("derivedFrom")).toObject();
+        const QString derivedWhere = where + QStringLiteral(" 的 derivedFrom");
+        checkKeys(derived, {"table", "key", "values"}, derivedWhere);
+        t.derivedFrom = derived.value(QLatin1String("table")).toString();
+        t.derivedKey = derived.value(QLatin1String("key")).toString();
+        const QJsonObject values = derived.value(QLatin1String("values")).toObject();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            t.derivedValues.append({it.key(), it.value().toString()});
+        if (t.derivedFrom.isEmpty() || t.derivedKey.isEmpty() || t.derivedValues.isEmpty())
+            badSchema(QStringLiteral("%1 应写出 table、key 和 values").arg(derivedWhere));
+        QStringList columns{t.derivedKey};
+        for (const auto &[column, expression] : std::as_const(t.derivedValues))
+            columns << column;
+        requireColumns(t, columns, QStringLiteral("派生字段"));
     }
     t.rowsFrom = object.value(QLatin1String("rowsFrom")).toString();
     if (!t.rowsFrom.isEmpty()) {
@@ -457,6 +474,86 @@ void createCounterTriggers(const Session &s, const QString &name, const QString 
                .arg(s.quote(trigger), s.quote(name)));
 }
 
+// The source's columns that a derived value names as {Column}.
+QStringList derivedSourceColumns(const PlatformSchema::Table &t)
+{
+    static const QRegularExpression named(QStringLiteral("\\{(\\w+)\\}"));
+    QStringList columns;
+    for (const auto &[column, expression] : t.derivedValues)
+        for (auto it = named.globalMatch(expression); it.hasNext();)
+            if (const QString name = it.next().captured(1); !columns.contains(name))
+                columns << name;
+    return columns;
+}
+
+// The derived values as SQL over the source's row: row is "NEW." inside a trigger, empty in a
+// SELECT from the source.
+QString derivedValueList(const Session &s, const PlatformSchema::Table &t, const QString &row)
+{
+    static const QRegularExpression named(QStringLiteral("\\{(\\w+)\\}"));
+    QStringList values{row + s.quote(t.derivedKey)};
+    for (const auto &[column, expression] : t.derivedValues) {
+        QString sql;
+        qsizetype from = 0;
+        for (auto it = named.globalMatch(expression); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            sql += expression.mid(from, m.capturedStart() - from) + row + s.quote(m.captured(1));
+            from = m.capturedEnd();
+        }
+        values << sql + expression.mid(from);
+    }
+    return values.join(QLatin1String(", "));
+}
+
+// The derived table follows every insert, change of the columns it derives from (or of the key)
+// and delete of its source, inside the writer's own transaction, whoever writes. Made for a
+// database that lacks them, they first fill the rows the source has.
+void createDerivingTriggers(const Session &s, const PlatformSchema::Table &t, const QString &name, const QString &source)
+{
+    const QString trigger = QStringLiteral("qiv_derive_%1").arg(name);
+    QStringList derivedColumns{t.derivedKey};
+    for (const auto &[column, expression] : t.derivedValues)
+        derivedColumns << column;
+    const QString into = QStringLiteral("INSERT INTO %1 (%2)").arg(s.quote(name), columnList(s, derivedColumns));
+    const QString removeOld = QStringLiteral("DELETE FROM %1 WHERE %2 = OLD.%2").arg(s.quote(name), s.quote(t.derivedKey));
+    // A row of a key used before (a source row deleted while the triggers were not there yet) gives way.
+    const QString insertNew = QStringLiteral("%1 VALUES (%2)")
+                                  .arg(s.isSQLite() ? QString(into).replace(0, 6, QStringLiteral("INSERT OR REPLACE")) : into,
+                                       derivedValueList(s, t, QStringLiteral("NEW.")));
+    const QString removeNew = QStringLiteral("DELETE FROM %1 WHERE %2 = NEW.%2").arg(s.quote(name), s.quote(t.derivedKey));
+    const QString watched = columnList(s, derivedSourceColumns(t) << t.derivedKey);
+    if (s.isSQLite()) {
+        QSqlQuery q = s.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND lower(name) = lower(?)"),
+                             {trigger + QStringLiteral("_insert")});
+        if (q.next())
+            return;
+        q.finish();
+        for (const char *event : {"insert", "update", "delete"})
+            s.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(s.quote(trigger + QLatin1Char('_') + QLatin1String(event))));
+        s.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3; END")
+                   .arg(s.quote(trigger + QStringLiteral("_insert")), s.quote(source), insertNew));
+        s.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4; %5; END")
+                   .arg(s.quote(trigger + QStringLiteral("_update")), watched, s.quote(source), removeOld, insertNew));
+        s.exec(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3; END")
+                   .arg(s.quote(trigger + QStringLiteral("_delete")), s.quote(source), removeOld));
+    } else {
+        QSqlQuery q = s.exec(QStringLiteral("SELECT 1 FROM pg_trigger WHERE lower(tgname) = lower(?) AND tgrelid = to_regclass(?)"),
+                             {trigger, s.quote(source)});
+        if (q.next())
+            return;
+        q.finish();
+        s.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $qiv$ BEGIN "
+                              "IF TG_OP <> 'INSERT' THEN %2; END IF; IF TG_OP <> 'DELETE' THEN %3; %4; END IF; "
+                              "RETURN NULL; END $qiv$")
+                   .arg(s.quote(trigger), removeOld, removeNew, insertNew));
+        s.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                   .arg(s.quote(trigger), watched, s.quote(source)));
+    }
+    // The rows written before the triggers were there, by an older program.
+    s.exec(QStringLiteral("DELETE FROM %1").arg(s.quote(name)));
+    s.exec(QStringLiteral("%1 SELECT %2 FROM %3").arg(into, derivedValueList(s, t, QString()), s.quote(source)));
+}
+
 struct StoredVersion
 {
     bool table = false;
@@ -539,6 +636,14 @@ PlatformSchema PlatformSchema::fromJson(const QByteArray &json)
             badSchema(QStringLiteral("表 %1 的 counter “%2.%3” 不是同一数据库中定义的字段")
                           .arg(t.name, t.counterTable, t.counterColumn));
     }
+    for (const Table &t : std::as_const(schema.m_tables)) {
+        if (t.derivedFrom.isEmpty())
+            continue;
+        const Table *source = schema.table(t.derivedFrom);
+        if (!source || source->home != t.home)
+            badSchema(QStringLiteral("表 %1 的 derivedFrom “%2” 不是同一数据库中定义的表").arg(t.name, t.derivedFrom));
+        requireColumns(*source, derivedSourceColumns(t) << t.derivedKey, QStringLiteral("派生来源字段"));
+    }
     return schema;
 }
 
@@ -575,6 +680,9 @@ void PlatformSchema::ensure(const QSqlDatabase &db, Home home, const QString &pr
     for (const Table &t : m_tables)
         if (t.home == home && !t.counterTable.isEmpty())
             createCounterTriggers(session, t.nameFor(prefix), table(t.counterTable)->nameFor(prefix), t.counterColumn);
+    for (const Table &t : m_tables)
+        if (t.home == home && !t.derivedFrom.isEmpty())
+            createDerivingTriggers(session, t, t.nameFor(prefix), table(t.derivedFrom)->nameFor(prefix));
     recordVersion(session, stored, m_version);
     transaction.commit();
 }

@@ -9,6 +9,8 @@
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
 
+#include <utility>
+
 class QSqlDatabase;
 
 namespace qiv::core {
@@ -45,6 +47,15 @@ public:
         // database (empty for none): a column of a one-row table of the same home.
         QString counterTable;
         QString counterColumn;
+        // A table whose rows the database derives from another table's, one row for each of its
+        // rows by the same key (empty for none): what a reader needs of a large value (its length,
+        // its beginning) kept apart from it, so that reading it never reads the value. Every
+        // insert, update of the columns named and delete of the source writes it, by triggers, and
+        // the rows of a source that had none yet are filled when the triggers are made. Each value
+        // is an SQL expression over the source's columns written as {Column}.
+        QString derivedFrom;
+        QString derivedKey;
+        QList<std::pair<QString, QString>> derivedValues;
 
         QString nameFor(const QString &prefix) const;
         const Column *column(const QString &name) const;
@@ -62,7 +73,8 @@ public:
     // Brings the database to this schema for the tables of one home, inside one transaction that
     // it opens itself (the caller must not hold one open on db): creates missing tables with their
     // keys, indexes and rows, adds missing columns to existing tables, gives counted tables the
-    // triggers that count their changes, then records the version.
+    // triggers that count their changes and derived tables those that derive them (filling them
+    // for the rows there), then records the version.
     // Nothing is dropped and no existing row is changed. Throws EDatabaseError, with everything of
     // the call undone, when the database records a newer version than this schema, when an
     // existing table lacks a key column (which cannot be added afterwards), or when a statement

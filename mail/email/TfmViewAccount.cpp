@@ -1,6 +1,7 @@
 #include "mail/email/TfmViewAccount.h"
 
 #include "mail/email/TfmAccountProperty.h"
+#include "mail/email/MailStoreSettle.h"
 #include "mail/email/TfmMailAccount.h"
 
 #include "platform/ui/Guarded.h"
@@ -79,6 +80,12 @@ QString TfmViewAccount::currentMark() const
 void TfmViewAccount::fillGrid(const QString &currentMark)
 {
     const QStringList marks = m_store.accountMarks();
+    m_versions.clear();
+    for (const QString &mark : marks) {
+        qiv::mail::MailAccountSettings settings;
+        if (m_store.readAccount(mark, settings))
+            m_versions.insert(mark, settings.StoredVersion);
+    }
     DBGrid1->setRowCount(0);
     DBGrid1->setRowCount(int(marks.size()));
     int current = marks.isEmpty() ? -1 : 0;
@@ -112,12 +119,24 @@ void TfmViewAccount::BtnDelAccountClick()
     if (!DBGrid1->item(DBGrid1->currentRow(), 0))
         return;
     const QString mark = currentMark();
+    // The account as the list read it is what the answer deletes.
+    QByteArray seen = m_versions.value(mark);
     if (qiv::ui::messageBox(this, QStringLiteral("viewAccount.delete"),
                             QStringLiteral("你确实要删除%1吗？").arg(QStringLiteral("帐户[") + mark + QLatin1Char(']')),
                             QStringLiteral("询问"), qiv::ui::Buttons::OkCancel, qiv::ui::Icon::Question)
         != qiv::ui::IDOK)
         return;
-    m_store.deleteAccount(mark);
+    using qiv::core::DesignStore;
+    DesignStore::Settle settle;
+    // 覆盖: deleted as another program stored it.
+    settle.keepMine = [&seen](const QByteArray &stored) { seen = stored; };
+    settle.takeTheirs = [] {};
+    if (qiv::mail::settleMailStore(this, QStringLiteral("邮件帐户“%1”").arg(mark), settle,
+                                   [&] { m_store.deleteAccount(mark, seen); })
+        != DesignStore::Outcome::Stored) {
+        fillGrid(mark);
+        return;
+    }
     // An account made in this visit was never announced, so there is nothing to take back.
     const auto made = std::find_if(m_added.begin(), m_added.end(), [&](const TAccountMsg &a) { return a.MailMark == mark; });
     if (made != m_added.end())

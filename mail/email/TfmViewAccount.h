@@ -2,6 +2,8 @@
 
 #include "platform/mail/MailStore.h"
 
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 #include <QtWidgets/QDialog>
@@ -43,6 +45,8 @@ private:
     qiv::mail::MailStore &m_store;
     QList<qiv::mail::TAccountMsg> &m_added;
     QStringList &m_deleted;
+    // Each listed account's version as the list read it: a delete is conditional on it.
+    QHash<QString, QByteArray> m_versions;
 };
 
 // Shows the account list; afterwards added holds the records of the accounts created in it and

@@ -4,6 +4,7 @@
 
 #include "mail/email/AttachmentFolder.h"
 #include "mail/email/AttachmentList.h"
+#include "mail/email/AttachmentNames.h"
 #include "mail/email/BoundedText.h"
 #include "mail/email/FileIcon.h"
 #include "mail/email/StepwiseText.h"
@@ -15,6 +16,7 @@
 #include "platform/mail/EMailError.h"
 #include "platform/mail/MailLoad.h"
 #include "platform/mail/MailWorker.h"
+#include "platform/mail/PoolTask.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -47,6 +49,25 @@ namespace {
 
 // The item's full path, empty for an attachment that came with the stored message.
 constexpr int kPathRole = Qt::UserRole + 1;
+
+// Shows value in the field. A field holds at most its maxLength characters (a line of a million
+// would hold the window while it is laid out): a longer value is shown cut, and the field says so.
+void showField(QLineEdit *edit, const QString &value)
+{
+    edit->setText(value);
+    edit->setToolTip(value.size() > edit->maxLength()
+                         ? QStringLiteral("共 %1 个字符，这里只显示前 %2 个；不修改时保存和发送的是完整的内容。")
+                               .arg(value.size())
+                               .arg(edit->maxLength())
+                         : QString());
+}
+
+// What the field holds for the message: the value it was given whole while the user has not
+// changed the field, also when it shows only the beginning of it.
+QString fieldValue(const QLineEdit *edit, const QString &given)
+{
+    return !edit->isModified() && given.size() > edit->maxLength() && given.startsWith(edit->text()) ? given : edit->text();
+}
 
 // What a store on the pool's thread wrote: the row and its blob.
 struct StoredDraft
@@ -161,11 +182,22 @@ void TfmWriteMail::build()
     BtnAllAttach->hide();
     attachRow->addWidget(BtnAllAttach);
     connect(BtnAllAttach, &QPushButton::clicked, this, [this] {
-        QStringList names;
-        names.reserve(m_msg->Attachments.size());
-        for (const TSakAttachment &a : std::as_const(m_msg->Attachments))
-            names << a.FileName;
-        AttachmentList(names, {}, {}, this).exec();
+        if (m_naming)
+            return;
+        // Listed under the names they are saved under, as the message list names them; hundreds
+        // of thousands take a second to name, off the window's thread.
+        m_naming = new QFutureWatcher<QStringList>(this);
+        connect(m_naming, &QFutureWatcherBase::finished, this, [this] {
+            QFutureWatcher<QStringList> *naming = std::exchange(m_naming, nullptr);
+            naming->deleteLater();
+            BtnAllAttach->setEnabled(true);
+            unsetCursor();
+            AttachmentList(naming->future().result(), {}, {}, this).exec();
+        });
+        BtnAllAttach->setEnabled(false);
+        setCursor(Qt::BusyCursor);
+        m_naming->setFuture(qiv::mail::poolTask<QStringList>(
+            [attachments = m_msg->Attachments] { return distinctAttachmentNames(attachments); }));
     });
     layout->addLayout(attachRow);
 
@@ -288,10 +320,10 @@ void TfmWriteMail::ShowMessageFields(const qiv::mail::LoadedMail &loaded)
     // removed) shows who sent it; a draft or outbox row without its account shows no sender.
     if (CombAddr->currentIndex() < 0)
         CombAddr->setEditText(m_record ? m_msg->From : QString());
-    EdtR->setText(m_msg->SendTo);
-    EdtCC->setText(m_msg->CC);
-    EdtBCC->setText(m_msg->BCC);
-    EdtT->setText(m_msg->Subject);
+    showField(EdtR, m_msg->SendTo);
+    showField(EdtCC, m_msg->CC);
+    showField(EdtBCC, m_msg->BCC);
+    showField(EdtT, m_msg->Subject);
     showBody(false);
     if (m_msg->Priority < TSakMsg::prNormal)
         RbHigh->setChecked(true);
@@ -302,8 +334,10 @@ void TfmWriteMail::ShowMessageFields(const qiv::mail::LoadedMail &loaded)
     // A message of hundreds of thousands of parts lists a few; "全部附件" lists them all at once.
     AttachView->clear();
     const qsizetype count = m_msg->Attachments.size();
-    for (qsizetype i = 0; i < std::min<qsizetype>(count, kListedAttachments); ++i)
-        AddAttachmentItem(m_msg->Attachments[i].FileName, false);
+    // A name depends only on those before it: the first few are named alone.
+    const QStringList listed = distinctAttachmentNames(m_msg->Attachments.mid(0, kListedAttachments));
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        AddAttachmentItem(m_msg->Attachments[i].FileName, false, listed[i]);
     BtnAllAttach->setText(QStringLiteral("全部附件（共 %1 个）...").arg(count));
     BtnAllAttach->setVisible(count > kListedAttachments);
 }
@@ -334,13 +368,15 @@ void TfmWriteMail::showBody(bool whole)
         m_keptBody = body;
     Editor->setReadOnly(m_keptBody.has_value());
     Editor->setPlainText(shown.Text);
-    BtnWholeText->setText(wholeTextCaption(text.size()));
+    // The length the message list names for the same body.
+    BtnWholeText->setText(wholeTextCaption(qiv::mail::MailStore::bodyLength(body)));
     BtnWholeText->setVisible(shown.Cut);
 }
 
-void TfmWriteMail::AddAttachmentItem(const QString &file, bool keepPath)
+void TfmWriteMail::AddAttachmentItem(const QString &file, bool keepPath, const QString &shownName)
 {
-    auto *item = new QListWidgetItem(GetFileIcon(file, 1), QFileInfo(file).fileName(), AttachView);
+    const QString shown = shownName.isEmpty() ? QFileInfo(file).fileName() : shownName;
+    auto *item = new QListWidgetItem(GetFileIcon(shown, 1), shown, AttachView);
     item->setData(kPathRole, keepPath ? file : QString());
 }
 
@@ -405,10 +441,10 @@ void TfmWriteMail::fillFields()
             account = a;
     }
     m_msg->From = account.UEmail;
-    m_msg->SendTo = EdtR->text();
-    m_msg->CC = EdtCC->text();
-    m_msg->BCC = EdtBCC->text();
-    m_msg->Subject = EdtT->text();
+    m_msg->SendTo = fieldValue(EdtR, m_msg->SendTo);
+    m_msg->CC = fieldValue(EdtCC, m_msg->CC);
+    m_msg->BCC = fieldValue(EdtBCC, m_msg->BCC);
+    m_msg->Subject = fieldValue(EdtT, m_msg->Subject);
     // A body shown bounded or broken is not what the editor holds.
     m_msg->Text = m_keptBody ? *m_keptBody : Editor->toPlainText().split(QLatin1Char('\n'));
     m_msg->Priority = TSakMsg::TPriority(checkedPriority());

@@ -59,8 +59,9 @@ public:
     bool CheckFields();
     // The message from the window's fields and the files chosen (read now).
     void FillMessage();
-    // Adds a file; keepPath false for an attachment that came with the stored message.
-    void AddAttachmentItem(const QString &file, bool keepPath);
+    // Adds a file; keepPath false for an attachment that came with the stored message, listed
+    // under shownName (the name it is saved under) when given.
+    void AddAttachmentItem(const QString &file, bool keepPath, const QString &shownName = QString());
 
     void BtnSendClick();
     void BtnSaveClick();
@@ -153,6 +154,9 @@ private:
     QFutureWatcher<qiv::mail::LoadedMail> *m_load = nullptr;
     // The whole body while it is laid into the editor and shown there (see StepwiseText).
     std::unique_ptr<StepwiseText> m_wholeText;
+    // The names of every attachment of the stored message while "全部附件" makes them (nullptr
+    // when it does not).
+    QFutureWatcher<QStringList> *m_naming = nullptr;
 };
 
 // The attachments of a stored message that the window's list shows; the rest are in "全部附件".

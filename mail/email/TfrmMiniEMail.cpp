@@ -1,6 +1,7 @@
 #include "mail/email/TfrmMiniEMail.h"
 
 #include "mail/email/AttachmentFolder.h"
+#include "mail/email/AttachmentNames.h"
 #include "mail/email/AttachmentList.h"
 #include "mail/email/BoundedText.h"
 
@@ -37,6 +38,7 @@
 #include "platform/mail/MailWorker.h"
 #include "platform/mail/PasswordBox.h"
 #include "platform/mail/TSakMsg.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/os/LocalPath.h"
 #include "platform/pascal/NativeCall.h"
 #include "platform/text/LookAlikeNames.h"
@@ -148,47 +150,6 @@ int priorityImage(int pri)
     if (pri == 3 || pri == 4)
         return 3;
     return -1;
-}
-
-// The name an attachment is saved under: only the last part of the name that came with the mail
-// (no folder of the sender's choosing), without the characters that would make it show as another
-// name (a direction override, a zero-width space) or break it over lines, and without leading dots,
-// which would hide it (a ".bash_aliases" must not land unseen among the user's settings). A name
-// left empty becomes "附件" and the attachment's number.
-QString attachmentBaseName(const QString &name, int index)
-{
-    QString plain = qiv::text::visibleCharacters(QFileInfo(qiv::os::localPath(name)).fileName()).trimmed();
-    while (plain.startsWith(QLatin1Char('.')) || plain.startsWith(QLatin1Char(' ')))
-        plain.remove(0, 1);
-    return plain.isEmpty() ? QStringLiteral("附件%1").arg(index + 1) : plain;
-}
-
-// The names the attachments are saved under, one for each and no two alike: a name that another
-// attachment had already (two attachments of one name, or an unnamed one's "附件N" met again) gets
-// " (2)", " (3)", … in front of its extension, so that saving one never replaces another.
-QStringList distinctAttachmentNames(const QList<TSakAttachment> &attachments)
-{
-    QStringList names;
-    names.reserve(attachments.size());
-    QSet<QString> used;
-    QHash<QString, int> nextNumber;
-    for (int i = 0; i < attachments.size(); ++i) {
-        const QString base = attachmentBaseName(attachments[i].FileName, i);
-        QString name = base;
-        if (used.contains(name)) {
-            const QFileInfo info(base);
-            const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-            const QString stem = base.left(base.size() - suffix.size());
-            int &number = nextNumber[base];
-            number = std::max(number, 2);
-            do
-                name = QStringLiteral("%1 (%2)%3").arg(stem).arg(number++).arg(suffix);
-            while (used.contains(name));
-        }
-        used.insert(name);
-        names.append(name);
-    }
-    return names;
 }
 
 // How many attachments the attachment menu lists; a message with more lists them all in a window
@@ -662,6 +623,8 @@ void TfrmMiniEMail::guardedMail(const std::function<void()> &work)
                             windowTitle(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
         return;
     }
+    // A message opened, received or sent leaves its megabytes with the allocator once it is freed.
+    const auto giveBack = qScopeGuard([] { qiv::os::returnFreedMemory(); });
     work();
 }
 
@@ -728,7 +691,8 @@ void TfrmMiniEMail::fillList(int keepInnerId)
         const auto readOnly = qScopeGuard([this] { QryMailData->SetReadOnly(true); });
         QryMailData->EmptyDataSet();
         for (const MailRow &row : std::as_const(rows))
-            QryMailData->AppendRecord({row.InnerID, row.Mark, row.Type, row.HaveAttach, row.PRI, row.ReceiveMan, row.Subject,
+            if (!m_leaving.contains(row.InnerID))
+                QryMailData->AppendRecord({row.InnerID, row.Mark, row.Type, row.HaveAttach, row.PRI, row.ReceiveMan, row.Subject,
                                        row.ReceiveTime, row.SendMan, row.SendTime});
         if (keepInnerId < 0 || !QryMailData->Locate(QStringLiteral("InnerID"), keepInnerId, {}))
             QryMailData->First();
@@ -740,11 +704,43 @@ void TfrmMiniEMail::fillList(int keepInnerId)
 
 void TfrmMiniEMail::followCurrentRow()
 {
-    if (m_inputModifiers & (Qt::ControlModifier | Qt::ShiftModifier))
+    // Ctrl adds or removes the row itself (the grid did); Shift chooses the rows from the one
+    // chosen last by a plain click to this one.
+    if (m_inputModifiers & Qt::ControlModifier)
         return;
+    if ((m_inputModifiers & Qt::ShiftModifier) && !QryMailData->IsEmpty() && !m_selectionAnchor.isEmpty()
+        && QryMailData->BookmarkValid(m_selectionAnchor)) {
+        chooseRowsFromAnchor();
+        return;
+    }
     EMailList->clearSelectedRows();
-    if (!QryMailData->IsEmpty())
-        EMailList->selectRow(QryMailData->GetBookmark(), true);
+    m_selectionAnchor.clear();
+    if (!QryMailData->IsEmpty()) {
+        m_selectionAnchor = QryMailData->GetBookmark();
+        EMailList->selectRow(m_selectionAnchor, true);
+    }
+}
+
+void TfrmMiniEMail::chooseRowsFromAnchor()
+{
+    const QScopedValueRollback quiet(m_listQuiet, true);
+    const qiv::data::ControlsGuard controls(*QryMailData);
+    const TBookmark here = QryMailData->GetBookmark();
+    const auto back = qScopeGuard([&] { QryMailData->GotoBookmark(here); });
+    EMailList->clearSelectedRows();
+    const bool forward = QryMailData->CompareBookmarks(m_selectionAnchor, here) < 0;
+    QryMailData->GotoBookmark(m_selectionAnchor);
+    // Bounded by the rows there are, whatever the bookmarks compare.
+    for (int n = QryMailData->RecordCount(); n > 0; --n) {
+        const TBookmark mark = QryMailData->GetBookmark();
+        EMailList->selectRow(mark, true);
+        if (QryMailData->CompareBookmarks(mark, here) == 0 || (forward ? QryMailData->Eof() : QryMailData->Bof()))
+            break;
+        if (forward)
+            QryMailData->Next();
+        else
+            QryMailData->Prior();
+    }
 }
 
 int TfrmMiniEMail::listImage(int column) const
@@ -915,7 +911,7 @@ void TfrmMiniEMail::AccountEntryClick(const QString &mark)
 
 void TfrmMiniEMail::BtnDelClick()
 {
-    if (QryMailData->IsEmpty() || !m_store)
+    if (QryMailData->IsEmpty() || !m_store || m_deleting)
         return;
     const QList<int> ids = selectedInnerIds();
     if (ids.isEmpty())
@@ -926,11 +922,31 @@ void TfrmMiniEMail::BtnDelClick()
                             qiv::ui::Buttons::OkCancel, qiv::ui::Icon::Question)
         != qiv::ui::IDOK)
         return;
-    if (toBin)
-        m_store->moveToDeleted(ids);
-    else
-        m_store->deleteRows(ids);
+    // The rows leave the list at once and the database moves or frees them off this thread: the
+    // database writes a row of a hundred megabytes anew to change its folder, and reads it to free it.
+    m_deleting = new QFutureWatcher<int>(this);
+    m_leaving = QSet<int>(ids.begin(), ids.end());
+    connect(m_deleting, &QFutureWatcherBase::finished, this, [this] { qiv::ui::guarded(this, [&] { rowsDeleted(); }); });
+    // Deleted for good only while still where they were chosen: a draft another program sent
+    // meanwhile is no longer a draft.
+    m_deleting->setFuture(MailWorker::start<int>(m_store->receivedIdsSource(), [ids, toBin, folder = m_folder](MailStore &store) {
+        if (toBin)
+            store.moveToDeleted(ids);
+        else
+            store.deleteRows(ids, folder);
+        return 0;
+    }));
     RefreshList();
+}
+
+void TfrmMiniEMail::rowsDeleted()
+{
+    QFutureWatcher<int> *deleting = std::exchange(m_deleting, nullptr);
+    deleting->deleteLater();
+    m_leaving.clear();
+    // Moved or not, the list shows the folder as stored; what failed is said.
+    RefreshListKeepRow();
+    deleting->future().result();
 }
 
 void TfrmMiniEMail::BtnAccountClick()
@@ -1167,8 +1183,9 @@ void TfrmMiniEMail::SaveAttachment(int Index, const QString &Name)
                             QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
 }
 
-// What "保存附件..." writes, and what became of it: the names already there (asked about once
-// the others are written) and why the ones that failed did.
+// What "保存附件..." writes, and what became of it: the plain files already there under their
+// names (asked about once the others are written), those to write over, and why the ones that
+// failed did.
 struct TfrmMiniEMail::AttachmentsSaved
 {
     QString Folder;
@@ -1177,6 +1194,10 @@ struct TfrmMiniEMail::AttachmentsSaved
     QList<TSakAttachment> Attachments;
     QStringList Names;
     QList<int> Existing;
+    // Written over in the second pass: those the user chose, and what is there that is no plain
+    // file of one name (the save refuses it in its words, whatever the answer would be).
+    QList<int> Replace;
+    bool Replacing = false;
     QList<std::pair<int, QString>> Failures;
 };
 
@@ -1200,24 +1221,71 @@ void TfrmMiniEMail::SaveAllAttachments()
                             QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
         return;
     }
-    AttachmentsSaved job{folder, std::move(chosen), m_current->Attachments, attachmentNames(), {}, {}};
+    AttachmentsSaved job;
+    job.Folder = folder;
+    job.Held = std::move(chosen);
+    job.Attachments = m_current->Attachments;
+    job.Names = attachmentNames();
+    startAttachmentSave(std::move(job));
+}
+
+void TfrmMiniEMail::startAttachmentSave(AttachmentsSaved job)
+{
     m_attachSave = new QFutureWatcher<AttachmentsSaved>(this);
     connect(m_attachSave, &QFutureWatcherBase::finished, this, [this] { qiv::ui::guarded(this, [&] { attachmentsSaved(); }); });
     setAttachmentsBusy(QStringLiteral("正在保存附件…"));
     // One attachment that cannot be written stops none of the others; a name already there is
     // left for the question, which only this thread asks.
     m_attachSave->setFuture(poolTask<AttachmentsSaved>([job = std::move(job)]() mutable {
+        const QDir folder(job.Folder);
+        if (job.Replacing) {
+            for (const int i : std::as_const(job.Replace)) {
+                QString reason;
+                if (qiv::text::writeNewFile(folder.filePath(job.Names[i]), job.Attachments[i].BodyBin, true, &reason)
+                    == qiv::text::NewFile::Failed)
+                    job.Failures.append({i, reason});
+            }
+            return std::move(job);
+        }
         for (int i = 0; i < job.Attachments.size(); ++i) {
             QString reason;
-            const qiv::text::NewFile written =
-                qiv::text::writeNewFile(QDir(job.Folder).filePath(job.Names[i]), job.Attachments[i].BodyBin, false, &reason);
+            const QString path = folder.filePath(job.Names[i]);
+            const qiv::text::NewFile written = qiv::text::writeNewFile(path, job.Attachments[i].BodyBin, false, &reason);
             if (written == qiv::text::NewFile::Exists)
-                job.Existing.append(i);
+                (qiv::text::plainFileOfOneName(path) ? job.Existing : job.Replace).append(i);
             else if (written == qiv::text::NewFile::Failed)
                 job.Failures.append({i, reason});
         }
         return std::move(job);
     }));
+}
+
+TfrmMiniEMail::Existing TfrmMiniEMail::askAboutExisting(const AttachmentsSaved &job)
+{
+    const auto shown = [&](int i) { return shownFileName(QDir::toNativeSeparators(QDir(job.Folder).filePath(job.Names[i]))); };
+    if (job.Existing.size() == 1)
+        return qiv::ui::messageBox(this, QStringLiteral("miniEMail.overwrite"),
+                                   QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(shown(job.Existing.first())),
+                                   QStringLiteral("保存附件"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
+                       == qiv::ui::IDYES
+                   ? Existing::Replace
+                   : Existing::Skip;
+    // The first few names, so that a question over two hundred thousand files still fits the screen.
+    constexpr int kNamed = 5;
+    QStringList names;
+    for (int n = 0; n < std::min<qsizetype>(kNamed, job.Existing.size()); ++n)
+        names << QStringLiteral("“%1”").arg(shownFileName(job.Names[job.Existing[n]]));
+    if (job.Existing.size() > kNamed)
+        names << QStringLiteral("……");
+    const int answer = qiv::ui::messageBox(
+        this, QStringLiteral("miniEMail.overwriteAll"),
+        QStringLiteral("文件夹“%1”中已经有 %2 个同名文件：\n%3\n\n要替换它们吗？\n"
+                       "“是”：全部替换；“否”：跳过这些文件，保留原有的；“取消”：停止保存（其余附件已经保存）。")
+            .arg(QDir::toNativeSeparators(job.Folder))
+            .arg(job.Existing.size())
+            .arg(names.join(QLatin1Char('\n'))),
+        QStringLiteral("保存附件"), qiv::ui::Buttons::YesNoCancel, qiv::ui::Icon::Question);
+    return answer == qiv::ui::IDYES ? Existing::Replace : answer == qiv::ui::IDNO ? Existing::Skip : Existing::Stop;
 }
 
 void TfrmMiniEMail::attachmentsSaved()
@@ -1226,10 +1294,18 @@ void TfrmMiniEMail::attachmentsSaved()
     save->deleteLater();
     setAttachmentsBusy(QString());
     AttachmentsSaved job = save->future().result();
-    for (const int i : std::as_const(job.Existing)) {
-        const QString failure = replaceAttachment(job.Attachments[i].BodyBin, QDir(job.Folder).filePath(job.Names[i]));
-        if (!failure.isEmpty())
-            job.Failures.append({i, failure});
+    if (!job.Replacing) {
+        const Existing answer = job.Existing.isEmpty() ? Existing::Skip : askAboutExisting(job);
+        // Stopped, nothing more is written; what failed before is still said.
+        if (answer == Existing::Stop)
+            job.Replace.clear();
+        if (answer == Existing::Replace)
+            job.Replace += job.Existing;
+        if (!job.Replace.isEmpty()) {
+            job.Replacing = true;
+            startAttachmentSave(std::move(job));
+            return;
+        }
     }
     if (job.Failures.isEmpty())
         return;

@@ -5,11 +5,13 @@
 #include "mail/email/StepwiseText.h"
 
 #include "platform/mail/MailStore.h"
+#include "platform/data/DbTypes.h"
 #include "platform/mail/ReceivedIds.h"
 
 #include <QtCore/QFuture>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 
 #include <functional>
 #include <memory>
@@ -121,6 +123,8 @@ public:
     bool isReadingAttachments() const { return m_attachRead != nullptr; }
     // The current message's attachments are being saved ("保存附件...", SaveAllAttachments).
     bool isSavingAttachments() const { return m_attachSave != nullptr; }
+    // The rows chosen for 删除 are being moved to the deleted folder or deleted for good.
+    bool isDeleting() const { return m_deleting != nullptr; }
     // The whole body asked for with BtnWholeText is being read or laid in (see StepwiseText).
     bool isShowingWholeText() const { return m_wholeText && !m_wholeText->isFinished(); }
 
@@ -156,7 +160,11 @@ public:
     void miReceiveMailClick();
     void miSendMailClick();
     void AccountEntryClick(const QString &mark);
+    // Asks, then moves the chosen rows to the deleted folder (or deletes them for good there and in
+    // the drafts) off the form's thread; the list leaves them out at once and shows the folder as
+    // stored when the database is done (rowsDeleted). A second 删除 meanwhile does nothing.
     void BtnDelClick();
+    void rowsDeleted();
     void BtnAccountClick();
     // Brings the account list and the send and receive menu up to date with what the account
     // dialog added and deleted.
@@ -205,7 +213,14 @@ private:
     void setAttachmentsBusy(const QString &doing);
     void attachmentsRead();
     struct AttachmentsSaved;
+    // Writes the attachments of job off the form's thread, new names first, then (job.Replacing)
+    // those the user chose to write over; attachmentsSaved follows.
+    void startAttachmentSave(AttachmentsSaved job);
     void attachmentsSaved();
+    // Asks once about the plain files already there under the attachments' names: one by its
+    // name (replace it or keep it), several together (replace all, skip them, or stop writing).
+    enum class Existing { Replace, Skip, Stop };
+    Existing askAboutExisting(const AttachmentsSaved &job);
     // Writes the attachment over a name that is there, asking first when a plain file stands
     // there; why it failed, or empty when it was written or the user kept the file.
     QString replaceAttachment(const QByteArray &bytes, const QString &path);
@@ -221,13 +236,16 @@ private:
     void showMailOnPage(int index);
     void buildSendReceiveMenu();
     void fillList(int keepInnerId);
-    // The chosen rows follow the current one unless the input that moved it held Ctrl or Shift.
+    // The chosen rows follow the current one unless the click that moved it held Ctrl (the grid
+    // added or removed the row) or Shift (the rows from the last plain click's to it).
     void followCurrentRow();
+    void chooseRowsFromAnchor();
     // The image the current row shows in an icon column, -1 for none.
     int listImage(int column) const;
     void addAccountEntry(const QString &mark);
     QList<int> selectedInnerIds();
-    // Runs a mail operation, telling the user what failed.
+    // Runs a mail operation, telling the user what failed; the memory it freed (a message of tens
+    // of megabytes) goes back to the system after it.
     void guardedMail(const std::function<void()> &work);
 
     std::shared_ptr<qiv::data::SqlConnection> m_connection;
@@ -239,6 +257,8 @@ private:
     QList<QPointer<TMenuItem>> m_accountEntries;
     // The modifiers of the last key or mouse press on the list.
     Qt::KeyboardModifiers m_inputModifiers;
+    // The row a plain click chose last, where a Shift click's choice of rows begins.
+    TBookmark m_selectionAnchor;
     // While the form moves through the rows itself, the preview and the choice stay.
     bool m_listQuiet = false;
     std::unique_ptr<TSakMsg> m_current;
@@ -246,6 +266,10 @@ private:
     QFutureWatcher<MessageRead> *m_attachRead = nullptr;
     // The save of every attachment under way; nullptr when none.
     QFutureWatcher<AttachmentsSaved> *m_attachSave = nullptr;
+    // The move or delete of the rows chosen for 删除 under way (nullptr when none), and those rows,
+    // which the list leaves out meanwhile.
+    QFutureWatcher<int> *m_deleting = nullptr;
+    QSet<int> m_leaving;
     int m_attachReadOf = -1;
     // The whole body of the current row while it is read and shown; the preview's length of it.
     std::unique_ptr<StepwiseText> m_wholeText;

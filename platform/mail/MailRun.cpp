@@ -162,7 +162,11 @@ void MailRun::storeSent(data::SqlConnection &db, const QList<SendOutcome> &outco
         return;
     emit titleChanged(QStringLiteral("正在保存发出的邮件..."));
     try {
-        MailStore(db, m_received->Uid, nullptr).storeSendOutcome(outcomes);
+        // A row another program changed while it was sent keeps that program's version.
+        for (const QString &subject : MailStore(db, m_received->Uid, nullptr).storeSendOutcome(outcomes))
+            emit errorLines({QStringLiteral("邮件“%1”在发送期间已被其他程序修改或移走：那边的修改留在原处，发出的邮件记入“已发送邮件”。")
+                                 .arg(shownLine(subject)),
+                             QString()});
     } catch (const Exception &e) {
         // One transaction: the outbox and the drafts stay as they were.
         error({QStringLiteral("错误：发出的邮件没有记入“已发送邮件”：%1").arg(e.Message), QString()});
@@ -186,7 +190,7 @@ void MailRun::sendAll(data::SqlConnection *db)
     const auto done = [&](int index, bool sent) {
         StoredMail &m = m_outgoing[size_t(index)];
         if (db) {
-            outcomes.append({m.InnerID, m.Folder, m.Msg.get(), sent});
+            outcomes.append({m.InnerID, m.Folder, m.Msg.get(), sent, m.Stored});
             emit messageDone(index, sent, nullptr);
             return;
         }
@@ -217,6 +221,7 @@ void MailRun::sendAll(data::SqlConnection *db)
             }
             row.Msg = std::make_unique<TSakMsg>();
             row.Msg->assign(*loaded.Msg);
+            row.Stored = loaded.Stored;
         }
         TSakMsg &msg = *row.Msg;
         // A message of no account of the person goes out through the server it names, without a

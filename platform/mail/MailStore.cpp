@@ -363,10 +363,16 @@ QList<std::pair<QString, MailAccountSettings>> MailStore::readAccounts(const QSt
     return list;
 }
 
-void MailStore::deleteAccount(const QString &mark)
+void MailStore::deleteAccount(const QString &mark, const QByteArray &readVersion)
 {
     // The account's mail and the ids of what it received stay: added again, it fetches nothing twice.
     data::TransactionGuard guard(m_connection);
+    // Held, the account is compared with what was read, as updateAccount compares it.
+    if (!readVersion.isEmpty() && holdAccount(mark)) {
+        const QByteArray now = storedVersion(mark);
+        if (now != readVersion)
+            throw EMailChanged(QStringLiteral("邮件帐户\"%1\"在读出之后已被其他程序修改并保存，没有删除。").arg(mark), now);
+    }
     m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUser WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
     m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailUserSecret WHERE UID = ? AND MailMark = ?"), {m_uid, mark});
     guard.commit();
@@ -438,6 +444,20 @@ QString MailStore::localTimeText(const QDateTime &when)
     return text::formatDateTime(QStringLiteral("ddddd tt"), local.date(), local.time());
 }
 
+qint64 MailStore::bodyLength(const QStringList &lines)
+{
+    // As bodyText stores it and the database counts it: "\r\n" after each line, characters not
+    // UTF-16 units.
+    qint64 length = 0;
+    for (const QString &line : lines) {
+        length += line.size() + 2;
+        for (const QChar c : line)
+            if (c.isLowSurrogate())
+                --length;
+    }
+    return length;
+}
+
 QString MailStore::shownSendTime(const QString &dateHeader)
 {
     // SendTime keeps the message's Date header as it came; the list shows it as it shows
@@ -462,40 +482,54 @@ int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool sta
     return query.lastInsertId().toInt();
 }
 
-void MailStore::markSent(int innerId, TSakMsg &msg)
+bool MailStore::markSent(int innerId, TSakMsg &msg, const QByteArray &read)
 {
     msg.NewMailMsg = false;
-    m_connection.execCommand(
-        QStringLiteral("UPDATE MiniEMailData SET Type = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
-                       "ReceiveTime = ?, SendMan = ?, SendTime = ?, Text = ?, MailData = ? WHERE UID = ? AND InnerID = ?"),
-        {int(mfSent), !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject, currentTime(), msg.From,
-         msg.Date, bodyText(msg), blobOf(msg), m_uid, innerId});
+    QVariantList values{int(mfSent), !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject, currentTime(),
+                        msg.From, msg.Date, bodyText(msg), blobOf(msg), m_uid, innerId, int(mfOutbox)};
+    if (!read.isEmpty())
+        values << read;
+    return m_connection.execCommand(
+               QStringLiteral("UPDATE MiniEMailData SET Type = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
+                              "ReceiveTime = ?, SendMan = ?, SendTime = ?, Text = ?, MailData = ? WHERE UID = ? AND InnerID = ? "
+                              "AND Type = ?")
+                   + (read.isEmpty() ? QString() : QStringLiteral(" AND MailData = ?")),
+               values)
+           == 1;
 }
 
-void MailStore::storeSendOutcome(const QList<SendOutcome> &outcomes)
+QStringList MailStore::storeSendOutcome(const QList<SendOutcome> &outcomes)
 {
     data::TransactionGuard guard(m_connection);
-    QList<int> drafts;
+    QStringList leftAsStored;
     for (const SendOutcome &o : outcomes) {
-        if (o.InnerID >= 0 && o.Folder == mfDrafts)
-            drafts << o.InnerID;
+        if (o.InnerID >= 0 && o.Folder == mfDrafts) {
+            // A draft goes with the run only as the run read it.
+            QVariantList values{m_uid, int(mfDrafts), o.InnerID};
+            if (!o.Stored.isEmpty())
+                values << o.Stored;
+            if (m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE UID = ? AND Type = ? AND InnerID = ?")
+                                             + (o.Stored.isEmpty() ? QString() : QStringLiteral(" AND MailData = ?")),
+                                         values)
+                == 0) {
+                // Nothing of it went out: the draft as the other program stored it is all there is.
+                if (!o.Sent)
+                    continue;
+                leftAsStored << o.Msg->Subject;
+            }
+        }
         if (o.InnerID >= 0 && o.Folder == mfOutbox) {
             // An outbox row has its row already: sent now, it moves to the sent folder with the
-            // time it went out and the text that went out.
-            if (o.Sent)
-                markSent(o.InnerID, *o.Msg);
-            continue;
+            // time it went out and the text that went out. Not sent, it waits as it is.
+            if (!o.Sent || markSent(o.InnerID, *o.Msg, o.Stored))
+                continue;
+            leftAsStored << o.Msg->Subject;
         }
         o.Msg->NewMailMsg = false;
         insertRow(*o.Msg, o.Msg->AccountName, o.Sent ? mfSent : mfOutbox, true);
     }
-    if (!drafts.isEmpty()) {
-        QVariantList values{m_uid, int(mfDrafts)};
-        const QString ids = idList(drafts, values);
-        m_connection.execCommand(
-            QStringLiteral("DELETE FROM MiniEMailData WHERE UID = ? AND Type = ? AND InnerID IN (%1)").arg(ids), values);
-    }
     guard.commit();
+    return leftAsStored;
 }
 
 int MailStore::storeReceived(const QList<TSakMsg *> &messages, const QString &mark)
@@ -536,7 +570,8 @@ std::vector<StoredMail> MailStore::outgoing()
         StoredMail row;
         row.InnerID = query.value(0).toInt();
         row.Folder = query.value(1).toInt();
-        row.Msg = messageOf(query.value(2).toByteArray());
+        row.Stored = query.value(2).toByteArray();
+        row.Msg = messageOf(row.Stored);
         row.Msg->setObjectName(QString());
         row.Mark = row.Msg->AccountName;
         rows.push_back(std::move(row));
@@ -627,16 +662,28 @@ QList<MailRow> MailStore::folderRows(int folder)
 
 MailBody MailStore::body(int innerId, qint64 most)
 {
-    // The database cuts the body: a preview of a body of megabytes carries only what it shows.
-    QSqlQuery query = most < 0 ? m_connection.exec(QStringLiteral("SELECT Text, length(Text) FROM MiniEMailData WHERE UID = ? AND InnerID = ?"),
-                                                   {m_uid, innerId})
-                               : m_connection.exec(QStringLiteral("SELECT substr(Text, 1, ?), length(Text) FROM MiniEMailData "
-                                                                  "WHERE UID = ? AND InnerID = ?"),
-                                                   {most, m_uid, innerId});
+    if (most < 0) {
+        QSqlQuery query = m_connection.exec(QStringLiteral("SELECT Text, length(Text) FROM MiniEMailData WHERE UID = ? AND InnerID = ?"),
+                                            {m_uid, innerId});
+        MailBody body;
+        if (query.next()) {
+            body.Text = query.value(0).toString();
+            body.Length = query.value(1).toLongLong();
+        }
+        return body;
+    }
+    // The length, and the beginning of a body longer than a preview shows, are kept beside the row
+    // (MiniEMailPreview, which the database derives from it): a preview of a body of megabytes
+    // reads neither it nor the stored message after it. A shorter body is read from its row.
+    QSqlQuery query = m_connection.exec(
+        QStringLiteral("SELECT COALESCE(p.TextLength, length(d.Text)), CASE WHEN p.Preview IS NOT NULL AND length(p.Preview) >= ? "
+                       "THEN substr(p.Preview, 1, ?) ELSE substr(d.Text, 1, ?) END FROM MiniEMailData d "
+                       "LEFT JOIN MiniEMailPreview p ON p.InnerID = d.InnerID WHERE d.UID = ? AND d.InnerID = ?"),
+        {most, most, most, m_uid, innerId});
     MailBody body;
     if (query.next()) {
-        body.Text = query.value(0).toString();
-        body.Length = query.value(1).toLongLong();
+        body.Length = query.value(0).toLongLong();
+        body.Text = query.value(1).toString();
     }
     return body;
 }
@@ -689,14 +736,18 @@ void MailStore::moveToDeleted(const QList<int> &innerIds)
     guard.commit();
 }
 
-void MailStore::deleteRows(const QList<int> &innerIds)
+void MailStore::deleteRows(const QList<int> &innerIds, int folder)
 {
     if (innerIds.isEmpty())
         return;
     QVariantList values{m_uid};
     const QString ids = idList(innerIds, values);
+    if (folder >= 0)
+        values << folder;
     data::TransactionGuard guard(m_connection);
-    m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE UID = ? AND InnerID IN (%1)").arg(ids), values);
+    m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE UID = ? AND InnerID IN (%1)").arg(ids)
+                                 + (folder >= 0 ? QStringLiteral(" AND Type = ?") : QString()),
+                             values);
     guard.commit();
 }
 

@@ -98,6 +98,9 @@ struct SendOutcome
     int Folder = mfDrafts;
     TSakMsg *Msg = nullptr;
     bool Sent = false;
+    // The row's blob as the run read it: the row is written over or deleted only while it holds
+    // that (empty: whatever it holds).
+    QByteArray Stored;
 };
 
 // A stored row read back with its message, or listed without it (Msg nullptr: a send run with a
@@ -108,6 +111,8 @@ struct StoredMail
     int Folder = mfInbox;
     std::unique_ptr<TSakMsg> Msg;
     QString Mark;
+    // The blob the message was read from (empty while it is not read).
+    QByteArray Stored;
 };
 
 // A stored row as its window reads it: the row's folder, the blob as it is stored (what a later
@@ -189,7 +194,10 @@ public:
     // are no longer settings.StoredVersion (another program stored it since it was read). The
     // version of the rows as stored now.
     QByteArray updateAccount(const QString &mark, const QString &newMark, const MailAccountSettings &settings);
-    void deleteAccount(const QString &mark);
+    // Deletes the account's settings (its mail stays). With readVersion (its StoredVersion when it
+    // was read) only while it is still that: else EMailChanged, deleting nothing, with the version
+    // stored now.
+    void deleteAccount(const QString &mark, const QByteArray &readVersion = QByteArray());
     // The account as stored now, with its password where it may be given out; false when the
     // person has no account of that mark.
     bool readRecord(const QString &mark, TAccountMsg &record);
@@ -202,8 +210,10 @@ public:
 
     // One transaction: a row per new message (Sent in mfSent, else mfOutbox), an outbox row that
     // was sent now moves to mfSent with the message as it went out (its Date, raw text), and the
-    // draft rows of the run are deleted.
-    void storeSendOutcome(const QList<SendOutcome> &outcomes);
+    // draft rows of the run are deleted. A row another program changed or moved since the run read
+    // it (see SendOutcome::Stored) is left as that program stored it: what went out of it is
+    // recorded as a new row of mfSent, and a draft stays. The subjects of the rows so left.
+    QStringList storeSendOutcome(const QList<SendOutcome> &outcomes);
     // One transaction: a row per message in the inbox, for the account mark, with its server id
     // recorded (see ReceivedIds); a message whose id the account has already is skipped. The
     // number of messages stored.
@@ -228,6 +238,9 @@ public:
     // The row's body: no more than its first most characters (all of it when most is negative),
     // so that a preview of a body of megabytes reads what it shows. Empty for a row that is gone.
     MailBody body(int innerId, qint64 most = -1);
+    // The length of the body of lines as body() gives it once stored: characters (a pair of
+    // surrogates is one) with each line's end, so that every window names one length for a body.
+    static qint64 bodyLength(const QStringList &lines);
     // A message's Date header as the message list shows it: local date and time written as
     // ReceiveTime is, or the header as it stands when it is no date.
     static QString shownSendTime(const QString &dateHeader);
@@ -243,7 +256,9 @@ public:
     void updateMessage(int innerId, TSakMsg &msg, const QString &readCondition = QString(),
                        const QVariantList &readValues = {}, QByteArray *stored = nullptr);
     void moveToDeleted(const QList<int> &innerIds);
-    void deleteRows(const QList<int> &innerIds);
+    // Deletes the person's rows for good; with folder (not -1) only those still in that folder,
+    // the one they were chosen in: a draft another program sent or moved meanwhile stays.
+    void deleteRows(const QList<int> &innerIds, int folder = -1);
 
 private:
     // Whether the account's password is stored (sealed): only when remembered and a box seals it.
@@ -264,8 +279,9 @@ private:
     // The person's accounts (mark and settings, passwords opened) that also meet condition, an SQL
     // text beginning " AND " over the columns of u (MiniEMailUser) with values bound to it.
     QList<std::pair<QString, MailAccountSettings>> readAccounts(const QString &condition, const QVariantList &values);
-    // Moves a row of the outbox that went out now to the sent folder with the message as it was sent.
-    void markSent(int innerId, TSakMsg &msg);
+    // Moves a row of the outbox that went out now to the sent folder with the message as it was
+    // sent, while the row holds read (any blob when read is empty); false when it did not.
+    bool markSent(int innerId, TSakMsg &msg, const QByteArray &read);
     // The new row's InnerID; written, when given, receives the blob stored.
     int insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped, QByteArray *written = nullptr);
     QString currentTime() const;

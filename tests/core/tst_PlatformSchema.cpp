@@ -42,7 +42,7 @@ const KnownTable kKnownTables[] = {
     {"aq_Columns1", false}, {"aq_ExcelTemp", false}, {"aq_EventsDemo", false}, {"User_aq", false},
     {"Priv_aq", false}, {"Flow_Link", false}, {"py", false}, {"serialno", false}, {"UserGroup", false},
     {"workgroup", false}, {"bggl_mail", false}, {"MiniEMailUser", false}, {"MiniEMailData", false},
-    {"MiniEMailAddrBook", false}, {"MiniEMailUserSecret", false}, {"MiniEMailReceived", false},
+    {"MiniEMailAddrBook", false}, {"MiniEMailUserSecret", false}, {"MiniEMailReceived", false}, {"MiniEMailPreview", false},
     {"tablefield", false},
     {"zv_Cells", true}, {"zv_columns", true}, {"zv_MasterDetail", true}, {"DecideUpdate", true},
 };

@@ -20,11 +20,16 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlDriver>
+
+#include <functional>
 #include "platform/mail/MailLoad.h"
 #include "platform/mail/MailWorker.h"
 #include <QtTest/QTest>
 
 #include <sodium.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace qiv::mail;
@@ -74,6 +79,8 @@ private slots:
     void sentTimeIsListedAsTheReceiveTimeIs();
     void aFolderListsItsColumnsAndABodyIsReadForOneRow_data();
     void aFolderListsItsColumnsAndABodyIsReadForOneRow();
+    void aPreviewReadsNoMoreOfTheRowThanItShows_data();
+    void aPreviewReadsNoMoreOfTheRowThanItShows();
     void workOffTheThreadCarriesItsResultOrItsRefusal_data();
     void workOffTheThreadCarriesItsResultOrItsRefusal();
 };
@@ -172,6 +179,20 @@ void addDrivers()
     QTest::addColumn<QString>("driver");
     QTest::newRow("SQLite") << QStringLiteral("SQLite");
     QTest::newRow("PostgreSQL") << QStringLiteral("PostgreSQL");
+}
+
+// The pages of the database file that connection reads in while work runs (its page cache's
+// misses): what a statement costs in reads, whatever the machine's speed.
+int pagesRead(qiv::data::SqlConnection &connection, const std::function<void()> &work)
+{
+    const QVariant handle = connection.database().driver()->handle();
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    int current = 0;
+    int highest = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 1);
+    work();
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0);
+    return current;
 }
 
 // The ids as a receive run reads them: on a thread and a connection of its own.
@@ -641,8 +662,8 @@ void tst_MailStore::sendOutcomeStoresAndRemovesDraftsTogether()
     QVERIFY(out[0].Msg->NewMailMsg);
     TSakMsg *fresh = message(&owner, QStringLiteral("新邮件"));
     QList<SendOutcome> outcomes;
-    outcomes.append({out[0].InnerID, out[0].Folder, out[0].Msg.get(), true});
-    outcomes.append({-1, mfDrafts, fresh, false});
+    outcomes.append({out[0].InnerID, out[0].Folder, out[0].Msg.get(), true, out[0].Stored});
+    outcomes.append({-1, mfDrafts, fresh, false, {}});
     store.storeSendOutcome(outcomes);
 
     QCOMPARE(count(f, QStringLiteral("InnerID = ?"), {draft}), 0);
@@ -663,7 +684,7 @@ void tst_MailStore::sendOutcomeStoresAndRemovesDraftsTogether()
         if (m.Folder == mfOutbox)
             outboxRow = &m;
     QVERIFY(outboxRow);
-    store.storeSendOutcome({{outboxRow->InnerID, mfOutbox, outboxRow->Msg.get(), true}});
+    store.storeSendOutcome({{outboxRow->InnerID, mfOutbox, outboxRow->Msg.get(), true, outboxRow->Stored}});
     QCOMPARE(count(f, QStringLiteral("UID = 1 AND Type = 0")), 0);
     QCOMPARE(count(f, QStringLiteral("UID = 1 AND Type = 1")), 2);
 }
@@ -681,7 +702,7 @@ void tst_MailStore::failedStoreKeepsTheDrafts()
                                         "WHEN NEW.Type = 1 BEGIN SELECT RAISE(ABORT, 'full'); END")));
     bool raised = false;
     try {
-        store.storeSendOutcome({{out[0].InnerID, out[0].Folder, out[0].Msg.get(), true}});
+        store.storeSendOutcome({{out[0].InnerID, out[0].Folder, out[0].Msg.get(), true, out[0].Stored}});
     } catch (const Exception &) {
         raised = true;
     }
@@ -696,7 +717,7 @@ void tst_MailStore::outboxRowSentLaterKeepsWhatWentOut()
     MailFixture f;
     QObject owner;
     MailStore store = f.store(1);
-    store.storeSendOutcome({{-1, mfDrafts, message(&owner, QStringLiteral("待发")), false}});
+    store.storeSendOutcome({{-1, mfDrafts, message(&owner, QStringLiteral("待发")), false, {}}});
     const std::vector<StoredMail> out = store.outgoing();
     QCOMPARE(out.size(), size_t(1));
     QCOMPARE(out[0].Folder, int(mfOutbox));
@@ -705,7 +726,7 @@ void tst_MailStore::outboxRowSentLaterKeepsWhatWentOut()
     asSent->Date = QStringLiteral("Tue, 15 Dec 2026 08:33:36 +0000");
     asSent->MessageId = QStringLiteral("<1@qiv.test>");
     asSent->RawLines = {QStringLiteral("Subject: 待发"), QString(), QStringLiteral("正文")};
-    store.storeSendOutcome({{out[0].InnerID, mfOutbox, asSent, true}});
+    store.storeSendOutcome({{out[0].InnerID, mfOutbox, asSent, true, {}}});
     const QList<MailRow> rows = store.folderRows(mfSent);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.at(0).InnerID, out[0].InnerID);
@@ -871,8 +892,15 @@ void tst_MailStore::storesOverAnotherProgramsChangeWriteNothing()
     QVERIFY_THROWS_EXCEPTION(EMailChanged, mine.updateAccount(mark, mark, read));
     QVERIFY(theirs.readAccount(mark, now));
     QCOMPARE(now.TrustedCerts, QStringList{QStringLiteral("AA:BB")});
+    // Nor is an account deleted that the other program stored since it was read.
+    MailAccountSettings seen;
+    QVERIFY(mine.readAccount(mark, seen));
+    theirs.trustCertificate(mark, QStringLiteral("CC:DD"));
+    QVERIFY_THROWS_EXCEPTION(EMailChanged, mine.deleteAccount(mark, seen.StoredVersion));
+    QVERIFY(theirs.readAccount(mark, now));
+    QVERIFY(mine.readAccount(mark, seen));
     // An account the other program deleted is said to be gone.
-    theirs.deleteAccount(mark);
+    theirs.deleteAccount(mark, seen.StoredVersion);
     try {
         mine.updateAccount(mark, mark, read);
         QFAIL("stored an account another program deleted");
@@ -881,6 +909,28 @@ void tst_MailStore::storesOverAnotherProgramsChangeWriteNothing()
     } catch (const EMailError &e) {
         QVERIFY(e.Message.contains(QStringLiteral("不存在")));
     }
+
+    // A send run stores over a draft or an outbox row only as it read them: those the other program
+    // stored while they went out stay as it stored them, and what went out is recorded as sent.
+    QObject owner;
+    mine.insertDraft(*message(&owner, QStringLiteral("草稿")));
+    mine.storeSendOutcome({{-1, mfDrafts, message(&owner, QStringLiteral("待发")), false, {}}});
+    std::vector<StoredMail> sending = mine.outgoing();
+    QCOMPARE(sending.size(), size_t(2));
+    QList<SendOutcome> outcomes;
+    for (const StoredMail &row : sending) {
+        theirs.updateMessage(row.InnerID, *message(&owner, QStringLiteral("他改的") + row.Msg->Subject));
+        outcomes.append({row.InnerID, row.Folder, row.Msg.get(), true, row.Stored});
+    }
+    QCOMPARE(mine.storeSendOutcome(outcomes).size(), 2);
+    QCOMPARE(db.count(QStringLiteral("Type = ? AND Subject = ?"), {int(mfDrafts), QStringLiteral("他改的草稿")}), 1);
+    QCOMPARE(db.count(QStringLiteral("Type = ? AND Subject = ?"), {int(mfOutbox), QStringLiteral("他改的待发")}), 1);
+    QCOMPARE(db.count(QStringLiteral("Type = ? AND Subject IN (?, ?)"), {int(mfSent), QStringLiteral("草稿"), QStringLiteral("待发")}), 2);
+    // Drafts chosen for deletion go only while they are drafts: one the other program moved stays.
+    const int moved = sending.front().Folder == mfDrafts ? sending.front().InnerID : sending.back().InnerID;
+    otherConnection->execCommand(QStringLiteral("UPDATE MiniEMailData SET Type = ? WHERE InnerID = ?"), {int(mfOutbox), moved});
+    mine.deleteRows({moved}, mfDrafts);
+    QCOMPARE(db.count(QStringLiteral("InnerID = ?"), {moved}), 1);
 
     AddressBook book(db.connection(), 1);
     const AddrEntry first{QStringLiteral("张三"), QStringLiteral("zhang@x"), QStringLiteral("张三"), QStringLiteral("张三"), {}};
@@ -1006,7 +1056,7 @@ void tst_MailStore::sentTimeIsListedAsTheReceiveTimeIs()
     MailStore store = f.store(1);
     TSakMsg *msg = message(&owner, QStringLiteral("已发送"));
     msg->Date = dateHeader;
-    store.storeSendOutcome({{-1, mfDrafts, msg, true}});
+    store.storeSendOutcome({{-1, mfDrafts, msg, true, {}}});
     const QList<MailRow> rows = store.folderRows(mfSent);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.at(0).SendTime, listed);
@@ -1064,6 +1114,62 @@ void tst_MailStore::aFolderListsItsColumnsAndABodyIsReadForOneRow()
     const MailBody gone = store.body(first.InnerID, 6);
     QVERIFY(gone.Text.isEmpty());
     QCOMPARE(gone.Length, qint64(0));
+}
+
+void tst_MailStore::aPreviewReadsNoMoreOfTheRowThanItShows_data()
+{
+    QTest::addColumn<int>("bodyChars");
+    QTest::addColumn<int>("attachmentBytes");
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("long body") << 4000000 << 0 << QString();
+    QTest::newRow("short body beside a large message") << 20 << 8000000 << QString();
+    QTest::newRow("long body written by another program") << 4000000 << 0 << QStringLiteral("other program");
+    QTest::newRow("long body stored by an older program") << 4000000 << 0 << QStringLiteral("older program");
+}
+
+// The preview of a row shows the beginning of its body and the length of the whole, and reads
+// for that no more than a small part of the row: a body of megabytes, or the message stored beside
+// a short one, is not read to show its first lines. It holds for a body another program writes
+// straight into the table, and for the rows of a database stored before the lengths were kept.
+void tst_MailStore::aPreviewReadsNoMoreOfTheRowThanItShows()
+{
+    QFETCH(int, bodyChars);
+    QFETCH(int, attachmentBytes);
+    QFETCH(QString, writer);
+    constexpr int shown = 100000;
+    MailFixture f;
+    QObject owner;
+    TSakMsg *msg = received(&owner, QStringLiteral("大邮件"), QStringLiteral("u1"));
+    QString line = QStringLiteral("正文") + QString(bodyChars - 2, QLatin1Char('x'));
+    msg->Text = {line};
+    if (attachmentBytes > 0)
+        msg->Attachments = {TSakAttachment{QStringLiteral("大.bin"), {}, false, QByteArray(attachmentBytes, 'a'), {}}};
+    if (writer == QLatin1String("older program")) {
+        for (const char *event : {"insert", "update", "delete"})
+            f.connection().execCommand(QStringLiteral("DROP TRIGGER qiv_derive_MiniEMailPreview_%1").arg(QLatin1String(event)));
+    }
+    QCOMPARE(f.store(1).storeReceived({msg}, QStringLiteral("zhang@qiv.test")), 1);
+    const int id = f.store(1).folderRows(mfInbox).first().InnerID;
+    if (writer == QLatin1String("other program")) {
+        line = QStringLiteral("改过的正文") + QString(bodyChars, QLatin1Char('y'));
+        f.otherProgram()->execCommand(QStringLiteral("UPDATE MiniEMailData SET Text = ? WHERE InnerID = ?"),
+                                      {line + QStringLiteral("\r\n"), id});
+    } else if (writer == QLatin1String("older program")) {
+        qiv::core::ensurePlatformSchema(f.connection().database(), QStringLiteral("aq"));
+    }
+    const QString whole = line + QStringLiteral("\r\n");
+
+    const std::unique_ptr<qiv::data::SqlConnection> fresh = f.otherProgram();
+    MailBody preview;
+    const int pages = pagesRead(*fresh, [&] { preview = MailStore(*fresh, 1, nullptr).body(id, shown); });
+    QCOMPARE(preview.Text, whole.left(shown));
+    QCOMPARE(preview.Length, qint64(whole.size()));
+    const int rowPages = (whole.toUtf8().size() + attachmentBytes) / 4096;
+    QVERIFY2(pages < rowPages / 4, qPrintable(QStringLiteral("%1 of the row's %2 pages read").arg(pages).arg(rowPages)));
+    // Asked for all of it, the body is read whole.
+    QCOMPARE(MailStore(*fresh, 1, nullptr).body(id).Text, whole);
+    f.store(1).deleteRows({id});
+    QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailPreview")).toInt(), 0);
 }
 
 void tst_MailStore::workOffTheThreadCarriesItsResultOrItsRefusal_data() { addDrivers(); }

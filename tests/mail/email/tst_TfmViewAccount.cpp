@@ -182,17 +182,25 @@ void tst_TfmViewAccount::deleteAnnouncesOnlyStoredAccounts_data()
 {
     QTest::addColumn<bool>("madeHere");
     QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("changedElsewhere");
     QTest::addColumn<QStringList>("left");
     QTest::addColumn<QStringList>("deletedMarks");
-    QTest::newRow("stored, OK") << false << int(qiv::ui::IDOK) << QStringList{"a@qiv.test"} << QStringList{"b@qiv.test"};
-    QTest::newRow("stored, cancel") << false << int(qiv::ui::IDCANCEL) << QStringList{"a@qiv.test", "b@qiv.test"} << QStringList{};
-    QTest::newRow("made here, OK") << true << int(qiv::ui::IDOK) << QStringList{"a@qiv.test"} << QStringList{};
+    using qiv::core::DesignStore;
+    QTest::newRow("stored, OK") << false << int(qiv::ui::IDOK) << 0 << QStringList{"a@qiv.test"} << QStringList{"b@qiv.test"};
+    QTest::newRow("stored, cancel") << false << int(qiv::ui::IDCANCEL) << 0 << QStringList{"a@qiv.test", "b@qiv.test"}
+                                    << QStringList{};
+    QTest::newRow("made here, OK") << true << int(qiv::ui::IDOK) << 0 << QStringList{"a@qiv.test"} << QStringList{};
+    QTest::newRow("changed elsewhere, 取消") << false << int(qiv::ui::IDOK) << int(DesignStore::BackToEdit)
+                                            << QStringList{"a@qiv.test", "b@qiv.test"} << QStringList{};
+    QTest::newRow("changed elsewhere, 覆盖") << false << int(qiv::ui::IDOK) << int(DesignStore::Overwrite)
+                                            << QStringList{"a@qiv.test"} << QStringList{"b@qiv.test"};
 }
 
 void tst_TfmViewAccount::deleteAnnouncesOnlyStoredAccounts()
 {
     QFETCH(bool, madeHere);
     QFETCH(int, answer);
+    QFETCH(int, changedElsewhere);
     QFETCH(QStringList, left);
     QFETCH(QStringList, deletedMarks);
     add(QStringLiteral("a@qiv.test"));
@@ -212,10 +220,17 @@ void tst_TfmViewAccount::deleteAnnouncesOnlyStoredAccounts()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     clickRow(dialog.DBGrid1, 1);
+    if (changedElsewhere != 0) {
+        // Another program stores the account after the list read it.
+        const std::unique_ptr<qiv::data::SqlConnection> connection = m_fixture->otherProgram();
+        MailStore(*connection, 7, &m_fixture->box()).trustCertificate(QStringLiteral("b@qiv.test"), QStringLiteral("AA:BB"));
+    }
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("viewAccount.delete"), answer);
+    if (changedElsewhere != 0)
+        answers.answer(QStringLiteral("design.changedElsewhere"), changedElsewhere);
     QTest::mouseClick(dialog.BtnDelAccount, Qt::LeftButton);
-    QCOMPARE(answers.asked().size(), 1);
+    QCOMPARE(answers.asked().size(), changedElsewhere != 0 ? 2 : 1);
     QCOMPARE(answers.asked().first().text, QStringLiteral("你确实要删除帐户[b@qiv.test]吗？"));
     QCOMPARE(answers.asked().first().caption, QStringLiteral("询问"));
     QCOMPARE(rows(dialog.DBGrid1), left);

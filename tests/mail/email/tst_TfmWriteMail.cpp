@@ -26,6 +26,7 @@
 #include <QtGui/QTextDocument>
 
 #include "mail/email/AttachmentList.h"
+#include "tests/core/ModalDriver_helper.h"
 #include "mail/email/BoundedText.h"
 
 #include "core/DesignStore.h"
@@ -49,6 +50,8 @@ private slots:
     void sendFillsTheMessageFromTheSenderAccount();
     void failedStoreAtClosingKeepsTheWindowOpen();
     void aLargeMessageOpensBoundedAndKeepsItsBody();
+    void longFieldsAreShownCutAndKeptWhole_data();
+    void longFieldsAreShownCutAndKeptWhole();
     void aStoredMessageIsReadOffTheWindowsThread();
     void theWholeBodyIsLaidInWhileTheWindowAnswers();
     void closingWhileTheWholeBodyIsLaidInIsSafe();
@@ -293,9 +296,53 @@ void tst_TfmWriteMail::failedStoreAtClosingKeepsTheWindowOpen()
     QCOMPARE(window.EdtT->text(), QStringLiteral("草稿"));
 }
 
+void tst_TfmWriteMail::longFieldsAreShownCutAndKeptWhole_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("as read") << false;
+    QTest::newRow("edited") << true;
+}
+
+// A subject and a recipient list longer than a field holds are shown cut, and the field says so;
+// the message made from the window keeps them whole unless the user changed the field.
+void tst_TfmWriteMail::longFieldsAreShownCutAndKeptWhole()
+{
+    QFETCH(bool, edited);
+    MailFixture f;
+    MailStore store = f.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    TSakMsg msg;
+    msg.AccountName = account.MailMark;
+    msg.Subject = QStringLiteral("主题") + QString(40000, QLatin1Char('s'));
+    QStringList recipients;
+    for (int i = 0; i < 3000; ++i)
+        recipients << QStringLiteral("li%1@qiv.test").arg(i);
+    msg.SendTo = recipients.join(QLatin1Char(','));
+    msg.Text = {QStringLiteral("正文")};
+    const int id = store.insertDraft(msg);
+    TSakMsg shown;
+    TfmWriteMail window(&shown, {account}, &store);
+    QVERIFY(load(window, id));
+    window.show();
+    for (QLineEdit *edit : {window.EdtT, window.EdtR}) {
+        QVERIFY(edit->text().size() < (edit == window.EdtT ? msg.Subject : msg.SendTo).size());
+        QVERIFY2(edit->toolTip().contains(QString::number((edit == window.EdtT ? msg.Subject : msg.SendTo).size())),
+                 qPrintable(edit->toolTip()));
+    }
+    if (edited) {
+        window.EdtT->setFocus();
+        QTest::keyClick(window.EdtT, Qt::Key_End);
+        QTest::keyClick(window.EdtT, Qt::Key_Backspace);
+    }
+    window.FillMessage();
+    QCOMPARE(shown.Subject, edited ? window.EdtT->text() : msg.Subject);
+    QCOMPARE(shown.SendTo, msg.SendTo);
+}
+
 // A received message of one line of 1.5 million characters and 2,000 parts: the window lays out a
 // bounded text in lines of bounded length and lists a bounded number of attachments; the rest is
-// a click away, and what the window stores keeps the body whole.
+// a click away, and what the window stores keeps the body whole. Every list names the attachments
+// as the message list does, the unnamed and those of one name each under a name of its own.
 void tst_TfmWriteMail::aLargeMessageOpensBoundedAndKeepsItsBody()
 {
     MailFixture f;
@@ -308,6 +355,11 @@ void tst_TfmWriteMail::aLargeMessageOpensBoundedAndKeepsItsBody()
     msg.Text = {QStringLiteral("开头"), line};
     for (int i = 0; i < 2000; ++i)
         msg.Attachments.append(TSakAttachment{QStringLiteral("附件%1.txt").arg(i), QString(), false, QByteArray("x"), QString()});
+    for (const int unnamed : {0, 1, 1999})
+        msg.Attachments[unnamed].FileName.clear();
+    msg.Attachments[3].FileName = msg.Attachments[2].FileName;
+    const QStringList first{QStringLiteral("附件1"), QStringLiteral("附件2"), QStringLiteral("附件2.txt"),
+                            QStringLiteral("附件2 (2).txt")};
     const int id = store.insertDraft(msg);
     TfmWriteMail window(&msg, {account}, &store);
     QVERIFY(load(window, id));
@@ -318,19 +370,24 @@ void tst_TfmWriteMail::aLargeMessageOpensBoundedAndKeepsItsBody()
     for (QTextBlock b = shown->begin(); b.isValid(); b = b.next())
         QVERIFY(b.length() <= kLongestShownLine + 1);
     QVERIFY(window.Editor->isReadOnly());
+    // The body's length is the one the message list gives it.
+    QCOMPARE(window.BtnWholeText->text(), wholeTextCaption(store.body(id, 10).Length));
     QCOMPARE(window.AttachView->count(), kListedAttachments);
+    for (int i = 0; i < first.size(); ++i)
+        QCOMPARE(window.AttachView->item(i)->text(), first[i]);
     QVERIFY(window.BtnAllAttach->isVisible());
 
-    // Answered from inside the list's own loop; kept alive for a timer that fires after a failure.
-    const auto listed = std::make_shared<int>(-1);
-    QTimer::singleShot(0, this, [listed] {
-        if (auto *list = qobject_cast<AttachmentList *>(QApplication::activeModalWidget())) {
-            *listed = list->List->model()->rowCount();
-            list->reject();
-        }
+    // Answered from inside the list's own loop, which opens once the names are made.
+    QStringList listed;
+    qiv::test::onModal<AttachmentList>([&](AttachmentList *list) {
+        for (int row = 0; row < list->List->model()->rowCount(); ++row)
+            listed << list->List->model()->index(row, 0).data().toString();
+        list->reject();
     });
     QTest::mouseClick(window.BtnAllAttach, Qt::LeftButton);
-    QCOMPARE(*listed, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 2000, 30000);
+    QCOMPARE(listed.mid(0, first.size()), first);
+    QCOMPARE(listed.last(), QStringLiteral("附件2000"));
 
     QVERIFY(window.BtnWholeText->isVisible());
     QTest::mouseClick(window.BtnWholeText, Qt::LeftButton);

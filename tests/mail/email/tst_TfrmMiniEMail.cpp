@@ -162,6 +162,8 @@ private slots:
     void deleteMovesOrRemovesTheSelectedRows_data();
     void deleteMovesOrRemovesTheSelectedRows();
     void deleteWithoutSelectionAsksNothing();
+    void deletingALargeRowLeavesTheFormAnswering_data();
+    void deletingALargeRowLeavesTheFormAnswering();
     void keysMoveTheChosenRow();
     void titleClickSortsTheRows();
     void doubleClickOpensTheRowsMessage();
@@ -180,6 +182,8 @@ private slots:
     void saveAttachmentsEntrySavesThemAll_data();
     void saveAttachmentsEntrySavesThemAll();
     void savedNamesAreCleanedAndExistingOnesAsked();
+    void savingAllAsksOnceAboutTheNamesAlreadyThere_data();
+    void savingAllAsksOnceAboutTheNamesAlreadyThere();
     void duplicateAndUnnamedAttachmentsKeepNamesOfTheirOwn();
     void allAttachmentsGoOnlyIntoTheFolderChosen();
     void manyAttachmentsOpenAsOneList();
@@ -705,29 +709,39 @@ void tst_TfrmMiniEMail::deleteMovesOrRemovesTheSelectedRows_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<int>("folder");
+    QTest::addColumn<int>("choose");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("question");
-    QTest::addColumn<int>("leftInFolder");
+    QTest::addColumn<QStringList>("left");
     QTest::addColumn<int>("inDeleted");
     QTest::addColumn<int>("inTable");
     const QString toBin = QStringLiteral("要将已选中的邮件删除到回收站中吗？");
     const QString forGood = QStringLiteral("要彻底删除选中的邮件吗？");
-    QTest::newRow("收件箱 确定") << 0 << int(mfInbox) << int(qiv::ui::IDOK) << toBin << 1 << 2 << 3;
-    QTest::newRow("发件箱 确定") << 1 << int(mfOutbox) << int(qiv::ui::IDOK) << toBin << 1 << 2 << 3;
-    QTest::newRow("已发送 确定") << 2 << int(mfSent) << int(qiv::ui::IDOK) << toBin << 1 << 2 << 3;
-    QTest::newRow("收件箱 取消") << 0 << int(mfInbox) << int(qiv::ui::IDCANCEL) << toBin << 3 << 0 << 3;
-    QTest::newRow("已删除 确定") << 3 << int(mfDeleted) << int(qiv::ui::IDOK) << forGood << 1 << 1 << 1;
-    QTest::newRow("草稿 确定") << 4 << int(mfDrafts) << int(qiv::ui::IDOK) << forGood << 1 << 0 << 1;
-    QTest::newRow("草稿 取消") << 4 << int(mfDrafts) << int(qiv::ui::IDCANCEL) << forGood << 3 << 0 << 3;
+    const int ctrl = int(Qt::ControlModifier);
+    const int shift = int(Qt::ShiftModifier);
+    const QStringList second{QStringLiteral("二")};
+    const QStringList all{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")};
+    QTest::newRow("收件箱 确定") << 0 << int(mfInbox) << ctrl << int(qiv::ui::IDOK) << toBin << second << 2 << 3;
+    QTest::newRow("发件箱 确定") << 1 << int(mfOutbox) << ctrl << int(qiv::ui::IDOK) << toBin << second << 2 << 3;
+    QTest::newRow("已发送 确定") << 2 << int(mfSent) << ctrl << int(qiv::ui::IDOK) << toBin << second << 2 << 3;
+    QTest::newRow("收件箱 取消") << 0 << int(mfInbox) << ctrl << int(qiv::ui::IDCANCEL) << toBin << all << 0 << 3;
+    QTest::newRow("已删除 确定") << 3 << int(mfDeleted) << ctrl << int(qiv::ui::IDOK) << forGood << second << 1 << 1;
+    QTest::newRow("草稿 确定") << 4 << int(mfDrafts) << ctrl << int(qiv::ui::IDOK) << forGood << second << 0 << 1;
+    QTest::newRow("草稿 取消") << 4 << int(mfDrafts) << ctrl << int(qiv::ui::IDCANCEL) << forGood << all << 0 << 3;
+    QTest::newRow("收件箱 shift 确定") << 0 << int(mfInbox) << shift << int(qiv::ui::IDOK) << toBin << QStringList() << 3 << 3;
+    QTest::newRow("已删除 shift 确定") << 3 << int(mfDeleted) << shift << int(qiv::ui::IDOK) << forGood << QStringList() << 0 << 0;
 }
 
+// The first row is clicked and the third clicked with choose held: Ctrl adds the third, Shift
+// the rows from the first to the third. The rows chosen are moved or deleted after one question.
 void tst_TfrmMiniEMail::deleteMovesOrRemovesTheSelectedRows()
 {
     QFETCH(int, tab);
     QFETCH(int, folder);
+    QFETCH(int, choose);
     QFETCH(int, answer);
     QFETCH(QString, question);
-    QFETCH(int, leftInFolder);
+    QFETCH(QStringList, left);
     QFETCH(int, inDeleted);
     QFETCH(int, inTable);
     for (const char *s : {"一", "二", "三"})
@@ -737,16 +751,15 @@ void tst_TfrmMiniEMail::deleteMovesOrRemovesTheSelectedRows()
     QVERIFY(form);
     clickTab(*form, tab);
     clickRow(*form, 0);
-    clickRow(*form, 2, Qt::ControlModifier);
+    clickRow(*form, 2, Qt::KeyboardModifiers(choose));
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("miniEMail.delete"), answer);
     QTest::mouseClick(form->BtnDel, Qt::LeftButton);
     QCOMPARE(answers.asked().size(), 1);
     QCOMPARE(answers.asked().first().text, question);
     QCOMPARE(answers.asked().first().caption, QStringLiteral("询问"));
-    QCOMPARE(form->QryMailData->RecordCount(), leftInFolder);
-    if (leftInFolder == 1)
-        QCOMPARE(subjects(*form), QStringList{QStringLiteral("二")});
+    QVERIFY(QTest::qWaitFor([&] { return !form->isDeleting(); }, 60000));
+    QCOMPARE(subjects(*form), left);
     qiv::data::SqlConnection &db = m_fixture->connection();
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE UID = 7 AND Type = ?"), {int(mfDeleted)}).toInt(),
              inDeleted);
@@ -771,6 +784,52 @@ void tst_TfrmMiniEMail::deleteWithoutSelectionAsksNothing()
     QCOMPARE(m_fixture->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData")).toInt(), 1);
 }
 
+void tst_TfrmMiniEMail::deletingALargeRowLeavesTheFormAnswering_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("folder");
+    QTest::addColumn<int>("inDeleted");
+    QTest::newRow("收件箱") << 0 << int(mfInbox) << 1;
+    QTest::newRow("已删除") << 3 << int(mfDeleted) << 0;
+}
+
+// 删除 of a row of tens of megabytes returns at once: the row leaves the list, the form's thread
+// turns (a timer ticks) while the database moves or frees it, and the folders then show it where
+// it went.
+void tst_TfrmMiniEMail::deletingALargeRowLeavesTheFormAnswering()
+{
+    QFETCH(int, tab);
+    QFETCH(int, folder);
+    QFETCH(int, inDeleted);
+    storeIn(folder, QStringLiteral("大邮件"), 7, TSakMsg::prNormal,
+            {TSakAttachment{QStringLiteral("大.bin"), {}, false, QByteArray(30000000, 'a'), {}}});
+    storeIn(folder, QStringLiteral("小邮件"));
+    auto form = openForm();
+    QVERIFY(form);
+    clickTab(*form, tab);
+    clickRow(*form, 0);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("miniEMail.delete"), qiv::ui::IDOK);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        if (form->isDeleting())
+            ++ticks;
+    });
+    timer.start(0);
+    QTest::mouseClick(form->BtnDel, Qt::LeftButton);
+    QVERIFY(form->isDeleting());
+    QCOMPARE(subjects(*form), QStringList{QStringLiteral("小邮件")});
+    QVERIFY(QTest::qWaitFor([&] { return !form->isDeleting(); }, 60000));
+    timer.stop();
+    QVERIFY2(ticks > 0, "the form's thread was held while the row was deleted");
+    QCOMPARE(subjects(*form), QStringList{QStringLiteral("小邮件")});
+    QCOMPARE(m_fixture->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Type = ?"), {int(mfDeleted)}).toInt(),
+             inDeleted + (folder == mfDeleted ? 1 : 0));
+    clickTab(*form, 3);
+    QCOMPARE(subjects(*form).contains(QStringLiteral("大邮件")), inDeleted == 1);
+}
+
 void tst_TfrmMiniEMail::keysMoveTheChosenRow()
 {
     for (const char *subject : {"一", "二", "三"})
@@ -787,6 +846,7 @@ void tst_TfrmMiniEMail::keysMoveTheChosenRow()
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("miniEMail.delete"), qiv::ui::IDOK);
     QTest::mouseClick(form->BtnDel, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !form->isDeleting(); }, 60000));
     QCOMPARE(subjects(*form), QStringList{QStringLiteral("一")});
     // A plain click chooses the row alone again.
     clickRow(*form, 0);
@@ -1321,6 +1381,56 @@ void tst_TfrmMiniEMail::savedNamesAreCleanedAndExistingOnesAsked()
                           QStringLiteral("报告.txt"), QStringLiteral("第一行第二行.txt")}));
     QCOMPARE(readFile(QDir(home.path()).filePath(QStringLiteral("bash_aliases"))), QByteArray("alias ls='rm -rf ~'"));
     QCOMPARE(readFile(QDir(home.path()).filePath(QStringLiteral("报告.txt"))), QByteArray("旧的"));
+}
+
+void tst_TfrmMiniEMail::savingAllAsksOnceAboutTheNamesAlreadyThere_data()
+{
+    QTest::addColumn<int>("there");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    const QString one = QStringLiteral("miniEMail.overwrite");
+    const QString many = QStringLiteral("miniEMail.overwriteAll");
+    QTest::newRow("none there") << 0 << QString() << 0 << false;
+    QTest::newRow("one there, replaced") << 1 << one << int(qiv::ui::IDYES) << true;
+    QTest::newRow("one there, kept") << 1 << one << int(qiv::ui::IDNO) << false;
+    QTest::newRow("many there, all replaced") << 4 << many << int(qiv::ui::IDYES) << true;
+    QTest::newRow("many there, skipped") << 4 << many << int(qiv::ui::IDNO) << false;
+    QTest::newRow("many there, stopped") << 4 << many << int(qiv::ui::IDCANCEL) << false;
+}
+
+// "保存附件..." into a folder that holds some of the names already asks once, whatever their
+// number: one by its name, several together (replace all, skip them, stop); the names that were
+// not there are saved in every case, and those there are written over only on 是.
+void tst_TfrmMiniEMail::savingAllAsksOnceAboutTheNamesAlreadyThere()
+{
+    QFETCH(int, there);
+    QFETCH(QString, question);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    QTemporaryDir folder;
+    QList<TSakAttachment> attachments;
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("附件%1.txt").arg(i);
+        attachments.append(TSakAttachment{name, {}, false, QByteArray("新的") + QByteArray::number(i), {}});
+        if (i < there)
+            QVERIFY(writeFile(folder.filePath(name), "旧的"));
+    }
+    storeIn(mfInbox, QStringLiteral("附件"), 7, TSakMsg::prNormal, attachments);
+    TfrmMiniEMail::saveFolderChooser() = [&](QWidget *, const QString &) { return folder.path(); };
+    auto form = openForm();
+    QVERIFY(form);
+    QVERIFY(listAttachments(*form));
+    ScriptedAnswers answers;
+    if (!question.isEmpty())
+        answers.answer(question, answer);
+    QVERIFY(saveAll(*form));
+    QCOMPARE(answers.askedContexts(), question.isEmpty() ? QStringList() : QStringList{question});
+    if (there > 1)
+        QVERIFY2(answers.asked().front().text.contains(QString::number(there)), qPrintable(answers.asked().front().text));
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(readFile(folder.filePath(QStringLiteral("附件%1.txt").arg(i))),
+                 i < there && !replaced ? QByteArray("旧的") : QByteArray("新的") + QByteArray::number(i));
 }
 
 // Two attachments of one name, and unnamed ones (whose "附件N" another attachment may bear), are
