@@ -709,20 +709,22 @@ bool ReportDesigner::saveClicked()
 bool ReportDesigner::saveAsClicked()
 {
     QDir().mkpath(m_folder);
-    const QString start = m_form->FileName().isEmpty() ? m_folder : m_form->FileName();
-    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("保存报表"), start, kLayoutFilter);
-    if (fileName.isEmpty())
-        return false;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".qrp");
-    // The report folder's lists and the cells show layouts by their file names: none may show as
-    // another's or break over lines.
-    if (const QString problem = qiv::core::reportFileNameProblem(fileName); !problem.isEmpty()) {
+    QString start = m_form->FileName().isEmpty() ? m_folder : m_form->FileName();
+    for (;;) {
+        QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("保存报表"), start, kLayoutFilter);
+        if (fileName.isEmpty())
+            return false;
+        if (QFileInfo(fileName).suffix().isEmpty())
+            fileName += QStringLiteral(".qrp");
+        // The report folder's lists and the cells show layouts by their file names: none may show
+        // as another's or break over lines. The dialog comes back with the name to mend it.
+        const QString problem = qiv::core::reportFileNameProblem(fileName);
+        if (problem.isEmpty())
+            return saveTo(fileName);
         qiv::ui::messageBox(this, QStringLiteral("reportDesigner.badFileName"), problem, windowTitle(), qiv::ui::Buttons::Ok,
                             qiv::ui::Icon::Warning);
-        return false;
+        start = fileName;
     }
-    return saveTo(fileName);
 }
 
 bool ReportDesigner::maySaveChanges()
@@ -1004,6 +1006,13 @@ void ReportDesigner::panelEdited()
         o.wordWrap = m_wrap->isChecked();
         if (m_align->currentIndex() >= 0)
             o.align = m_align->currentData().toInt();
+        if (o.rect != layout().pages[m_page].objects[m_object].rect && page.bandOf(o) < 0) {
+            // Refused as the mouse refuses it: outside every band it would never print. The boxes
+            // show the place of before first, so the focus the message takes edits nothing again.
+            refreshPanel();
+            refuseOutsideBands();
+            return;
+        }
     } else if (m_band >= 0 && m_panel->currentIndex() == 2) {
         ReportBand &b = page.bands[m_band];
         b.type = BandType(m_bandType->currentData().toInt());
