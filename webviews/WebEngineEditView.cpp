@@ -23,6 +23,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTimer>
 #include <QtCore/QMimeData>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QClipboard>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QGuiApplication>
@@ -154,6 +155,17 @@ bool WebEngineEditView::eventFilter(QObject *watched, QEvent *event)
     // when a key or a mouse button is let go, which is when a selection has moved.
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease)
         m_view->page()->runJavaScript(kReport, kEditorWorld);
+    // Tab in a table cell goes to the next cell rather than into the text; the caret is in a cell
+    // when the table commands are on.
+    if (event->type() == QEvent::KeyPress && !m_browse && m_states.value(IDM_INSERTCELL) == StatusEnabled) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            run(call("nextCell", {forward}));
+            return true;
+        }
+    }
     return HtmlEditView::eventFilter(watched, event);
 }
 
@@ -465,7 +477,7 @@ void WebEngineEditView::insertTable(int rows, int columns, const QString &tableA
     for (int r = 0; r < rows; ++r) {
         html += QStringLiteral("<tr>");
         for (int c = 0; c < columns; ++c)
-            html += QStringLiteral("<td %1>&nbsp;</td>").arg(cellAttributes.trimmed());
+            html += QStringLiteral("<td %1><br></td>").arg(cellAttributes.trimmed());
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</tbody></table>");

@@ -160,7 +160,9 @@
         if (a.name !== 'colspan' && a.name !== 'rowspan') cell.setAttribute(a.name, a.value);
       }
     }
-    cell.innerHTML = '&nbsp;';
+    // An empty cell holds the line break the browser keeps in an empty block; typing replaces it,
+    // where a space would stay beside what is typed.
+    cell.innerHTML = '<br>';
     return cell;
   }
 
@@ -348,6 +350,27 @@
         }
       }
       changed();
+    },
+    // Tab in a table cell: the next cell of the table (before: the one before), its content
+    // selected, so that typing replaces it; at either end the caret stays. False outside a cell.
+    nextCell: function (forward) {
+      var cell = currentCell();
+      if (!cell) return false;
+      var isTable = function (n) { return n.tagName === 'TABLE'; };
+      var table = closest(cell, isTable);
+      var cells = Array.prototype.slice.call(table.querySelectorAll('td, th')).filter(function (c) {
+        return closest(c.parentElement, isTable) === table;
+      });
+      var to = cells[cells.indexOf(cell) + (forward ? 1 : -1)];
+      if (to) {
+        var range = document.createRange();
+        range.selectNodeContents(to);
+        var sel = window.getSelection();
+        sel.removeAllRanges();
+        sel.addRange(range);
+      }
+      report();
+      return true;
     },
     setDesign: function (on) {
       document.designMode = on ? 'on' : 'off';

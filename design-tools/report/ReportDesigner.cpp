@@ -719,25 +719,28 @@ bool ReportDesigner::saveAsClicked()
     QString why;
     if (!qiv::text::makeFolder(m_folder, &why))
         return refused(m_folder, why);
-    const QString start = m_form->FileName().isEmpty() ? m_folder : m_form->FileName();
-    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("保存报表"), start, kLayoutFilter);
-    if (fileName.isEmpty())
-        return false;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".qrp");
-    // The report folder's lists and the cells show layouts by their file names: none may show as
-    // another's or break over lines.
-    if (const QString problem = qiv::core::reportFileNameProblem(fileName); !problem.isEmpty()) {
+    QString start = m_form->FileName().isEmpty() ? m_folder : m_form->FileName();
+    for (;;) {
+        QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("保存报表"), start, kLayoutFilter);
+        if (fileName.isEmpty())
+            return false;
+        if (QFileInfo(fileName).suffix().isEmpty())
+            fileName += QStringLiteral(".qrp");
+        // The report folder's lists and the cells show layouts by their file names: none may show
+        // as another's or break over lines. The dialog comes back with the name to mend it.
+        const QString problem = qiv::core::reportFileNameProblem(fileName);
+        if (problem.isEmpty()) {
+            // The folder chosen is held for the save: a link swapped in its place leads nowhere,
+            // and a name that counts from wherever the program stands is none.
+            const qiv::text::ChosenFileFolder folder(fileName);
+            if (!folder.isHeld())
+                return refused(fileName, folder.errorString());
+            return saveTo(fileName);
+        }
         qiv::ui::messageBox(this, QStringLiteral("reportDesigner.badFileName"), problem, windowTitle(), qiv::ui::Buttons::Ok,
                             qiv::ui::Icon::Warning);
-        return false;
+        start = fileName;
     }
-    // The folder chosen is held for the save: a link swapped in its place leads nowhere, and a
-    // name that counts from wherever the program stands is none.
-    const qiv::text::ChosenFileFolder folder(fileName);
-    if (!folder.isHeld())
-        return refused(fileName, folder.errorString());
-    return saveTo(fileName);
 }
 
 bool ReportDesigner::maySaveChanges()
@@ -1019,6 +1022,13 @@ void ReportDesigner::panelEdited()
         o.wordWrap = m_wrap->isChecked();
         if (m_align->currentIndex() >= 0)
             o.align = m_align->currentData().toInt();
+        if (o.rect != layout().pages[m_page].objects[m_object].rect && page.bandOf(o) < 0) {
+            // Refused as the mouse refuses it: outside every band it would never print. The boxes
+            // show the place of before first, so the focus the message takes edits nothing again.
+            refreshPanel();
+            refuseOutsideBands();
+            return;
+        }
     } else if (m_band >= 0 && m_panel->currentIndex() == 2) {
         ReportBand &b = page.bands[m_band];
         b.type = BandType(m_bandType->currentData().toInt());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/QList>
+#include <QtCore/QRectF>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -8,9 +10,17 @@
 
 namespace qiv::designtools {
 
-// Takes the pages of a PDF file in turn as the PDF module renders them: the page's size in points
-// and its picture (the paper left transparent; null when the page could not be rendered).
-using PdfPageSink = std::function<void(const QSizeF &points, const QImage &picture)>;
+// A word of a page's text (a run without white space) and the box it stands in, in points from
+// the page's top left corner.
+struct PdfTextRun
+{
+    QString text;
+    QRectF box;
+};
+
+// Takes the pages of a PDF file in turn as the PDF module renders them: the page's size in points,
+// its picture (the paper left transparent; null when the page could not be rendered) and its text.
+using PdfPageSink = std::function<void(const QSizeF &points, const QImage &picture, const QList<PdfTextRun> &text)>;
 
 // Renders the pages of the file at pixelsPerPoint one at a time, handing each to page; false, with
 // no page handed over, when the file cannot be read or holds none.

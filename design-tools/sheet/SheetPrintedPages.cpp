@@ -8,6 +8,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
 
+#include <algorithm>
+
 namespace qiv::designtools {
 
 namespace {
@@ -17,6 +19,8 @@ constexpr double kDesignPerPoint = 96.0 / 72.0;
 // Pictures are rendered at twice the design resolution, so that a zoomed preview and a printer
 // still get sharp text; RGB without alpha keeps an A4 page near 6 MB.
 constexpr double kDotsPerDesignUnit = 2.0;
+// A word's box is about its line's height, a little more than the font's size.
+constexpr double kTextPerBoxHeight = 0.8;
 
 } // namespace
 
@@ -34,7 +38,7 @@ qiv::report::PreparedReport SheetPrintedPages::fromPdf(const QString &pdfFile, c
 {
     qiv::report::PreparedReport report;
     report.title = title;
-    const auto addPage = [&](const QSizeF &points, const QImage &picture) {
+    const auto addPage = [&](const QSizeF &points, const QImage &picture, const QList<PdfTextRun> &words) {
         if (picture.isNull())
             throw ESheetError(QStringLiteral("无法显示打印页面文件“%1”的第 %2 页。")
                                   .arg(QFileInfo(pdfFile).fileName())
@@ -55,6 +59,21 @@ qiv::report::PreparedReport SheetPrintedPages::fromPdf(const QString &pdfFile, c
         item.rect = QRectF(QPointF(0, 0), size);
         item.picture = std::move(page);
         prepared.items.append(item);
+        // Over the picture, each word drawn without colour where it was printed: a PDF saved or
+        // printed from the pages, and the preview's search, still find and copy the text.
+        for (const PdfTextRun &word : words) {
+            qiv::report::PreparedItem text;
+            text.kind = qiv::report::PreparedItem::Text;
+            // A little wider than the word: another font's letters are not cut at the box's end.
+            text.rect = QRectF(word.box.topLeft() * kDesignPerPoint,
+                               QSizeF(word.box.width() + word.box.height(), word.box.height()) * kDesignPerPoint);
+            text.text = word.text;
+            text.color = Qt::transparent;
+            text.font.setPointSizeF(std::max(1.0, word.box.height() * kTextPerBoxHeight));
+            text.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+            text.wordWrap = false;
+            prepared.items.append(text);
+        }
         report.pages.append(prepared);
     };
     if (!pdfPages()(pdfFile, kDesignPerPoint * kDotsPerDesignUnit, addPage))

@@ -8,7 +8,8 @@ namespace qiv::designtools {
 
 // A workbook's pages as LibreOffice prints them (fonts, borders, fills, merged cells, column
 // widths, row heights, pictures, the sheets' page setup), each page one picture over the whole
-// page, so the report preview shows, prints and saves what the printer would get.
+// page, so the report preview shows, prints and saves what the printer would get; the page's words
+// lie over it drawn without colour, so its text can still be found and copied.
 class SheetPrintedPages
 {
 public:

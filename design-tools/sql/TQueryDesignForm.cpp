@@ -27,11 +27,6 @@ TQueryDesignForm::TQueryDesignForm(QWidget *AOwner, TQueryCell *ACell) : TQueryD
 
 TQueryDesignForm::~TQueryDesignForm() = default;
 
-void TQueryDesignForm::sqlEdited()
-{
-    ModeBook->setTabVisible(StructPage, !m_cell->MANUALSQL());
-}
-
 void TQueryDesignForm::resultPageArrived()
 {
     TQueryCell *cell = m_cell;

@@ -19,7 +19,6 @@ public:
 
 protected:
     void resultPageArrived() override;
-    void sqlEdited() override;
 };
 
 // Shows the designer modally for the cell: 1 when it wrote into the cell ("保存", or "是" on

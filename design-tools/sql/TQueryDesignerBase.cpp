@@ -527,6 +527,7 @@ void TQueryDesignerBase::LoadFromCell()
         const QSignalBlocker block(SQLSyntax);
         SQLSyntax->setText(m_cell->SQLLines().join(QLatin1Char('\n')));
     }
+    m_designSeen = designState().toBytes();
     clearMarks();
 }
 
@@ -626,7 +627,6 @@ void TQueryDesignerBase::SQLSyntaxChange()
         return;
     m_cell->SetMANUALSQL(!SQLSyntax->text().isEmpty());
     m_changed = true;
-    sqlEdited();
 }
 
 void TQueryDesignerBase::SQLTreeChange()
@@ -897,12 +897,15 @@ void TQueryDesignerBase::ModeBookChange(int index)
     const int left = m_currentPage;
     m_currentPage = index;
     m_hint->hide();
-    if (left == StructPage && m_cell && !m_cell->MANUALSQL())
+    if (left == StructPage && m_cell && (!m_cell->MANUALSQL() || replacesHandWrittenSql())) {
+        m_cell->SetMANUALSQL(false);
         BuildSQL();
-    else if (left == ResultPage)
+    } else if (left == ResultPage)
         closeResultQuery();
     else if (left == SqlPage && SQLSyntax->isModified())
         SQLSyntax->setModified(false);
+    if (index == StructPage)
+        m_designSeen = designState().toBytes();
     if (index == ResultPage)
         resultPageArrived();
     else
@@ -910,6 +913,22 @@ void TQueryDesignerBase::ModeBookChange(int index)
     // The page may have changed again on the way (a query that would not open).
     btnOpenFile->setEnabled(m_currentPage == SqlPage);
     btnSaveFile->setEnabled(m_currentPage == SqlPage);
+}
+
+bool TQueryDesignerBase::replacesHandWrittenSql()
+{
+    // The hand-written SQL stays unless the design was changed on the page and the user wants the
+    // statement made from it instead: neither is lost unasked.
+    if (designState().toBytes() == m_designSeen)
+        return false;
+    const int answer = qiv::ui::messageBox(
+        this, QStringLiteral("sqlDesign.replaceHandWritten"),
+        QStringLiteral("SQL 语句是手工写的。要按“编辑查询”中改过的设计重新生成 SQL 语句，替换手工写的语句吗？"), QStringLiteral("确认"),
+        qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question);
+    if (answer != qiv::ui::IDYES)
+        return false;
+    m_changed = true;
+    return true;
 }
 
 void TQueryDesignerBase::otherPageArrived()

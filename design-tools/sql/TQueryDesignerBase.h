@@ -127,11 +127,12 @@ public:
 protected:
     // The page the designer shows first.
     void finishConstruction(Page firstPage);
+    // Leaving the structure page with hand-written SQL: whether the design changed there is to
+    // take its place (asked).
+    bool replacesHandWrittenSql();
     // Leaving and arriving on pages; the result page differs between the two designers.
     virtual void resultPageArrived() = 0;
     virtual void otherPageArrived();
-    // A user edit of the SQL text, after the cell's MANUALSQL followed it.
-    virtual void sqlEdited() {}
     // Whether closing must ask to save, and what "Yes" does before the designer closes with OK.
     virtual bool needsSaveQuestion() const;
     virtual void confirmSave() { SaveToCell(); }
@@ -198,6 +199,9 @@ private:
     bool m_resetOnClose = false;
     bool m_suppress = false;
     bool m_whereModified = false;
+    // The design as it stood when the structure page was last reached: a change made there while
+    // the SQL is hand-written is offered to replace it.
+    QByteArray m_designSeen;
     int m_currentPage = -1;
     bool m_shownOnce = false;
     QString m_calcOldText;

@@ -414,8 +414,7 @@ void TCollEditor::MoveUpClick()
         }
     }
     RefreshItemList();
-    const QScopedValueRollback lock(m_lock, m_lock + 1);
-    ListView1->clearSelection();
+    selectMoved(items);
 }
 
 void TCollEditor::MoveDownClick()
@@ -439,8 +438,21 @@ void TCollEditor::MoveDownClick()
         }
     }
     RefreshItemList();
+    selectMoved(items);
+}
+
+void TCollEditor::selectMoved(const QList<QPointer<QObject>> &items)
+{
+    // The moved rows stay selected where they now stand, so that the next move takes them on.
+    QList<int> rows;
+    for (const QPointer<QObject> &item : items)
+        if (const int row = item ? indexOf(*m_collection, item) : -1; row >= 0)
+            rows.append(row);
     const QScopedValueRollback lock(m_lock, m_lock + 1);
-    ListView1->clearSelection();
+    selectRows(rows);
+    if (QTreeWidgetItem *first = rows.isEmpty() ? nullptr : ListView1->topLevelItem(rows.constFirst()))
+        ListView1->setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
+    SelectionUpdate();
 }
 
 void TCollEditor::SelectAll1Click()

@@ -104,6 +104,7 @@ private:
     void DeleteClick();
     void MoveUpClick();
     void MoveDownClick();
+    void selectMoved(const QList<QPointer<QObject>> &items);
     void SelectAll1Click();
     void ListView1Click();
     // Shows the current row in the inspector, or the first selected one; nothing when none is.

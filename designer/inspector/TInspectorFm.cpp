@@ -40,6 +40,7 @@
 #include <QtCore/QMetaEnum>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopedValueRollback>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QShortcut>
@@ -59,6 +60,8 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using qiv::vcl::PublishedProperty;
@@ -67,8 +70,10 @@ bool g_visualMode = true;
 
 constexpr int kObjectRole = Qt::UserRole + 1;
 constexpr int kNudge = 2;
-// Where a new window stands on its screen, frame included.
+// Where a new window stands on its screen, frame included; it grows taller where the bars above
+// its lists leave fewer than kStartRows rows of properties in sight.
 constexpr QRect kStartBounds(2, 100, 500, 250);
+constexpr int kStartRows = 10;
 // The component tree's panel, by which the window widens when the tree shows.
 constexpr int kTreePanelWidth = 200;
 
@@ -460,6 +465,25 @@ void TInspectorFm::showEvent(QShowEvent *event)
     showPages(false);
     PlaceGridEditor(-1, false);
     RebuildTree();
+    // The bars above the lists take their heights from the fonts, known once the window is laid
+    // out at its starting size: then the rows are measured.
+    m_startHeight = height();
+    QTimer::singleShot(0, this, [this] { showRowsAtStart(); });
+}
+
+void TInspectorFm::showRowsAtStart()
+{
+    // A window the user or the designer has sized since keeps that size.
+    if (height() != m_startHeight)
+        return;
+    const int row = std::max(ListBox1->fontMetrics().height() + 4, ListBox1->sizeHintForRow(0));
+    const int missing = kStartRows * row - ListBox1->viewport()->height();
+    if (missing <= 0)
+        return;
+    const QScreen *screen = this->screen();
+    const int frame = frameGeometry().height() - height();
+    const int room = screen ? screen->availableGeometry().bottom() + 1 - frameGeometry().top() - frame : height() + missing;
+    resize(width(), std::min(height() + missing, std::max(height(), room)));
 }
 
 bool TInspectorFm::eventFilter(QObject *watched, QEvent *event)

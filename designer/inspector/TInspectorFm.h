@@ -124,6 +124,8 @@ private:
     void moveSelected(int dx, int dy);
     // Where a new window stands: its frame at left 2, top 100 of the screen, 500 x 250.
     void placeAtStart();
+    // Grows the new window to show rows of properties, once it is laid out.
+    void showRowsAtStart();
     void commitGridEdit();
     void gridButtonClicked();
     void editConnectionString();
@@ -149,4 +151,5 @@ private:
     QString m_gridName;
     bool m_syncing = false;
     bool m_filling = false;
+    int m_startHeight = -1;
 };

@@ -1020,6 +1020,7 @@ void TDsnRegister::PasteFromClipboard()
         if (auto *control = qobject_cast<QWidget *>(component))
             PastedControl(control);
     });
+    m_stage->controlsRead();
     SaveUndoStep(target->objectName() + QStringLiteral(" 粘贴"));
     if (m_inspector)
         m_inspector->TreeStale = true;

@@ -205,7 +205,14 @@ void TDsnStage::LoadFromStream(QIODevice &Stream)
 {
     DesignPause pause(m_controller);
     ReadControls(Stream);
+    controlsRead();
     pause.resume();
+}
+
+void TDsnStage::controlsRead()
+{
+    if (m_controlsRead)
+        m_controlsRead(*this);
 }
 
 void TDsnStage::LoadFromFile(const QString &FileName)

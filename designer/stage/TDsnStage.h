@@ -119,6 +119,11 @@ public:
     // Reads the layout in place of the current one; when the layout cannot be read, the controls
     // of before come back, design mode as it was, and the filer's error is raised.
     void ReplaceLayout(const QByteArray &Layout);
+    // What the form attaches to the controls it designs (event routing, lookup lists) and a stream
+    // does not carry: run after every read of controls into the stage (a stored layout, an undo
+    // step, the layout of before a failed read, a paste), so no road makes controls without it.
+    void setControlsReadHandler(std::function<void(TDsnStage &)> handler) { m_controlsRead = std::move(handler); }
+    void controlsRead();
 
     // One signature and one component record for the control, at the stream's position.
     virtual void WriteControl(TWriter &Writer, QWidget *Control);
@@ -146,4 +151,5 @@ private:
     QPointer<QWidget> m_form;
     qiv::designer::DsnStageController *m_controller = nullptr;
     const qiv::vcl::ClassRegistry *m_registry = nullptr;
+    std::function<void(TDsnStage &)> m_controlsRead;
 };

@@ -709,6 +709,7 @@ void TDHTMLEditForm::UpdateControls()
 {
     // A page being browsed takes nothing inserted.
     const bool browsing = DHTMLEdit->browseMode();
+    tbFormat->setEnabled(!browsing);
     tbTools->setEnabled(!browsing);
     tbTable->setEnabled(!browsing);
     if (DHTMLEdit->isBusy())

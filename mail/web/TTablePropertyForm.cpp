@@ -222,7 +222,10 @@ void TTablePropertyForm::buildAttributes()
     if (cbUseBGPicture->isChecked())
         table += htmlAttribute(QStringLiteral("background"), qiv::web::pictureUrl(edtBGPicture->text()));
 
-    QString cell = htmlAttribute(QStringLiteral("align"), cbCellAlign->currentText()) + blank;
+    // No alignment chosen writes none: an empty one on every cell means nothing and clutters the page.
+    QString cell;
+    if (!cbCellAlign->currentText().isEmpty())
+        cell += htmlAttribute(QStringLiteral("align"), cbCellAlign->currentText()) + blank;
     if (ccbCellBG->currentIndex() > 0)
         cell += htmlAttribute(QStringLiteral("bgcolor"), ccbCellBG->currentText()) + blank;
     if (ccbCellBorder->currentIndex() > 0)

@@ -368,9 +368,36 @@ private:
         const QString condition = b.band->condition.trimmed();
         if (condition.isEmpty())
             return QString();
-        if (const QString field = quotedName(condition); !field.isEmpty())
-            return fieldText(field, m_master);
-        return evaluate(condition, m_master);
+        try {
+            if (const QString field = quotedName(condition); !field.isEmpty())
+                return fieldText(field, m_master);
+            return evaluate(condition, m_master);
+        } catch (const EReportError &e) {
+            throw EReportError(QStringLiteral("%1的分组条件：%2").arg(bandName(b), e.Message));
+        }
+    }
+
+    static QString bandName(const CompiledBand &b)
+    {
+        const BandTypeInfo *info = bandTypeInfo(b.band->type);
+        return QStringLiteral("“%1”栏").arg(info ? QString::fromUtf8(info->caption) : QString());
+    }
+
+    // What one object computes; its error names the object (kind and place, as the designer shows
+    // them) and its band, so that the one at fault can be found among many alike.
+    template<typename Work>
+    static auto forObject(const CompiledObject &o, const CompiledBand &b, Work &&work) -> decltype(work())
+    {
+        try {
+            return work();
+        } catch (const EReportError &e) {
+            const auto *kind = enumByValue(objectKinds(), o.object->kind);
+            throw EReportError(QStringLiteral("%1中的%2（左 %3，上 %4）：%5")
+                                   .arg(bandName(b), kind ? QString::fromUtf8(kind->caption) : QString())
+                                   .arg(qRound(o.object->rect.left()))
+                                   .arg(qRound(o.object->rect.top()))
+                                   .arg(e.Message));
+        }
     }
 
     QString fieldText(const QString &name, TDataSet *ds) const
@@ -587,14 +614,15 @@ private:
         m_fresh = false;
     }
 
-    // How far a cross-tab's table reached below the row it was drawn as, and across which
-    // columns of the paper.
+    // How far a cross-tab's table reached below and right of the row it was drawn as, and across
+    // which columns of the paper.
     struct CrossTabGrowth
     {
-        double drawnBottom = 0;
+        QRectF drawn;
         double left = 0;
         double right = 0;
         double by = 0;
+        double byRight = 0;
     };
 
     static QList<CompiledObject> crossTabsTopDown(const CompiledBand &b)
@@ -604,19 +632,25 @@ private:
             if (o.object->kind == ObjectKind::CrossTab)
                 tables.append(o);
         std::stable_sort(tables.begin(), tables.end(), [](const CompiledObject &x, const CompiledObject &y) {
-            return x.proto.rect.top() < y.proto.rect.top();
+            const QRectF &a = x.proto.rect, &b = y.proto.rect;
+            return a.top() < b.top() || (a.top() == b.top() && a.left() < b.left());
         });
         return tables;
     }
 
-    // The move down of what was drawn at rect: the largest growth of a cross-tab drawn above it
-    // whose table reaches across the same columns of the paper.
-    static double shiftUnder(const QList<CrossTabGrowth> &growths, const QRectF &rect)
+    // Where what was drawn at rect prints: under a cross-tab drawn above it whose table reaches
+    // across the same columns of the paper, it moves down as far as the largest such table grew;
+    // beside a cross-tab's drawn row, right of it, it moves right as far as that table grew, so
+    // that it prints beside the table rather than across it.
+    static QPointF shiftOf(const QList<CrossTabGrowth> &growths, const QRectF &rect)
     {
-        double shift = 0;
-        for (const CrossTabGrowth &g : growths)
-            if (rect.top() >= g.drawnBottom - 0.5 && rect.left() < g.right && rect.right() > g.left)
-                shift = std::max(shift, g.by);
+        QPointF shift;
+        for (const CrossTabGrowth &g : growths) {
+            if (rect.top() >= g.drawn.bottom() - 0.5 && rect.left() < g.right && rect.right() > g.left)
+                shift.setY(std::max(shift.y(), g.by));
+            else if (rect.left() >= g.drawn.right() - 0.5 && rect.top() < g.drawn.bottom() && rect.bottom() > g.drawn.top())
+                shift.setX(std::max(shift.x(), g.byRight));
+        }
         return shift;
     }
 
@@ -638,19 +672,19 @@ private:
             }
             return item;
         };
-        // A cross-tab grows downwards from its one drawn row to the whole table; what stands under
-        // it in the band moves down as far, so that it prints below the table rather than across it.
+        // A cross-tab grows from its one drawn row to the whole table, downwards and to the right;
+        // what stands under it or beside it in the band moves as far.
         QList<CrossTabGrowth> growths;
         for (const CompiledObject &o : crossTabsTopDown(b)) {
             PreparedItem item = placed(o);
             const QRectF drawn = item.rect;
-            item.rect.translate(0, shiftUnder(growths, drawn));
+            item.rect.translate(shiftOf(growths, drawn));
             const qsizetype first = page.items.size();
-            const double tableBottom = placeCrossTab(*o.object, item, page.items);
+            const double tableBottom = forObject(o, b, [&] { return placeCrossTab(*o.object, item, page.items); });
             QRectF table = item.rect;
             for (qsizetype i = first; i < page.items.size(); ++i)
                 table |= page.items.at(i).rect;
-            growths.append({drawn.bottom(), table.left(), table.right(), tableBottom - drawn.bottom()});
+            growths.append({drawn, table.left(), table.right(), tableBottom - drawn.bottom(), table.right() - drawn.right()});
             bottom = std::max(bottom, tableBottom);
         }
         for (const CompiledObject &o : b.objects) {
@@ -658,28 +692,30 @@ private:
             if (object.kind == ObjectKind::CrossTab)
                 continue;
             PreparedItem item = placed(o);
-            if (const double shift = shiftUnder(growths, item.rect); shift > 0) {
-                item.rect.translate(0, shift);
+            if (const QPointF shift = shiftOf(growths, item.rect); !shift.isNull()) {
+                item.rect.translate(shift);
                 // The band keeps the room it was drawn with under what moved.
-                bottom = std::max({bottom, item.rect.bottom(), m_y + b.band->height + shift});
+                bottom = std::max({bottom, item.rect.bottom(), m_y + b.band->height + shift.y()});
             }
-            if (computesText(object.kind)) {
-                item.text = memoText(o, b, ds);
-                if (object.kind == ObjectKind::CheckBox)
-                    item.checked = isTrueText(item.text);
-                if (o.hasTotalPages)
-                    m_totalPageItems.append({int(m_out.pages.size()) - 1, int(page.items.size())});
-            } else if (object.kind == ObjectKind::Chart) {
-                item.text = object.text;
-                item.picture = chartPicture(object, item.rect.size());
-            } else if (object.kind == ObjectKind::Picture) {
-                if (const QString field = quotedName(object.text); !field.isEmpty()) {
-                    TField *f = ds ? ds->FindField(field) : nullptr;
-                    if (!f)
-                        throw EReportError(QStringLiteral("报表中的图片字段“%1”不存在").arg(field));
-                    item.picture = QImage::fromData(f->AsBytes());
+            forObject(o, b, [&] {
+                if (computesText(object.kind)) {
+                    item.text = memoText(o, b, ds);
+                    if (object.kind == ObjectKind::CheckBox)
+                        item.checked = isTrueText(item.text);
+                    if (o.hasTotalPages)
+                        m_totalPageItems.append({int(m_out.pages.size()) - 1, int(page.items.size())});
+                } else if (object.kind == ObjectKind::Chart) {
+                    item.text = object.text;
+                    item.picture = chartPicture(object, item.rect.size());
+                } else if (object.kind == ObjectKind::Picture) {
+                    if (const QString field = quotedName(object.text); !field.isEmpty()) {
+                        TField *f = ds ? ds->FindField(field) : nullptr;
+                        if (!f)
+                            throw EReportError(QStringLiteral("报表中的图片字段“%1”不存在").arg(field));
+                        item.picture = QImage::fromData(f->AsBytes());
+                    }
                 }
-            }
+            });
             page.items.append(std::move(item));
         }
         m_y = bottom;

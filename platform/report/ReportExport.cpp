@@ -76,8 +76,10 @@ QList<QList<Cell>> pageCells(const PreparedPage &page, bool withPictures)
     };
     // The texts first, then the rich texts and pictures, where places are equal.
     QList<Placed> placed;
+    // A text drawn without colour (the words over a printed page's picture, there to be found and
+    // copied) is the picture's: the rows take the picture, not its words a second time.
     for (const PreparedItem &item : page.items)
-        if (item.kind == PreparedItem::Text)
+        if (item.kind == PreparedItem::Text && item.color.alpha() > 0)
             placed.append({item.rect, {item.text, nullptr}});
     for (const PreparedItem &item : page.items) {
         if (item.kind == PreparedItem::RichText)

@@ -5,13 +5,17 @@
 #include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+
+#include <algorithm>
 
 
 namespace qiv::ui {
@@ -61,12 +65,65 @@ QMessageBox::Icon iconOf(Icon icon)
     return QMessageBox::NoIcon;
 }
 
-// A box stands above its owner: over a window kept above the others it is kept above too.
-void standAboveOwner(QWidget *dialog)
+// A window of the program kept above the others (the debugger while it runs a script), shown;
+// popups kept above (a lookup list) are not counted.
+QWidget *windowKeptAbove(const QWidget *except = nullptr)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        const Qt::WindowType type = window->windowType();
+        if (window != except && window->isVisible() && (type == Qt::Window || type == Qt::Dialog)
+            && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return window;
+    }
+    return nullptr;
+}
+
+// A box stands above every window of the program: with one kept above the others shown (the
+// debugger, whatever window owns the box), the box is kept above too, or it would open unseen
+// behind it and hold the program.
+void standAboveTheProgram(QWidget *dialog)
 {
     const QWidget *owner = dialog->parentWidget();
-    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    if ((owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) || windowKeptAbove(dialog))
         dialog->setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
+// Where a run of text that lines cannot break (letters, digits and signs without white space;
+// Chinese breaks between any two characters) gets a break opportunity, a zero-width space: a box
+// grows with its longest unbroken run, and a name of some hundred letters would take it past the
+// screen's edge.
+constexpr int kLongestRun = 40;
+
+QString breakableText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / kLongestRun);
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() || c.unicode() == 0x200B || c.unicode() >= 0x2E80 ? 0 : run + 1;
+        if (run > kLongestRun) {
+            out += QChar(0x200B);
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The widest a box's text or caption strut may make it: three quarters of its screen, which leaves
+// room for the icon, the margins and the frame.
+int widestText(const QWidget *dialog)
+{
+    const QScreen *screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().width() * 3 / 4 : QWIDGETSIZE_MAX;
+}
+
+// The widest strut a box is given for its caption: a caption longer than the screen is cut by the
+// window manager, not the box pushed off the screen.
+int widestStrut(const QWidget *dialog, int wanted)
+{
+    return std::min(wanted, widestText(dialog));
 }
 
 } // namespace
@@ -85,14 +142,7 @@ QWidget *DialogMessageService::ownerFor(QWidget *parent)
     // Right after a box closes no window is active until the window system hands the focus on, and
     // a script asking again at once would have its box open unseen behind the debugger: a window
     // kept above the others owns it then.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        const Qt::WindowType type = window->windowType();
-        if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog)
-            && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            return window;
-    }
-    return nullptr;
+    return windowKeptAbove();
 }
 
 QString DialogMessageService::shownTitle(const QString &caption)
@@ -136,14 +186,19 @@ QString DialogMessageService::buttonText(int id)
 
 QMessageBox *DialogMessageService::createBox(QWidget *parent, const Question &question)
 {
-    auto *box =
-        new QMessageBox(iconOf(question.icon), question.caption, question.text, QMessageBox::NoButton, ownerFor(parent));
-    standAboveOwner(box);
+    auto *box = new QMessageBox(iconOf(question.icon), question.caption, breakableText(question.text), QMessageBox::NoButton,
+                                ownerFor(parent));
+    standAboveTheProgram(box);
+    // The box also widens for its title, up to the screen's whole width: a title too long for the
+    // screen is shortened in its middle first.
+    const QFontMetrics titleMetrics(QApplication::font("QMdiSubWindowTitleBar"));
+    if (titleMetrics.horizontalAdvance(question.caption) > widestText(box))
+        box->setWindowTitle(titleMetrics.elidedText(question.caption, Qt::ElideMiddle, widestText(box) / 2));
     // The box sizes itself for its text and buttons alone; a short text under a long title would
     // have the window manager cut the title. A strut across the layout keeps the title whole.
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
-        grid->addItem(new QSpacerItem(DialogMessageService::titleWidth(question.caption), 0, QSizePolicy::Minimum,
-                                      QSizePolicy::Fixed),
+        grid->addItem(new QSpacerItem(widestStrut(box, DialogMessageService::titleWidth(question.caption)), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     const QList<int> ids = offeredButtons(question);
     const int defaultId = ids.contains(question.defaultButton) ? question.defaultButton : ids.first();
@@ -186,10 +241,17 @@ int DialogMessageService::ask(QWidget *parent, const Question &question)
 QInputDialog *DialogMessageService::createInputDialog(QWidget *parent, const Question &question)
 {
     auto *dialog = new QInputDialog(ownerFor(parent));
-    standAboveOwner(dialog);
+    standAboveTheProgram(dialog);
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setWindowTitle(question.caption);
-    dialog->setLabelText(question.text);
+    dialog->setLabelText(breakableText(question.text));
+    // The input dialog's label keeps its text on one line, however long: a text wider than the
+    // screen allows wraps instead.
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->fontMetrics().horizontalAdvance(question.text) > widestText(dialog)) {
+            label->setWordWrap(true);
+            label->setMinimumWidth(widestText(dialog) / 2);
+        }
     dialog->setTextValue(question.value);
     if (question.secret) {
         dialog->setTextEchoMode(QLineEdit::Password);
@@ -205,7 +267,8 @@ QInputDialog *DialogMessageService::createInputDialog(QWidget *parent, const Que
     // The dialog's layout fixes its size (a minimum width set on the dialog is overridden): the
     // strut that keeps the title whole goes into the layout, as in the message box.
     if (auto *layout = qobject_cast<QBoxLayout *>(dialog->layout()))
-        layout->addSpacerItem(new QSpacerItem(titleWidth(question.caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+        layout->addSpacerItem(
+            new QSpacerItem(widestStrut(dialog, titleWidth(question.caption)), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     return dialog;
 }
 

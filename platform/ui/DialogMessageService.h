@@ -18,7 +18,8 @@ public:
     std::optional<QString> input(QWidget *parent, const Question &question) override;
 
     // The window a question's box belongs to: the given one, else the modal or active window, else
-    // (no window active) a window kept above the others.
+    // (no window active) a window kept above the others. Whatever its owner, a box is kept above
+    // the others while a window of the program is.
     static QWidget *ownerFor(QWidget *parent);
     // The box a question is shown in, not yet shown; the caller owns it.
     static QMessageBox *createBox(QWidget *parent, const Question &question);

@@ -306,7 +306,10 @@ int TParamDialog::LoadParams()
         m_grid->setItem(row, NameColumn, nameItem);
         const QString typeText = ParamTypeName(m_cell->paramDataType(i));
         m_grid->setItem(row, TypeColumn, new QTableWidgetItem(typeText));
-        m_grid->setItem(row, ValueColumn, new QTableWidgetItem(QString()));
+        // The value in force, so that asking again shows what the result was read with.
+        const QVariant value = m_cell->paramValue(i);
+        m_grid->setItem(row, ValueColumn,
+                        new QTableWidgetItem(qiv::data::isNull(value) ? QString() : qiv::data::valueToText(value)));
         m_paramList << i;
         m_listedTypes << typeText;
     }

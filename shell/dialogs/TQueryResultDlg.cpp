@@ -11,6 +11,7 @@
 
 #include "core/ChartHost.h"
 #include "core/GlobalState.h"
+#include "core/ReportVariables.h"
 #include "core/RequiredHook.h"
 #include "core/QueryWindow.h"
 #include "core/ReportFileDialog.h"
@@ -431,6 +432,7 @@ void TQueryResultDlg::btnPrintClick()
         return;
     }
     const auto &show = qiv::core::required(qiv::core::reportHost().showReport, "ReportHost::showReport");
+    SetQueryReportVariables(*cell);
     qiv::core::showOrHandOver(show(cell->NodeCaption(), cell->DATASET(), cell->REPORTFILE()), true);
 }
 

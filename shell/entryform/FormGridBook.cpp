@@ -1,5 +1,6 @@
 #include "shell/entryform/FormGridBook.h"
 
+#include "shell/entryform/TNodeForm.h"
 #include "shell/mainwin/TSeSkinSpeedButton.h"
 
 #include "designer/stage/TDsnStage.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/widgets/skin/TSeSkinMenus.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
@@ -16,7 +18,7 @@
 
 namespace qiv::shell {
 
-void buildFormGridBook(QWidget *parent, QWidget *form, const FormGridBookNames &names, const FormGridBookMembers &members)
+void buildFormGridBook(QWidget *parent, TNodeForm *form, const FormGridBookNames &names, const FormGridBookMembers &members)
 {
     QTabWidget *book = members.book = new QTabWidget(parent);
     book->setObjectName(QLatin1String(names.book));
@@ -42,6 +44,10 @@ void buildFormGridBook(QWidget *parent, QWidget *form, const FormGridBookNames &
     TDsnStage *stage = members.stage = new TDsnStage;
     stage->setObjectName(QLatin1String(names.stage));
     stage->setForm(form);
+    stage->setControlsReadHandler([owner = QPointer<TNodeForm>(form)](TDsnStage &read) {
+        if (owner)
+            owner->attachToControls(read);
+    });
     stage->setAutoFillBackground(true);
     stage->setBackgroundRole(QPalette::Base);
     scrollBox->setWidget(stage);

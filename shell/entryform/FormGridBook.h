@@ -9,6 +9,7 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 class TDsnStage;
+class TNodeForm;
 class TQivDBGrid;
 class TSeSkinSpeedButton;
 class TSeSkinItem;
@@ -40,8 +41,9 @@ struct FormGridBookMembers
 
 // Builds the two pages a node form (and a detail pane) switches between with its own buttons, the
 // book's tabs hidden: the form page, a scroll box round the design stage of the form, and the grid
-// page with its browse grid. The book is a child of the parent; the stage belongs to the form.
-void buildFormGridBook(QWidget *parent, QWidget *form, const FormGridBookNames &names, const FormGridBookMembers &members);
+// page with its browse grid. The book is a child of the parent; the stage belongs to the form,
+// which attaches its routing to every control read into the stage.
+void buildFormGridBook(QWidget *parent, TNodeForm *form, const FormGridBookNames &names, const FormGridBookMembers &members);
 
 // A flat text button of a form's tool bar, named so that layouts and scripts find it, its hint
 // shown.

@@ -618,8 +618,6 @@ bool TNodeForm::loadStoredLayout()
     QBuffer buffer(&layout);
     buffer.open(QIODevice::ReadOnly);
     DsnStage1->LoadFromStream(buffer);
-    cell->RestoreLookupsAt(DsnStage1);
-    routeStoredEvents(DsnStage1);
     cell->SetDESIGNING(true);
     fitStage();
     return true;
@@ -1170,6 +1168,13 @@ void TNodeForm::routeStoredEvents(QWidget *AStage)
     for (QWidget *control : controls)
         for (const qiv::vcl::EventBinding &binding : qiv::vcl::eventBindings(control))
             routeControlEvent(control, binding.event, binding.handler);
+}
+
+void TNodeForm::attachToControls(TDsnStage &AStage)
+{
+    if (TCustomDBCell *cell = stageCell(&AStage))
+        cell->RestoreLookupsAt(&AStage);
+    routeStoredEvents(&AStage);
 }
 
 bool TNodeForm::routeControlEvent(QWidget *AControl, const QString &AEvent, const QString &AHandler)

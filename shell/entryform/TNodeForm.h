@@ -193,6 +193,9 @@ public:
     // Wires the event properties that a layout loaded into the stage gave its controls; a handler
     // the form does not have is kept for the layout but runs nothing.
     void routeStoredEvents(QWidget *AStage);
+    // What the form gives the controls a stream makes in one of its stages (their lookup lists and
+    // event routing); the stage calls it after every read, undo steps and pastes included.
+    void attachToControls(TDsnStage &AStage);
 
     // The script procedure ReDesign: the next showing of that cell's node lays its form out
     // afresh. The request is the node's own: another node's form keeps its layout.

@@ -5,6 +5,7 @@
 #include "shell/mainwin/TSeSkinSpeedButton.h"
 
 #include "platform/widgets/vcl/TImageList.h"
+#include "core/NodeCellRun.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
 #include "core/TfrmInput.h"
@@ -507,6 +508,14 @@ void QuickButtonBar::QuickButtonClick(TSeSkinSpeedButton *button)
         qiv::ui::messageBox(m_toolBar, QStringLiteral("quickbar.invalidButton"),
                             QStringLiteral("无效的快捷按钮（没有找到数据信息）！\r\n\r\n请删除重建。"), QStringLiteral("错误"),
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        return;
+    }
+    // A node hidden from the person since the button was made opens on no road; the button says
+    // why rather than doing nothing.
+    if (qiv::core::nodeAccess(nodeId) == qiv::core::NodeAccess::Hidden) {
+        qiv::ui::messageBox(m_toolBar, QStringLiteral("quickbar.nodeHidden"),
+                            QStringLiteral("您没有打开这个快捷按钮所指节点的权限。\r\n\r\n请向管理员申请权限，或删除这个按钮。"),
+                            QStringLiteral("提示"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
         return;
     }
     if (m_host.embeddedMode && m_host.embeddedMode()) {

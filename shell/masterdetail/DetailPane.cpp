@@ -404,8 +404,6 @@ void DetailPane::ShowDetail(int index)
         buffer.open(QIODevice::ReadOnly);
         try {
             DsnStage2->LoadFromStream(buffer);
-            cell->RestoreLookupsAt(DsnStage2);
-            m_form->routeStoredEvents(DsnStage2);
         } catch (const std::exception &e) {
             qiv::ui::showException(m_form, e);
         }

@@ -278,18 +278,27 @@ void tst_TDsnInspector::windowOpensAtItsStartingPlaceAndStaysWhereItIsPut()
     m_controller->SetDesigning(true);
     click(m_button);
     QVERIFY(window() && window()->isVisible());
-    QCOMPARE(window()->frameGeometry(), start);
+    QCOMPARE(window()->frameGeometry().topLeft(), start.topLeft());
+    QCOMPARE(window()->frameGeometry().width(), start.width());
+    // As tall as it takes to show rows of the properties, whatever the bars above them take.
+    InspectorPropertyView *list = window()->ListBox1;
+    const int row = list->visualRect(list->model()->index(0, 0)).height();
+    QVERIFY(row > 0);
+    QTRY_VERIFY2(list->viewport()->height() >= 10 * row,
+                 qPrintable(QStringLiteral("%1 px for rows of %2 px").arg(list->viewport()->height()).arg(row)));
+    QVERIFY(window()->frameGeometry().height() >= start.height());
+    QVERIFY(window()->screen()->availableGeometry().contains(window()->frameGeometry()));
     // Its outer bounds are its own: it asks the window manager for no frame, as no frame comes
     // without buttons, and draws its caption inside them.
     QVERIFY(window()->windowHandle()->flags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(window()->geometry(), start);
+    QCOMPARE(window()->geometry(), window()->frameGeometry());
     // Put elsewhere by the user, it stays there while design goes on.
     window()->move(start.topLeft() + QPoint(200, 100));
     click(m_edit);
     QCOMPARE(window()->frameGeometry().topLeft(), start.topLeft() + QPoint(200, 100));
     // An undo reads the layout again and makes the window anew: where the user put it, at the size
     // given it.
-    const QRect placed(start.topLeft() + QPoint(200, 100), start.size() + QSize(40, 60));
+    const QRect placed(start.topLeft() + QPoint(200, 100), window()->size() + QSize(40, 60));
     window()->setGeometry(placed);
     m_controller->SaveUndoStep(QStringLiteral("开始设计状态"));
     m_controller->setUndoPicker([](QWidget *, const QStringList &, int) { return std::optional<int>(0); });

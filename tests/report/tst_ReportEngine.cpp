@@ -253,10 +253,19 @@ void tst_ReportEngine::faultsAreRefusedInWords_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("dataSet");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown field") << 2 << QStringLiteral("[\"没有\"]") << QStringLiteral("AfrDBDataset") << QStringLiteral("字段“没有”");
-    QTest::newRow("unknown dataset") << 2 << QStringLiteral("x") << QStringLiteral("别的") << QStringLiteral("数据集“别的”");
-    QTest::newRow("field in title") << 0 << QStringLiteral("[\"名称\"]x") << QStringLiteral("frDBDataSet2") << QStringLiteral("没有数据集");
-    QTest::newRow("expression fails") << 0 << QStringLiteral("[1/]") << QStringLiteral("AfrDBDataset") << QStringLiteral("表达式“1/”有错：坏");
+    // The object at fault, by band, kind and place, where the fault is one object's.
+    QTest::addColumn<QString>("where");
+    const QString dataMemo = QStringLiteral("“主项数据”栏中的文本（左 15，上 150）：");
+    const QString titleMemo = QStringLiteral("“报表标题”栏中的文本（左 300，上 55）：");
+    QTest::newRow("unknown field") << 2 << QStringLiteral("[\"没有\"]") << QStringLiteral("AfrDBDataset") << QStringLiteral("字段“没有”")
+                                   << dataMemo;
+    QTest::newRow("unknown dataset") << 2 << QStringLiteral("x") << QStringLiteral("别的") << QStringLiteral("数据集“别的”") << QString();
+    QTest::newRow("field in title") << 0 << QStringLiteral("[\"名称\"]x") << QStringLiteral("frDBDataSet2") << QStringLiteral("没有数据集")
+                                    << titleMemo;
+    QTest::newRow("expression fails") << 0 << QStringLiteral("[1/]") << QStringLiteral("AfrDBDataset") << QStringLiteral("表达式“1/”有错：坏")
+                                      << titleMemo;
+    QTest::newRow("expression fails in a data row") << 2 << QStringLiteral("[1/]") << QStringLiteral("AfrDBDataset")
+                                                    << QStringLiteral("表达式“1/”有错：坏") << dataMemo;
 }
 
 void tst_ReportEngine::faultsAreRefusedInWords()
@@ -265,6 +274,7 @@ void tst_ReportEngine::faultsAreRefusedInWords()
     QFETCH(QString, text);
     QFETCH(QString, dataSet);
     QFETCH(QString, message);
+    QFETCH(QString, where);
     auto records = qiv::test::salesRecords(3);
     ReportLayout layout = qiv::test::salesLayout();
     layout.pages[0].objects[object].text = text;
@@ -278,6 +288,7 @@ void tst_ReportEngine::faultsAreRefusedInWords()
         QFAIL("prepared");
     } catch (const EReportError &e) {
         QVERIFY2(e.Message.contains(message), qPrintable(e.Message));
+        QVERIFY2(e.Message.startsWith(where), qPrintable(e.Message));
     }
 }
 

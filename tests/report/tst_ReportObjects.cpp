@@ -264,21 +264,23 @@ void tst_ReportObjects::crossTabNamesAMissingField()
 }
 
 // The cross-tab is drawn as one row of cells and prints as the whole table (here four rows of
-// 20 and four columns of 80 from (30, 25)): what was drawn under it prints under the table.
+// 20 and four columns of 80 from (30, 25)): what was drawn under it prints under the table, what
+// was drawn beside its row prints beside the table.
 void tst_ReportObjects::crossTabMovesWhatStandsUnderIt_data()
 {
     QTest::addColumn<QRectF>("drawn");
-    QTest::addColumn<double>("printedTop");
-    QTest::newRow("under its first cell") << QRectF(30, 50, 100, 16) << 50.0 + 60;
-    QTest::newRow("under a column the table grew into") << QRectF(300, 46, 40, 12) << 46.0 + 60;
-    QTest::newRow("beside the table") << QRectF(360, 50, 60, 16) << 50.0;
-    QTest::newRow("beside its drawn row") << QRectF(120, 25, 60, 16) << 25.0;
+    QTest::addColumn<QPointF>("printed");
+    QTest::newRow("under its first cell") << QRectF(30, 50, 100, 16) << QPointF(30, 50.0 + 60);
+    QTest::newRow("under a column the table grew into") << QRectF(300, 46, 40, 12) << QPointF(300, 46.0 + 60);
+    QTest::newRow("beside the table") << QRectF(360, 50, 60, 16) << QPointF(360, 50);
+    QTest::newRow("beside its drawn row") << QRectF(120, 25, 60, 16) << QPointF(120.0 + 240, 25);
+    QTest::newRow("beside the lower half of its row") << QRectF(200, 38, 60, 16) << QPointF(200.0 + 240, 38);
 }
 
 void tst_ReportObjects::crossTabMovesWhatStandsUnderIt()
 {
     QFETCH(QRectF, drawn);
-    QFETCH(double, printedTop);
+    QFETCH(QPointF, printed);
     auto ds = shopSales();
     ReportObject cross = object(ObjectKind::CrossTab, QRectF(30, 25, 80, 20));
     cross.dataSet = QStringLiteral("AfrDBDataset");
@@ -291,13 +293,17 @@ void tst_ReportObjects::crossTabMovesWhatStandsUnderIt()
     layout.pages[0].objects.append(object(ObjectKind::Memo, QRectF(30, 62, 200, 16), QStringLiteral("表后")));
     const PreparedReport report = prepare(layout, ds.get());
     const QList<PreparedItem> &items = report.pages[0].items;
-    const auto printed = std::find_if(items.cbegin(), items.cend(), [](const PreparedItem &i) { return i.text == QStringLiteral("在此"); });
-    QVERIFY(printed != items.cend());
-    QCOMPARE(printed->rect.top(), printedTop);
-    QCOMPARE(printed->rect.height(), drawn.height());
+    const auto memo = std::find_if(items.cbegin(), items.cend(), [](const PreparedItem &i) { return i.text == QStringLiteral("在此"); });
+    QVERIFY(memo != items.cend());
+    QCOMPARE(memo->rect.topLeft(), printed);
+    QCOMPARE(memo->rect.size(), drawn.size());
+    // Over no cell of the table.
+    for (const PreparedItem &item : items)
+        if (&item != &*memo && item.text != QStringLiteral("表后"))
+            QVERIFY2(!item.rect.intersects(memo->rect), qPrintable(item.text));
     const PreparedItem &after = items.last();
     QCOMPARE(after.text, QStringLiteral("表后"));
-    QVERIFY2(after.rect.top() >= printed->rect.bottom(), qPrintable(QString::number(after.rect.top())));
+    QVERIFY2(after.rect.top() >= memo->rect.bottom(), qPrintable(QString::number(after.rect.top())));
 }
 
 void tst_ReportObjects::checkBoxShowsAFieldsTruth()

@@ -21,6 +21,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
@@ -429,6 +430,20 @@ void tst_QuickButtonBar::clickOpensNodeOrComplains()
     answers.answer(QStringLiteral("quickbar.invalidButton"), qiv::ui::IDOK);
     QTest::mouseClick(buttons[1], Qt::LeftButton);
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("quickbar.invalidButton")});
+    QCOMPARE(m_runs.size(), 1);
+    QCOMPARE(m_embedded.size(), 1);
+
+    // The node was hidden from the person after the button was made: said, in either mode.
+    appUser().HiddenNodes = QStringList{QStringLiteral("21")};
+    const auto shown = qScopeGuard([] { appUser().HiddenNodes.reset(); });
+    answers.answer(QStringLiteral("quickbar.nodeHidden"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("quickbar.nodeHidden"), qiv::ui::IDOK);
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    m_embeddedMode = false;
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("quickbar.invalidButton"), QStringLiteral("quickbar.nodeHidden"),
+                                                   QStringLiteral("quickbar.nodeHidden")}));
+    QVERIFY2(answers.asked().constLast().text.contains(QStringLiteral("权限")), qPrintable(answers.asked().constLast().text));
     QCOMPARE(m_runs.size(), 1);
     QCOMPARE(m_embedded.size(), 1);
 }

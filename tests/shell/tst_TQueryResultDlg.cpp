@@ -12,6 +12,7 @@
 #include "expr/StdFunctions.h"
 
 #include "core/GlobalState.h"
+#include "core/ReportHost.h"
 #include "core/TQueryCell.h"
 
 #include "platform/data/SqlConnection.h"
@@ -24,6 +25,8 @@
 #include "platform/vcl/TWriter.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -102,6 +105,7 @@ private slots:
     void layoutResetAsksFirst();
     void closingDropsTheFindFilter();
     void missingReportFileIsReported();
+    void eachReportGetsTheParametersInForce();
 
 private:
     QTemporaryDir m_dir;
@@ -281,11 +285,19 @@ void tst_TQueryResultDlg::askedParametersFilterAndCanBeAskedAgain()
     onModal<TQueryResultDlg>([&](TQueryResultDlg *form) {
         QVERIFY(form->btnParam->isEnabled());
         QCOMPARE(form->dataSet()->RecordCount(), 2);
-        onModal<TParamDialog>(typeCity(QStringLiteral("广州")), form);
+        QString shown;
+        onModal<TParamDialog>(
+            [&](TParamDialog *dialog) {
+                // The value the result was read with.
+                shown = dialog->ParamGrid()->item(0, TParamDialog::ValueColumn)->text();
+                typeCity(QStringLiteral("广州"))(dialog);
+            },
+            form);
         QTest::mouseClick(form->btnParam, Qt::LeftButton);
         QVERIFY(form->dataSet()->Active());
         QCOMPARE(form->dataSet()->RecordCount(), 1);
         QCOMPARE(currentNumber(form), 4);
+        QCOMPARE(shown, QStringLiteral("北京"));
         form->close();
     });
     cell->RunForm(QString(), nullptr, true);
@@ -440,6 +452,49 @@ void tst_TQueryResultDlg::missingReportFileIsReported()
         form->close();
     });
     cell->RunForm(QString(), nullptr, true);
+}
+
+// The report form empties the variable list when it goes; a second report on the same result
+// still prints with the parameters the result was read with, and with new ones once asked again.
+void tst_TQueryResultDlg::eachReportGetsTheParametersInForce()
+{
+    auto cell = queryCell(QStringLiteral("select * from 客户 where 城市 = :城市"));
+    const QString file = m_dir.filePath(QStringLiteral("客户.frf"));
+    {
+        QFile layout(file);
+        QVERIFY(layout.open(QIODevice::WriteOnly));
+        layout.write("<report/>");
+    }
+    cell->SetREPORTFILE(file);
+    QList<QList<QPair<QString, QString>>> printedWith;
+    qiv::core::ReportHost host;
+    host.showReport = [&](const QString &, TDataSet *, const QString &) -> QWidget * {
+        printedWith << scriptShared().ReportVarList;
+        scriptShared().ReportVarList.clear();
+        return nullptr;
+    };
+    qiv::core::setReportHost(host);
+    const auto unset = qScopeGuard([] { qiv::core::setReportHost({}); });
+    const auto typeCity = [](const QString &city) {
+        return [city](TParamDialog *dialog) {
+            dialog->ParamGrid()->item(0, TParamDialog::ValueColumn)->setText(city);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+        };
+    };
+    onModal<TParamDialog>(typeCity(QStringLiteral("北京")));
+    onModal<TQueryResultDlg>([&](TQueryResultDlg *form) {
+        QTest::mouseClick(form->btnPrint, Qt::LeftButton);
+        QTest::mouseClick(form->btnPrint, Qt::LeftButton);
+        onModal<TParamDialog>(typeCity(QStringLiteral("广州")), form);
+        QTest::mouseClick(form->btnParam, Qt::LeftButton);
+        QTest::mouseClick(form->btnPrint, Qt::LeftButton);
+        form->close();
+    });
+    cell->RunForm(QString(), nullptr, true);
+    using Variables = QList<QPair<QString, QString>>;
+    const Variables beijing{{QStringLiteral("城市"), QStringLiteral("北京")}};
+    const Variables guangzhou{{QStringLiteral("城市"), QStringLiteral("广州")}};
+    QCOMPARE(printedWith, (QList<Variables>{beijing, beijing, guangzhou}));
 }
 
 QTEST_MAIN(tst_TQueryResultDlg)

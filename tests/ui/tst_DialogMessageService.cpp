@@ -5,10 +5,12 @@
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
@@ -58,6 +60,8 @@ private slots:
     void inputDialogReturnsTypedText();
     void passwordShowsStars();
     void longCaptionIsNotCut();
+    void longNamesKeepTheBoxOnTheScreen_data();
+    void longNamesKeepTheBoxOnTheScreen();
     void titleWithTheProgramsNameIsNotCut_data();
     void titleWithTheProgramsNameIsNotCut();
     void unownedQuestionStandsAboveTheActiveWindow_data();
@@ -227,6 +231,40 @@ void tst_DialogMessageService::longCaptionIsNotCut()
              qPrintable(QStringLiteral("%1 px").arg(box->width())));
 }
 
+// A table name of some hundred letters in a question: the box stays on the screen and shows the
+// whole name, over lines.
+void tst_DialogMessageService::longNamesKeepTheBoxOnTheScreen_data()
+{
+    QTest::addColumn<bool>("input");
+    QTest::addColumn<bool>("inCaption");
+    QTest::newRow("box, the name in its text") << false << false;
+    QTest::newRow("box, the name in its caption") << false << true;
+    QTest::newRow("input, the name in its text") << true << false;
+}
+
+void tst_DialogMessageService::longNamesKeepTheBoxOnTheScreen()
+{
+    QFETCH(bool, input);
+    QFETCH(bool, inCaption);
+    const QString name = QString(300, QLatin1Char('t'));
+    Question q = question(Buttons::YesNo);
+    q.kind = input ? Question::Input : Question::Message;
+    q.text = inCaption ? QStringLiteral("删除这个表吗？") : QStringLiteral("表“%1”中有3条记录，覆盖后表中的记录将全部丢失。").arg(name);
+    if (inCaption)
+        q.caption = name;
+    const std::unique_ptr<QDialog> box(input ? static_cast<QDialog *>(DialogMessageService::createInputDialog(nullptr, q))
+                                             : DialogMessageService::createBox(nullptr, q));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const QRect screen = box->screen()->availableGeometry();
+    QVERIFY2(box->frameGeometry().width() <= screen.width(),
+             qPrintable(QStringLiteral("%1 px on a screen of %2 px").arg(box->frameGeometry().width()).arg(screen.width())));
+    QStringList shown;
+    for (const QLabel *label : box->findChildren<QLabel *>())
+        shown << label->text().remove(QChar(0x200B));
+    QVERIFY2(shown.contains(q.text), qPrintable(shown.join(QLatin1Char('|'))));
+}
+
 // The window manager draws the caption followed by the program's name; the box (or the input dialog)
 // leaves room for all of it and for the frame's icon and three buttons, each about a bar high.
 void tst_DialogMessageService::titleWithTheProgramsNameIsNotCut_data()
@@ -272,22 +310,36 @@ void tst_DialogMessageService::titleWithTheProgramsNameIsNotCut()
 
 // A script's ShowMessage names no window: its box belongs to the window the user works in (the
 // debugger, kept above the others, while it runs the script) and stands above it.
+// A box reached from a breakpoint belongs to the modal form the script runs in, and still stands
+// above the debugger kept above the others.
 void tst_DialogMessageService::unownedQuestionStandsAboveTheActiveWindow_data()
 {
     QTest::addColumn<bool>("input");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("box over a window kept above") << false << true;
-    QTest::newRow("input over a window kept above") << true << true;
-    QTest::newRow("box over a plain window") << false << false;
-    QTest::newRow("input over a plain window") << true << false;
+    QTest::addColumn<bool>("debugger");
+    QTest::newRow("box over a window kept above") << false << true << false;
+    QTest::newRow("input over a window kept above") << true << true << false;
+    QTest::newRow("box over a plain window") << false << false << false;
+    QTest::newRow("input over a plain window") << true << false << false;
+    QTest::newRow("box over a modal form, a debugger kept above") << false << false << true;
+    QTest::newRow("input over a modal form, a debugger kept above") << true << false << true;
 }
 
 void tst_DialogMessageService::unownedQuestionStandsAboveTheActiveWindow()
 {
     QFETCH(bool, input);
     QFETCH(bool, kept);
+    QFETCH(bool, debugger);
+    QWidget keptAbove(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    if (debugger) {
+        keptAbove.resize(300, 200);
+        keptAbove.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&keptAbove));
+    }
     QWidget window(nullptr, kept ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window);
     window.resize(300, 200);
+    if (debugger)
+        window.setWindowModality(Qt::ApplicationModal);
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -297,7 +349,8 @@ void tst_DialogMessageService::unownedQuestionStandsAboveTheActiveWindow()
                                   : DialogMessageService::createBox(nullptr, q);
     const auto free = qScopeGuard([&] { delete box.data(); });
     QCOMPARE(box->parentWidget(), &window);
-    QCOMPARE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), kept);
+    const bool above = kept || debugger;
+    QCOMPARE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), above);
     // Shown as the service shows it: modal.
     box->setWindowModality(Qt::ApplicationModal);
     box->show();
@@ -305,7 +358,7 @@ void tst_DialogMessageService::unownedQuestionStandsAboveTheActiveWindow()
     // A second question asked while the first is up stands above that one.
     const std::unique_ptr<QMessageBox> second(DialogMessageService::createBox(nullptr, question(Buttons::Ok)));
     QCOMPARE(second->parentWidget(), box.data());
-    QCOMPARE(second->windowFlags().testFlag(Qt::WindowStaysOnTopHint), kept);
+    QCOMPARE(second->windowFlags().testFlag(Qt::WindowStaysOnTopHint), above);
 }
 
 // Right after a box closes no window is active for a moment; a script's next ShowMessage then

@@ -44,6 +44,8 @@ private slots:
     void enabledFollowsTheDataSet_data();
     void enabledFollowsTheDataSet();
     void executeRunsTheCommandOnlyWhenEnabled();
+    void aStepSaysWhetherItMoved_data();
+    void aStepSaysWhetherItMoved();
     void scriptHandlerTakesThePlaceOfTheCommand();
     void withoutDataSourceItIsDisabled();
     void itsQtActionShowsAndRunsIt();
@@ -126,6 +128,41 @@ void tst_TDataSetAction::executeRunsTheCommandOnlyWhenEnabled()
     // The state it leaves is the one the next Update reads.
     QVERIFY(prior.Execute());
     QCOMPARE(m_table->FieldByName(QStringLiteral("id"))->AsInteger(), 1);
+}
+
+// A script walks the records with "while DataSetNext1.Execute do": each True is one record further,
+// and the step off the last (or before the first) is False.
+void tst_TDataSetAction::aStepSaysWhetherItMoved_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("next from the first record") << "Next";
+    QTest::newRow("prior from the last record") << "Prior";
+}
+
+void tst_TDataSetAction::aStepSaysWhetherItMoved()
+{
+    QFETCH(QString, kind);
+    const int records = m_table->RecordCount();
+    QVERIFY(records > 1);
+    const bool forward = kind == QLatin1String("Next");
+    if (!forward) {
+        // Onto the last record by steps, as a script gets there, not by Last.
+        m_table->First();
+        while (m_table->RecNo() < records)
+            m_table->Next();
+        QVERIFY(!m_table->Eof());
+    }
+    std::unique_ptr<TDataSetAction> step = makeAction(kind);
+    step->SetDataSource(m_source);
+    QList<int> visited;
+    for (int guard = 0; guard <= records && step->Execute(); ++guard)
+        visited << m_table->RecNo();
+    QList<int> expected;
+    for (int i = 1; i < records; ++i)
+        expected << (forward ? i + 1 : records - i);
+    QCOMPARE(visited, expected);
+    // Said once, it stays said.
+    QVERIFY(!step->Execute());
 }
 
 void tst_TDataSetAction::scriptHandlerTakesThePlaceOfTheCommand()

@@ -57,8 +57,9 @@ bool TDataSetAction::Execute()
     TDataSet *ds = targetDataSet();
     if (!ds || !HandlesTarget(ds))
         return false;
+    const QPointer<TDataSet> guard(ds);
     ExecuteTarget(ds);
-    return true;
+    return !guard || ranOn(*guard);
 }
 
 bool TDataSetAction::HandlesTarget(QObject *Target)
@@ -95,8 +96,10 @@ bool TDataSetFirst::enabledOn(TDataSet &ds) const { return browsing(ds) && !ds.B
 void TDataSetFirst::runOn(TDataSet &ds) { ds.First(); }
 bool TDataSetPrior::enabledOn(TDataSet &ds) const { return browsing(ds) && !ds.Bof(); }
 void TDataSetPrior::runOn(TDataSet &ds) { ds.Prior(); }
+bool TDataSetPrior::ranOn(const TDataSet &ds) const { return !ds.Bof(); }
 bool TDataSetNext::enabledOn(TDataSet &ds) const { return browsing(ds) && !ds.Eof(); }
 void TDataSetNext::runOn(TDataSet &ds) { ds.Next(); }
+bool TDataSetNext::ranOn(const TDataSet &ds) const { return !ds.Eof(); }
 bool TDataSetLast::enabledOn(TDataSet &ds) const { return browsing(ds) && !ds.Eof(); }
 void TDataSetLast::runOn(TDataSet &ds) { ds.Last(); }
 bool TDataSetInsert::enabledOn(TDataSet &ds) const { return ds.CanModify(); }

@@ -54,6 +54,9 @@ protected:
     // Whether the command can run on an open dataset now, and the command.
     virtual bool enabledOn(TDataSet &dataSet) const = 0;
     virtual void runOn(TDataSet &dataSet) = 0;
+    // Whether the command did its work, for Execute's result: a step off the last record (or
+    // before the first) moves nothing, so that "while DataSetNext1.Execute do" ends on the last.
+    virtual bool ranOn(const TDataSet &) const { return true; }
 
 private:
     TDataSet *targetDataSet() const;
@@ -85,6 +88,7 @@ public:
 protected:
     bool enabledOn(TDataSet &dataSet) const override;
     void runOn(TDataSet &dataSet) override;
+    bool ranOn(const TDataSet &dataSet) const override;
 };
 
 class TDataSetNext : public TDataSetAction
@@ -97,6 +101,7 @@ public:
 protected:
     bool enabledOn(TDataSet &dataSet) const override;
     void runOn(TDataSet &dataSet) override;
+    bool ranOn(const TDataSet &dataSet) const override;
 };
 
 class TDataSetLast : public TDataSetAction

@@ -573,10 +573,18 @@ void tst_ReportDesigner::saveAsRefusesNamesThatShowAsOthers()
     const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
     qiv::ui::ScriptedAnswers answers;
     answers.answer(QStringLiteral("reportDesigner.badFileName"), qiv::ui::IDOK);
+    // A refused name brings the dialog back with that name to mend; here it is cancelled then.
+    QString shownAgain;
     qiv::test::onModal<QFileDialog>([&](QFileDialog *dialog) {
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
         name->setText(typedName);
+        if (!reason.isEmpty()) {
+            qiv::test::onModal<QFileDialog>([&](QFileDialog *again) {
+                shownAgain = again->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+                again->reject();
+            }, m_designer.get());
+        }
         QTest::keyClick(name, Qt::Key_Return);
     }, m_designer.get());
     clickTool("saveAs");
@@ -590,6 +598,7 @@ void tst_ReportDesigner::saveAsRefusesNamesThatShowAsOthers()
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportDesigner.badFileName")});
     QVERIFY2(answers.asked()[0].text.contains(reason), qPrintable(answers.asked()[0].text));
     QVERIFY2(answers.asked()[0].text.contains(QStringLiteral("报表文件名")), qPrintable(answers.asked()[0].text));
+    QCOMPARE(shownAgain, typedName + QStringLiteral(".qrp"));
     QVERIFY(!QFileInfo::exists(file));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), before);
     QVERIFY(m_form->FileName().isEmpty());
@@ -780,6 +789,10 @@ void tst_ReportDesigner::objectsGoOnlyIntoBands_data()
     QTest::newRow("field dropped below the last band") << "drop" << QPointF(650, 400) << -1;
     QTest::newRow("memo moved between two bands") << "move" << QPointF(390, 92) << -1;
     QTest::newRow("memo moved into another band") << "move" << QPointF(390, 110) << 1;
+    // The property panel's "上" box: the memo's new top.
+    QTest::newRow("memo's top typed between two bands") << "box" << QPointF(300, 85) << -1;
+    QTest::newRow("memo's top typed below the last band") << "box" << QPointF(300, 500) << -1;
+    QTest::newRow("memo's top typed into another band") << "box" << QPointF(300, 105) << 1;
     QTest::newRow("palette without a chosen band") << "palette" << QPointF() << 0;
     QTest::newRow("palette on a page without bands") << "bare" << QPointF() << -1;
 }
@@ -815,6 +828,16 @@ void tst_ReportDesigner::objectsGoOnlyIntoBands()
         QTest::mouseMove(canvas, QPointF(390, (65 + at.y()) / 2).toPoint());
         QTest::mouseMove(canvas, at.toPoint());
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, at.toPoint());
+    } else if (how == QLatin1String("box")) {
+        object = 0;
+        QTest::mouseClick(m_designer->canvas(), Qt::LeftButton, {}, onPage(QPointF(390, 65)));
+        auto *top = m_designer->findChild<QDoubleSpinBox *>(QStringLiteral("top"));
+        QVERIFY(top->isVisible());
+        top->selectAll();
+        QTest::keyClicks(top, QString::number(at.y()));
+        QTest::keyClick(top, Qt::Key_Return);
+        if (band < 0)
+            QCOMPARE(top->value(), before.pages[0].objects[0].rect.top());
     } else {
         m_designer->select(-1, -1);
         clickTool("addMemo");

@@ -6,9 +6,11 @@
 #include "design-tools/sheet/PdfPagesModule.h"
 #include "design-tools/sheet/SheetPrintedPages.h"
 
+#include "platform/report/ReportPainter.h"
 #include "platform/sheet/ESheetError.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
@@ -24,6 +26,7 @@ private slots:
     void theModuleLoadsOnFirstUseAndAMissingOneIsNamed();
     void everyPageIsWhitePaperOfItsSizeWithWhatWasPrinted();
     void aFileThatIsNoPdfIsAnError();
+    void thePrintedTextIsKeptToFindAndCopy();
 
 private:
     // Two A4 pages, portrait then landscape, each with a black square 2 cm from its top left.
@@ -124,6 +127,52 @@ void tst_SheetPrintedPages::aFileThatIsNoPdfIsAnError()
     } catch (const ESheetError &e) {
         QCOMPARE(e.Message, QStringLiteral("无法读取打印页面文件“坏.pdf”。"));
     }
+}
+
+// The pages are pictures of what was printed, with the printed words over them unseen: a PDF
+// written from them holds the text, and the pages look as the pictures alone.
+void tst_SheetPrintedPages::thePrintedTextIsKeptToFindAndCopy()
+{
+    qiv::test::usePdfPagesModule();
+    const QString printed = m_dir.filePath(QStringLiteral("月报.pdf"));
+    {
+        QPdfWriter writer(printed);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+        font.setPixelSize(20);
+        painter.setFont(font);
+        painter.drawText(QPointF(72, 100), QStringLiteral("销售月报 12345"));
+    }
+    const qiv::report::PreparedReport report = qiv::designtools::SheetPrintedPages::fromPdf(printed, QStringLiteral("月报"));
+    QCOMPARE(report.pages.size(), 1);
+    const qiv::report::PreparedPage &page = report.pages.front();
+    QStringList words;
+    for (const qiv::report::PreparedItem &item : page.items) {
+        if (item.kind != qiv::report::PreparedItem::Text)
+            continue;
+        words << item.text;
+        // Where it was printed: from 72 points in (96 design units), on a line 20 points high
+        // whose base is 100 points (133 design units) down.
+        QVERIFY2(item.rect.left() >= 90 && item.rect.left() < 400 && item.rect.top() > 90 && item.rect.bottom() < 150,
+                 qPrintable(QStringLiteral("%1 at %2,%3").arg(item.text).arg(item.rect.left()).arg(item.rect.top())));
+    }
+    QCOMPARE(words, (QStringList{QStringLiteral("销售月报"), QStringLiteral("12345")}));
+
+    // Seen as the picture alone.
+    qiv::report::PreparedPage pictureOnly = page;
+    pictureOnly.items = {page.items.front()};
+    QCOMPARE(qiv::report::ReportPainter::pageImage(page, 1), qiv::report::ReportPainter::pageImage(pictureOnly, 1));
+
+    const QString saved = m_dir.filePath(QStringLiteral("另存.pdf"));
+    qiv::report::ReportPainter::writePdf(report, saved);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), saved, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString found = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(found.contains(QStringLiteral("销售月报")) && found.contains(QStringLiteral("12345")), qPrintable(found));
 }
 
 QTEST_MAIN(tst_SheetPrintedPages)

@@ -273,7 +273,8 @@ private slots:
     void savingOnTheResultPageKeepsShowingTheRows();
     void savingAsksNoParametersAndRunsNoQuery();
     void savingWithoutTableKeepsTheStoredDesign();
-    void handWrittenSqlHidesTheStructurePage();
+    void handWrittenSqlKeepsTheStructurePage_data();
+    void handWrittenSqlKeepsTheStructurePage();
     void chineseNamesShowInTheColourOfNames();
     void resultPageButtonsFollowTheCellKind_data();
     void resultPageButtonsFollowTheCellKind();
@@ -656,29 +657,60 @@ void tst_SqlDesigners::savingWithoutTableKeepsTheStoredDesign()
     QCOMPARE(designer.result(), int(QDialog::Accepted));
 }
 
-void tst_SqlDesigners::handWrittenSqlHidesTheStructurePage()
+void tst_SqlDesigners::handWrittenSqlKeepsTheStructurePage_data()
 {
+    // What is done on the structure page while the SQL is hand-written, and the answer to the
+    // question whether the design is to replace it (0: no question).
+    QTest::addColumn<bool>("changeDesign");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("design looked at") << false << 0;
+    QTest::newRow("design changed, SQL made from it") << true << int(qiv::ui::IDYES);
+    QTest::newRow("design changed, hand-written SQL kept") << true << int(qiv::ui::IDNO);
+}
+
+void tst_SqlDesigners::handWrittenSqlKeepsTheStructurePage()
+{
+    QFETCH(bool, changeDesign);
+    QFETCH(int, answer);
     Fixture fixture;
     auto cell = designedCell<TQueryCell>(ordersDesign().toBytes());
     TQueryDesignForm designer(nullptr, cell.get());
     designer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&designer));
     QVERIFY(designer.ModeBook->isTabVisible(TQueryDesignerBase::StructPage));
+    designer.SQLSyntax->selectAll();
+    QTest::keyClick(designer.SQLSyntax, Qt::Key_Delete);
     designer.SQLSyntax->setFocus();
     QTest::keyClicks(designer.SQLSyntax, QStringLiteral("select * from "));
     qiv::test::imeType(designer.SQLSyntax, QStringLiteral("客户"));
+    const QString handWritten = designer.SQLSyntax->text();
     QVERIFY(cell->MANUALSQL());
-    QVERIFY(!designer.ModeBook->isTabVisible(TQueryDesignerBase::StructPage));
-    QCOMPARE(designer.ModeBook->currentIndex(), int(TQueryDesignerBase::SqlPage));
-    designer.SQLSyntax->selectAll();
-    QTest::keyClick(designer.SQLSyntax, Qt::Key_Delete);
-    QVERIFY(!cell->MANUALSQL());
     QVERIFY(designer.ModeBook->isTabVisible(TQueryDesignerBase::StructPage));
-    // Leaving the structure page builds the SQL from the tree again.
+    QCOMPARE(designer.ModeBook->currentIndex(), int(TQueryDesignerBase::SqlPage));
     clickTab(designer.ModeBook, TQueryDesignerBase::StructPage);
-    clickTab(designer.ModeBook, TQueryDesignerBase::SqlPage);
-    QCOMPARE(qiv::core::linesOf(designer.SQLSyntax->text()).first(), QStringLiteral("Select"));
+    QCOMPARE(designer.ModeBook->currentIndex(), int(TQueryDesignerBase::StructPage));
     ScriptedAnswers answers;
+    answers.answer(QStringLiteral("sqlDesign.deleteNode"), qiv::ui::IDYES);
+    if (answer)
+        answers.answer(QStringLiteral("sqlDesign.replaceHandWritten"), answer);
+    if (changeDesign) {
+        // The order by the number goes.
+        designer.SQLTree->setCurrentItem(
+            childNamed(childNamed(designer.root(dt::OrderRootState), QStringLiteral("Orders")), QStringLiteral("No")));
+        QTest::keyClick(designer.SQLTree, Qt::Key_Delete);
+    }
+    clickTab(designer.ModeBook, TQueryDesignerBase::SqlPage);
+    QVERIFY2(answers.askedContexts().contains(QStringLiteral("sqlDesign.replaceHandWritten")) == (answer != 0),
+             qPrintable(answers.askedContexts().join(QLatin1Char(' '))));
+    if (answer == qiv::ui::IDYES) {
+        QVERIFY(!cell->MANUALSQL());
+        const QStringList lines = qiv::core::linesOf(designer.SQLSyntax->text());
+        QCOMPARE(lines.first(), QStringLiteral("Select"));
+        QVERIFY2(!lines.join(QLatin1Char(' ')).contains(QStringLiteral("Desc")), qPrintable(lines.join(QLatin1Char('|'))));
+    } else {
+        QVERIFY(cell->MANUALSQL());
+        QCOMPARE(designer.SQLSyntax->text(), handWritten);
+    }
     answers.answer(QStringLiteral("sqlDesign.saveChanges"), qiv::ui::IDNO);
     designer.close();
 }

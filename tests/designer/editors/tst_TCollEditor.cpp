@@ -48,7 +48,7 @@ private slots:
     void cleanup();
     void openTwiceFindsTheFirstEvenInAnotherCase();
     void addAndDeleteGoStraightIntoTheCollection();
-    void moveUpKeepsTheBlockTogetherAndClearsTheSelection();
+    void moveUpKeepsTheBlockTogetherAndSelected();
     void draggedRowsMoveToTheRowTheyAreDroppedOn_data();
     void draggedRowsMoveToTheRowTheyAreDroppedOn();
     void clickShowsTheItemAndClosingShowsTheComponent();
@@ -135,24 +135,28 @@ void tst_TCollEditor::addAndDeleteGoStraightIntoTheCollection()
     QVERIFY(!editor->DeleteCmd->isEnabled());
 }
 
-void tst_TCollEditor::moveUpKeepsTheBlockTogetherAndClearsTheSelection()
+void tst_TCollEditor::moveUpKeepsTheBlockTogetherAndSelected()
 {
     TCollEditor *editor = open();
+    QWidget *up = editor->ToolBar1->widgetForAction(editor->MoveUpCmd);
+    QWidget *down = editor->ToolBar1->widgetForAction(editor->MoveDownCmd);
     editor->selectRows({0});
-    editor->MoveUpCmd->trigger();
+    QTest::mouseClick(up, Qt::LeftButton);
     QCOMPARE(fieldNames(), QStringList({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}));
-    QVERIFY(editor->selectedRows().isEmpty());
+    QCOMPARE(editor->selectedRows(), QList<int>{0});
     editor->selectRows({2, 3});
-    editor->MoveUpCmd->trigger();
+    QTest::mouseClick(up, Qt::LeftButton);
     QCOMPARE(fieldNames(), QStringList({QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁"), QStringLiteral("乙")}));
-    QVERIFY(editor->selectedRows().isEmpty());
-    // Nothing selected: a second Move Up does nothing.
-    editor->MoveUpCmd->trigger();
-    QCOMPARE(fieldNames().constFirst(), QStringLiteral("甲"));
-    editor->selectRows({0, 1});
-    editor->MoveDownCmd->trigger();
-    QCOMPARE(fieldNames(), QStringList({QStringLiteral("丁"), QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("乙")}));
-    QCOMPARE(editor->ListView1->topLevelItem(0)->text(0), QStringLiteral("0 - 丁"));
+    QCOMPARE(editor->selectedRows(), (QList<int>{1, 2}));
+    // The block is still selected: a second Move Up takes it on.
+    QVERIFY(up->isEnabled());
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(fieldNames(), QStringList({QStringLiteral("丙"), QStringLiteral("丁"), QStringLiteral("甲"), QStringLiteral("乙")}));
+    QCOMPARE(editor->selectedRows(), (QList<int>{0, 1}));
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(fieldNames(), QStringList({QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("丁"), QStringLiteral("乙")}));
+    QCOMPARE(editor->selectedRows(), (QList<int>{1, 2}));
+    QCOMPARE(editor->ListView1->topLevelItem(0)->text(0), QStringLiteral("0 - 甲"));
 }
 
 namespace {

@@ -467,7 +467,7 @@ void tst_TDHTMLEditForm::insertTableTakesTheDialog()
     });
     insert->trigger();
     QCOMPARE(views.editor->calls,
-             QStringList{QStringLiteral("table 2x4 [width=\"75%\" align=\"left\" border=\"1\" cellspacing=\"1\" cellpadding=\"1\" ] [align=\"\" ]")});
+             QStringList{QStringLiteral("table 2x4 [width=\"75%\" align=\"left\" border=\"1\" cellspacing=\"1\" cellpadding=\"1\" ] []")});
 }
 
 void tst_TDHTMLEditForm::autoInThePaletteClearsTheColour()

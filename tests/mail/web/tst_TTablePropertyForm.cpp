@@ -45,7 +45,7 @@ void tst_TTablePropertyForm::acceptedUnchangedGivesTheDefaults()
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QCOMPARE(form.tableAttributes(),
              QStringLiteral("width=\"75%\" align=\"left\" border=\"1\" cellspacing=\"1\" cellpadding=\"1\" "));
-    QCOMPARE(form.cellAttributes(), QStringLiteral("align=\"\" "));
+    QCOMPARE(form.cellAttributes(), QString());
 }
 
 void tst_TTablePropertyForm::attributeTexts_data()
@@ -62,9 +62,11 @@ void tst_TTablePropertyForm::attributeTexts_data()
     QTest::addColumn<QString>("cell");
     const QString sizes = QStringLiteral("border=\"1\" cellspacing=\"1\" cellpadding=\"1\" ");
     QTest::newRow("percent chosen") << 0 << -1 << 0 << 0 << false << -1 << 0 << 0
-                                    << "width=\"75%\" align=\"left\" " + sizes << "align=\"\" ";
+                                    << "width=\"75%\" align=\"left\" " + sizes << "";
     QTest::newRow("pixels drop the percent") << 1 << 1 << 0 << 0 << false << -1 << 0 << 0
-                                             << "width=\"75\" align=\"center\" " + sizes << "align=\"\" ";
+                                             << "width=\"75\" align=\"center\" " + sizes << "";
+    QTest::newRow("cell colour without an alignment") << 0 << -1 << 0 << 0 << false << -1 << 1 << 0
+                                                      << "width=\"75%\" align=\"left\" " + sizes << "bgcolor=\"Black\" ";
     QTest::newRow("right and colours") << -1 << 2 << 10 << 13 << false << 5 << 1 << 16
                                        << "width=\"75%\" align=\"right\" bgcolor=\"Red\" borderColor=\"Blue\" " + sizes
                                        << "align=\"middle\" bgcolor=\"Black\" bordercolor=\"White\"";

@@ -101,6 +101,9 @@ private:
     // One editor on one blank page serves every command, each on a body of its own.
     TDHTMLEditForm *editorOnABlankPage();
     bool runEditorCommand(const QString &how);
+    // Opens the page (a paragraph "p") in the editor and inserts a table of that size from the
+    // dialog after the paragraph, as a user does.
+    void insertTableAfterParagraph(TDHTMLEditForm &editor, const QString &page, int rows, int columns);
 
     std::unique_ptr<TDHTMLEditForm> m_editor;
     QTemporaryDir m_dir;
@@ -109,6 +112,7 @@ private slots:
     void theWebViewsLoadWhenTheFirstOneOpens();
     void theEditorMakesAWordBoldAndInsertsATable();
     void aNewTableTakesTheCaretInItsFirstCell();
+    void typedCellsHoldWhatIsTypedAndTabGoesToTheNext();
     void browsingTakesNoInsertsAndTheTitleFollowsALink();
     void theEditorOpensTheLocalPageTheBrowserShows_data();
     void theEditorOpensTheLocalPageTheBrowserShows();
@@ -405,11 +409,8 @@ void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
     QVERIFY(editor.close());
 }
 
-void tst_WebEngineViews::aNewTableTakesTheCaretInItsFirstCell()
+void tst_WebEngineViews::insertTableAfterParagraph(TDHTMLEditForm &editor, const QString &page, int rows, int columns)
 {
-    QTemporaryDir dir;
-    const QString page = writePage(dir, QStringLiteral("表格.htm"), QStringLiteral("<p id=\"p\">前面</p>"));
-    TDHTMLEditForm editor;
     HtmlEditView *view = editor.DHTMLEdit;
     QSignalSpy complete(view, &HtmlEditView::documentComplete);
     editor.show();
@@ -417,17 +418,30 @@ void tst_WebEngineViews::aNewTableTakesTheCaretInItsFirstCell()
     editor.OpenDocument(page);
     QVERIFY(complete.wait(30000));
     QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_INSERTTABLE), int(StatusEnabled), 20000);
-    view->widget()->setFocus();
+    QApplication::setActiveWindow(&editor);
+    (view->widget()->focusProxy() ? view->widget()->focusProxy() : view->widget())->setFocus();
     evaluate(view, QStringLiteral(
         "(function () { var p = document.getElementById('p'); var r = document.createRange(); r.selectNodeContents(p);"
         " r.collapse(false); var s = getSelection(); s.removeAllRanges(); s.addRange(r); return true; })()"));
-    onModal<TTablePropertyForm>([](TTablePropertyForm *dialog) {
-        dialog->edtNumRows->setValue(2);
-        dialog->edtNumCols->setValue(3);
+    onModal<TTablePropertyForm>([rows, columns](TTablePropertyForm *dialog) {
+        dialog->edtNumRows->setValue(rows);
+        dialog->edtNumCols->setValue(columns);
         QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
     });
     editor.action(QStringLiteral("actInsertTable"))->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("document.querySelectorAll('table td').length")).toInt(), 6, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, QStringLiteral("document.querySelectorAll('table td').length")).toInt(), rows * columns,
+                              10000);
+}
+
+void tst_WebEngineViews::aNewTableTakesTheCaretInItsFirstCell()
+{
+    QTemporaryDir dir;
+    const QString page = writePage(dir, QStringLiteral("表格.htm"), QStringLiteral("<p id=\"p\">前面</p>"));
+    TDHTMLEditForm editor;
+    HtmlEditView *view = editor.DHTMLEdit;
+    insertTableAfterParagraph(editor, page, 2, 3);
+    if (QTest::currentTestFailed())
+        return;
     // The caret stands in the first cell, where the next typing goes.
     QCOMPARE(evaluate(view, QStringLiteral(
                                 "(function () { var s = getSelection(); if (!s || s.rangeCount === 0) return 'none';"
@@ -440,6 +454,50 @@ void tst_WebEngineViews::aNewTableTakesTheCaretInItsFirstCell()
     QFile saved(page);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(!QString::fromUtf8(saved.readAll()).contains(QStringLiteral("data-qiv")));
+    QVERIFY(editor.close());
+}
+
+// Typed into a new table as a user types: each cell holds what was typed and nothing beside it,
+// and Tab goes to the next cell instead of into the text.
+void tst_WebEngineViews::typedCellsHoldWhatIsTypedAndTabGoesToTheNext()
+{
+    QTemporaryDir dir;
+    const QString page = writePage(dir, QStringLiteral("填表.htm"), QStringLiteral("<p id=\"p\">前面</p>"));
+    TDHTMLEditForm editor;
+    HtmlEditView *view = editor.DHTMLEdit;
+    insertTableAfterParagraph(editor, page, 2, 2);
+    if (QTest::currentTestFailed())
+        return;
+    QWidget *input = view->widget()->focusProxy() ? view->widget()->focusProxy() : view->widget();
+    const QString cells = QStringLiteral("Array.prototype.map.call(document.querySelectorAll('td'), function (c) { return c.innerHTML; }).join('|')");
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, cells).toString(), QStringLiteral("<br>|<br>|<br>|<br>"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_INSERTCELL), int(StatusEnabled), 10000);
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    input->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(input->hasFocus(), 10000);
+    // A click into the first cell, as a user starts there.
+    const QVariantList box = evaluate(view, QStringLiteral(
+        "(function () { var r = document.querySelector('td').getBoundingClientRect();"
+        " return [r.left + 4, r.top + r.height / 2]; })()")).toList();
+    QCOMPARE(box.size(), 2);
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(box.at(0).toInt(), box.at(1).toInt()));
+    QTest::keyClicks(input, QStringLiteral("ab"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, cells).toString(), QStringLiteral("ab|<br>|<br>|<br>"), 10000);
+    QTest::keyClick(input, Qt::Key_Tab);
+    const QString caretCell = QStringLiteral(
+        "(function () { var s = getSelection(); var n = s.anchorNode; var c = n && (n.nodeType === 1 ? n : n.parentElement).closest('td');"
+        " return Array.prototype.indexOf.call(document.querySelectorAll('td'), c); })()");
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, caretCell).toInt(), 1, 10000);
+    QTest::keyClicks(input, QStringLiteral("cd"));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, cells).toString(), QStringLiteral("ab|cd|<br>|<br>"), 10000);
+    editor.action(QStringLiteral("actFileSave"))->trigger();
+    QFile saved(page);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(saved.readAll());
+    QVERIFY2(html.contains(QStringLiteral(">ab</td>")) && html.contains(QStringLiteral(">cd</td>")), qPrintable(html));
+    QVERIFY2(!html.contains(QStringLiteral("&nbsp;")) && !html.contains(QLatin1Char('\t')), qPrintable(html));
+    QVERIFY2(!html.contains(QStringLiteral("align=\"\"")), qPrintable(html));
     QVERIFY(editor.close());
 }
 
@@ -461,6 +519,7 @@ void tst_WebEngineViews::browsingTakesNoInsertsAndTheTitleFollowsALink()
     QVERIFY(editor.tbTools->isEnabled());
     editor.action(QStringLiteral("actBrowse"))->trigger();
     QVERIFY(view->browseMode());
+    QVERIFY(!editor.tbFormat->isEnabled());
     QVERIFY(!editor.tbTools->isEnabled());
     QVERIFY(!editor.tbTable->isEnabled());
     // A real click on the link.
@@ -479,6 +538,7 @@ void tst_WebEngineViews::browsingTakesNoInsertsAndTheTitleFollowsALink()
     editor.action(QStringLiteral("actBrowse"))->trigger();
     QVERIFY(!view->browseMode());
     QVERIFY(editor.tbTools->isEnabled());
+    QVERIFY(editor.tbFormat->isEnabled());
     QVERIFY(editor.close());
 }
 

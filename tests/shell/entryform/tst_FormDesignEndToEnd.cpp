@@ -185,6 +185,8 @@ private slots:
     void designedControlsStandWhereLeftAndRunTheirScripts();
     void designModeWithoutChangesStillStoresTheLayout();
     void undoToDesignStartRestoresTheFields();
+    void undoKeepsTheEventLinksOfTheControls_data();
+    void undoKeepsTheEventLinksOfTheControls();
     void titleStaysAfterADesignChangeAcrossARestart();
     void designStoredElsewhereMeanwhileIsAskedAboutByWhatWasDesigned_data();
     void designStoredElsewhereMeanwhileIsAskedAboutByWhatWasDesigned();
@@ -274,6 +276,9 @@ TTableCell *tst_FormDesignEndToEnd::newCell()
     TEvent click(QStringLiteral("Button1.OnClick"));
     click.SetText(QStringLiteral("begin\nTrace('按钮被点击');\nend."));
     cell->UpdateEvent(click, QString());
+    TEvent copyClick(QStringLiteral("Button2.OnClick"));
+    copyClick.SetText(QStringLiteral("begin\nTrace('副本被点击');\nend."));
+    cell->UpdateEvent(copyClick, QString());
     return cell;
 }
 
@@ -470,6 +475,83 @@ void tst_FormDesignEndToEnd::undoToDesignStartRestoresTheFields()
         form->close();
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+}
+
+void tst_FormDesignEndToEnd::undoKeepsTheEventLinksOfTheControls_data()
+{
+    // The step the undo goes back to, made after Button1's OnClick was linked.
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QStringList>("clicked");
+    QTest::addColumn<QStringList>("traced");
+    QTest::newRow("a deleted label") << false << QStringList{QStringLiteral("Button1")}
+                                     << QStringList{QStringLiteral("按钮被点击")};
+    QTest::newRow("a pasted copy of the button")
+        << true << QStringList{QStringLiteral("Button1"), QStringLiteral("Button2")}
+        << QStringList{QStringLiteral("按钮被点击"), QStringLiteral("副本被点击")};
+}
+
+void tst_FormDesignEndToEnd::undoKeepsTheEventLinksOfTheControls()
+{
+    QFETCH(bool, paste);
+    QFETCH(QStringList, clicked);
+    QFETCH(QStringList, traced);
+    TTableCell *cell = newCell();
+    qiv::test::onModal<TCellDataForm>([&](TCellDataForm *form) {
+        form->DsnStage1->setMinimumSize(800, 600);
+        QToolButton *design = form->captionButton(TNodeForm::DesignButton);
+        QTest::mouseClick(design, Qt::LeftButton);
+        TDsnDpRegister *controller = qiv::designer::formController(form);
+        TInspectorFm *window = inspectorOf(form)->window();
+        QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("rollButton")), Qt::LeftButton);
+        ComponentPalette *palette = qiv::designer::formPalette(form);
+        QWidget *button = place(palette, controller, form->DsnStage1, QStringLiteral("Dpst_TButton"), QRect(480, 96, 96, 32));
+        QVERIFY(button);
+        qiv::test::onModal<TEventDesignForm>([](TEventDesignForm *editor) { editor->close(); });
+        doubleClickRow(window->ListBox2, eventRow(window, QStringLiteral("OnClick")));
+        QCOMPARE(eventRow(window, QStringLiteral("OnClick"))->checkState(TInspectorFm::EventNameColumn), Qt::Checked);
+        if (paste) {
+            QTest::keyClick(form->DsnStage1, Qt::Key_C, Qt::ControlModifier);
+            // Pasted beside, not into, the button.
+            QTest::mouseClick(form->DsnStage1, Qt::LeftButton, {}, QPoint(700, 500));
+            QTest::keyClick(form->DsnStage1, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(form->DsnStage1->findChild<TButton *>(QStringLiteral("Button2")));
+        } else {
+            QWidget *label = place(palette, controller, form->DsnStage1, QStringLiteral("Dpst_TLabel"), QRect(480, 200, 96, 24));
+            QVERIFY(label);
+            const QString labelName = label->objectName();
+            QTest::keyClick(form->DsnStage1, Qt::Key_Delete);
+            QVERIFY(!form->DsnStage1->findChild<QWidget *>(labelName));
+        }
+        // The last step: the one the delete or the paste wrote.
+        QVERIFY(controller->undoCaptions().size() >= 2);
+        qiv::test::onModal<TgetundoForm>([&](TgetundoForm *picker) {
+            picker->ListBox1->setCurrentRow(picker->ListBox1->count() - 1);
+            qiv::test::click(picker, QStringLiteral("确定"));
+        });
+        QTest::keyClick(form->DsnStage1, Qt::Key_Z, Qt::ControlModifier);
+        QPointer<QWidget> restored = form->DsnStage1->findChild<TButton *>(QStringLiteral("Button1"));
+        QVERIFY(restored && restored != button);
+        // The inspector shows the restored button's link as it stood.
+        QTest::mouseClick(restored, Qt::LeftButton, {}, QPoint(4, 4));
+        window = inspectorOf(form)->window();
+        QVERIFY(window);
+        QCOMPARE(window->shownObject(), restored.data());
+        QTreeWidgetItem *click = eventRow(window, QStringLiteral("OnClick"));
+        QVERIFY(click);
+        QCOMPARE(click->text(TInspectorFm::EventHandlerColumn), QStringLiteral("AOnClick"));
+        QCOMPARE(click->checkState(TInspectorFm::EventNameColumn), Qt::Checked);
+        // After the design, in the same showing of the form, each button runs its script.
+        QTest::mouseClick(design, Qt::LeftButton);
+        QVERIFY(!form->designMode());
+        for (const QString &name : clicked) {
+            auto *shown = form->DsnStage1->findChild<TButton *>(name);
+            QVERIFY2(shown, qPrintable(name));
+            QTest::mouseClick(shown, Qt::LeftButton);
+        }
+        form->close();
+    });
+    cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
+    QCOMPARE(trace(), traced);
 }
 
 void tst_FormDesignEndToEnd::lookupComboOfADesignedFormChoosesAfterARestart()

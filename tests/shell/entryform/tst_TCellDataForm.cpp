@@ -316,7 +316,8 @@ void tst_TCellDataForm::gridFooterLeavesTheRecordButtonsAtTheLastRecord()
         form->close();
     });
     cell->RunForm(QStringLiteral("商品录入"), nullptr, true);
-    QCOMPARE(moves, 3);
+    // Three records: two steps move, the third answers that there is nothing further.
+    QCOMPARE(moves, 2);
     QVERIFY(!nextAtEnd);
     QVERIFY(!lastAtEnd);
 }
