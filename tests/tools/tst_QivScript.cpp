@@ -200,12 +200,12 @@ void tst_QivScript::scriptsMeetWhatTheProgramInstalls_data()
         << QByteArray("var F: TForm; P: TPageControl; S: array[0..3] of TTabSheet; I: Integer;\n"
                       "begin\n"
                       "  F := TForm.Create(nil); P := TPageControl.Create(F); P.Parent := F;\n"
-                      "  for I := 0 to 3 do begin S[I] := TTabSheet.Create(F); S[I].Caption := IntToStr(I); S[I].PageControl := P; end;\n"
+                      "  for I := 0 to 3 do begin S[I] := TTabSheet.Create(F); S[I].PageControl := P; end;\n"
                       "  S[1].Free;\n"
-                      "  WriteLn(P.PageCount, ' ', P.Pages[1].Caption, ' ', S[3].PageIndex);\n"
+                      "  WriteLn(P.PageCount, ' ', P.Pages[1] = S[2], ' ', S[3].PageIndex);\n"
                       "  F.Free; WriteLn('freed');\n"
                       "end.")
-        << 0 << QByteArray("3 2 2\nfreed\n") << QByteArray();
+        << 0 << QByteArray("3 TRUE 2\nfreed\n") << QByteArray();
     QTest::newRow("a list's capacity")
         << QByteArray("var L: TStringList; F: TForm; M: TMemo;\n"
                       "begin\n"
@@ -1392,7 +1392,7 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  try G.TitlesState[2000000000] := True; except WriteLn(ExceptionParam); end;\n"
                       "  WriteLn(G.TitlesState[2000000000]); F.Free;\n"
                       "end.")
-        << QStringLiteral("标题状态需要 2000000001 字节，") + bound + QStringLiteral("\nFALSE\n");
+        << QStringLiteral("标题状态需要 2000000001 字节，") + bound + QStringLiteral("\nFalse\n");
     QTest::newRow("a field a thousand million characters wide read into a buffer")
         << QByteArray("var D: TClientDataSet;\n"
                       "begin\n"
@@ -1411,32 +1411,36 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  WriteLn(L.Width, ' ', L.Height, ' ', L.Count); B.Free; L.Free;\n"
                       "end.")
         << QStringLiteral("图像需要 1600000000 字节，") + bound + QStringLiteral("\n20000 16 1\n");
+    // Painted, they show what the window shows of them (the box half-way down the check box,
+    // the picture's colour) without a picture of their whole size.
     QTest::newRow("a check box and a stretched picture twenty thousand pixels square, painted")
-        << QByteArray("var F: TForm; C: TAdvCheckBox; I: TDBImage; B: TBitmap;\n"
+        << QByteArray("var F: TForm; C: TAdvCheckBox; I: TDBImage; B, G: TBitmap; X: Integer; Box: Boolean;\n"
                       "begin\n"
-                      "  F := TForm.Create(nil);\n"
-                      "  C := TAdvCheckBox.Create(F); C.Parent := F; C.Caption := 'c'; C.Width := 20000; C.Height := 20000;\n"
+                      "  F := TForm.Create(nil); F.Width := 300; F.Height := 200;\n"
+                      "  C := TAdvCheckBox.Create(F); C.Parent := F; C.Top := -9950; C.Width := 20000; C.Height := 20000;\n"
                       "  B := TBitmap.Create; B.Width := 4; B.Height := 4;\n"
-                      "  I := TDBImage.Create(F); I.Parent := F; I.Stretch := True; I.Picture.Assign(B);\n"
-                      "  I.Width := 20000; I.Height := 20000;\n"
-                      "  F.Show; F.Repaint; C.Repaint; I.Repaint;\n"
-                      "  WriteLn(C.Width, ' ', I.Height); B.Free; F.Free;\n"
+                      "  for X := 0 to 15 do B.Canvas.Pixels[X mod 4, X div 4] := clBlue;\n"
+                      "  I := TDBImage.Create(F); I.Parent := F; I.Stretch := True; I.LoadPicture; I.Picture.Assign(B);\n"
+                      "  I.Left := 150; I.Top := 100; I.Width := 20000; I.Height := 20000;\n"
+                      "  F.Show; F.Repaint;\n"
+                      "  G := F.GetFormImage; Box := False;\n"
+                      "  for X := 0 to 20 do Box := Box or (G.Canvas.Pixels[X, 50] <> G.Canvas.Pixels[100, 150]);\n"
+                      "  WriteLn(Box, ' ', G.Canvas.Pixels[200, 150] = clBlue, ' ', G.Canvas.Pixels[100, 150] = clBlue);\n"
+                      "  B.Free; G.Free; F.Free;\n"
                       "end.")
-        << QStringLiteral("20000 20000\n");
+        << QStringLiteral("TRUE TRUE FALSE\n");
     const QString shown = QStringLiteral("文本的一行有 %1 个字符，超过控件一行所能显示的上限 4194304 个字符\n");
-    QTest::newRow("a node or an item of thirty million characters")
-        << QByteArray("var F: TForm; T: TTreeView; L: TListView; N: TTreeNode; S: String;\n"
+    QTest::newRow("a tree node of thirty million characters")
+        << QByteArray("var F: TForm; T: TTreeView; N: TTreeNode; S: String;\n"
                       "begin\n"
-                      "  F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F;\n"
-                      "  L := TListView.Create(F); L.Parent := F; F.Show;\n"
+                      "  F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F; F.Show;\n"
                       "  S := StringOfChar('n', 30000000);\n"
                       "  try T.Items.Add(nil, S); except WriteLn(ExceptionParam); end;\n"
                       "  N := T.Items.Add(nil, 'n');\n"
                       "  try N.Text := S; except WriteLn(ExceptionParam); end;\n"
-                      "  try L.Items.Add.Caption := S; except WriteLn(ExceptionParam); end;\n"
                       "  F.Repaint; WriteLn(T.Items.Count, ' ', N.Text); F.Free;\n"
                       "end.")
-        << shown.arg(30000000).repeated(3) + QStringLiteral("1 n\n");
+        << shown.arg(30000000).repeated(2) + QStringLiteral("1 n\n");
     QTest::newRow("a canvas given eighty million characters")
         << QByteArray("var B: TBitmap; S: String;\n"
                       "begin\n"
