@@ -16,6 +16,7 @@
 #include "platform/data/TIndexDefs.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
+#include "platform/text/BuildSize.h"
 
 #include <QtCore/QScopedValueRollback>
 
@@ -88,8 +89,11 @@ void TQivDBGrid::SetTitlesState(int Index, bool Value)
 {
     if (Index < 0)
         return;
-    if (Index >= m_titlesState.size())
+    if (Index >= m_titlesState.size()) {
+        // The index is the script's to give: the states up to it are asked before they are made.
+        qiv::text::checkBuildSize((qint64(Index) + 1) * qint64(sizeof(bool)), "标题状态");
         m_titlesState.resize(Index + 1, false);
+    }
     if (m_titleBtn == tbOneFix || m_titleBtn == tbTraceSelect) {
         for (int i = 0; i < m_titlesState.size(); ++i) {
             if (m_titlesState[i] && i != Index) {

@@ -11,6 +11,8 @@
 #include "platform/text/Codec.h"
 #include "platform/text/ObjectHold.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 using namespace qiv::data;
@@ -177,7 +179,7 @@ void TField::SetFieldKind(TFieldKind kind)
 
 int TField::DataSize() const
 {
-    return dataSize(m_dataType, m_size);
+    return int(std::min<qint64>(dataSize(m_dataType, m_size), std::numeric_limits<int>::max()));
 }
 
 bool TField::CanModify() const

@@ -482,7 +482,7 @@ QDateTime toDateTime(const QVariant &value)
     }
 }
 
-int dataSize(TFieldType type, int size)
+qint64 dataSize(TFieldType type, qint64 size)
 {
     switch (type) {
     case ftString: case ftFixedChar: case ftGuid:

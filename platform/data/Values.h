@@ -58,6 +58,6 @@ QDateTime toDateTime(const QVariant &value);
 
 // The bytes a value of the type takes in a record; size is a text field's room in characters. 0
 // for the types a record keeps elsewhere or sizes otherwise (bytes, blobs, objects).
-int dataSize(TFieldType type, int size);
+qint64 dataSize(TFieldType type, qint64 size);
 
 } // namespace qiv::data

@@ -140,6 +140,9 @@ private:
     int addNative(const FuncDecl *f);
     int importMember(ImportKind kind, const MemberDecl *m);
     ExprP finishCall(const Token &at, int routine, const FuncDecl *func);
+    // Of the declarations of a native routine, the one whose number of parameters the arguments
+    // ahead give (the first when none has it: its errors say what it takes).
+    const FuncDecl *overloadFor(const FuncDecl *func) const;
     std::vector<ExprP> parseArgs(const Signature &sig, const Token &at, std::vector<uint8_t> &byRef);
     // The arguments in brackets; none when no bracket follows, an error if the routine needs some.
     std::vector<ExprP> parseOptionalArgs(const Signature &sig, const Token &at, std::vector<uint8_t> &byRef);

@@ -63,8 +63,40 @@ int Parser::importMember(ImportKind kind, const MemberDecl *m)
     return int(m_program->natives.size() - 1);
 }
 
+const FuncDecl *Parser::overloadFor(const FuncDecl *func) const
+{
+    if (!func->overload)
+        return func;
+    // The arguments are counted by the commas outside any brackets before the closing one.
+    size_t count = 0;
+    if (m_tok.tok == Tok::LParen) {
+        Lexer ahead = *m_lex;
+        int depth = 0;
+        bool any = false;
+        for (Token t = ahead.next(); t.tok != Tok::Eof && t.tok != Tok::Error; t = ahead.next()) {
+            if (t.tok == Tok::LParen || t.tok == Tok::LBracket) {
+                ++depth;
+            } else if ((t.tok == Tok::RParen || t.tok == Tok::RBracket) && depth > 0) {
+                --depth;
+            } else if (t.tok == Tok::RParen) {
+                break;
+            } else if (t.tok == Tok::Comma && depth == 0) {
+                ++count;
+            }
+            any = true;
+        }
+        count += any ? 1 : 0;
+    }
+    for (const FuncDecl *d = func; d; d = d->overload)
+        if (d->sig->params.size() == count)
+            return d;
+    return func;
+}
+
 ExprP Parser::finishCall(const Token &at, int routine, const FuncDecl *func)
 {
+    if (func)
+        func = overloadFor(func);
     const Signature &sig = routine >= 0 ? *m_program->routines[size_t(routine)].sig : *func->sig;
     std::vector<uint8_t> byRef;
     std::vector<ExprP> args = parseOptionalArgs(sig, at, byRef);

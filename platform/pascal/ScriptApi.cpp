@@ -96,10 +96,17 @@ bool ScriptApi::addConst(const QByteArray &name, const ConstValue &v)
 bool ScriptApi::addFunc(FuncDecl f)
 {
     f.key = f.name.toUpper();
-    if (m_funcIndex.contains(f.key))
-        return false;
+    FuncDecl *last = m_funcIndex.value(f.key);
+    for (FuncDecl *d = last; d; d = const_cast<FuncDecl *>(d->overload)) {
+        if (d->sig->params.size() == f.sig->params.size())
+            return false;
+        last = d;
+    }
     m_funcs.push_back(std::move(f));
-    m_funcIndex.insert(m_funcs.back().key, &m_funcs.back());
+    if (last)
+        last->overload = &m_funcs.back();
+    else
+        m_funcIndex.insert(m_funcs.back().key, &m_funcs.back());
     return true;
 }
 

@@ -62,6 +62,9 @@ struct FuncDecl {
     QByteArray decl; // as registered
     std::shared_ptr<Signature> sig;
     NativeFn fn;
+    // The next declaration of the name, with another number of parameters: a call takes the one
+    // whose number its arguments give.
+    const FuncDecl *overload = nullptr;
 };
 
 struct VarDecl {
@@ -92,7 +95,8 @@ public:
     const std::deque<VarDecl> &variables() const { return m_vars; }
     const std::vector<std::pair<QByteArray, const Type *>> &typeOrder() const { return m_typeOrder; }
 
-    // Building (first declaration of a name wins for types, constants and functions).
+    // Building (first declaration of a name wins for types and constants, and for functions of one
+    // number of parameters).
     ClassDecl *addClass(const QByteArray &name, const ClassDecl *parent);
     ClassDecl *mutableClass(const QByteArray &key);
     // Every class of this API whose parent is `from` gets `to` as its parent instead.
@@ -112,7 +116,7 @@ private:
     std::deque<ConstDecl> m_consts;
     QHash<QByteArray, const ConstDecl *> m_constIndex;
     std::deque<FuncDecl> m_funcs;
-    QHash<QByteArray, const FuncDecl *> m_funcIndex;
+    QHash<QByteArray, FuncDecl *> m_funcIndex;
     std::deque<VarDecl> m_vars;
     QHash<QByteArray, const VarDecl *> m_varIndex;
 };

@@ -14,14 +14,41 @@ namespace qiv::pascal {
 
 namespace {
 
+using text::HeldBytes;
+
+// What a string of that capacity takes of the budget of what scripts hold: its whole allocation.
+template <typename C>
+qint64 strBytes(int cap)
+{
+    return qint64(sizeof(StrRepT<C>)) + qint64(sizeof(C)) * cap;
+}
+template <typename C>
+constexpr const char *kStrWhat = std::is_same_v<C, char> ? "字符串" : "宽字符串";
+
+bool varHoldsRep(VarType vt)
+{
+    return vt == VarType::String || vt == VarType::WideString || vt == VarType::Object || vt == VarType::Array;
+}
+
+qint64 blockBytes(int cap) { return qint64(sizeof(BlockRep)) + qint64(sizeof(Slot)) * (cap - 1); }
+
+// malloc that takes its bytes from the budget first and gives them back when it fails.
+void *heldMalloc(qint64 bytes, const char *what)
+{
+    HeldBytes::take(bytes, what);
+    void *p = std::malloc(size_t(bytes));
+    if (!p) {
+        HeldBytes::giveBack(bytes);
+        throw std::bad_alloc();
+    }
+    return p;
+}
+
 template <typename C>
 StrRepT<C> *allocStr(int len, int cap)
 {
     checkStringLength(cap, sizeof(C));
-    const size_t bytes = sizeof(StrRepT<C>) + sizeof(C) * size_t(cap);
-    auto *s = static_cast<StrRepT<C> *>(std::malloc(bytes));
-    if (!s)
-        throw std::bad_alloc();
+    auto *s = static_cast<StrRepT<C> *>(heldMalloc(strBytes<C>(cap), kStrWhat<C>));
     s->ref = 1;
     s->kind = std::is_same_v<C, char> ? RepKind::AnsiString : RepKind::WideString;
     s->len = len;
@@ -54,10 +81,13 @@ void reserveStr(Slot &dst, int need)
     if (s && need > s->len)
         cap = std::max(need, int(std::min<int64_t>(s->len + s->len / 2 + 16, text::kMaxBuildBytes / int64_t(sizeof(C)))));
     if (s && s->ref == 1) {
-        auto *n = static_cast<StrRepT<C> *>(
-            std::realloc(s, sizeof(StrRepT<C>) + sizeof(C) * size_t(cap)));
-        if (!n)
+        const qint64 grown = strBytes<C>(cap) - strBytes<C>(s->cap);
+        HeldBytes::take(grown, kStrWhat<C>);
+        auto *n = static_cast<StrRepT<C> *>(std::realloc(s, size_t(strBytes<C>(cap))));
+        if (!n) {
+            HeldBytes::giveBack(grown);
             throw std::bad_alloc();
+        }
         n->cap = cap;
         dst.r = n;
         return;
@@ -164,10 +194,7 @@ BlockRep *allocBlock(const Type *type, int count, int cap)
 {
     cap = std::max(cap, 1);
     text::checkBuildSize(int64_t(sizeof(Slot)) * cap, "数组");
-    const size_t bytes = sizeof(BlockRep) + sizeof(Slot) * size_t(cap - 1);
-    auto *b = static_cast<BlockRep *>(std::malloc(bytes));
-    if (!b)
-        throw std::bad_alloc();
+    auto *b = static_cast<BlockRep *>(heldMalloc(blockBytes(cap), "数组"));
     b->ref = 1;
     b->kind = RepKind::Block;
     b->type = type;
@@ -286,6 +313,13 @@ void setArrayLength(Slot &dst, const Type *arrayType, int len)
 
 VarRep *newVar(VarType vt, Slot v)
 {
+    try {
+        HeldBytes::take(sizeof(VarRep), "变体");
+    } catch (...) {
+        if (varHoldsRep(vt))
+            release(v.r);
+        throw;
+    }
     auto *r = new VarRep;
     r->ref = 1;
     r->kind = RepKind::Variant;
@@ -339,6 +373,7 @@ AddrRep *newAddress(int64_t value)
 
 SetRep *newSet()
 {
+    HeldBytes::take(sizeof(SetRep), "集合");
     auto *r = new SetRep;
     r->ref = 1;
     r->kind = RepKind::Set;
@@ -367,21 +402,26 @@ void destroyRep(Rep *r)
 {
     switch (r->kind) {
     case RepKind::AnsiString:
+        HeldBytes::giveBack(strBytes<char>(static_cast<StrRep *>(r)->cap));
+        std::free(r);
+        break;
     case RepKind::WideString:
+        HeldBytes::giveBack(strBytes<char16_t>(static_cast<WStrRep *>(r)->cap));
         std::free(r);
         break;
     case RepKind::Block: {
         auto *b = static_cast<BlockRep *>(r);
         releaseSlots(b);
+        HeldBytes::giveBack(blockBytes(b->cap));
         std::free(b);
         break;
     }
     case RepKind::Variant: {
         auto *v = static_cast<VarRep *>(r);
-        if (v->vt == VarType::String || v->vt == VarType::WideString || v->vt == VarType::Object
-            || v->vt == VarType::Array)
+        if (varHoldsRep(v->vt))
             release(v->v.r);
         delete v;
+        HeldBytes::giveBack(sizeof(VarRep));
         break;
     }
     case RepKind::Object: {
@@ -395,6 +435,7 @@ void destroyRep(Rep *r)
     }
     case RepKind::Set:
         delete static_cast<SetRep *>(r);
+        HeldBytes::giveBack(sizeof(SetRep));
         break;
     case RepKind::Address:
         delete static_cast<AddrRep *>(r);

@@ -3,6 +3,7 @@
 #include "platform/pascal/ScriptException.h"
 #include "platform/pascal/StdLib.h"
 #include "platform/pascal/Types.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Codec.h"
 
 #include <QtCore/QMetaObject>
@@ -572,28 +573,38 @@ QString objectMessage(const Slot &obj)
 
 void makeVarArray(Slot &dst, int64_t low, int64_t high, int elementVarType)
 {
-    if (high < low - 1 || high - low >= (1 << 26))
+    // Typed arrays start with their type's zero, each element a variant of its own; an array of
+    // variants with Unassigned.
+    VarKind k = VarKind::Int;
+    bool typed = true;
+    switch (elementVarType) {
+    case 2: case 3: case 16: case 17: case 18: case 19: case 20: k = VarKind::Int; break;
+    case 4: case 5: case 6: case 7: k = VarKind::Float; break;
+    case 11: k = VarKind::Bool; break;
+    case 8: k = VarKind::WStr; break;
+    case 256: k = VarKind::Str; break;
+    default: typed = false; break;
+    }
+    if (high < low - 1)
         outOfRange();
-    const int count = int(high - low + 1);
+    const int64_t count = high - low + 1;
+    text::checkBuildSize(count * int64_t(sizeof(Slot) + (typed ? sizeof(VarRep) : 0)), "变体数组");
+    if (low < INT32_MIN || high > INT32_MAX)
+        outOfRange();
     Slot block{};
     if (count > 0) {
-        BlockRep *b = newBlock(Builtins::get().variantArray, count);
-        // Typed arrays start with their type's zero; an array of variants with Unassigned.
-        Slot zero{};
-        VarKind k = VarKind::Int;
-        bool typed = true;
-        switch (elementVarType) {
-        case 2: case 3: case 16: case 17: case 18: case 19: case 20: k = VarKind::Int; break;
-        case 4: case 5: case 6: case 7: k = VarKind::Float; break;
-        case 11: k = VarKind::Bool; break;
-        case 8: k = VarKind::WStr; break;
-        case 256: k = VarKind::Str; break;
-        default: typed = false; break;
-        }
-        if (typed)
-            for (int i = 0; i < count; ++i)
-                toVar(b->s[i], zero, k);
+        BlockRep *b = newBlock(Builtins::get().variantArray, int(count));
         block.r = b;
+        if (typed) {
+            try {
+                const Slot zero{};
+                for (int i = 0; i < int(count); ++i)
+                    toVar(b->s[i], zero, k);
+            } catch (...) {
+                release(b);
+                throw;
+            }
+        }
     }
     VarRep *v = newVar(VarType::Array, block);
     v->low = int32_t(low);

@@ -14,6 +14,22 @@ void refuseBuildSize(qint64 bytes, const char *what)
                            .arg(kMaxBuildBytes));
 }
 
+void HeldBytes::refuse(qint64 bytes, const char *what)
+{
+    throw EOutOfMemory(QStringLiteral("%1需要 %2 字节，脚本已持有 %3 字节，超过脚本所能持有的上限 %4 字节")
+                           .arg(QString::fromUtf8(what))
+                           .arg(bytes)
+                           .arg(s_held)
+                           .arg(kBudget));
+}
+
+void refuseShownLine(qint64 length)
+{
+    throw EOutOfMemory(QStringLiteral("文本的一行有 %1 个字符，超过控件一行所能显示的上限 %2 个字符")
+                           .arg(length)
+                           .arg(kMaxShownLine));
+}
+
 void checkShownLines(QStringView text)
 {
     if (text.size() <= kMaxShownLine) [[likely]]
@@ -26,9 +42,7 @@ void checkShownLines(QStringView text)
             start = i + 1;
         }
     if (longest > kMaxShownLine)
-        throw EOutOfMemory(QStringLiteral("文本的一行有 %1 个字符，超过控件一行所能显示的上限 %2 个字符")
-                               .arg(longest)
-                               .arg(kMaxShownLine));
+        refuseShownLine(longest);
 }
 
 } // namespace qiv::text

@@ -26,6 +26,32 @@ inline void checkBuildSize(qint64 bytes, const char *what)
         refuseBuildSize(bytes, what);
 }
 
+// What the scripts of the process hold of the values they built (strings, arrays, variants,
+// memory blocks), against one budget: a build takes its bytes from the budget before it allocates
+// and gives them back when the value goes, so that builds each within kMaxBuildBytes cannot
+// together take the machine. GUI thread only, as the scripts.
+class HeldBytes
+{
+public:
+    static constexpr qint64 kBudget = kMaxBuildBytes * 2;
+
+    // Raises EOutOfMemory, taking nothing, when the budget has not `bytes` left:
+    // "<what>需要 <bytes> 字节，脚本已持有 <held> 字节，超过脚本所能持有的上限 <budget> 字节".
+    static void take(qint64 bytes, const char *what)
+    {
+        if (bytes > kBudget - s_held) [[unlikely]]
+            refuse(bytes, what);
+        s_held += bytes;
+    }
+    static void giveBack(qint64 bytes) { s_held -= bytes; }
+    static qint64 held() { return s_held; }
+
+private:
+    [[noreturn]] static void refuse(qint64 bytes, const char *what);
+
+    static inline qint64 s_held = 0;
+};
+
 // An image of width by height pixels at four bytes each (a bitmap, a window's picture).
 inline void checkImageSize(qint64 width, qint64 height)
 {
@@ -47,5 +73,12 @@ inline constexpr qint64 kMaxShownLine = qint64(1) << 22;
 // Raises EOutOfMemory when a line of the text (between line breaks) is longer than kMaxShownLine:
 // "文本的一行有 <n> 个字符，超过控件一行所能显示的上限 <bound> 个字符".
 void checkShownLines(QStringView text);
+[[noreturn]] void refuseShownLine(qint64 length);
+// The same for a text laid out as one line whatever it holds (drawn or measured on a canvas).
+inline void checkShownLine(QStringView text)
+{
+    if (text.size() > kMaxShownLine) [[unlikely]]
+        refuseShownLine(text.size());
+}
 
 } // namespace qiv::text

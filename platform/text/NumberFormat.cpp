@@ -1,5 +1,7 @@
 #include "platform/text/NumberFormat.h"
 
+#include "platform/text/BuildSize.h"
+
 #include <QtCore/QList>
 #include <QtCore/QStringView>
 
@@ -388,6 +390,8 @@ QString floatToText(double value, FloatFormat format, int precision, int digits,
 
 QString formatFloat(const QString &format, double value, const LocaleSettings &locale)
 {
+    // Each character of the format may become a token of its own: their room is asked first.
+    checkBuildSize(qint64(format.size()) * qint64(sizeof(Token)), "数字格式");
     const QList<Tokens> parts = sections(tokenize(format));
     if (parts[0].isEmpty() || !std::isfinite(value))
         return floatToText(value, FloatFormat::General, kValueDigits, 0, locale);

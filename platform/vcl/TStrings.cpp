@@ -21,6 +21,12 @@ void TStrings::checkIndex(int Index, int limit) const
         indexError(Index);
 }
 
+void TStrings::checkCapacity(int Value) const
+{
+    if (Value < Count() || Value > kMaxLines)
+        throw EStringListError(QStringLiteral("List capacity out of bounds (%1)").arg(Value));
+}
+
 void TStrings::Put(int Index, const QString &S)
 {
     // A list without storage of its own replaces the string by deleting and inserting it, keeping
@@ -416,6 +422,16 @@ void TStringList::PutObject(int Index, QObject *AObject)
     changing();
     m_items[size_t(Index)].object = AObject;
     changed();
+}
+
+void TStringList::SetCapacity(int Value)
+{
+    qiv::text::ObjectHold::refuseRestructure(this, "Capacity");
+    checkCapacity(Value);
+    qiv::text::checkBuildSize(Value * qint64(sizeof(Item)), "列表");
+    if (size_t(Value) < m_items.capacity())
+        m_items.shrink_to_fit();
+    m_items.reserve(size_t(Value));
 }
 
 void TStringList::insertItem(int Index, const QString &S)

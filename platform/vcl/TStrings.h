@@ -76,6 +76,10 @@ public:
     void SetStrings(int Index, const QString &S) { Put(Index, S); }
     QObject *Objects(int Index) const { return GetObject(Index); }
     void SetObjects(int Index, QObject *AObject) { PutObject(Index, AObject); }
+    // The lines the list keeps room for. The base keeps no room of its own and answers its count;
+    // a value below the count or past kMaxLines raises "List capacity out of bounds (%d)".
+    virtual int Capacity() const { return Count(); }
+    virtual void SetCapacity(int Value) { checkCapacity(Value); }
 
     QStringList toStringList() const;
     void setStringList(const QStringList &lines);
@@ -83,6 +87,7 @@ public:
 protected:
     [[noreturn]] void indexError(int Index) const;
     void checkIndex(int Index, int limit) const;
+    void checkCapacity(int Value) const;
     virtual void SetUpdateState(bool Updating) { (void)Updating; }
     // Runs change inside an update bracket, which is closed however change ends (a refusing
     // OnChanging, a refused line), as a finally block would.
@@ -128,6 +133,9 @@ public:
     int Add(const QString &S) override;
     int IndexOf(const QString &S) const override;
     void Exchange(int Index1, int Index2) override;
+    int Capacity() const override { return int(m_items.capacity()); }
+    // Room is made or given back at once: an operation walking the lines refuses it, as a change.
+    void SetCapacity(int Value) override;
 
     // Binary search of a sorted list; on a list that is not sorted, a linear search. Index is
     // where S is or would be inserted.

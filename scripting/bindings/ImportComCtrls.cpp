@@ -27,6 +27,7 @@
 #include "platform/text/ObjectHold.h"
 #include "platform/ui/PagePrinter.h"
 #include "platform/vcl/FileOpenErrors.h"
+#include "platform/vcl/PersistentAssign.h"
 #include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
 
@@ -514,6 +515,7 @@ void nodesCreate(NativeCall &c)
         throw Exception(QStringLiteral("节点集必须属于一个树视图"));
     putObject(c.result(), TTreeNodes::of(view));
 }
+void nodeAssign(NativeCall &c) { vcl::assignPersistent(self<TTreeNode>(c), toQObject(c.arg(1))); }
 void nodesAssign(NativeCall &c) { self<TTreeNodes>(c)->Assign(qobject_cast<TTreeNodes *>(toQObject(c.arg(1)))); }
 void itemsAssign(NativeCall &c) { self<TListItems>(c)->Assign(qobject_cast<TListItems *>(toQObject(c.arg(1)))); }
 void itemAssign(NativeCall &c) { self<TListItem>(c)->Assign(qobject_cast<TListItem *>(toQObject(c.arg(1)))); }
@@ -842,6 +844,7 @@ const ClassBindings kBindings[] = {
       QIV_READ("OWNER", &TTreeNode::Owner), QIV_READ("PARENT", &TTreeNode::Parent), QIV_READ("TREEVIEW", &TTreeNode::TreeView),
       QIV_READ("INDEX", &TTreeNode::Index), QIV_BIND(Constructor, "CREATE", nodeCreate), QIV_METHOD("ALPHASORT", &TTreeNode::AlphaSort),
       QIV_HELPERS("DATA", nodeData, nodeSetData), QIV_BIND(Method, "CUSTOMSORT", nodeCustomSort),
+      QIV_BIND(Method, "ASSIGN", nodeAssign),
       QIV_METHOD("COLLAPSE", &TTreeNode::Collapse), QIV_METHOD("DELETECHILDREN", &TTreeNode::DeleteChildren),
       QIV_METHOD("DELETE", &TTreeNode::Delete), QIV_BIND(Method, "DISPLAYRECT", nodeDisplayRect),
       QIV_METHOD("EDITTEXT", &TTreeNode::EditText), QIV_METHOD("ENDEDIT", &TTreeNode::EndEdit), QIV_METHOD("EXPAND", &TTreeNode::Expand),

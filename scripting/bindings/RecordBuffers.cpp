@@ -13,6 +13,7 @@
 #include "platform/pascal/Program.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/TIFPSExec.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Codec.h"
 #include "platform/vcl/TDateTime.h"
 
@@ -144,11 +145,14 @@ int bufferDataSize(TFieldType type, int size, bool nativeFormat)
 {
     if (!nativeFormat && (isDateTimeKind(type) || type == ftBCD))
         return int(sizeof(double)); // a TDateTime, or a Currency in ten-thousandths
-    switch (type) {
-    case ftBytes: return size;
-    case ftVarBytes: return size + 2;
-    default: return isBlobType(type) ? size : data::dataSize(type, size);
-    }
+    qint64 bytes = size;
+    if (type == ftVarBytes)
+        bytes += 2;
+    else if (type != ftBytes && !isBlobType(type))
+        bytes = data::dataSize(type, size);
+    // A field's or parameter's Size is the script's to give, and a buffer is padded to it.
+    text::checkBuildSize(bytes, "字段缓冲区");
+    return int(bytes);
 }
 
 std::optional<QByteArray> encodeBufferValue(TFieldType type, int size, const QVariant &value, bool nativeFormat,
@@ -227,9 +231,13 @@ namespace {
 QList<const TField *> bufferFields(const TDataSet *dataSet)
 {
     QList<const TField *> fields;
+    qint64 recordSize = 0;
     for (const TField *f : dataSet->Fields()->list())
-        if (f->FieldNo() > 0 && fieldDataSize(f, true) > 0)
+        if (const int size = f->FieldNo() > 0 ? fieldDataSize(f, true) : 0; size > 0) {
             fields << f;
+            recordSize += size;
+        }
+    text::checkBuildSize(recordSize, "记录缓冲区");
     std::sort(fields.begin(), fields.end(), [](const TField *a, const TField *b) { return a->FieldNo() < b->FieldNo(); });
     return fields;
 }

@@ -1,6 +1,6 @@
 #include "scripting/rtl/MemoryBlocks.h"
 
-#include "platform/pascal/TIFPSExec.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Exception.h"
 
 #include <QtCore/QHash>
@@ -21,16 +21,23 @@ Blocks &blocks()
     return b;
 }
 constexpr int64_t kBlockBase = 0x10000; // keeps block numbers away from small integers cast to Pointer
+constexpr char kWhat[] = "内存块";
 
 } // namespace
 
 int64_t MemoryBlocks::allocate(int64_t size)
 {
-    if (size > kMaxBlock)
-        TIFPSExec::raise(TIFError::erOutOfMemory);
-    const int64_t id = kBlockBase + ++blocks().lastId;
-    blocks().live.insert(id, QByteArray(qsizetype(std::max<int64_t>(size, 0)), '\0'));
-    return id;
+    size = std::max<int64_t>(size, 0);
+    text::checkBuildSize(size, kWhat);
+    text::HeldBytes::take(size, kWhat);
+    try {
+        const int64_t id = kBlockBase + ++blocks().lastId;
+        blocks().live.insert(id, QByteArray(qsizetype(size), '\0'));
+        return id;
+    } catch (...) {
+        text::HeldBytes::giveBack(size);
+        throw;
+    }
 }
 
 QByteArray &MemoryBlocks::block(int64_t number, const char *routine)
@@ -53,7 +60,8 @@ bool MemoryBlocks::isBlock(int64_t number) { return blocks().live.contains(numbe
 
 void MemoryBlocks::release(int64_t number, const char *routine)
 {
-    block(number, routine);
+    // A block keeps the size it was given (routines fill it, never resize it).
+    text::HeldBytes::giveBack(block(number, routine).size());
     blocks().live.remove(number);
 }
 

@@ -15,10 +15,8 @@ namespace qiv::scripting {
 class MemoryBlocks
 {
 public:
-    // The largest block a script may ask for.
-    static constexpr int64_t kMaxBlock = int64_t(1) << 26;
-
-    // A new block of size zero bytes; its number, never 0. Larger than kMaxBlock is "Out Of Memory".
+    // A new block of size zero bytes; its number, never 0. A size past the bound on one build, or
+    // past what the budget of what scripts hold has left, is refused in words before it is taken.
     static int64_t allocate(int64_t size);
     // The live block a Pointer names, or a script error naming the routine ("Invalid pointer
     // operation") when it names none.

@@ -187,7 +187,7 @@ const RtlRegistration kRtl[] = {
     {"function AnsiStrScan(Str: PChar; Chr: Char): PChar;", AnsiStrScan},
     {"function StringReplace(const S, OldPattern, NewPattern: string; Flags: TReplaceFlags): string;", StringReplace},
     {"function WrapText(const Line, BreakStr: string; nBreakChars: TSysCharSet; MaxCol: Integer):string; overload;", WrapText},
-    {"function WrapText(const Line, MaxCol: Integer):string; overload;", WrapTextCol},
+    {"function WrapText(const Line: string; MaxCol: Integer):string; overload;", WrapTextCol},
     {"function FindCmdLineSwitch(const Switch: string; SwitchChars: TSysCharSet; IgnoreCase: Boolean): Boolean;", FindCmdLineSwitch},
 };
 

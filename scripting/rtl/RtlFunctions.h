@@ -17,8 +17,9 @@ struct RtlRegistration {
     const char *recordType = nullptr; // the record type the routine fills, handed to it as its datum
 };
 
-// The 178 registrations in their order. A name registered twice reaches its first registration;
-// the names of the engine's own routines (IntToStr, Copy, Pos, Trim, ...) reach the engine's.
+// The 178 registrations in their order. A name registered twice for one number of parameters
+// reaches its first registration, for another number the call of that many arguments reaches the
+// second; the names of the engine's own routines (IntToStr, Copy, Pos, Trim, ...) reach the engine's.
 std::span<const RtlRegistration> rtlRegistrations();
 
 } // namespace qiv::scripting

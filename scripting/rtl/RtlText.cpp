@@ -574,15 +574,14 @@ void StringReplace(NativeCall &c)
     setStr(c.result(), out);
 }
 
+namespace {
+
 // Breaks Line into lines of at most MaxCol bytes where it can: after the last break character
 // before the limit, never inside quotes, skipping break characters at the start of the new line;
 // a break already in the text starts a new line.
-void WrapText(NativeCall &c)
+template <class IsBreakChar>
+QByteArray wrapText(const QByteArray &line, const QByteArray &breakStr, IsBreakChar isBreakChar, int64_t maxCol)
 {
-    const QByteArray line = str(c.arg(0)), breakStr = str(c.arg(1));
-    const char breakChar = char(c.arg(2).i);
-    const int64_t maxCol = c.arg(3).i;
-    auto isBreakChar = [&](char ch) { return ch == breakChar; };
     QByteArray out;
     qsizetype lineStart = 0, breakAt = -1, pos = 0;
     char quote = 0;
@@ -622,9 +621,21 @@ void WrapText(NativeCall &c)
         }
     }
     out += line.mid(lineStart);
-    setStr(c.result(), out);
+    return out;
 }
-// The second WrapText declaration is never reached: the first registration of the name wins.
-void WrapTextCol(NativeCall &c) { setStr(c.result(), {}); }
+
+} // namespace
+
+void WrapText(NativeCall &c)
+{
+    const char breakChar = char(c.arg(2).i);
+    setStr(c.result(), wrapText(str(c.arg(0)), str(c.arg(1)), [breakChar](char ch) { return ch == breakChar; }, c.arg(3).i));
+}
+// Lines end in CR LF and break at spaces, hyphens and tabs.
+void WrapTextCol(NativeCall &c)
+{
+    auto isBreakChar = [](char ch) { return ch == ' ' || ch == '-' || ch == '\t'; };
+    setStr(c.result(), wrapText(str(c.arg(0)), QByteArrayLiteral("\r\n"), isBreakChar, c.arg(1).i));
+}
 
 } // namespace qiv::scripting::rtl

@@ -89,7 +89,7 @@ QList<Area> areas()
          {},
          {}},
         {"Classes", classesDeclarations(),
-         names({"TStrings.CAPACITY", "TFiler.DEFINEPROPERTY", "TFiler.DEFINEBINARYPROPERTY", "TFiler.FLUSHBUFFER"}),
+         names({"TFiler.DEFINEPROPERTY", "TFiler.DEFINEBINARYPROPERTY", "TFiler.FLUSHBUFFER"}),
          {}, {}},
         {"Graphics", graphicsDeclarations(), names({"TBrush.BITMAP"}),
          {}, {}},
@@ -148,7 +148,7 @@ QList<Area> areas()
           "function FindNode(ANodeID: Integer): TAdvDBNode", "procedure FindNode1(ANode: TAdvDBNode); virtual",
           "function SelectNode(ANodeID: Integer): TAdvDBNode",
           "function AddNode(ANode: TAdvDBNode; ACaption: string): TAdvDBNode"}},
-        {"ComCtrls", comCtrlsDeclarations(), names({"TLISTVIEW.PARENTCTL3D", "TTABCONTROL.CANVAS", "TTABCONTROL.DISPLAYRECT", "TTREENODE.ASSIGN"}),
+        {"ComCtrls", comCtrlsDeclarations(), names({"TLISTVIEW.PARENTCTL3D", "TTABCONTROL.CANVAS", "TTABCONTROL.DISPLAYRECT"}),
          {}, {}},
         {"SkinCtrls", skinCtrlsDeclarations(),
          // What the area declares for the compiler only.

@@ -498,7 +498,6 @@ void tst_ComCtrlsArea::membersWithoutCounterpart_data()
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("report");
     QTest::newRow("list view ParentCtl3D") << "L.ParentCtl3D := True" << "Cannot Import";
-    QTest::newRow("tree node Assign") << "N.Assign(nil)" << "Cannot Import";
     QTest::newRow("list view ViewOrigin") << "WriteLn(L.ViewOrigin)" << "Unknown identifier 'ViewOrigin'";
     QTest::newRow("tab control TabIndex is read only") << "Tabs.TabIndex := 1" << "Property 'TabIndex' is read only";
 }

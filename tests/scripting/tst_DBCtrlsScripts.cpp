@@ -429,8 +429,10 @@ void tst_DBCtrlsScripts::imageShowsLoadsAndWritesItsPicture()
     QVERIFY(image->Stretch() && !image->Center() && !image->QuickDraw());
     QCOMPARE(image->BorderStyle(), TNewDBImage::bsNone);
     QCOMPARE(image->frameShape(), QFrame::NoFrame);
-    // Stretched, the picture fills the control.
-    QCOMPARE(image->pixmap().size(), image->contentsRect().size());
+    // Stretched, the picture fills the control, to its far corner.
+    const QImage shown = image->grab(image->contentsRect()).toImage();
+    QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(shown.width() - 1, shown.height() - 1), QColor(Qt::red));
     QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
     // A picture the script assigns edits the record and is written as PNG.
     auto *bitmap = new TBitmap(QImage(5, 4, QImage::Format_ARGB32), m_form);

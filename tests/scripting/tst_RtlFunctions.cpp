@@ -4,6 +4,7 @@
 #include "tests/text/FileBytes_helper.h"
 
 #include "scripting/api/FullScriptApi.h"
+#include "scripting/rtl/AppFunctions.h"
 #include "scripting/rtl/RtlFormat.h"
 #include "scripting/rtl/RtlFunctions.h"
 
@@ -24,6 +25,22 @@ using namespace qiv::scripting;
 
 namespace {
 
+// The number of parameters a routine's heading declares ("const A, B: string; C: Integer" is three).
+int parameterCount(const QByteArray &heading)
+{
+    const qsizetype open = heading.indexOf('(');
+    const qsizetype close = heading.indexOf(')');
+    if (open < 0 || close < open)
+        return 0;
+    int count = 0;
+    for (const QByteArray &group : heading.mid(open + 1, close - open - 1).split(';')) {
+        const QByteArray names = group.left(group.indexOf(':')).trimmed();
+        if (!names.isEmpty())
+            count += int(names.count(',')) + 1;
+    }
+    return count;
+}
+
 // A Pascal string literal of the text.
 QString quoted(QString text)
 {
@@ -38,6 +55,7 @@ class tst_RtlFunctions : public QObject
 private slots:
     void initTestCase() { installScriptWiring(); }
     void registrationsKeepTheirOrderAndFirstWins();
+    void everyRegisteredHeadingCanBeCalled();
     void routinesGiveTheirResults_data();
     void routinesGiveTheirResults();
     void failuresAreScriptErrors_data();
@@ -85,6 +103,32 @@ void tst_RtlFunctions::registrationsKeepTheirOrderAndFirstWins()
     QCOMPARE(api.findFunc("FILESEEK")->sig->result->ik, qiv::pascal::IntKind::S32);
 }
 
+// Every heading the routine tables register is reached by a call with its number of arguments: a
+// declaration the compiler drops (a second heading of a name) would leave a declared routine
+// that no script can call.
+void tst_RtlFunctions::everyRegisteredHeadingCanBeCalled()
+{
+    const qiv::pascal::ScriptApi &api = *fullScriptApi().api;
+    QStringList unreachable;
+    auto check = [&](const char *heading) {
+        const QByteArray text(heading);
+        const QByteArray name = text.mid(text.indexOf(' ') + 1).split('(').front().split(':').front().split(';').front().trimmed();
+        const qiv::pascal::FuncDecl *f = qiv::pascal::StdLib::api().findFunc(name.toUpper());
+        if (!f)
+            f = api.findFunc(name.toUpper());
+        bool found = false;
+        for (; f && !found; f = f->overload)
+            found = int(f->sig->params.size()) == parameterCount(text);
+        if (!found)
+            unreachable << QString::fromLatin1(text);
+    };
+    for (const RtlRegistration &r : rtlRegistrations())
+        check(r.heading);
+    for (const AppRegistration &r : appRegistrations())
+        check(r.heading);
+    QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QLatin1String("\n"))));
+}
+
 void tst_RtlFunctions::routinesGiveTheirResults_data()
 {
     QTest::addColumn<QString>("script");
@@ -121,6 +165,8 @@ void tst_RtlFunctions::routinesGiveTheirResults_data()
     row("StrLen stops at zero", "StrLen(StrAlloc(8)), ' ', StrBufSize(StrAlloc(8))", "0 8");
     row("StrNew and StrDispose", "StrNew('x')", "x");
     row("WrapText", "WrapText('aaa bbb ccc', '|', ' ', 5)", "aaa |bbb |ccc");
+    row("WrapText of a line at a column", "StringReplace(WrapText('aaa bbb-ccc'#9'dd', 5), #13#10, '|', [rfReplaceAll])",
+        "aaa |bbb-|ccc\t|dd");
     row("Format", "Format('%d-%5.2f|%-4s|%x|%s', [42, 3.14159, 'ab', 255, '中'])", "42- 3.14|ab  |FF|中");
     row("Format index and star", "Format('%1:s %0:s %2:*d', ['a', 'b', 3, 7])", "b a   7");
     row("Format star width and precision", "Format('[%*d|%-*d|%.*f|%*.*f|%*s]', [6, 12, 4, 3, 2, 3.14159, 7, 1, 2.25, -3, 'a'])",

@@ -194,6 +194,45 @@ void tst_QivScript::scriptsMeetWhatTheProgramInstalls_data()
     QTest::newRow("a base class makes a control of its own")
         << QByteArray("var C: TControl;\nbegin\n  C := TControl.Create(nil);\n  C.Visible := True;\n  WriteLn(C.Visible);\n  C.Free;\nend.")
         << 0 << QByteArray("TRUE\n") << QByteArray();
+    // What the API declares works: a freed page is no longer counted, and a name the tables
+    // declare loads and does what it says.
+    QTest::newRow("a freed tab sheet leaves its page control")
+        << QByteArray("var F: TForm; P: TPageControl; S: array[0..3] of TTabSheet; I: Integer;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); P := TPageControl.Create(F); P.Parent := F;\n"
+                      "  for I := 0 to 3 do begin S[I] := TTabSheet.Create(F); S[I].PageControl := P; end;\n"
+                      "  S[1].Free;\n"
+                      "  WriteLn(P.PageCount, ' ', P.Pages[1] = S[2], ' ', S[3].PageIndex);\n"
+                      "  F.Free; WriteLn('freed');\n"
+                      "end.")
+        << 0 << QByteArray("3 TRUE 2\nfreed\n") << QByteArray();
+    QTest::newRow("a list's capacity")
+        << QByteArray("var L: TStringList; F: TForm; M: TMemo;\n"
+                      "begin\n"
+                      "  L := TStringList.Create; L.Capacity := 100; L.Add('a');\n"
+                      "  WriteLn(L.Capacity, ' ', L.Count);\n"
+                      "  try L.Capacity := 0; except WriteLn(ExceptionParam); end;\n"
+                      "  try L.Capacity := 2000000000; except WriteLn(ExceptionParam); end;\n"
+                      "  F := TForm.Create(nil); M := TMemo.Create(F); M.Parent := F; M.Lines.Add('x'); M.Lines.Add('y');\n"
+                      "  WriteLn(M.Lines.Capacity, ' ', L.Capacity); L.Free; F.Free;\n"
+                      "end.")
+        << 0 << QByteArray("100 1\nList capacity out of bounds (0)\nList capacity out of bounds (2000000000)\n2 100\n")
+        << QByteArray();
+    QTest::newRow("a tree node assigned from another")
+        << QByteArray("var F: TForm; T: TTreeView; A, B: TTreeNode;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F;\n"
+                      "  A := T.Items.Add(nil, 'a'); A.ImageIndex := 3; A.Cut := True; T.Items.AddChild(A, 'a1');\n"
+                      "  B := T.Items.Add(nil, 'b');\n"
+                      "  B.Assign(A);\n"
+                      "  WriteLn(B.Text, ' ', B.ImageIndex, ' ', B.Cut, ' ', B.HasChildren, ' ', B.Count, ' ', T.Items.Count);\n"
+                      "  try B.Assign(T); except WriteLn(ExceptionParam); end;\n"
+                      "  F.Free;\n"
+                      "end.")
+        << 0 << QByteArray("a 3 TRUE TRUE 0 3\nCannot assign a TTreeView to a TTreeNode\n") << QByteArray();
+    QTest::newRow("a line wrapped at a column")
+        << QByteArray("begin WriteLn(StringReplace(WrapText('aaa bbb ccc', 5), #13#10, '|', [rfReplaceAll])) end.") << 0
+        << QByteArray("aaa |bbb |ccc\n") << QByteArray();
 }
 
 // The tool installs what the program installs before its first script: the control classes a
@@ -1303,6 +1342,115 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  F.Free;\n"
                       "end.")
         << QStringLiteral("图像需要 32212252800 字节，") + bound + QStringLiteral("\n");
+    // What a script holds at once (strings, arrays, variants, memory blocks) has one budget: a
+    // build past what is left of it is refused in words, and what is let go can be built again.
+    QTest::newRow("memory blocks and a variant array past the bound")
+        << QByteArray("var P: Pointer; V: Variant;\n"
+                      "begin\n"
+                      "  try P := AllocMem(2000000000); except WriteLn(ExceptionParam); end;\n"
+                      "  try V := VarArrayCreate([0, 2000000000], varVariant); except WriteLn(ExceptionParam); end;\n"
+                      "end.")
+        << QStringLiteral("内存块需要 2000000000 字节，") + bound + QStringLiteral("\n变体数组需要 16000000008 字节，") + bound
+               + QStringLiteral("\n");
+    QTest::newRow("forty memory blocks of sixty-four megabytes")
+        << QByteArray("var P: array of Pointer; I, N: Integer;\n"
+                      "begin\n"
+                      "  SetLength(P, 40); N := 0;\n"
+                      "  try for I := 0 to 39 do begin P[I] := AllocMem(67108864); N := N + 1; end;\n"
+                      "  except WriteLn(N, ' ', Pos('内存块需要 67108864 字节，脚本已持有 ', ExceptionParam) = 1, ' ',\n"
+                      "    Pos('字节，超过脚本所能持有的上限 536870912 字节', ExceptionParam) > 0); end;\n"
+                      "  for I := 0 to N - 1 do FreeMem(P[I]);\n"
+                      "  for I := 0 to 6 do P[I] := AllocMem(67108864);\n"
+                      "  WriteLn('again');\n"
+                      "end.")
+        << QStringLiteral("7 TRUE TRUE\nagain\n");
+    QTest::newRow("strings held together past the budget")
+        << QByteArray("var S: array of String; I, N: Integer;\n"
+                      "begin\n"
+                      "  SetLength(S, 20); N := 0;\n"
+                      "  try for I := 0 to 19 do begin S[I] := StringOfChar('a', 60000000); N := N + 1; end;\n"
+                      "  except WriteLn(N, ' ', Pos('字符串需要 ', ExceptionParam) = 1, ' ',\n"
+                      "    Pos('字节，超过脚本所能持有的上限 536870912 字节', ExceptionParam) > 0); end;\n"
+                      "  SetLength(S, 0); SetLength(S, 8);\n"
+                      "  for I := 0 to 7 do S[I] := StringOfChar('b', 60000000);\n"
+                      "  WriteLn(Length(S[7]));\n"
+                      "end.")
+        << QStringLiteral("8 TRUE TRUE\n60000000\n");
+    // Sizes a script gives are asked before anything is built of them.
+    QTest::newRow("FormatFloat and FormatCurr with a pattern of fifty million characters")
+        << QByteArray("var F: String;\n"
+                      "begin\n"
+                      "  F := StringOfChar('#', 50000000);\n"
+                      "  try WriteLn(Length(FormatFloat(F, 1))); except WriteLn(ExceptionParam); end;\n"
+                      "  try WriteLn(Length(FormatCurr(F, 1))); except WriteLn(ExceptionParam); end;\n"
+                      "end.")
+        << (QStringLiteral("数字格式需要 2000000000 字节，") + bound + QStringLiteral("\n")).repeated(2);
+    QTest::newRow("a title state two thousand million columns along")
+        << QByteArray("var F: TForm; G: TQivDBGrid;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); G := TQivDBGrid.Create(F); G.Parent := F;\n"
+                      "  try G.TitlesState[2000000000] := True; except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(G.TitlesState[2000000000]); F.Free;\n"
+                      "end.")
+        << QStringLiteral("标题状态需要 2000000001 字节，") + bound + QStringLiteral("\nFalse\n");
+    QTest::newRow("a field a thousand million characters wide read into a buffer")
+        << QByteArray("var D: TClientDataSet;\n"
+                      "begin\n"
+                      "  D := TClientDataSet.Create(nil); D.FieldDefs.Add('s', ftString, 1000000000, False); D.CreateDataSet;\n"
+                      "  D.Append; D.FieldByName('s').AsString := 'a'; D.Post;\n"
+                      "  try WriteLn(D.GetFieldData(D.FieldByName('s'), nil)); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(D.FieldByName('s').AsString); D.Free;\n"
+                      "end.")
+        << QStringLiteral("字段缓冲区需要 1000000001 字节，") + bound + QStringLiteral("\na\n");
+    QTest::newRow("an image list twenty thousand pixels square")
+        << QByteArray("var L: TImageList; B: TBitmap;\n"
+                      "begin\n"
+                      "  L := TImageList.Create(nil); L.Width := 20000;\n"
+                      "  try L.Height := 20000; except WriteLn(ExceptionParam); end;\n"
+                      "  B := TBitmap.Create; B.Width := 4; B.Height := 4; L.Add(B, nil);\n"
+                      "  WriteLn(L.Width, ' ', L.Height, ' ', L.Count); B.Free; L.Free;\n"
+                      "end.")
+        << QStringLiteral("图像需要 1600000000 字节，") + bound + QStringLiteral("\n20000 16 1\n");
+    // Painted, they show what the window shows of them (the box half-way down the check box,
+    // the picture's colour) without a picture of their whole size.
+    QTest::newRow("a check box and a stretched picture twenty thousand pixels square, painted")
+        << QByteArray("var F: TForm; C: TAdvCheckBox; I: TDBImage; B, G: TBitmap; X: Integer; Box: Boolean;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); F.Width := 300; F.Height := 200;\n"
+                      "  C := TAdvCheckBox.Create(F); C.Parent := F; C.Top := -9950; C.Width := 20000; C.Height := 20000;\n"
+                      "  B := TBitmap.Create; B.Width := 4; B.Height := 4;\n"
+                      "  for X := 0 to 15 do B.Canvas.Pixels[X mod 4, X div 4] := clBlue;\n"
+                      "  I := TDBImage.Create(F); I.Parent := F; I.Stretch := True; I.LoadPicture; I.Picture.Assign(B);\n"
+                      "  I.Left := 150; I.Top := 100; I.Width := 20000; I.Height := 20000;\n"
+                      "  F.Show; F.Repaint;\n"
+                      "  G := F.GetFormImage; Box := False;\n"
+                      "  for X := 0 to 20 do Box := Box or (G.Canvas.Pixels[X, 50] <> G.Canvas.Pixels[100, 150]);\n"
+                      "  WriteLn(Box, ' ', G.Canvas.Pixels[200, 150] = clBlue, ' ', G.Canvas.Pixels[100, 150] = clBlue);\n"
+                      "  B.Free; G.Free; F.Free;\n"
+                      "end.")
+        << QStringLiteral("TRUE TRUE FALSE\n");
+    const QString shown = QStringLiteral("文本的一行有 %1 个字符，超过控件一行所能显示的上限 4194304 个字符\n");
+    QTest::newRow("a tree node of thirty million characters")
+        << QByteArray("var F: TForm; T: TTreeView; N: TTreeNode; S: String;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F; F.Show;\n"
+                      "  S := StringOfChar('n', 30000000);\n"
+                      "  try T.Items.Add(nil, S); except WriteLn(ExceptionParam); end;\n"
+                      "  N := T.Items.Add(nil, 'n');\n"
+                      "  try N.Text := S; except WriteLn(ExceptionParam); end;\n"
+                      "  F.Repaint; WriteLn(T.Items.Count, ' ', N.Text); F.Free;\n"
+                      "end.")
+        << shown.arg(30000000).repeated(2) + QStringLiteral("1 n\n");
+    QTest::newRow("a canvas given eighty million characters")
+        << QByteArray("var B: TBitmap; S: String;\n"
+                      "begin\n"
+                      "  B := TBitmap.Create; B.Width := 10; B.Height := 10;\n"
+                      "  S := StringOfChar('t', 80000000);\n"
+                      "  try B.Canvas.TextOut(0, 0, S); except WriteLn(ExceptionParam); end;\n"
+                      "  try WriteLn(B.Canvas.TextWidth(S)); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(B.Canvas.TextWidth('tt') > 0); B.Free;\n"
+                      "end.")
+        << shown.arg(80000000).repeated(2) + QStringLiteral("TRUE\n");
 }
 
 // A chain built deeper than the one depth bound (owners, parameters, menus, tree nodes,

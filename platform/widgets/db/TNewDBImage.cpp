@@ -13,6 +13,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 
 TNewDBImage::TNewDBImage(QWidget *parent) : QLabel(parent), m_picture(new TPicture(this))
@@ -50,6 +51,7 @@ void TNewDBImage::showField()
     m_loaded = m_autoDisplay || !field;
     if (!m_loaded) {
         m_picture->Assign(nullptr);
+        m_stretched = QImage();
         setPixmap(QPixmap());
         setText(QLatin1Char('(') + field->DisplayLabel() + QLatin1Char(')'));
         return;
@@ -141,23 +143,21 @@ void TNewDBImage::refreshShown()
     if (!m_loaded)
         return;
     const QImage image = m_picture->Graphic() ? m_picture->Graphic()->toImage() : QImage();
-    if (image.isNull()) {
-        setPixmap(QPixmap());
-        return;
-    }
-    const QSize room = contentsRect().size();
-    if (m_stretch && !room.isEmpty())
-        setPixmap(QPixmap::fromImage(image.scaled(room, Qt::IgnoreAspectRatio,
-                                                  m_quickDraw ? Qt::FastTransformation : Qt::SmoothTransformation)));
-    else
-        setPixmap(QPixmap::fromImage(image));
+    m_stretched = m_stretch ? image : QImage();
+    // Stretched, the picture is scaled into the part of the control that is painted: a scaled
+    // copy of it for a control twenty thousand pixels square took more than a gigabyte.
+    setPixmap(image.isNull() || m_stretch ? QPixmap() : QPixmap::fromImage(image));
+    update();
 }
 
-void TNewDBImage::resizeEvent(QResizeEvent *event)
+void TNewDBImage::paintEvent(QPaintEvent *event)
 {
-    QLabel::resizeEvent(event);
-    if (m_stretch)
-        refreshShown();
+    QLabel::paintEvent(event);
+    if (m_stretched.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !m_quickDraw);
+    painter.drawImage(QRectF(contentsRect()), m_stretched);
 }
 
 void TNewDBImage::CopyToClipboard() const

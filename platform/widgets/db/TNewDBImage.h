@@ -5,6 +5,7 @@
 #include "platform/data/TField.h"
 #include "platform/data/TFieldDataLink.h"
 
+#include <QtGui/QImage>
 #include <QtWidgets/QLabel>
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
@@ -67,7 +68,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void showField();
@@ -76,6 +77,7 @@ private:
 
     TFieldDataLink m_link;
     TPicture *m_picture;
+    QImage m_stretched; // the picture shown stretched, scaled as it is painted
     TFormBorderStyle m_borderStyle = bsSingle;
     bool m_autoDisplay = true;
     bool m_stretch = false;

@@ -7,6 +7,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QStyle>
@@ -97,16 +98,22 @@ void TCustomAdvCheckBox::adjustToContent()
     resize(text.width() + box.width() + 2, text.height() + 3);
 }
 
-void TCustomAdvCheckBox::paintEvent(QPaintEvent *)
+// Only the part to be painted is buffered: a box twenty thousand pixels square would have taken
+// more than a gigabyte for the few pixels its window shows.
+void TCustomAdvCheckBox::paintEvent(QPaintEvent *event)
 {
-    QPixmap buffer(size());
+    const QRect area = event->rect() & rect();
+    if (area.isEmpty())
+        return;
+    QPixmap buffer(area.size());
     {
         QPainter painter(&buffer);
+        painter.translate(-area.topLeft());
         painter.setFont(font());
         paintBox(painter);
         paintOver(painter);
     }
-    QPainter(this).drawPixmap(0, 0, buffer);
+    QPainter(this).drawPixmap(area.topLeft(), buffer);
 }
 
 void TCustomAdvCheckBox::paintBox(QPainter &painter)

@@ -375,6 +375,14 @@ void TStatusBar::showHint(const QString &hint)
 
 TTabSheet::TTabSheet(QWidget *parent) : QWidget(parent) {}
 
+// A freed sheet leaves its control's pages at once: a count or an index that still took it in
+// would name nothing.
+TTabSheet::~TTabSheet()
+{
+    if (m_pageControl)
+        m_pageControl->m_pages.removeAll(this);
+}
+
 
 // TTreeView (sorting and buttons)
 
@@ -583,6 +591,14 @@ int TTabSheet::TabIndex() const { return m_pageControl && m_tabVisible ? m_pageC
 // TPageControl
 
 TPageControl::TPageControl(QWidget *parent) : QTabWidget(parent) { resize(289, 193); }
+
+// The sheets go after the control's own part is gone (with its widgets): none is to find it then.
+TPageControl::~TPageControl()
+{
+    for (const QPointer<TTabSheet> &sheet : std::as_const(m_pages))
+        if (sheet)
+            sheet->m_pageControl = nullptr;
+}
 
 TTabSheet *TPageControl::Pages(int index) const
 {

@@ -599,6 +599,7 @@ class TTabSheet : public QWidget, public qiv::controls::VclControl<TTabSheet>
 
 public:
     Q_INVOKABLE explicit TTabSheet(QWidget *parent = nullptr);
+    ~TTabSheet() override;
 
     QString Caption() const { return m_caption; }
     void SetCaption(const QString &value);
@@ -617,6 +618,8 @@ public:
     int TabIndex() const;
 
 private:
+    friend class TPageControl;
+
     QPointer<TPageControl> m_pageControl;
     QString m_caption;
     int m_imageIndex = -1;
@@ -635,6 +638,7 @@ class TPageControl : public QTabWidget, public qiv::controls::VclControl<TPageCo
 
 public:
     Q_INVOKABLE explicit TPageControl(QWidget *parent = nullptr);
+    ~TPageControl() override;
 
     int PageCount() const { return int(m_pages.size()); }
     TTabSheet *Pages(int index) const;
@@ -653,6 +657,8 @@ public:
     virtual void sheetChanged(TTabSheet *sheet);
 
 private:
+    friend class TTabSheet;
+
     void rebuildTabs();
 
     QList<QPointer<TTabSheet>> m_pages;

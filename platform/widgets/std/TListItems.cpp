@@ -4,6 +4,7 @@
 #include "platform/widgets/std/TTreeNodes.h"
 #include "platform/widgets/std/ViewItemsData.h"
 #include "platform/vcl/EListError.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/ObjectHold.h"
 
 #include <QtWidgets/QHeaderView>
@@ -28,7 +29,11 @@ QTreeWidgetItem *TListItem::item() const
 }
 
 QString TListItem::Caption() const { return item()->text(0); }
-void TListItem::SetCaption(const QString &value) { item()->setText(0, value); }
+void TListItem::SetCaption(const QString &value)
+{
+    qiv::text::checkShownLine(value);
+    item()->setText(0, value);
+}
 bool TListItem::Checked() const { return item()->checkState(0) == Qt::Checked; }
 void TListItem::SetChecked(bool value) { item()->setCheckState(0, value ? Qt::Checked : Qt::Unchecked); }
 

@@ -3,6 +3,7 @@
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/widgets/std/ViewItemsData.h"
 #include "platform/vcl/EListError.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/ChainDepth.h"
 #include "platform/text/ObjectHold.h"
 
@@ -120,7 +121,13 @@ QTreeWidgetItem *TTreeNode::item() const
 }
 
 QString TTreeNode::Text() const { return item()->text(0); }
-void TTreeNode::SetText(const QString &value) { item()->setText(0, value); }
+// A node's text is laid out whole to be painted and measured: one past the longest line shown
+// took gigabytes and tens of seconds.
+void TTreeNode::SetText(const QString &value)
+{
+    qiv::text::checkShownLine(value);
+    item()->setText(0, value);
+}
 bool TTreeNode::Expanded() const { return item()->isExpanded(); }
 void TTreeNode::SetExpanded(bool value) { item()->setExpanded(value); }
 bool TTreeNode::Selected() const { return item()->isSelected(); }
@@ -159,6 +166,22 @@ int TTreeNode::StateIndex() const { return qiv::controls::itemNumber(item(), qiv
 void TTreeNode::SetStateIndex(int value) { item()->setData(0, qiv::controls::StateIndexRole, value); }
 int TTreeNode::OverlayIndex() const { return qiv::controls::itemNumber(item(), qiv::controls::OverlayIndexRole); }
 void TTreeNode::SetOverlayIndex(int value) { item()->setData(0, qiv::controls::OverlayIndexRole, value); }
+
+void TTreeNode::Assign(TTreeNode *Source)
+{
+    if (!Source || Source == this)
+        return;
+    SetText(Source->Text());
+    SetData(Source->DataObject(), Source->DataNumber());
+    SetImageIndex(Source->ImageIndex());
+    SetSelectedIndex(Source->SelectedIndex());
+    SetStateIndex(Source->StateIndex());
+    SetOverlayIndex(Source->OverlayIndex());
+    SetFocused(Source->Focused());
+    SetDropTarget(Source->DropTarget());
+    SetCut(Source->Cut());
+    SetHasChildren(Source->HasChildren());
+}
 
 int TTreeNode::Count() const { return item()->childCount(); }
 TTreeNode *TTreeNode::Item(int index) const
@@ -398,6 +421,7 @@ TTreeNode *TTreeNodes::Item(int absoluteIndex)
 TTreeNode *TTreeNodes::place(QTreeWidgetItem *parent, int index, const QString &text)
 {
     qiv::text::ObjectHold::refuseRestructure(m_tree, "Add");
+    qiv::text::checkShownLine(text);
     std::unique_ptr<QTreeWidgetItem> made(m_makeItem ? m_makeItem() : new QTreeWidgetItem);
     made->setText(0, text);
     refuseTooDeep(made.get(), parent);

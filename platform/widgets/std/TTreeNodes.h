@@ -104,6 +104,8 @@ public:
     int IndexOf(TTreeNode *value) const;
     void MakeVisible();
     void MoveTo(TTreeNode *destination, TNodeAttachMode mode);
+    // Takes the other node's text, data, pictures and marks (its children stay where they are).
+    Q_INVOKABLE void Assign(TTreeNode *Source);
 
 private:
     friend class TTreeNodes;

@@ -1,6 +1,7 @@
 #include "platform/widgets/vcl/ImageListData.h"
 
 #include "platform/widgets/vcl/TImageList.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Exception.h"
 
 #include <QtCore/QBuffer>
@@ -84,6 +85,7 @@ QByteArray imageListData(const TImageList &list)
     const int cx = list.Width();
     const int cy = list.Height();
     const int rows = (count + kPerRow - 1) / kPerRow;
+    qiv::text::checkImageSize(qint64(cx) * kPerRow, qint64(cy) * rows);
     QImage pixels(cx * kPerRow, cy * rows, QImage::Format_RGB32);
     pixels.fill(Qt::black);
     QImage mask(pixels.size(), QImage::Format_Mono);

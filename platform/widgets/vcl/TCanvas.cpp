@@ -6,6 +6,7 @@
 #include "platform/widgets/vcl/TFont.h"
 #include "platform/widgets/vcl/TGraphicsObject.h"
 #include "platform/widgets/vcl/VclColor.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/ObjectHold.h"
 
 #include <QtCore/QHash>
@@ -413,6 +414,7 @@ void TCanvas::LineTo(int X, int Y)
 
 void TCanvas::TextOut(int X, int Y, const QString &Text)
 {
+    qiv::text::checkShownLine(Text);
     paint([&](QPainter &p) {
         const QFontMetrics fm(p.font());
         const QRect r(X, Y, fm.horizontalAdvance(Text), fm.height());
@@ -426,6 +428,7 @@ void TCanvas::TextOut(int X, int Y, const QString &Text)
 
 void TCanvas::TextRect(const QRect &Rect, int X, int Y, const QString &Text)
 {
+    qiv::text::checkShownLine(Text);
     paint([&](QPainter &p) {
         const QFontMetrics fm(p.font());
         const QRect r = Rect.normalized();
@@ -450,7 +453,12 @@ QFont TCanvas::qfont() const
     return f;
 }
 
-int TCanvas::TextWidth(const QString &Text) const { return QFontMetrics(qfont()).horizontalAdvance(Text); }
+// Qt lays the text out as one line: past the longest line shown its width no longer fits an int.
+int TCanvas::TextWidth(const QString &Text) const
+{
+    qiv::text::checkShownLine(Text);
+    return QFontMetrics(qfont()).horizontalAdvance(Text);
+}
 
 int TCanvas::TextHeight(const QString &) const { return QFontMetrics(qfont()).height(); }
 

@@ -6,6 +6,7 @@
 #include "platform/vcl/EListError.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/RegularFile.h"
 
 #include <QtCore/QHash>
@@ -32,6 +33,19 @@ QHash<quint32, TImageList *> &listHandles()
 } // namespace
 
 TImageList::TImageList(QObject *AOwner) : QObject(AOwner) {}
+
+// Every image the list takes is scaled to its size: the size is asked before any is made.
+void TImageList::SetWidth(int value)
+{
+    qiv::text::checkImageSize(value, m_height);
+    m_width = value;
+}
+
+void TImageList::SetHeight(int value)
+{
+    qiv::text::checkImageSize(m_width, value);
+    m_height = value;
+}
 
 TImageList::~TImageList()
 {
@@ -232,6 +246,7 @@ QImage TImageList::imageStrip() const
 {
     if (m_images.isEmpty())
         return QImage();
+    qiv::text::checkImageSize(qint64(m_width) * m_images.size(), m_height);
     QImage strip(m_width * int(m_images.size()), m_height, QImage::Format_ARGB32);
     strip.fill(Qt::transparent);
     QPainter painter(&strip);

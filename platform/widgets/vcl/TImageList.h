@@ -27,9 +27,9 @@ public:
     ~TImageList() override;
 
     int Width() const { return m_width; }
-    void SetWidth(int value) { m_width = value; }
+    void SetWidth(int value);
     int Height() const { return m_height; }
-    void SetHeight(int value) { m_height = value; }
+    void SetHeight(int value);
     int Count() const { return int(m_images.size()); }
     // Adds the image scaled to the list's size; returns its index.
     int Add(const QImage &image);
