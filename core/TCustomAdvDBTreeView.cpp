@@ -218,6 +218,7 @@ void TCustomAdvDBTreeView::LoadNodesFrame(int ARootID, bool LoadData)
             first->setExpanded(true);
     }
     busy.finish();
+    emit nodesReloaded();
 }
 
 TAdvDBNode *TCustomAdvDBTreeView::FindNode(int ANodeID) const

@@ -147,6 +147,8 @@ signals:
     // The nodes and their cells are about to be built anew from the table: a cell whose changes
     // are not written yet must be written now or they are lost.
     void nodesAboutToReload();
+    // The nodes were built anew: the node selected before may be gone, or another one current.
+    void nodesReloaded();
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;

@@ -364,7 +364,7 @@ void FlowPage::spdBtnEditLinkClick()
     const QString name = step->controlName;
     QStringList choices = m_model.choices();
     TLinkObject link = m_model.linkForEditing(name);
-    if (SetLinkDialog(link, name, m_skinEngine, choices, box(name) ? box(name)->toolTip() : QString())) {
+    if (SetLinkDialog(this, link, name, m_skinEngine, choices, box(name) ? box(name)->toolTip() : QString())) {
         m_model.applyEdit(name, link);
         rebuildBoxes();
         selectStep(name);

@@ -314,10 +314,10 @@ void TfrmSetLink::BtnOKClick()
     }
 }
 
-bool SetLinkDialog(TLinkObject &link, const QString &controlName, TSeSkinEngine *, const QStringList &choices,
-                   const QString &nodePath)
+bool SetLinkDialog(QWidget *owner, TLinkObject &link, const QString &controlName, TSeSkinEngine *,
+                   const QStringList &choices, const QString &nodePath)
 {
-    TfrmSetLink dialog;
+    TfrmSetLink dialog(owner);
     dialog.load(link, controlName, choices, nodePath);
     if (dialog.exec() != QDialog::Accepted)
         return false;

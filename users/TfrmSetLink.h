@@ -53,7 +53,8 @@ private:
     QListWidget *listOfViewport(QObject *viewport) const;
 };
 
-// Edits the step in the dialog; true when it closed with OK, and then the step holds the entered
-// values. Database errors while reading the user nodes pass to the caller.
-bool SetLinkDialog(TLinkObject &link, const QString &controlName, TSeSkinEngine *skinEngine,
+// Edits the step in the dialog, which stands over the owner's window as its boxes stand over the
+// dialog; true when it closed with OK, and then the step holds the entered values. Database errors
+// while reading the user nodes pass to the caller.
+bool SetLinkDialog(QWidget *owner, TLinkObject &link, const QString &controlName, TSeSkinEngine *skinEngine,
                    const QStringList &choices, const QString &nodePath);

@@ -533,6 +533,9 @@ void TfmMain::buildClientArea()
     connect(AdvDBTreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         qiv::ui::guarded(this, [&] { treeCurrentChanged(dynamic_cast<TAdvDBNode *>(current)); });
     });
+    connect(AdvDBTreeView1, &TCustomAdvDBTreeView::nodesReloaded, this, [this] {
+        qiv::ui::guarded(this, [&] { treeReloaded(); });
+    });
     connect(AdvDBTreeView1, &TCustomAdvDBTreeView::nodesAboutToReload, this, [this] {
         if (m_treeChange != TreeChangeHandler::ShowEvents || !m_eventNode)
             return;
@@ -882,6 +885,19 @@ void TfmMain::showSelectionInfo()
     // The current place names the node the panel shows.
     if (m_infoNodeId >= 0)
         setStatusPanel(1, QStringLiteral(" 当前位置[") + Label1->text() + QStringLiteral("]"));
+}
+
+void TfmMain::treeReloaded()
+{
+    if (!m_shown || m_infoNodeId < 0)
+        return;
+    // Nodes the tree does not show (files, when it shows folders only) are looked up in the table.
+    if (AdvDBTreeView1->FindNode(m_infoNodeId) || AdvDBTreeView1->StoredNode(m_infoNodeId))
+        return;
+    TAdvDBNode *node = AdvDBTreeView1->Selected();
+    showNodeInfo(node ? node->NodeID() : -1, node ? node->ImageIndex() : 0, node ? node->Text() : QString(),
+                 node ? node->Info() : QString());
+    setStatusPanel(1, node ? QStringLiteral(" 当前位置[") + node->Text() + QStringLiteral("]") : QString());
 }
 
 void TfmMain::nodeRenamed(int nodeId, const QString &caption)

@@ -257,6 +257,9 @@ private:
     bool listHasFolder();
     // After a deletion the panel shows what is selected now: the list's item, else the tree's node.
     void showSelectionInfo();
+    // After the tree read its table again: a node the panel and the status bar name that another
+    // program deleted gives way to the tree's current node.
+    void treeReloaded();
     // After a key in the tree (tree true) or the list: when it chose another node, the window
     // follows as after a click on it.
     void followKeyedSelection(bool tree);

@@ -193,6 +193,8 @@ private slots:
     void onlyOrdinaryUsersSeeTheLocalCopy_data();
     void onlyOrdinaryUsersSeeTheLocalCopy();
     void renameWhileAnotherProgramWritesShowsOneBoxAndTheStoredName();
+    void panelsFollowTheTreeWhenAReloadTookTheirNode_data();
+    void panelsFollowTheTreeWhenAReloadTookTheirNode();
 
 private:
     TfmMain *showWindow();
@@ -1434,6 +1436,38 @@ void tst_TfmMain::renameWhileAnotherProgramWritesShowsOneBoxAndTheStoredName()
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(m_table->value(id, QStringLiteral("Display")).toString(), QStringLiteral("R2"));
     QCOMPARE(made->Text(), QStringLiteral("R2"));
+}
+
+void tst_TfmMain::panelsFollowTheTreeWhenAReloadTookTheirNode_data()
+{
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<QString>("stays");
+    // The folder shown is deleted by another program; a new node for it finds it gone and the tree
+    // reads its table again.
+    QTest::newRow("the node shown") << 8 << QString();
+    QTest::newRow("another node") << 4 << QStringLiteral("空");
+}
+
+void tst_TfmMain::panelsFollowTheTreeWhenAReloadTookTheirNode()
+{
+    QFETCH(int, deleted);
+    QFETCH(QString, stays);
+    TfmMain &w = *showWindow();
+    clickNode(w, 8);
+    QCOMPARE(w.Label1->text(), QStringLiteral("空"));
+    qiv::core::connectionOf(QStringLiteral("aq"))->execCommand(QStringLiteral("DELETE FROM aq_Cells WHERE NodeID = %1").arg(deleted));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), IDOK);
+    QVERIFY(!w.AdvDBTreeView1->AddChildNode(w.AdvDBTreeView1->FindNode(deleted), 0, QStringLiteral("新订单")));
+    QVERIFY(!w.AdvDBTreeView1->FindNode(deleted));
+    if (!stays.isEmpty()) {
+        QCOMPARE(w.Label1->text(), stays);
+        QCOMPARE(w.StatusPanelText(1), QStringLiteral(" 当前位置[") + stays + QStringLiteral("]"));
+        return;
+    }
+    const TAdvDBNode *current = w.AdvDBTreeView1->Selected();
+    QCOMPARE(w.Label1->text(), current ? current->Text() : QString());
+    QCOMPARE(w.StatusPanelText(1), current ? QStringLiteral(" 当前位置[") + current->Text() + QStringLiteral("]") : QString());
 }
 
 QTEST_MAIN(tst_TfmMain)

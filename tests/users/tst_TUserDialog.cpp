@@ -766,7 +766,10 @@ void tst_TUserDialog::aFlowOfFiveStepsIsDrawnAndSaved()
     QCOMPARE(page->box(QStringLiteral("LinkControl5"))->topLeft(), QPoint(50, 50));
     // Name step 2 with step 1 before it, in the step editor.
     page->selectStep(QStringLiteral("LinkControl2"));
-    onModal<TfrmSetLink>([](TfrmSetLink *e) {
+    onModal<TfrmSetLink>([page](TfrmSetLink *e) {
+        // The editor and its boxes stand over the window it was opened from.
+        QVERIFY(e->parentWidget());
+        QCOMPARE(e->parentWidget()->window(), page->window());
         e->edtStep->clear();
         QTest::keyClicks(e->edtStep, QStringLiteral("2"));
         e->EdtName->setText(QStringLiteral("审批"));

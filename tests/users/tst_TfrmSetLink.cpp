@@ -235,7 +235,7 @@ void tst_TfrmSetLink::cancelLeavesTheStepUnchanged()
         dialog->EdtName->setText(QStringLiteral("改了"));
         QTest::mouseClick(dialog->BtnCancel, Qt::LeftButton);
     });
-    QVERIFY(!SetLinkDialog(link, QStringLiteral("LinkControl2"), nullptr, kChoices, QString()));
+    QVERIFY(!SetLinkDialog(nullptr, link, QStringLiteral("LinkControl2"), nullptr, kChoices, QString()));
     QCOMPARE(link.LinkName, QStringLiteral("审批"));
     QCOMPARE(link.LinkID, 2);
 }

@@ -8,6 +8,7 @@
 #include "platform/text/ObjectHold.h"
 
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 
 namespace qiv::controls {
 
@@ -98,6 +99,27 @@ void performNavAction(QWidget *parent, const TDataLink &link, int index, bool co
     case 8: dataSet->Cancel(); break;
     case 9: dataSet->Refresh(); break;
     default: break;
+    }
+}
+
+void keepFocusUnderNavigator(QWidget *navigator, const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Enter: {
+        // Qt's click focus stops at a widget whose focus proxy holds the focus.
+        QWidget *focused = QApplication::focusWidget();
+        // A navigator that takes the focus itself (a tab stop) is left to take it.
+        const bool stands = focused && !(navigator->focusPolicy() & Qt::ClickFocus) && focused != navigator && focused->window() == navigator->window()
+                            && !navigator->isAncestorOf(focused) && !focused->isAncestorOf(navigator);
+        navigator->setFocusProxy(stands ? focused : nullptr);
+        break;
+    }
+    case QEvent::Leave:
+    case QEvent::Hide:
+        navigator->setFocusProxy(nullptr);
+        break;
+    default:
+        break;
     }
 }
 

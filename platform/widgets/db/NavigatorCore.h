@@ -56,5 +56,11 @@ void updateNavButtons(const NavButtons &buttons, const TDataLink &link, bool nav
 // runs before the step (BeforeAction, OnClick) and the question's wait may free or unlink it.
 void performNavAction(QWidget *parent, const TDataLink &link, int index, bool confirm, const QString &context,
                       const QString &question);
+// A navigator that takes no focus, nor do its buttons, keeps it where it is when one is clicked: while the
+// pointer is over it (an Enter event) the navigator stands in for the focused control of its window,
+// so that a container around it that takes the focus by click (the main window's scroll box) does
+// not take it. Without it the control left would write its value first and a refused value be
+// said again before the button (Cancel) could act. Called from the navigator's event().
+void keepFocusUnderNavigator(QWidget *navigator, const QEvent *event);
 
 } // namespace qiv::controls

@@ -15,6 +15,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleOptionFocusRect>
 
 namespace {
@@ -90,7 +91,8 @@ void TSeSkinNavButton::mousePressEvent(QMouseEvent *event)
 void TSeSkinNavButton::paintEvent(QPaintEvent *event)
 {
     QToolButton::paintEvent(event);
-    if (!m_navigator->hasFocus() || m_navigator->FocusedButton() != m_index)
+    // Its own focus: the focused control it stands in for under the pointer is not it.
+    if (QApplication::focusWidget() != m_navigator || m_navigator->FocusedButton() != m_index)
         return;
     QPainter painter(this);
     QStyleOptionFocusRect option;
@@ -230,6 +232,12 @@ void TSeSkinNavigator::changeEvent(QEvent *event)
     // Enabling the navigator re-enables every button, so the dataset's view is applied again.
     if (event->type() == QEvent::EnabledChange)
         updateButtons();
+}
+
+bool TSeSkinNavigator::event(QEvent *event)
+{
+    qiv::controls::keepFocusUnderNavigator(this, event);
+    return TSeSkinPanel::event(event);
 }
 
 void TSeSkinNavigator::BtnClick(TSeSkinNavigateBtn Index)

@@ -68,6 +68,8 @@
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "platform/widgets/db/TAdvDBDateTimeEdit.h"
+#include "platform/widgets/skin/TSeSkinNavigator.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/PublishedProperties.h"
@@ -216,6 +218,7 @@ private slots:
     void scriptsWrittenInDetailDesignRunOnTheDetailAfterARestart();
     void cancelledDetailDataKeepsTheDetailShown();
     void noLinkSetBeforeTheDetailShowsUnlinksIt();
+    void detailCancelAfterARefusedDateCancels();
 
     void queryEntryFormRunsItsQuery();
     void queryReadonlyMakesTheQueryReadOnly();
@@ -851,6 +854,54 @@ void tst_MasterDetailForms::cancelledDetailDataKeepsTheDetailShown()
     master->RunForm(QStringLiteral("订单"), nullptr, true);
     qiv::core::setTableCellHost({});
     QCOMPARE(answers.askedContexts(), QStringList());
+}
+
+void tst_MasterDetailForms::detailCancelAfterARefusedDateCancels()
+{
+    qiv::core::withConnectionOf(kSys, [](qiv::data::SqlConnection &c) {
+        c.execCommand(QStringLiteral("CREATE TABLE visits (visit_id INTEGER PRIMARY KEY, order_id INTEGER, visited DATE)"));
+        c.execCommand(QStringLiteral("INSERT INTO visits VALUES (1, 1, '2024-01-05')"));
+    });
+    TTableCell *master = newMaster();
+    auto detail = detailCell(QStringLiteral("visits"), QStringLiteral("order_id"));
+    addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("回访"));
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    QString before;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        DetailPane *pane = form->pane();
+        TDataSet *visits = pane->currentDetail()->DATASET();
+        before = visits->FieldByName(QStringLiteral("visited"))->AsString();
+        TAdvDBDateTimeEdit *date = nullptr;
+        for (TAdvDBDateTimeEdit *edit : pane->DsnStage2->findChildren<TAdvDBDateTimeEdit *>())
+            if (edit->DataField().compare(QStringLiteral("visited"), Qt::CaseInsensitive) == 0)
+                date = edit;
+        QVERIFY(date);
+        QTest::mouseClick(date, Qt::LeftButton, {}, date->rect().center());
+        QVERIFY(date->hasFocus());
+        date->selectAll();
+        QTest::keyClicks(date, QStringLiteral("2024-13-45"));
+        QTest::keyClick(date, Qt::Key_Tab);
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
+        QCOMPARE(visits->State(), dsEdit);
+        TSeSkinNavButton *cancel = nullptr;
+        for (TSeSkinNavButton *button : pane->DBNavigator2->findChildren<TSeSkinNavButton *>())
+            if (button->Index() == TSeSkinNavigator::nbCancel)
+                cancel = button;
+        QVERIFY(cancel && cancel->isEnabled());
+        // Embedded in the main window the form lies in a scroll box that takes the focus by click.
+        form->setFocusPolicy(Qt::ClickFocus);
+        QTest::mouseMove(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
+        QCOMPARE(visits->State(), dsBrowse);
+        QCOMPARE(visits->FieldByName(QStringLiteral("visited"))->AsString(), before);
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("exception")});
+    QVERIFY(!before.isEmpty());
 }
 
 void tst_MasterDetailForms::noLinkSetBeforeTheDetailShowsUnlinksIt()

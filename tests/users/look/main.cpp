@@ -105,7 +105,7 @@ int main(int argc, char **argv)
         link.NextLinkStr = QStringLiteral("LinkControl4;");
         const QStringList choices{QStringLiteral("LinkControl1:报销申请-环节1"), QStringLiteral("LinkControl2:部门审批-环节2"),
                                   QStringLiteral("LinkControl4:出纳付款-环节4"), QStringLiteral("LinkControl5:凭证归档-环节5")};
-        const bool ok = SetLinkDialog(link, QStringLiteral("LinkControl3"), nullptr, choices, QStringLiteral("财务管理\\财务审核\\"));
+        const bool ok = SetLinkDialog(nullptr, link, QStringLiteral("LinkControl3"), nullptr, choices, QStringLiteral("财务管理\\财务审核\\"));
         std::printf("%s %d %s\n", ok ? "OK" : "cancelled", link.LinkID, qPrintable(link.NextLinkStr));
         return 0;
     }
