@@ -257,9 +257,11 @@ void TExceltemplate::ImportFile(const QString &fileName)
     // What is stored must be a workbook the reports can read.
     qiv::sheet::Workbook::fromBytes(bytes);
     const QString display = QFileInfo(fileName).fileName();
-    storeTemplate(QStringLiteral("模板“%1”的工作簿").arg(node->Text()), [&](const auto &store, auto &read) {
-        return store.importWorkbook(node->NodeID(), bytes, display, read);
-    });
+    if (storeTemplate(QStringLiteral("模板“%1”的工作簿").arg(node->Text()), [&](const auto &store, auto &read) {
+            return store.importWorkbook(node->NodeID(), bytes, display, read);
+        }))
+        // The header and the grid show the imported workbook at once, as a new selection would.
+        AdvDBTreeView1Change();
 }
 
 void TExceltemplate::ShowWorkingFile()
@@ -294,14 +296,14 @@ void TExceltemplate::StoreWorkingFile()
                   [&](const auto &store, auto &read) { return store.storeWorkbook(node->NodeID(), bytes, read); });
 }
 
-void TExceltemplate::storeTemplate(
+bool TExceltemplate::storeTemplate(
     const QString &what,
     const std::function<bool(const qiv::designtools::SheetTemplateStore &, qiv::designtools::SheetTemplateStore::Template &)> &write)
 {
     using qiv::core::DesignStore;
     TAdvDBNode *node = AdvDBTreeView1->Selected();
     if (!node)
-        return;
+        return false;
     const int id = node->NodeID();
     const qiv::designtools::SheetTemplateStore store(m_databaseName);
     // A template chosen before any read (or read as gone) is compared with what is stored now.
@@ -314,19 +316,23 @@ void TExceltemplate::storeTemplate(
     DesignStore::Settle settle;
     // 覆盖: over what is stored now, as it is read now.
     settle.keepMine = [&](const QByteArray &) { m_read = store.read(id); };
-    settle.takeTheirs = [] {};
+    settle.takeTheirs = [&] { m_read = store.read(id); };
     const DesignStore::Outcome outcome = DesignStore::storeRow(this, what, QStringLiteral("模板仍是数据库中原来的内容。"), settle,
                                                                [&] { return m_read && write(store, *m_read); });
     if (outcome != DesignStore::Outcome::Stored && outcome != DesignStore::Outcome::TheirsTaken)
-        return;
-    // The tree, the header and the grid show what is stored now: this store, or the other program's.
+        return false;
+    // The tree shows what is stored now: this store, or the other program's.
     Table1->Refresh();
-    if (const std::optional<qiv::designtools::SheetTemplateStore::Template> now = store.read(id)) {
-        node->SetText(now->display);
-        node->SetInfo(now->info);
-        node->SetStoredCaption(now->display);
+    if (m_read) {
+        node->SetText(m_read->display);
+        node->SetInfo(m_read->info);
+        node->SetStoredCaption(m_read->display);
     }
+    if (outcome == DesignStore::Outcome::Stored)
+        return true;
+    // 重新载入: the header and the grid show the other program's template.
     AdvDBTreeView1Change();
+    return false;
 }
 
 void TExceltemplate::btnSaveAsClick()

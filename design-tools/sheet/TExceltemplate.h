@@ -76,8 +76,9 @@ private:
     void btnSaveClick();
     void btnSaveAsClick();
     void TrackBar1Change();
-    // Stores into the chosen template through write, over m_read (storeTemplate's rule above).
-    void storeTemplate(const QString &what,
+    // Stores into the chosen template through write, over m_read (the rule above); true when
+    // stored. The tree shows what is stored afterwards, and after 重新载入 the header and the grid too.
+    bool storeTemplate(const QString &what,
                        const std::function<bool(const qiv::designtools::SheetTemplateStore &, qiv::designtools::SheetTemplateStore::Template &)>
                            &write);
     QToolButton *toolButton(const QString &name, const QString &caption, void (TExceltemplate::*handler)());

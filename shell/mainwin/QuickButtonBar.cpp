@@ -223,6 +223,7 @@ void QuickButtonBar::LoadQuickButtons()
         const auto c = qiv::core::connectionOf(appDatabases().SysDatabaseName);
         const QVariant stored = c->scalar(QStringLiteral("SELECT PrivateData FROM %1 WHERE GID = ?").arg(c->quote(userTable())),
                                           {appUser().CurrentUserID});
+        m_rowRead = stored.isValid();
         data = stored.toByteArray();
         // What the bar's store compares with: the record as read now.
         m_read.setRead(qiv::core::rowVersion({stored}));
@@ -282,11 +283,18 @@ qiv::core::DesignStore::Outcome QuickButtonBar::SaveQuickButtons()
     const auto c = qiv::core::connectionOf(appDatabases().SysDatabaseName);
     // Only over the bar as it was read (DesignStore::storeRow): another program's bar stored for
     // this user since is asked about; 重新载入 shows it.
-    const qiv::core::DesignStore::Outcome outcome = qiv::core::DesignStore::storeRow(
-        m_toolBar, QStringLiteral("快捷按钮条"), QStringLiteral("快捷按钮条仍是数据库中原来的样子。"), *c,
-        {userTable(), QStringLiteral("GID"), appUser().CurrentUserID, {QStringLiteral("PrivateData")}},
-        {{QStringLiteral("PrivateData"), data.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(data)}}, m_read,
-        [this] { LoadQuickButtons(); });
+    using qiv::core::DesignStore;
+    const QString what = QStringLiteral("快捷按钮条");
+    const qiv::core::EditedRow row{userTable(), QStringLiteral("GID"), appUser().CurrentUserID, {QStringLiteral("PrivateData")}};
+    const QVariant value = data.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(data);
+    DesignStore::Settle settle;
+    settle.keepMine = [this](const QByteArray &stored) { m_read.setRead(stored); };
+    settle.takeTheirs = [this] { LoadQuickButtons(); };
+    const DesignStore::Outcome outcome =
+        DesignStore::storeRow(m_toolBar, what, QStringLiteral("快捷按钮条仍是数据库中原来的样子。"), settle, [&] {
+            // A person without a row of his own (none was read) has nowhere to keep a bar, as before.
+            return qiv::core::storeRowAsRead(*c, row, {{QStringLiteral("PrivateData"), value}}, m_read, what) || !m_rowRead;
+        });
     // A bar emptied later in this run must clear what was stored now.
     if (outcome == qiv::core::DesignStore::Outcome::Stored)
         m_hadPrivateData = !data.isEmpty();

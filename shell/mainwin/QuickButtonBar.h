@@ -148,6 +148,8 @@ private:
     bool m_hadPrivateData = false;
     // The stored bar as read when it was loaded, or last stored.
     qiv::core::DesignVersion m_read;
+    // The person's row was there when the bar was read.
+    bool m_rowRead = false;
 };
 
 } // namespace qiv::shell
