@@ -315,6 +315,26 @@ void BoundNodeTree::rememberSelection()
     }
 }
 
+void BoundNodeTree::storeRename(const core::NodeRow &row)
+{
+    core::NodeRow read = row;
+    // A row the tree does not know is written over its caption as stored (a null one is not compared).
+    read.display = m_shown.display(row.id).value_or(QString());
+    core::NodeRepository repo = repository();
+    try {
+        writeScope([&] {
+            repo.saveRow(row, read);
+            noteStored(row);
+        });
+    } catch (const core::EDesignChanged &) {
+        reloadTree();
+        throw;
+    } catch (const ENodeError &) {
+        reloadTree();
+        throw;
+    }
+}
+
 void BoundNodeTree::reloadTree()
 {
     if (m_changing)

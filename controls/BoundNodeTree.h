@@ -303,6 +303,10 @@ protected:
     // A row the tree stored itself: what it shows of it from now on, so that a delete over it does
     // not take it for another program's change.
     void noteStored(const core::NodeRow &row) { m_shown.note(row.id, row.parentId, row.display, row.type); }
+    // A rename of a node the tree read: the row's caption only, and only over the caption the tree
+    // read (NodeRepository::saveRow with what was read); another program's rename or delete since
+    // is said and the tree shows the table as it is again.
+    void storeRename(const core::NodeRow &row);
 
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;

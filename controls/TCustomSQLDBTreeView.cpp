@@ -63,6 +63,22 @@ void setSql(TDataSet &query, const QStringList &lines)
         engine->SetSQL(lines);
 }
 
+// The node's row as the tree stores it; the count the tree shows comes off the caption (a caption
+// may hold blanks of its own).
+qiv::core::NodeRow storedRowOf(TSQLDBNode &node)
+{
+    const QString text = node.captionWithoutCount();
+    node.SetText(text);
+    qiv::core::NodeRow row;
+    row.id = node.NodeID();
+    const auto *parent = asSqlNode(node.parentNode());
+    row.parentId = parent ? parent->NodeID() : 0;
+    row.display = text;
+    row.type = node.NodeType();
+    row.info = QString::number(node.Update());
+    return row;
+}
+
 } // namespace
 
 QString NodeTypeCaption(quint8 kind)
@@ -248,7 +264,7 @@ void TCustomSQLDBTreeView::saveAfterMove(BoundNode *node)
 
 void TCustomSQLDBTreeView::saveAfterEdit(BoundNode *node)
 {
-    SaveNodeRow(static_cast<TSQLDBNode *>(node), false);
+    storeRename(storedRowOf(*static_cast<TSQLDBNode *>(node)));
 }
 
 void TCustomSQLDBTreeView::nodeChanged(BoundNode *node)
@@ -349,16 +365,7 @@ void TCustomSQLDBTreeView::SaveNodeRow(TSQLDBNode *ANode, bool WithCell)
 {
     if (!ANode)
         return;
-    // Only the count this tree showed comes off: a caption may hold blanks of its own.
-    const QString text = ANode->captionWithoutCount();
-    ANode->SetText(text);
-    qiv::core::NodeRow row;
-    row.id = ANode->NodeID();
-    const auto *parent = asSqlNode(ANode->parentNode());
-    row.parentId = parent ? parent->NodeID() : 0;
-    row.display = text;
-    row.type = ANode->NodeType();
-    row.info = QString::number(ANode->Update());
+    const qiv::core::NodeRow row = storedRowOf(*ANode);
     qiv::core::NodeRepository repo = repository();
     writeScope([&] {
         repo.saveRow(row);

@@ -6,6 +6,22 @@
 
 using qiv::controls::BoundNode;
 
+namespace {
+
+// The node's row as the tree stores it: its caption where it stands, with its depth.
+qiv::core::NodeRow storedRowOf(const BoundNode &node)
+{
+    qiv::core::NodeRow row;
+    row.id = node.NodeID();
+    const BoundNode *parent = node.parentNode();
+    row.parentId = parent ? parent->NodeID() : 0;
+    row.display = node.Text();
+    row.level = node.depth();
+    return row;
+}
+
+} // namespace
+
 TCustomWoxDBTreeView::TCustomWoxDBTreeView(QWidget *parent) : BoundNodeTree(parent)
 {
     m_reloadOnSameRoot = true;
@@ -118,12 +134,7 @@ void TCustomWoxDBTreeView::SaveNodeRow(TAdvDBNode *ANode)
 {
     if (!ANode)
         return;
-    qiv::core::NodeRow row;
-    row.id = ANode->NodeID();
-    const BoundNode *parent = ANode->parentNode();
-    row.parentId = parent ? parent->NodeID() : 0;
-    row.display = ANode->Text();
-    row.level = ANode->depth();
+    const qiv::core::NodeRow row = storedRowOf(*ANode);
     qiv::core::NodeRepository repo = repository();
     writeScope([&] {
         repo.saveRow(row);
@@ -147,7 +158,7 @@ void TCustomWoxDBTreeView::saveAfterMove(BoundNode *node)
 
 void TCustomWoxDBTreeView::saveAfterEdit(BoundNode *node)
 {
-    SaveNodeRow(static_cast<TAdvDBNode *>(node));
+    storeRename(storedRowOf(*node));
 }
 
 void TCustomWoxDBTreeView::nodeChanged(BoundNode *node)

@@ -131,6 +131,32 @@ DesignStore::Outcome DesignStore::storeCell(QWidget *parent, const QString &what
     return outcome;
 }
 
+DesignStore::Outcome DesignStore::storeRow(QWidget *parent, const QString &what, const QString &ifGivenUp, data::SqlConnection &c,
+                                           const EditedRow &row, const QList<ColumnValue> &set, DesignVersion &read,
+                                           const std::function<void()> &takeTheirs)
+{
+    Settle settle;
+    settle.keepMine = [&read](const QByteArray &stored) { read.setRead(stored); };
+    settle.takeTheirs = [&read, &takeTheirs] {
+        read.forget();
+        takeTheirs();
+    };
+    return storeRow(parent, what, ifGivenUp, settle, [&] { return storeRowAsRead(c, row, set, read, what); });
+}
+
+DesignStore::Outcome DesignStore::storeRow(QWidget *parent, const QString &what, const QString &ifGivenUp, const Settle &settle,
+                                           const std::function<bool()> &write)
+{
+    bool gone = false;
+    const Outcome outcome = store(parent, what, ifGivenUp, settle, [&] { gone = !write(); });
+    if (!gone)
+        return outcome;
+    qiv::ui::messageBox(parent, QStringLiteral("design.rowGone"),
+                        QStringLiteral("%1在这里打开之后，已被其他程序删除，这里的修改没有保存。").arg(what), QStringLiteral("保存设计"),
+                        qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+    return Outcome::NotStored;
+}
+
 QString DesignStore::formStaysOpen()
 {
     return QStringLiteral("窗体不关闭，设计仍在窗体中，下次关闭时再保存。");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DesignVersion.h"
+
 #include "platform/ui/MessageService.h"
 
 #include <QtCore/QByteArray>
@@ -69,6 +71,18 @@ public:
     // and sets it otherwise, so the next open keeps this design and its next store writes it.
     static Outcome storeCell(QWidget *parent, const QString &what, const QString &ifGivenUp, TAdvCell *cell,
                              const std::function<void()> &write);
+
+    // store for a row a person edits outside a node's cell (storeRowAsRead of set over read, the
+    // version the editor read when it opened): 覆盖 writes over what is stored now; 重新载入 calls
+    // takeTheirs, which reads the row afresh and shows it. A row another program deleted is said
+    // (context "design.rowGone") and not made again: NotStored. Never throws.
+    static Outcome storeRow(QWidget *parent, const QString &what, const QString &ifGivenUp, data::SqlConnection &c,
+                            const EditedRow &row, const QList<ColumnValue> &set, DesignVersion &read,
+                            const std::function<void()> &takeTheirs);
+    // The same for a store of its own (a storeRowAsRead with more to it), settled by settle; write
+    // returns false when another program deleted the row.
+    static Outcome storeRow(QWidget *parent, const QString &what, const QString &ifGivenUp, const Settle &settle,
+                            const std::function<bool()> &write);
 
     // What becomes of a design whose form stays open, and of one kept in memory, when its store is
     // given up.

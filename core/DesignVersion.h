@@ -5,9 +5,11 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 #include <QtCore/QVariantList>
 
 #include <optional>
+#include <utility>
 
 namespace qiv::data {
 class SqlConnection;
@@ -36,7 +38,7 @@ public:
     // version forgotten.
     QString sqlCondition(const QString &column, QVariantList &values) const;
     // The same for a row read as rowVersion of its columns' values: each column (quoted, in the
-    // order read) still holds its value, a null still none. Nothing matches a version forgotten
+    // order read) still holds its value, a null still none, an empty text or bytes either. Nothing matches a version forgotten
     // or one read of another number of columns.
     QString sqlRowCondition(const QStringList &columns, QVariantList &values) const;
 
@@ -66,6 +68,35 @@ public:
     bool removed = false;
     QString detail;
 };
+
+// A row a person edits: its table, the key column and value that name it, and the columns its
+// editor reads and stores (as the table spells them).
+struct EditedRow
+{
+    QString table;
+    QString key;
+    QVariant keyValue;
+    QStringList columns;
+};
+
+// The row's columns as stored now, as a version (rowVersion); nothing when no row has the key.
+std::optional<QByteArray> storedRowVersion(data::SqlConnection &c, const EditedRow &row);
+
+// One column's new value, for storeRowAsRead.
+using ColumnValue = std::pair<QString, QVariant>;
+
+// The one store of a row a person edits outside a node's cell: writes set (columns and values)
+// only while row's columns still hold what read says, compared in the write's own WHERE, so that
+// nothing another program stored in between is overwritten, whatever the timing. EDesignChanged
+// naming what, with the version stored now (what a store over it expects), when another program
+// stored them since; false when no row has the key (another program deleted it); nothing written
+// then. Once written, read is what is stored, and the next store writes over it without a read.
+bool storeRowAsRead(data::SqlConnection &c, const EditedRow &row, const QList<ColumnValue> &set, DesignVersion &read,
+                    const QString &what);
+
+// The same rule for a delete: the row goes only while row's columns still hold what read says.
+// EDesignChanged when another program stored them since, false when it deleted the row already.
+bool deleteRowAsRead(data::SqlConnection &c, const EditedRow &row, const DesignVersion &read, const QString &what);
 
 // Holds the table against every other program's write until the transaction open on c ends, so
 // that the rows a store or delete of several rows compares with what was read are the rows it

@@ -208,24 +208,33 @@ void NodeRepository::saveRow(const NodeRow &row, const std::optional<NodeRow> &r
             throw ENodeError(problem);
     }
     if (read) {
+        const QString shownAs = read->display.isNull() ? row.display : read->display;
         if (!exists)
-            throw ENodeError(nodeGone(read->display.isNull() ? row.display : read->display));
-        // Still called what the view read: another program's rename since is not undone unseen.
-        // Its move stands, since the row is renamed where it is.
-        QString where = QStringLiteral("%1 = ?").arg(c->quote(k.id));
-        values << row.id;
-        if (!k.display.isEmpty() && !read->display.isNull()) {
-            where += QStringLiteral(" AND %1 = ?").arg(c->quote(k.display));
-            values << read->display;
-        }
-        if (c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(t, columns.join(QStringLiteral(" = ?, ")), where),
-                           values)
-            == 0) {
+            throw ENodeError(nodeGone(shownAs));
+        // Only what this store changes is written, each column only while it still holds what the
+        // view read (storeRowAsRead): another program's rename since is not undone unseen, and a
+        // rename never writes back the information or kind read before another program stored
+        // them. Its move stands, since the row is renamed where it is.
+        EditedRow edited{m_table, k.id, row.id, {}};
+        QList<ColumnValue> set;
+        QVariantList asRead;
+        const auto change = [&](const QString &column, const QVariant &value, const QVariant &was) {
+            if (column.isEmpty() || value == was)
+                return;
+            edited.columns << column;
+            set << ColumnValue{column, value};
+            asRead << was;
+        };
+        // A caption read as null is not compared: it is written over the one stored.
+        change(k.display, row.display, read->display.isNull() ? stored : QVariant(read->display));
+        change(k.info, row.info, read->info);
+        change(k.type, row.type, read->type);
+        if (!set.isEmpty()) {
+            DesignVersion version;
+            version.setRead(rowVersion(asRead));
             // A delete that held the table while this update waited took the row away meanwhile.
-            if (!c->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(c->quote(k.id), t), {row.id}).isValid())
-                throw ENodeError(nodeGone(read->display.isNull() ? row.display : read->display));
-            throw EDesignChanged(designChangedMessage(QStringLiteral("节点“%1”").arg(read->display.isNull() ? row.display : read->display)),
-                                 QByteArray());
+            if (!storeRowAsRead(*c, edited, set, version, QStringLiteral("节点“%1”").arg(shownAs)))
+                throw ENodeError(nodeGone(shownAs));
         }
     } else if (exists) {
         c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
@@ -252,12 +261,27 @@ int NodeRepository::displayLength()
     return length;
 }
 
-void NodeRepository::saveInfo(int id, const QString &info)
+std::optional<NodeRepository::StoredInfo> NodeRepository::storedInfo(int id)
 {
     const auto c = connection();
-    c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                       .arg(c->quote(m_table), c->quote(m_columns.info), c->quote(m_columns.id)),
-                   {info, id});
+    const QString column = m_columns.info;
+    QVariant value;
+    {
+        data::SqlRows rows = c->select(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(c->quote(column), c->quote(m_table), c->quote(m_columns.id)), {id});
+        if (!rows.next())
+            return std::nullopt;
+        value = rows.value(0);
+    }
+    return StoredInfo{value.toString(), rowVersion({value})};
+}
+
+void NodeRepository::saveInfo(int id, const QString &info, DesignVersion &read)
+{
+    const auto c = connection();
+    if (!storeRowAsRead(*c, {m_table, m_columns.id, id, {m_columns.info}}, {{m_columns.info, info}}, read,
+                        QStringLiteral("节点的信息")))
+        throw ENodeError(nodeGone());
 }
 
 void NodeRepository::saveCell(int id, TAdvCell &cell, bool plain)

@@ -83,16 +83,27 @@ public:
     QString counterTable() const;
 
     // Inserts the row or, when its id is there, updates it; the cell column is left as it is.
-    // With read (the row as a view read it), the existing row's caption, kind and information are
-    // written where it stands now (another program's move stays), and only while it still has
-    // read's caption (a null one is not compared): EDesignChanged when another program renamed it
-    // since, ENodeError when it deleted it; nothing is written then.
+    // With read (the row as a view read it), only the caption, kind and information that differ
+    // from read's are written, where the row stands now (another program's move stays), and only
+    // while each still holds read's value (a null caption is not compared): EDesignChanged when
+    // another program changed one since, ENodeError when it deleted the row; nothing is written then.
     // A new caption that cannot be a node's name (displayLength) is refused with ENodeError, and
     // so is a new row or a new parent below a parent another program deleted.
     void saveRow(const NodeRow &row, const std::optional<NodeRow> &read = std::nullopt);
     // The most characters a node's caption may have: its column's length.
     static int displayLength();
-    void saveInfo(int id, const QString &info);
+    // The row's information text as stored now, with its version (what saveInfo compares with);
+    // nothing when no row has the id.
+    struct StoredInfo
+    {
+        QString info;
+        QByteArray version;
+    };
+    std::optional<StoredInfo> storedInfo(int id);
+    // Writes the information text only while the row still holds what read says (storeRowAsRead):
+    // EDesignChanged when another program stored it since, ENodeError when it deleted the row;
+    // nothing written then.
+    void saveInfo(int id, const QString &info, DesignVersion &read);
     // Writes the cell's stream, compressed unless plain, into the row's cell column, only over the
     // bytes the cell was read from or last stored as (its StoredVersion, then the bytes written):
     // EDesignChanged, and nothing written, when another program stored the cell since; ENodeError

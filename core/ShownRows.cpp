@@ -10,6 +10,13 @@ void ShownRows::noteDisplay(int id, const QString &display)
         it->display = display;
 }
 
+std::optional<QString> ShownRows::display(int id) const
+{
+    if (const auto it = m_rows.constFind(id); it != m_rows.constEnd())
+        return it->display;
+    return std::nullopt;
+}
+
 void ShownRows::noteParent(int id, int parentId)
 {
     if (const auto it = m_rows.find(id); it != m_rows.end())

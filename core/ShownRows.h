@@ -37,6 +37,8 @@ public:
         m_rows.insert(id, Row{parentId, display, kind});
     }
     void noteDisplay(int id, const QString &display);
+    // The caption the view read or wrote of the row; nothing for a row it does not know.
+    std::optional<QString> display(int id) const;
     void noteParent(int id, int parentId);
     // The view read every row under parentId: a row it does not know there was added since.
     void noteChildrenRead(int parentId) { m_childrenRead.insert(parentId); }

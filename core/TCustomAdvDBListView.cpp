@@ -5,6 +5,7 @@
 
 #include "core/GlobalState.h"
 #include "core/NodeCellRun.h"
+#include "core/NodeInfoEdit.h"
 #include "core/NodeKinds.h"
 #include "core/NodeTableSource.h"
 #include "core/ShownRows.h"
@@ -693,13 +694,17 @@ bool TCustomAdvDBListView::DesignItem()
     return designed;
 }
 
-void TCustomAdvDBListView::SaveItemButtonFlag()
+void TCustomAdvDBListView::EditItemInfo(TAdvDBItem *AItem, const std::function<bool(QString &text)> &ask)
 {
-    TAdvDBItem *item = Selected();
-    if (!item || FieldIsButton().isEmpty())
+    if (!AItem || FieldIsButton().isEmpty())
         return;
-    BusyScope busy(*this);
-    m_binding.repository().saveInfo(item->NodeID(), item->Info());
+    const QPointer<TAdvDBItem> item(AItem);
+    NodeRepository repository = m_binding.repository();
+    const std::optional<QString> now =
+        qiv::core::editNodeInfo(this, repository, AItem->NodeID(), QStringLiteral("节点“%1”的标题").arg(AItem->Caption()), ask);
+    if (!now || !item)
+        return;
+    item->SetInfo(*now);
     m_binding.announce();
 }
 

@@ -14,6 +14,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidget>
 
+#include <functional>
 #include <optional>
 
 class TAdvCell;
@@ -101,8 +102,9 @@ public:
     QWidget *OpenItemForm(TAdvDBItem *AItem, bool AReadOnly);
     // Runs the selected item's cell designer and writes the cell when it was confirmed.
     bool DesignItem();
-    // Writes the selected item's information text.
-    void SaveItemButtonFlag();
+    // "编辑模板节点信息": the item's title edited through ask, from the row as stored when ask opens,
+    // and stored only over that (editNodeInfo); the item shows what the row holds afterwards.
+    void EditItemInfo(TAdvDBItem *AItem, const std::function<bool(QString &text)> &ask);
 
     // Reads the item's cell from its row (made when the item has none); nothing for a missing row
     // or an empty cell column.

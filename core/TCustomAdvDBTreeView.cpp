@@ -4,6 +4,7 @@
 #include "core/GlobalState.h"
 #include "core/InputQueryBox.h"
 #include "core/NodeCellRun.h"
+#include "core/NodeInfoEdit.h"
 #include "core/DesignStore.h"
 #include "core/DesignVersion.h"
 #include "core/NodeKinds.h"
@@ -438,6 +439,20 @@ void TCustomAdvDBTreeView::SaveNodeRow(TAdvDBNode *ANode, bool SaveCell)
     if (SaveCell)
         SaveNodeCell(ANode);
     busy.finish();
+    m_binding.announce();
+}
+
+void TCustomAdvDBTreeView::EditNodeInfo(TAdvDBNode *ANode, const std::function<bool(QString &text)> &ask)
+{
+    if (!ANode)
+        return;
+    const QPointer<TAdvDBNode> node(ANode);
+    qiv::core::NodeRepository repository = m_binding.repository();
+    const std::optional<QString> now =
+        qiv::core::editNodeInfo(this, repository, ANode->NodeID(), QStringLiteral("节点“%1”的信息").arg(ANode->Text()), ask);
+    if (!now || !node)
+        return;
+    node->SetInfo(*now);
     m_binding.announce();
 }
 

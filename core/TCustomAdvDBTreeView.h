@@ -105,6 +105,10 @@ public:
     // delete was asked for: another program's change among them since is asked about
     // (DesignStore; 重新载入 shows the tree as it now is).
     void DeleteNode();
+    // "编辑节点信息": the node's information text edited through ask, from the row as stored when
+    // ask opens, and stored only over that (editNodeInfo); the node shows what the row holds
+    // afterwards.
+    void EditNodeInfo(TAdvDBNode *ANode, const std::function<bool(QString &text)> &ask);
     void CopyNodes();
     // Copies the copied branch into the selected folder; refused into the branch itself.
     void PasteNodes();

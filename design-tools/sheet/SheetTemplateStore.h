@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DesignVersion.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
@@ -12,10 +14,12 @@ namespace qiv::designtools {
 class SheetTemplateStore
 {
 public:
+    // A template as its manager read it.
     struct Template
     {
         QString display;
         QByteArray workbook;
+        QString info;
     };
 
     explicit SheetTemplateStore(QString databaseName);
@@ -23,14 +27,19 @@ public:
 
     // The row of the node, or nothing when there is none.
     std::optional<Template> read(int nodeId) const;
-    void storeWorkbook(int nodeId, const QByteArray &workbook) const;
-    // The workbook and the name it is shown under.
-    void importWorkbook(int nodeId, const QByteArray &workbook, const QString &display) const;
 
+    // Each store writes its columns only while they still hold what read has of them
+    // (core::storeRowAsRead): EDesignChanged when another program stored them since, false when it
+    // deleted the row; nothing written then. Once written, read has what was written.
+    bool storeWorkbook(int nodeId, const QByteArray &workbook, Template &read) const;
+    // The workbook and the name it is shown under.
+    bool importWorkbook(int nodeId, const QByteArray &workbook, const QString &display, Template &read) const;
     // A text column of the row: "Display" (the name) or "IsToolButton" (the information text).
-    void setColumn(int nodeId, const QString &column, const QString &value) const;
+    bool setColumn(int nodeId, const QString &column, const QString &value, Template &read) const;
 
 private:
+    bool store(int nodeId, const QList<core::ColumnValue> &set, Template &read) const;
+
     QString m_databaseName;
 };
 

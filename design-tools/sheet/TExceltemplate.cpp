@@ -4,6 +4,7 @@
 #include "design-tools/sheet/SheetTemplateStore.h"
 #include "design-tools/sheet/SheetWorkFiles.h"
 
+#include "core/DesignStore.h"
 #include "core/GlobalState.h"
 #include "core/TAdvDBNode.h"
 #include "core/TCustomAdvDBTreeView.h"
@@ -217,6 +218,8 @@ void TExceltemplate::AdvDBTreeView1Change()
         return;
     const std::optional<qiv::designtools::SheetTemplateStore::Template> stored =
         qiv::designtools::SheetTemplateStore(m_databaseName).read(node->NodeID());
+    m_read = stored;
+    m_readId = node->NodeID();
     if (!stored)
         return;
     if (stored->workbook.isEmpty())
@@ -254,11 +257,11 @@ void TExceltemplate::ImportFile(const QString &fileName)
     // What is stored must be a workbook the reports can read.
     qiv::sheet::Workbook::fromBytes(bytes);
     const QString display = QFileInfo(fileName).fileName();
-    qiv::designtools::SheetTemplateStore(m_databaseName).importWorkbook(node->NodeID(), bytes, display);
-    Table1->Refresh();
-    node->SetText(display);
-    // The header and the grid show the imported workbook at once, as a new selection would.
-    AdvDBTreeView1Change();
+    if (storeTemplate(QStringLiteral("模板“%1”的工作簿").arg(node->Text()), [&](const auto &store, auto &read) {
+            return store.importWorkbook(node->NodeID(), bytes, display, read);
+        }))
+        // The header and the grid show the imported workbook at once, as a new selection would.
+        AdvDBTreeView1Change();
 }
 
 void TExceltemplate::ShowWorkingFile()
@@ -289,7 +292,47 @@ void TExceltemplate::StoreWorkingFile()
     const QByteArray bytes = fileBytes(m_workingFile);
     // A file the spreadsheet program left unreadable is not stored over the template.
     qiv::sheet::Workbook::fromBytes(bytes);
-    qiv::designtools::SheetTemplateStore(m_databaseName).storeWorkbook(node->NodeID(), bytes);
+    storeTemplate(QStringLiteral("模板“%1”的工作簿").arg(node->Text()),
+                  [&](const auto &store, auto &read) { return store.storeWorkbook(node->NodeID(), bytes, read); });
+}
+
+bool TExceltemplate::storeTemplate(
+    const QString &what,
+    const std::function<bool(const qiv::designtools::SheetTemplateStore &, qiv::designtools::SheetTemplateStore::Template &)> &write)
+{
+    using qiv::core::DesignStore;
+    TAdvDBNode *node = AdvDBTreeView1->Selected();
+    if (!node)
+        return false;
+    const int id = node->NodeID();
+    const qiv::designtools::SheetTemplateStore store(m_databaseName);
+    // A template chosen before any read (or read as gone) is compared with what is stored now.
+    if (!m_read || m_readId != id) {
+        m_read = store.read(id);
+        m_readId = id;
+    }
+    if (!m_read)
+        throw ESheetError(QStringLiteral("模板“%1”已不存在（可能已被其他程序删除）。").arg(node->Text()));
+    DesignStore::Settle settle;
+    // 覆盖: over what is stored now, as it is read now.
+    settle.keepMine = [&](const QByteArray &) { m_read = store.read(id); };
+    settle.takeTheirs = [&] { m_read = store.read(id); };
+    const DesignStore::Outcome outcome = DesignStore::storeRow(this, what, QStringLiteral("模板仍是数据库中原来的内容。"), settle,
+                                                               [&] { return m_read && write(store, *m_read); });
+    if (outcome != DesignStore::Outcome::Stored && outcome != DesignStore::Outcome::TheirsTaken)
+        return false;
+    // The tree shows what is stored now: this store, or the other program's.
+    Table1->Refresh();
+    if (m_read) {
+        node->SetText(m_read->display);
+        node->SetInfo(m_read->info);
+        node->SetStoredCaption(m_read->display);
+    }
+    if (outcome == DesignStore::Outcome::Stored)
+        return true;
+    // 重新载入: the header and the grid show the other program's template.
+    AdvDBTreeView1Change();
+    return false;
 }
 
 void TExceltemplate::btnSaveAsClick()
@@ -327,9 +370,9 @@ void TExceltemplate::RenameTemplate()
     if (!node)
         return;
     const QString display = EdCell->text().trimmed();
-    qiv::designtools::SheetTemplateStore(m_databaseName).setColumn(node->NodeID(), QStringLiteral("Display"), display);
-    Table1->Refresh();
-    node->SetText(display);
+    storeTemplate(QStringLiteral("模板“%1”的名称").arg(node->Text()), [&](const auto &store, auto &read) {
+        return store.setColumn(node->NodeID(), QStringLiteral("Display"), display, read);
+    });
 }
 
 void TExceltemplate::SetTemplateInfo()
@@ -338,9 +381,9 @@ void TExceltemplate::SetTemplateInfo()
     if (!node)
         return;
     const QString info = EdCell->text().trimmed();
-    qiv::designtools::SheetTemplateStore(m_databaseName).setColumn(node->NodeID(), QStringLiteral("IsToolButton"), info);
-    Table1->Refresh();
-    node->SetInfo(info);
+    storeTemplate(QStringLiteral("模板“%1”的信息").arg(node->Text()), [&](const auto &store, auto &read) {
+        return store.setColumn(node->NodeID(), QStringLiteral("IsToolButton"), info, read);
+    });
 }
 
 namespace qiv::designtools {

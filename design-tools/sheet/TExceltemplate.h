@@ -1,6 +1,11 @@
 #pragma once
 
+#include "design-tools/sheet/SheetTemplateStore.h"
+
 #include <QtWidgets/QDialog>
+
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -34,7 +39,9 @@ public:
     void SetWorkingFile(const QString &fileName) { m_workingFile = fileName; }
     QString WorkingFile() const { return m_workingFile; }
 
-    // The commands behind the buttons, after their file dialogs. Errors are raised.
+    // The commands behind the buttons, after their file dialogs. Errors are raised. Each store
+    // writes only over the template as it was read when it was chosen: another program's store
+    // since gets the question of DesignStore (重新载入 shows the other program's template).
     void ImportFile(const QString &fileName);
     void SaveAs(const QString &fileName);
     void StoreWorkingFile();
@@ -69,10 +76,18 @@ private:
     void btnSaveClick();
     void btnSaveAsClick();
     void TrackBar1Change();
+    // Stores into the chosen template through write, over m_read (the rule above); true when
+    // stored. The tree shows what is stored afterwards, and after 重新载入 the header and the grid too.
+    bool storeTemplate(const QString &what,
+                       const std::function<bool(const qiv::designtools::SheetTemplateStore &, qiv::designtools::SheetTemplateStore::Template &)>
+                           &write);
     QToolButton *toolButton(const QString &name, const QString &caption, void (TExceltemplate::*handler)());
 
     QString m_databaseName;
     QString m_workingFile;
+    // The chosen template as read when it was chosen, or last stored.
+    std::optional<qiv::designtools::SheetTemplateStore::Template> m_read;
+    int m_readId = 0;
 };
 
 namespace qiv::designtools {

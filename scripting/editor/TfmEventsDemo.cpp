@@ -1,6 +1,7 @@
 #include "scripting/editor/TfmEventsDemo.h"
 
 #include "core/DatabaseObjects.h"
+#include "core/DesignStore.h"
 #include "core/GlobalState.h"
 #include "core/TAdvDBNode.h"
 #include "core/TCustomAdvDBTreeView.h"
@@ -116,41 +117,66 @@ bool TfmEventsDemo::OpenSamples(const QString &databaseName)
     return true;
 }
 
-void TfmEventsDemo::postPendingEdit()
+namespace {
+
+const QString kSampleColumn = QStringLiteral("Memo");
+
+} // namespace
+
+bool TfmEventsDemo::postPendingEdit()
 {
     if (!m_edited || m_shownId < 0)
-        return;
-    m_edited = false;
+        return true;
+    using qiv::core::DesignStore;
     const QString text = DBRichEdit1->toPlainText();
     const int id = m_shownId;
-    qiv::core::withConnectionOf(m_databaseName, [&](qiv::data::SqlConnection &c) {
-        c.execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                          .arg(c.quote(m_tableName), c.quote(QStringLiteral("Memo")), c.quote(QStringLiteral("NodeID"))),
-                      {text, id});
-    });
+    const auto c = qiv::core::connectionOf(m_databaseName);
+    const DesignStore::Outcome outcome = DesignStore::storeRow(
+        this, QStringLiteral("代码样例“%1”").arg(m_shownName), QStringLiteral("样例仍是数据库中原来的内容。"), *c,
+        {m_tableName, QStringLiteral("NodeID"), id, {kSampleColumn}}, {{kSampleColumn, text}}, m_read, [&] {
+            // 重新载入: the other program's sample is shown, where this one was.
+            showSample(id);
+        });
+    if (outcome == DesignStore::Outcome::BackToEditor)
+        return false;
+    m_edited = false;
+    return true;
 }
 
-void TfmEventsDemo::AdvDBTreeView1Change()
+void TfmEventsDemo::showSample(int id)
 {
-    if (AdvDBTreeView1->Changing())
-        return;
-    postPendingEdit();
-    TAdvDBNode *node = AdvDBTreeView1->Selected();
-    if (!node)
-        return;
-    QString text;
-    const int id = node->NodeID();
+    QVariant text;
     qiv::core::withConnectionOf(m_databaseName, [&](qiv::data::SqlConnection &c) {
         QSqlQuery q = c.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                 .arg(c.quote(QStringLiteral("Memo")), c.quote(m_tableName), c.quote(QStringLiteral("NodeID"))),
+                                 .arg(c.quote(kSampleColumn), c.quote(m_tableName), c.quote(QStringLiteral("NodeID"))),
                              {id});
         if (q.next())
-            text = q.value(0).toString();
+            text = q.value(0);
     });
     const QScopedValueRollback loading(m_loading, true);
     m_shownId = id;
     m_edited = false;
-    DBRichEdit1->setPlainText(text);
+    // What the sample's store compares with: the text as read now.
+    m_read.setRead(qiv::core::rowVersion({text}));
+    DBRichEdit1->setPlainText(text.toString());
+}
+
+void TfmEventsDemo::AdvDBTreeView1Change()
+{
+    if (AdvDBTreeView1->Changing() || m_returning)
+        return;
+    if (!postPendingEdit()) {
+        // 取消: back to the sample edited, with its text as typed.
+        const QScopedValueRollback returning(m_returning, true);
+        if (TAdvDBNode *shown = AdvDBTreeView1->FindNode(m_shownId))
+            AdvDBTreeView1->setCurrentItem(shown);
+        return;
+    }
+    TAdvDBNode *node = AdvDBTreeView1->Selected();
+    if (!node)
+        return;
+    m_shownName = node->Text();
+    showSample(node->NodeID());
 }
 
 QString TfmEventsDemo::ChosenText() const
@@ -166,7 +192,11 @@ QString TfmEventsDemo::ChosenText() const
 
 void TfmEventsDemo::done(int result)
 {
-    // The edit goes to the table whatever button closes the browser.
-    qiv::ui::guarded(this, [&] { postPendingEdit(); });
+    // The edit goes to the table whatever button closes the browser; 取消 in the question about
+    // another program's store keeps it open.
+    bool stored = true;
+    qiv::ui::guarded(this, [&] { stored = postPendingEdit(); });
+    if (!stored)
+        return;
     QDialog::done(result);
 }

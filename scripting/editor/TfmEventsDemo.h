@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DesignVersion.h"
+
 #include <QtWidgets/QDialog>
 
 class QMenu;
@@ -38,12 +40,19 @@ public:
 
 private:
     void AdvDBTreeView1Change();
-    // Writes the shown sample's text when it was edited.
-    void postPendingEdit();
+    // Writes the shown sample's text when it was edited, only over the text as it was read when it
+    // was shown (DesignStore::storeRow); false when the user chose to go back to the edit.
+    bool postPendingEdit();
+    // Shows the sample of the node id as stored now.
+    void showSample(int id);
 
     QString m_databaseName;
     QString m_tableName;
     int m_shownId = -1;
+    QString m_shownName;
+    qiv::core::DesignVersion m_read;
+    // Going back to the sample whose store was cancelled: no store on the way.
+    bool m_returning = false;
     bool m_loading = false;
     bool m_edited = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/widgets/vcl/TImageList.h"
 #include "core/NodeCellRun.h"
 #include "core/DatabaseObjects.h"
+#include "core/DesignStore.h"
 #include "core/GlobalState.h"
 #include "core/TfrmInput.h"
 #include "platform/data/SqlConnection.h"
@@ -72,6 +73,8 @@ QuickButtonBar::QuickButtonBar(QWidget *toolBar, TSeSkinSpeedButton *designToggl
                                Host host, QObject *parent)
     : QObject(parent), m_toolBar(toolBar), m_designToggle(designToggle), m_modeButton(modeButton), m_host(std::move(host))
 {
+    // A bar not loaded yet is empty, and stands for none stored.
+    m_read.setRead(qiv::core::rowVersion({QVariant()}));
     m_defaultIco = new TImageList(this);
     // Named, so that a designed control showing these icons keeps them in its layout.
     m_defaultIco->setObjectName(QStringLiteral("DefaultIco"));
@@ -215,11 +218,16 @@ void QuickButtonBar::LoadQuickButtons()
     clearStoredControls();
     m_hadPrivateData = false;
     QByteArray data;
+    // Nothing is known of the stored bar until it has been read.
+    m_read.forget();
     try {
         const auto c = qiv::core::connectionOf(appDatabases().SysDatabaseName);
-        data = c->scalar(QStringLiteral("SELECT PrivateData FROM %1 WHERE GID = ?").arg(c->quote(userTable())),
-                         {appUser().CurrentUserID})
-                   .toByteArray();
+        const QVariant stored = c->scalar(QStringLiteral("SELECT PrivateData FROM %1 WHERE GID = ?").arg(c->quote(userTable())),
+                                          {appUser().CurrentUserID});
+        m_rowRead = stored.isValid();
+        data = stored.toByteArray();
+        // What the bar's store compares with: the record as read now.
+        m_read.setRead(qiv::core::rowVersion({stored}));
     } catch (const std::exception &e) {
         qiv::ui::messageBox(m_toolBar, QStringLiteral("quickbar.unreadable"),
                             QStringLiteral("无法读取快捷按钮：%1").arg(qiv::ui::exceptionMessage(e)), QStringLiteral("快捷按钮"),
@@ -260,7 +268,7 @@ void QuickButtonBar::LoadQuickButtons()
     }
 }
 
-void QuickButtonBar::SaveQuickButtons()
+qiv::core::DesignStore::Outcome QuickButtonBar::SaveQuickButtons()
 {
     QByteArray data;
     QBuffer buffer(&data);
@@ -270,16 +278,28 @@ void QuickButtonBar::SaveQuickButtons()
         for (QWidget *control : storedControls())
             writer.WriteRootComponent(control);
     }
+    // An empty bar where none was stored has nothing to store.
+    if (data.isEmpty() && !m_hadPrivateData)
+        return qiv::core::DesignStore::Outcome::Stored;
     const auto c = qiv::core::connectionOf(appDatabases().SysDatabaseName);
-    const QString table = c->quote(userTable());
-    if (!data.isEmpty()) {
-        c->execCommand(QStringLiteral("UPDATE %1 SET PrivateData = ? WHERE GID = ?").arg(table), {data, appUser().CurrentUserID});
-        // A bar emptied later in this run must clear what was stored now.
-        m_hadPrivateData = true;
-    } else if (m_hadPrivateData) {
-        c->execCommand(QStringLiteral("UPDATE %1 SET PrivateData = NULL WHERE GID = ?").arg(table), {appUser().CurrentUserID});
-        m_hadPrivateData = false;
-    }
+    // Only over the bar as it was read (DesignStore::storeRow): another program's bar stored for
+    // this user since is asked about; 重新载入 shows it.
+    using qiv::core::DesignStore;
+    const QString what = QStringLiteral("快捷按钮条");
+    const qiv::core::EditedRow row{userTable(), QStringLiteral("GID"), appUser().CurrentUserID, {QStringLiteral("PrivateData")}};
+    const QVariant value = data.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(data);
+    DesignStore::Settle settle;
+    settle.keepMine = [this](const QByteArray &stored) { m_read.setRead(stored); };
+    settle.takeTheirs = [this] { LoadQuickButtons(); };
+    const DesignStore::Outcome outcome =
+        DesignStore::storeRow(m_toolBar, what, QStringLiteral("快捷按钮条仍是数据库中原来的样子。"), settle, [&] {
+            // A person without a row of his own (none was read) has nowhere to keep a bar, as before.
+            return qiv::core::storeRowAsRead(*c, row, {{QStringLiteral("PrivateData"), value}}, m_read, what) || !m_rowRead;
+        });
+    // A bar emptied later in this run must clear what was stored now.
+    if (outcome == qiv::core::DesignStore::Outcome::Stored)
+        m_hadPrivateData = !data.isEmpty();
+    return outcome;
 }
 
 void QuickButtonBar::beginEditMode()
@@ -324,11 +344,25 @@ void QuickButtonBar::endEditMode()
 void QuickButtonBar::SpdBtnDesignClick()
 {
     if (editMode()) {
+        // The edit starts from the bar as stored now: another program's since replaces this one.
+        try {
+            const auto c = qiv::core::connectionOf(appDatabases().SysDatabaseName);
+            const std::optional<QByteArray> now = qiv::core::storedRowVersion(
+                *c, {userTable(), QStringLiteral("GID"), appUser().CurrentUserID, {QStringLiteral("PrivateData")}});
+            if (now && !m_read.matches(*now))
+                LoadQuickButtons();
+        } catch (const std::exception &) {
+            // Unread, the bar's store asks about whatever is stored by then.
+        }
         beginEditMode();
         return;
     }
     endEditMode();
-    SaveQuickButtons();
+    if (SaveQuickButtons() == qiv::core::DesignStore::Outcome::BackToEditor) {
+        // 取消: back in the edit mode, with the bar as it is.
+        m_designToggle->setChecked(true);
+        beginEditMode();
+    }
 }
 
 void QuickButtonBar::releaseEditToggle()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/DesignStore.h"
+#include "core/DesignVersion.h"
+
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPoint>
@@ -72,8 +75,10 @@ public:
     // Reads the current user's stored bar. A stored bar that cannot be read (a damaged record, a
     // class this program does not know) leaves the bar empty and says so: the window still opens.
     void LoadQuickButtons();
-    // Stores the bar for the current user; an emptied bar clears what was stored.
-    void SaveQuickButtons();
+    // Stores the bar for the current user, only over the bar as it was read (DesignStore::storeRow:
+    // another program's since is asked about, 重新载入 shows it); an emptied bar clears what was
+    // stored. BackToEditor when the user chose to go on editing.
+    qiv::core::DesignStore::Outcome SaveQuickButtons();
 
     bool editMode() const;
     // The toggle's click: enters edit mode, or leaves it and stores the bar.
@@ -141,6 +146,10 @@ private:
     QPointer<TMaskControl> m_mask;
     QList<QPointer<QWidget>> m_markers;
     bool m_hadPrivateData = false;
+    // The stored bar as read when it was loaded, or last stored.
+    qiv::core::DesignVersion m_read;
+    // The person's row was there when the bar was read.
+    bool m_rowRead = false;
 };
 
 } // namespace qiv::shell

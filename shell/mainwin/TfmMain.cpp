@@ -1307,16 +1307,13 @@ void TfmMain::CustomItem38Click()
     TAdvDBNode *node = AdvDBTreeView1->Selected();
     if (!node)
         return;
-    QString info = node->Info();
-    if (!InputPathQuery(QStringLiteral("输入对话框"), QStringLiteral("请录入信息内容："), info, SeSkinEngine1, false))
-        return;
-    const QString old = node->Info();
-    node->SetInfo(info);
-    // Written at once, as the list writes its items' texts: kept only in the tree, the text would
-    // be lost when the program ends without another write of the node's row.
+    // The dialog starts from the row as stored now and stores only over that.
     const QPointer<TAdvDBNode> guard(node);
-    if (!qiv::ui::guarded(this, [&] { AdvDBTreeView1->SaveNodeRow(node, false); }) && guard)
-        node->SetInfo(old);
+    qiv::ui::guarded(this, [&] {
+        AdvDBTreeView1->EditNodeInfo(node, [this](QString &info) {
+            return InputPathQuery(QStringLiteral("输入对话框"), QStringLiteral("请录入信息内容："), info, SeSkinEngine1, false);
+        });
+    });
     if (guard && guard == AdvDBTreeView1->Selected())
         Label2->setText(guard->Info());
 }
@@ -1418,13 +1415,13 @@ void TfmMain::CustomItem43Click()
     TAdvDBItem *item = AdvDBListView1->Selected();
     if (!item)
         return;
-    QString info = item->Info();
-    if (!InputMemoQuery(QStringLiteral("输入对话框"), QStringLiteral("请为节点设置一个标题："), info, SeSkinEngine1, false,
-                        true))
-        return;
     const QPointer<TAdvDBItem> guard(item);
-    item->SetInfo(info);
-    AdvDBListView1->SaveItemButtonFlag();
+    qiv::ui::guarded(this, [&] {
+        AdvDBListView1->EditItemInfo(item, [this](QString &info) {
+            return InputMemoQuery(QStringLiteral("输入对话框"), QStringLiteral("请为节点设置一个标题："), info, SeSkinEngine1, false,
+                                  true);
+        });
+    });
     if (guard && guard == AdvDBListView1->Selected())
         Label2->setText(guard->Info());
 }

@@ -1,6 +1,7 @@
 #include "shell/masterdetail/DetailListDialog.h"
 
 #include "platform/text/LookAlikeNames.h"
+#include "platform/text/Exception.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -116,14 +117,52 @@ void DetailListDialog::refresh()
     rowsChanged();
 }
 
+bool DetailListDialog::removeRow(const qiv::shell::MasterDetailLink &row)
+{
+    qiv::shell::MasterDetailLinks links = qiv::shell::MasterDetailLinks::platform();
+    qiv::shell::MasterDetailLink read = row;
+    qiv::core::DesignStore::Settle settle;
+    // 覆盖: the row goes as it is stored now.
+    settle.keepMine = [&](const QByteArray &) {
+        const qiv::shell::MasterDetailLink now = links.row(read.id);
+        if (now.id != 0)
+            read = now;
+    };
+    settle.takeTheirs = [] {};
+    const qiv::core::DesignStore::Outcome outcome =
+        qiv::core::DesignStore::storeRow(this, QStringLiteral("副表“%1”").arg(row.alias), QStringLiteral("副表仍在。"), settle, [&] {
+            // A row another program removed already is gone, as asked.
+            links.remove(read);
+            return true;
+        });
+    refresh();
+    return outcome == qiv::core::DesignStore::Outcome::Stored;
+}
+
 void DetailListDialog::DBGrid1EditButtonClick()
 {
     const qiv::shell::MasterDetailLink *row = current();
     if (!row)
         return;
-    const std::optional<QString> alias = qiv::shell::askDetailAlias(this, row->alias);
-    if (!alias)
-        return;
-    qiv::shell::MasterDetailLinks::platform().setAlias(row->id, *alias);
+    // The box starts from the alias as stored now, not as the list read it, and stores only over
+    // that; 取消 in the question about another program's store asks again with what was typed.
+    qiv::shell::MasterDetailLink read = qiv::shell::MasterDetailLinks::platform().row(row->id);
+    if (read.id == 0) {
+        const QString alias = row->alias;
+        refresh();
+        throw Exception(QStringLiteral("副表“%1”已不存在（可能已被其他程序删除）。").arg(alias));
+    }
+    QString shown = read.alias;
+    for (;;) {
+        const std::optional<QString> alias = qiv::shell::askDetailAlias(this, shown);
+        if (!alias)
+            break;
+        const qiv::core::DesignStore::Outcome outcome = qiv::shell::MasterDetailLinks::platform().storeAsked(
+            this, QStringLiteral("副表“%1”的别名").arg(read.alias), read,
+            [&](qiv::shell::MasterDetailLinks &links, qiv::shell::MasterDetailLink &stored) { return links.setAlias(*alias, stored); });
+        if (outcome != qiv::core::DesignStore::Outcome::BackToEditor)
+            break;
+        shown = *alias;
+    }
     refresh();
 }

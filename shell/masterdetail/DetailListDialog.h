@@ -46,6 +46,10 @@ protected:
     virtual void rowsChanged() {}
     // The current link row, or nullptr.
     const qiv::shell::MasterDetailLink *current() const;
+    // Removes the link row as the list read it, after the caller asked: another program's change
+    // since is asked about (DesignStore), one that removed it already has done the work. The rows
+    // are read again; true when the row is gone.
+    bool removeRow(const qiv::shell::MasterDetailLink &row);
 
     QList<qiv::shell::MasterDetailLink> m_rows;
 

@@ -264,7 +264,7 @@ void DetailPane::ClearDetailMenu()
     while (Tab->count() > 0)
         Tab->removeTab(0);
     m_current = nullptr;
-    m_rowIds.clear();
+    m_rowsRead.clear();
     // Every detail cell goes with its item; the shown one has let go of its data source above.
     const QObjectList cells = m_cells->children();
     qDeleteAll(cells);
@@ -307,7 +307,7 @@ void DetailPane::BuildDetailMenu(const QString &masterName, int masterId)
         TCustomDBCell *cell = m_hooks.loadDetail ? m_hooks.loadDetail(row) : nullptr;
         if (cell) {
             addDetail(cell, row.alias);
-            m_rowIds.insert(cell, row.id);
+            m_rowsRead.insert(cell, row);
         }
     }
 }
@@ -491,11 +491,12 @@ QString DetailPane::linkNameOf(TCustomDBCell &ADetail)
     return ADetail.GetDataSetName();
 }
 
-void DetailPane::SaveDetailLayout()
+qiv::core::DesignStore::Outcome DetailPane::SaveDetailLayout()
 {
+    using qiv::core::DesignStore;
     TCustomDBCell *cell = m_current;
     if (!cell)
-        return;
+        return DesignStore::Outcome::Stored;
     QByteArray stored;
     if (m_designUsed) {
         // The title label is written with the layout, like any label placed on the page.
@@ -508,25 +509,60 @@ void DetailPane::SaveDetailLayout()
         // Without a detail design there is nothing new to store: an empty layout here would
         // overwrite the one the administrator designed.
         if (!qiv::core::hasLayout(layoutOf(*cell)))
-            return;
+            return DesignStore::Outcome::Stored;
         stored = qiv::vcl::compressBytes(layoutOf(*cell), clMax);
     }
-    qiv::shell::MasterDetailLinks::platform().storeLayout(linkNameOf(*cell), m_masterId, stored);
+    // The layout goes into the detail's own link row as read; a detail read from none (a new
+    // one) into the first row of its table, as it is stored now.
+    std::optional<qiv::shell::MasterDetailLink> read;
+    if (m_rowsRead.contains(cell))
+        read = m_rowsRead.value(cell);
+    else
+        read = qiv::shell::MasterDetailLinks::platform().firstDetailRow(linkNameOf(*cell), m_masterId);
+    if (!read)
+        return DesignStore::Outcome::Stored;
+    const DesignStore::Outcome outcome = qiv::shell::MasterDetailLinks::platform().storeAsked(
+        m_form, QStringLiteral("副表“%1”的窗体布局").arg(read->alias), *read,
+        [&](qiv::shell::MasterDetailLinks &links, qiv::shell::MasterDetailLink &row) { return links.setLayout(stored, row); });
+    if (m_rowsRead.contains(cell) && m_rowsRead.value(cell).id == read->id)
+        m_rowsRead.insert(cell, *read);
+    if (outcome == DesignStore::Outcome::TheirsTaken)
+        showStoredDetails();
+    return outcome;
+}
+
+void DetailPane::showStoredDetails()
+{
+    // After the call that stored has returned: it may still use the detail it was given.
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_designOn)
+            return;
+        qiv::ui::guarded(this, [&] {
+            BuildDetailMenu(m_masterName, m_masterId);
+            if (!m_items.isEmpty())
+                ShowDetail(0);
+        });
+    }, Qt::QueuedConnection);
 }
 
 bool DetailPane::storeDetailCell(TCustomDBCell &ADetail)
 {
-    const int id = m_rowIds.value(&ADetail);
-    if (id <= 0)
+    if (!m_rowsRead.contains(&ADetail))
         return false;
+    qiv::shell::MasterDetailLink read = m_rowsRead.value(&ADetail);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         TWriter writer(&buffer);
         ADetail.Store(writer);
     }
-    qiv::shell::MasterDetailLinks::platform().setDetail(id, buffer.data());
-    return true;
+    const qiv::core::DesignStore::Outcome outcome = qiv::shell::MasterDetailLinks::platform().storeAsked(
+        m_form, QStringLiteral("副表“%1”的设置").arg(read.alias), read,
+        [&](qiv::shell::MasterDetailLinks &links, qiv::shell::MasterDetailLink &row) { return links.setDetail(buffer.data(), row); });
+    m_rowsRead.insert(&ADetail, read);
+    if (outcome == qiv::core::DesignStore::Outcome::TheirsTaken)
+        showStoredDetails();
+    return outcome == qiv::core::DesignStore::Outcome::Stored;
 }
 
 void DetailPane::toggleDetailDesign()
@@ -541,7 +577,9 @@ void DetailPane::toggleDetailDesign()
             return;
         m_designOn = true;
     } else {
-        SaveDetailLayout();
+        // 取消 in the question about another program's layout goes on designing.
+        if (SaveDetailLayout() == qiv::core::DesignStore::Outcome::BackToEditor)
+            return;
         designer->endDesign(*m_form, *DsnStage2);
         m_designOn = false;
         // Scripts written in the inspector while the detail was designed are the detail's: they

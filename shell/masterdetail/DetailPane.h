@@ -109,11 +109,16 @@ public:
     // it from now on.
     void adoptDetail(TCustomDBCell *ADetail);
     // Writes the detail stage's layout into the shown detail (when detail design was used) and its
-    // link row. A detail without a layout never overwrites a stored one.
-    void SaveDetailLayout();
-    // Writes the detail cell (its events, fields and settings) back into its link row; false when
-    // it has none.
+    // link row, only over the layout read when the form read its details (MasterDetailLinks::
+    // storeAsked). A detail without a layout never overwrites a stored one. BackToEditor when the
+    // user chose to go on designing; on TheirsTaken the details are read afresh and shown.
+    qiv::core::DesignStore::Outcome SaveDetailLayout();
+    // Writes the detail cell (its events, fields and settings) back into its link row, only over
+    // what was read there (as SaveDetailLayout); false when it has none or nothing was stored.
     bool storeDetailCell(TCustomDBCell &ADetail);
+    // After 重新载入: the details are read afresh from their rows and the first is shown, once the
+    // call that stored has returned.
+    void showStoredDetails();
     // The master's node id and name the link rows of this form are keyed by.
     void setMaster(const QString &masterName, int masterId);
 
@@ -178,7 +183,8 @@ private:
     std::unique_ptr<QObject> m_cells;
     QList<QAction *> m_items;
     // The link row each loaded detail came from.
-    QHash<const TCustomDBCell *, int> m_rowIds;
+    // Each detail's link row as read when the details were read, or last stored.
+    QHash<const TCustomDBCell *, qiv::shell::MasterDetailLink> m_rowsRead;
     QPointer<TCustomDBCell> m_current;
     QPointer<QLabel> m_titleLabel;
     QString m_masterName;

@@ -28,7 +28,10 @@ void ShowMasterDetailDesigner(TTableCell *ADetail, int AMasterId, const QString 
         // Several rows of one detail table can only come from older versions: the first is the one
         // the forms show first, so it is the one that changes.
         if (!rows.isEmpty()) {
-            links.setDetail(rows.first().id, buffer.data());
+            qiv::shell::MasterDetailLink read = rows.first();
+            links.storeAsked(
+                parent, QStringLiteral("副表“%1”的设置").arg(read.alias), read,
+                [&](qiv::shell::MasterDetailLinks &stored, qiv::shell::MasterDetailLink &row) { return stored.setDetail(buffer.data(), row); });
             return;
         }
         qiv::shell::MasterDetailLink row;

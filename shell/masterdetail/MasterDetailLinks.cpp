@@ -1,5 +1,6 @@
 #include "shell/masterdetail/MasterDetailLinks.h"
 
+#include "core/DesignVersion.h"
 #include "core/GlobalState.h"
 #include "core/TADOCellTable.h"
 
@@ -109,34 +110,75 @@ int MasterDetailLinks::insert(const MasterDetailLink &link)
     return id;
 }
 
-void MasterDetailLinks::setDetail(int id, const QByteArray &detail)
+bool MasterDetailLinks::store(const QString &column, const QVariant &value, MasterDetailLink &read, const QString &what)
 {
-    m_connection->execCommand(statement(QStringLiteral("UPDATE @ SET tblDetail = ? WHERE ID = ?")),
-                              {detail, id});
+    const QVariant asRead = column == QLatin1String("tblDetail")     ? QVariant(read.detail)
+                            : column == QLatin1String("DetailAlias") ? QVariant(read.alias)
+                                                                     : QVariant(read.layout);
+    qiv::core::DesignVersion version;
+    version.setRead(qiv::core::rowVersion({asRead}));
+    if (!qiv::core::storeRowAsRead(*m_connection, {m_table, QStringLiteral("ID"), read.id, {column}}, {{column, value}}, version,
+                                   what.arg(read.alias)))
+        return false;
+    if (column == QLatin1String("tblDetail"))
+        read.detail = value.toByteArray();
+    else if (column == QLatin1String("DetailAlias"))
+        read.alias = value.toString();
+    else
+        read.layout = value.toByteArray();
+    return true;
 }
 
-void MasterDetailLinks::setAlias(int id, const QString &alias)
+bool MasterDetailLinks::setDetail(const QByteArray &detail, MasterDetailLink &read)
+{
+    return store(QStringLiteral("tblDetail"), detail, read, QStringLiteral("副表“%1”的设置"));
+}
+
+bool MasterDetailLinks::setAlias(const QString &alias, MasterDetailLink &read)
 {
     if (const QString problem = aliasProblem(alias); !problem.isEmpty())
         throw Exception(problem);
-    m_connection->execCommand(statement(QStringLiteral("UPDATE @ SET DetailAlias = ? WHERE ID = ?")),
-                              {alias, id});
+    return store(QStringLiteral("DetailAlias"), alias, read, QStringLiteral("副表“%1”的别名"));
 }
 
-void MasterDetailLinks::remove(int id)
+bool MasterDetailLinks::setLayout(const QByteArray &layout, MasterDetailLink &read)
 {
-    m_connection->execCommand(statement(QStringLiteral("DELETE FROM @ WHERE ID = ?")), {id});
+    return store(QStringLiteral("tblLayout"), layout, read, QStringLiteral("副表“%1”的布局"));
 }
 
-bool MasterDetailLinks::storeLayout(const QString &detailName, int masterId, const QByteArray &layout)
+bool MasterDetailLinks::remove(const MasterDetailLink &read)
+{
+    qiv::core::DesignVersion version;
+    version.setRead(qiv::core::rowVersion({read.detail, read.alias, read.layout}));
+    return qiv::core::deleteRowAsRead(*m_connection,
+                                      {m_table, QStringLiteral("ID"), read.id,
+                                       {QStringLiteral("tblDetail"), QStringLiteral("DetailAlias"), QStringLiteral("tblLayout")}},
+                                      version, QStringLiteral("副表“%1”").arg(read.alias));
+}
+
+qiv::core::DesignStore::Outcome MasterDetailLinks::storeAsked(QWidget *parent, const QString &what, MasterDetailLink &read,
+                                                              const std::function<bool(MasterDetailLinks &, MasterDetailLink &)> &write)
+{
+    const int id = read.id;
+    const auto readAgain = [this, &read, id] {
+        const MasterDetailLink now = row(id);
+        if (now.id != 0)
+            read = now;
+    };
+    qiv::core::DesignStore::Settle settle;
+    settle.keepMine = [&readAgain](const QByteArray &) { readAgain(); };
+    settle.takeTheirs = readAgain;
+    return qiv::core::DesignStore::storeRow(parent, what, QStringLiteral("副表仍是数据库中原来的设置。"), settle,
+                                            [&] { return write(*this, read); });
+}
+
+std::optional<MasterDetailLink> MasterDetailLinks::firstDetailRow(const QString &detailName, int masterId)
 {
     const QList<MasterDetailLink> rows =
         select(QStringLiteral("tblDetailName = ? AND tblMasterID = ?"), {detailName, masterId});
     if (rows.isEmpty())
-        return false;
-    m_connection->execCommand(statement(QStringLiteral("UPDATE @ SET tblLayout = ? WHERE ID = ?")),
-                              {layout, rows.first().id});
-    return true;
+        return std::nullopt;
+    return rows.first();
 }
 
 int MasterDetailLinks::newDetailId(int masterId)

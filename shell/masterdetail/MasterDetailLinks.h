@@ -1,10 +1,16 @@
 #pragma once
 
+#include "core/DesignStore.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
+
+class QWidget;
 
 namespace qiv::data {
 class SqlConnection;
@@ -46,15 +52,30 @@ public:
     MasterDetailLink row(int id);
     // Adds the row; its new ID. An alias that aliasProblem refuses raises Exception.
     int insert(const MasterDetailLink &link);
-    void setDetail(int id, const QByteArray &detail);
-    void setAlias(int id, const QString &alias);
+    // Each store writes one column of the row read, only while that column still holds what read
+    // has of it (core::storeRowAsRead): EDesignChanged when another program stored it since,
+    // false when it deleted the row; nothing written then. Once written, read has what was written.
+    bool setDetail(const QByteArray &detail, MasterDetailLink &read);
+    // An alias that aliasProblem refuses raises Exception.
+    bool setAlias(const QString &alias, MasterDetailLink &read);
+    // The detail's designed layout (compressed).
+    bool setLayout(const QByteArray &layout, MasterDetailLink &read);
     // Why alias cannot be stored: the master's form shows it as the detail's tab and menu item, so
     // it may not be empty nor hold a control character, a line break or a character that shows
     // nothing (it would show as another detail's). Empty when it can.
     static QString aliasProblem(const QString &alias);
-    void remove(int id);
-    // Writes the layout into the first row of that detail of the master; false when there is none.
-    bool storeLayout(const QString &detailName, int masterId, const QByteArray &layout);
+    // Removes the row read, only while it is still as read (core::deleteRowAsRead): EDesignChanged
+    // when another program changed it since; false when it removed it already.
+    bool remove(const MasterDetailLink &read);
+    // A store of the row read (write calls one of the set… above over read) as a person makes it
+    // (DesignStore::storeRow): another program's store since is asked about, 覆盖 stores over
+    // what is stored now, 重新载入 leaves it stored; a row it deleted is said. read is then the row
+    // as stored.
+    qiv::core::DesignStore::Outcome storeAsked(QWidget *parent, const QString &what, MasterDetailLink &read,
+                                               const std::function<bool(MasterDetailLinks &, MasterDetailLink &)> &write);
+    // The first row of that detail of the master, the one whose layout the forms show; nothing
+    // when there is none.
+    std::optional<MasterDetailLink> firstDetailRow(const QString &detailName, int masterId);
 
     // The cell id for a new query-entry detail of the master: one more than the highest detail id
     // in the table, and at least the id the master's first detail gets ("9", "1", the master id),
@@ -66,6 +87,7 @@ private:
     // The text with its column names quoted and "@" replaced by the quoted table name.
     QString statement(const QString &text) const;
     QList<MasterDetailLink> select(const QString &where, const QVariantList &values);
+    bool store(const QString &column, const QVariant &value, MasterDetailLink &read, const QString &what);
 
     std::shared_ptr<qiv::data::SqlConnection> m_connection;
     QString m_table;

@@ -5,6 +5,7 @@
 #include "platform/vcl/CompressStream.h"
 #include "core/TQueryTableCell.h"
 
+#include "platform/text/Exception.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/TReader.h"
@@ -45,7 +46,13 @@ TQueryTableCell *TfrmDesignMD::loadSelectedDetail()
     const int index = currentRow();
     if (index < 0 || index >= m_rows.size())
         return nullptr;
-    const qiv::shell::MasterDetailLink &row = m_rows[index];
+    // The row as stored now, not as the list read it.
+    const qiv::shell::MasterDetailLink row = qiv::shell::MasterDetailLinks::platform().row(m_rows[index].id);
+    if (row.id == 0) {
+        refresh();
+        throw Exception(QStringLiteral("副表“%1”已不存在（可能已被其他程序删除）。").arg(m_rows[index].alias));
+    }
+    m_workingRead = row;
     m_working = std::make_unique<TQueryTableCell>();
     m_working->SetCELLID(row.detailName.toInt());
     m_working->MASTERNAME = row.masterName;
@@ -61,19 +68,21 @@ TQueryTableCell *TfrmDesignMD::loadSelectedDetail()
     return m_working.get();
 }
 
-void TfrmDesignMD::storeWorkingDetail()
+qiv::core::DesignStore::Outcome TfrmDesignMD::storeWorkingDetail()
 {
-    const int index = currentRow();
-    if (!m_working || index < 0 || index >= m_rows.size())
-        return;
+    if (!m_working || m_workingRead.id == 0)
+        return qiv::core::DesignStore::Outcome::NotStored;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         TWriter writer(&buffer);
         m_working->Store(writer);
     }
-    qiv::shell::MasterDetailLinks::platform().setDetail(m_rows[index].id, buffer.data());
+    const qiv::core::DesignStore::Outcome outcome = qiv::shell::MasterDetailLinks::platform().storeAsked(
+        this, QStringLiteral("副表“%1”的设置").arg(m_workingRead.alias), m_workingRead,
+        [&](qiv::shell::MasterDetailLinks &links, qiv::shell::MasterDetailLink &row) { return links.setDetail(buffer.data(), row); });
     refresh();
+    return outcome;
 }
 
 void TfrmDesignMD::tblMasterDetailNewRecord()
@@ -115,22 +124,25 @@ void TfrmDesignMD::tblMasterDetailBeforeDelete()
                             QStringLiteral("确认"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
         != qiv::ui::IDYES)
         return;
-    qiv::shell::MasterDetailLinks::platform().remove(m_rows[index].id);
-    refresh();
+    const qiv::shell::MasterDetailLink read = m_rows[index];
+    removeRow(read);
 }
 
 void TfrmDesignMD::spdBtnSetDetailClick()
 {
     TQueryTableCell *detail = loadSelectedDetail();
-    if (detail && detail->Design(m_skinEngine))
-        storeWorkingDetail();
+    // 取消 in the question about another program's store designs the detail again.
+    while (detail && detail->Design(m_skinEngine))
+        if (storeWorkingDetail() != qiv::core::DesignStore::Outcome::BackToEditor)
+            break;
 }
 
 void TfrmDesignMD::SpeedButton2Click()
 {
     TQueryTableCell *detail = loadSelectedDetail();
-    if (detail && ShowMasterDetailFieldsDialog(m_master, detail, this) == QDialog::Accepted)
-        storeWorkingDetail();
+    while (detail && ShowMasterDetailFieldsDialog(m_master, detail, this) == QDialog::Accepted)
+        if (storeWorkingDetail() != qiv::core::DesignStore::Outcome::BackToEditor)
+            break;
 }
 
 void ShowQueryMasterDetailDesigner(TQueryTableCell *AMaster, TSeSkinEngine *ASkinEngine)

@@ -36,19 +36,22 @@ public:
     void spdBtnSetDetailClick();
     // Chooses the current detail's link fields, and stores them when confirmed.
     void SpeedButton2Click();
-    // The working detail: the detail of the current row, read from its stream.
+    // The working detail: the detail of the current row, read from its stream as stored now.
     TQueryTableCell *loadSelectedDetail();
 
 protected:
     void rowsChanged() override;
 
 private:
-    void storeWorkingDetail();
+    // Stores the working detail into its row, only over the row as loadSelectedDetail read it
+    // (MasterDetailLinks::storeAsked); BackToEditor when the user chose to design it again.
+    qiv::core::DesignStore::Outcome storeWorkingDetail();
 
     QPointer<TQueryTableCell> m_master;
     QPointer<TSeSkinEngine> m_skinEngine;
     QString m_databaseName;
     std::unique_ptr<TQueryTableCell> m_working;
+    qiv::shell::MasterDetailLink m_workingRead;
 };
 
 // Shows the detail list of the query-entry master (its details are keyed by its cell id) modally.

@@ -77,8 +77,10 @@ void TfrmDesignMasterDetail::tblMasterDetailBeforeDelete()
                             QStringLiteral("确认"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
         != qiv::ui::IDYES)
         return;
-    qiv::shell::MasterDetailLinks::platform().remove(row->id);
-    refresh();
+    // A copy: the rows are read again meanwhile.
+    const qiv::shell::MasterDetailLink read = *row;
+    if (!removeRow(read))
+        return;
     qiv::shell::DetailCellDesignDialog *dialog = qiv::shell::currentDetailCellDesignDialog();
     if (!dialog)
         return;

@@ -58,6 +58,8 @@ private slots:
     void deleteOfABranchAnotherProgramDeletedSaysSoAndReloads();
     void deleteAfterTheTreesOwnWritesAsksOnlyToConfirm_data();
     void deleteAfterTheTreesOwnWritesAsksOnlyToConfirm();
+    void renameWritesOnlyTheCaptionAsRead_data();
+    void renameWritesOnlyTheCaptionAsRead();
 
 private:
     TSQLDBTreeView *makeTree();
@@ -368,6 +370,37 @@ void tst_BoundNodeTree::deleteAfterTheTreesOwnWritesAsksOnlyToConfirm()
     if (made)
         QVERIFY(!stored(made));
     QCOMPARE(tree->FindNode(kBranch), nullptr);
+}
+
+void tst_BoundNodeTree::renameWritesOnlyTheCaptionAsRead_data()
+{
+    // What the other program stores into 丙 after this tree read it; whether this tree's rename
+    // then meets it (said, not written, the tree showing the stored caption).
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("its read-only mark") << "upd" << "0" << false;
+    QTest::newRow("its caption") << "caption" << "他的丙" << true;
+}
+
+void tst_BoundNodeTree::renameWritesOnlyTheCaptionAsRead()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, theirs);
+    QFETCH(bool, refused);
+    TSQLDBTreeView *tree = makeTree();
+    qiv::ui::ScriptedAnswers answers;
+    QCOMPARE(this->theirs()->execCommand(QStringLiteral("UPDATE tree_nodes SET %1 = ? WHERE nid = 4").arg(column), {theirs}), 1);
+    if (refused)
+        answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    tree->SelectNode(4);
+    command(tree, QStringLiteral("重命名"));
+    typeCaption(tree, QStringLiteral("我的丙"));
+    QCOMPARE(this->theirs()->scalar(QStringLiteral("SELECT %1 FROM tree_nodes WHERE nid = 4").arg(column)).toString(), theirs);
+    const QString caption = refused ? theirs : QStringLiteral("我的丙");
+    QCOMPARE(this->theirs()->scalar(QStringLiteral("SELECT caption FROM tree_nodes WHERE nid = 4")).toString(), caption);
+    QTRY_COMPARE(tree->FindNode(4) ? tree->FindNode(4)->Text() : QString(), caption);
+    QCOMPARE(answers.askedContexts(), refused ? QStringList{QStringLiteral("exception")} : QStringList());
 }
 
 QTEST_MAIN(tst_BoundNodeTree)

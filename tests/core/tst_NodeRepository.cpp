@@ -5,6 +5,7 @@
 #include "platform/vcl/CompressStream.h"
 #include "core/DatabaseObjects.h"
 #include "core/GlobalState.h"
+#include "core/DesignVersion.h"
 #include "core/NodeRepository.h"
 #include "core/NodeWriteScope.h"
 #include "core/PlatformSchema.h"
@@ -397,7 +398,9 @@ void tst_NodeRepository::captionWithQuotesAndChineseIsStoredAndReloaded()
     r.display = QStringLiteral("改名 \"x\"");
     r.parentId = 0;
     repo.saveRow(r);
-    repo.saveInfo(7, QStringLiteral("'信息'"));
+    qiv::core::DesignVersion infoRead;
+    infoRead.setRead(repo.storedInfo(7)->version);
+    repo.saveInfo(7, QStringLiteral("'信息'"), infoRead);
     back = repo.row(7);
     QCOMPARE(back->display, r.display);
     QCOMPARE(back->info, QStringLiteral("'信息'"));

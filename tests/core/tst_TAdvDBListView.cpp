@@ -342,8 +342,10 @@ void tst_TAdvDBListView::informationTextIsStored()
 {
     TCustomAdvDBListView *list = makeList(1);
     clickItem(*list, 7);
-    list->Selected()->SetInfo(QStringLiteral("每月初打印"));
-    list->SaveItemButtonFlag();
+    list->EditItemInfo(list->Selected(), [](QString &text) {
+        text = QStringLiteral("每月初打印");
+        return true;
+    });
     QCOMPARE(m_table->value(7, QStringLiteral("IsToolButton")).toString(), QStringLiteral("每月初打印"));
     list->LoadItemsFrame(1, false, false);
     QCOMPARE(list->FindItem(7)->Info(), QStringLiteral("每月初打印"));

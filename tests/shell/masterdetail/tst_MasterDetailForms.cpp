@@ -390,15 +390,18 @@ void tst_MasterDetailForms::linkRowsBindTheirValues()
     QCOMPARE(links.rowsOf(quoted, 7).first().alias, QStringLiteral("明细'一"));
     QCOMPARE(links.rowsOf(QStringLiteral("o' or '1'='1"), 7).size(), 0);
     QCOMPARE(links.detailRows(quoted, 8, QStringLiteral("it'ems")).first().detail, QByteArray("C"));
-    QVERIFY(links.storeLayout(QStringLiteral("it'ems"), 7, QByteArray("layout")));
+    std::optional<MasterDetailLink> first = links.firstDetailRow(QStringLiteral("it'ems"), 7);
+    QVERIFY(first);
+    QVERIFY(links.setLayout(QByteArray("layout"), *first));
     QCOMPARE(links.row(idA).layout, QByteArray("layout"));
     QCOMPARE(links.row(idA + 2).layout, QByteArray());
-    QVERIFY(!links.storeLayout(QStringLiteral("none"), 7, QByteArray("x")));
-    links.setAlias(idA, QStringLiteral("新别名"));
-    links.setDetail(idA, QByteArray("D"));
+    QVERIFY(!links.firstDetailRow(QStringLiteral("none"), 7));
+    MasterDetailLink readA = links.row(idA);
+    QVERIFY(links.setAlias(QStringLiteral("新别名"), readA));
+    QVERIFY(links.setDetail(QByteArray("D"), readA));
     QCOMPARE(links.row(idA).alias, QStringLiteral("新别名"));
     QCOMPARE(links.row(idA).detail, QByteArray("D"));
-    links.remove(idA);
+    QVERIFY(links.remove(links.row(idA)));
     QCOMPARE(links.row(idA).id, 0);
     QCOMPARE(links.rowsOf(quoted, 8).size(), 1);
 }
@@ -726,7 +729,8 @@ void tst_MasterDetailForms::detailStageEventsRunOnTheDetailCell()
     }
     QVERIFY(layout.contains("AOnClick1"));
     addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
-    MasterDetailLinks::platform().storeLayout(QStringLiteral("items"), 7, qiv::vcl::compressBytes(layout));
+    MasterDetailLink first = *MasterDetailLinks::platform().firstDetailRow(QStringLiteral("items"), 7);
+    QVERIFY(MasterDetailLinks::platform().setLayout(qiv::vcl::compressBytes(layout), first));
     ScriptedAnswers answers;
     qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
         auto *detailButton = form->pane()->DsnStage2->findChild<TButton *>(QStringLiteral("Button2"));
@@ -1456,8 +1460,8 @@ void tst_MasterDetailForms::recordingADetailReplacesOnlyItsCell()
     QList<MasterDetailLink> rows = MasterDetailLinks::platform().rowsOf(QStringLiteral("orders"), 7);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().alias, QStringLiteral("items"));
-    MasterDetailLinks::platform().setAlias(rows.first().id, QStringLiteral("明细"));
-    MasterDetailLinks::platform().storeLayout(QStringLiteral("items"), 7, QByteArray("layout-bytes"));
+    QVERIFY(MasterDetailLinks::platform().setAlias(QStringLiteral("明细"), rows.first()));
+    QVERIFY(MasterDetailLinks::platform().setLayout(QByteArray("layout-bytes"), rows.first()));
     // Recording it again replaces its cell and nothing else, and asks nothing.
     addEvent(*detail, QStringLiteral("DetailTable.AfterPost"), QStringLiteral("Trace('x');"));
     ShowMasterDetailDesigner(detail.get(), 7, QStringLiteral("items"));
@@ -1678,8 +1682,10 @@ void tst_MasterDetailForms::detailListRenamesOnlyWhenConfirmed()
     auto notes = detailCell(QStringLiteral("notes"));
     const int row = addLink(QStringLiteral("orders"), 7, *notes, QStringLiteral("备注"));
     // The link table refuses what the box refuses, whatever road brings it.
-    if (!reason.isEmpty())
-        QVERIFY_THROWS_EXCEPTION(Exception, MasterDetailLinks::platform().setAlias(row, *answer));
+    if (!reason.isEmpty()) {
+        MasterDetailLink read = MasterDetailLinks::platform().row(row);
+        QVERIFY_THROWS_EXCEPTION(Exception, MasterDetailLinks::platform().setAlias(*answer, read));
+    }
     ScriptedAnswers answers;
     answers.answerInput(QStringLiteral("masterDetail.alias"), answer);
     QStringList asked{QStringLiteral("masterDetail.alias")};
