@@ -16,6 +16,7 @@
 #include "platform/data/TIndexDefs.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
+#include "platform/text/BuildSize.h"
 
 #include <QtCore/QScopedValueRollback>
 
@@ -88,8 +89,10 @@ void TQivDBGrid::SetTitlesState(int Index, bool Value)
 {
     if (Index < 0)
         return;
-    if (Index >= m_titlesState.size())
+    if (Index >= m_titlesState.size()) {
+        qiv::text::checkBuildSize(qint64(Index) + 1, "列表");
         m_titlesState.resize(Index + 1, false);
+    }
     if (m_titleBtn == tbOneFix || m_titleBtn == tbTraceSelect) {
         for (int i = 0; i < m_titlesState.size(); ++i) {
             if (m_titlesState[i] && i != Index) {

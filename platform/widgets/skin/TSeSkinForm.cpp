@@ -1,5 +1,6 @@
 #include "platform/widgets/skin/TSeSkinForm.h"
 
+#include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/TCanvas.h"
 #include "platform/widgets/vcl/TMenus.h"
 #include "platform/ui/Guarded.h"
@@ -179,7 +180,7 @@ void TSeSkinForm::UnHookForm()
     if (!form)
         return;
     form->setWindowOpacity(1.0);
-    form->setWindowFlags(form->windowFlags() & ~(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint));
+    qiv::controls::setControlFlags(form, form->windowFlags() & ~(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint));
 }
 
 void TSeSkinForm::apply()
@@ -208,12 +209,7 @@ void TSeSkinForm::apply()
         flags |= Qt::FramelessWindowHint;
     if (m_borderStyle == kbsToolWindow || m_borderStyle == kbsSizeToolWin)
         flags |= Qt::Tool;
-    const bool wasVisible = form->isVisible();
-    if (flags != form->windowFlags()) {
-        form->setWindowFlags(flags);
-        if (wasVisible)
-            form->show();
-    }
+    qiv::controls::setControlFlags(form, flags);
     const bool fixed = !m_canResize || m_borderStyle == kbsSingle || m_borderStyle == kbsDialog || m_borderStyle == kbsToolWindow;
     if (fixed) {
         form->setFixedSize(form->size());
