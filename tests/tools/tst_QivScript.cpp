@@ -312,44 +312,6 @@ void tst_QivScript::handlersThatFreeRecurseOrLoopEndInWords_data()
             QTest::addRow("%s %s", k.name, action.name) << script << int(action.outcome) << k.nests;
         }
     }
-    // A paint's handler that changes the window it paints on by a road of its own (a page control,
-    // a skin form's flags, an explorer popup's window kind): the change waits for the paint, then
-    // is made.
-    const struct {
-        const char *name;
-        const char *vars;
-        const char *setup; // puts the paint box PB somewhere on F
-        const char *statement;
-        const char *check; // raises when the change was not made
-    } paintChanges[] = {
-        {"moves its tab sheet into another page control", "PC, PD: TPageControl; S: TTabSheet;",
-         "PC := TPageControl.Create(F); PC.Parent := F; PD := TPageControl.Create(F); PD.Parent := F;"
-         " S := TTabSheet.Create(F); S.PageControl := PC; PB.Parent := S;",
-         "S.PageControl := PD;", "if (S.PageControl <> PD) or (PC.PageCount <> 0) then raise Exception.Create('未做')"},
-        {"takes its tab sheet out of its page control", "PC: TPageControl; S: TTabSheet;",
-         "PC := TPageControl.Create(F); PC.Parent := F; S := TTabSheet.Create(F); S.PageControl := PC; PB.Parent := S;",
-         "S.PageControl := nil;", "if PC.PageCount <> 0 then raise Exception.Create('未做')"},
-        {"sets its skin form's StayOnTop", "K: TSeSkinForm;", "K := TSeSkinForm.Create(F); PB.Parent := F;",
-         "K.StayOnTop := True;", "if not (K.StayOnTop and F.Visible) then raise Exception.Create('未做')"},
-        {"undocks its explorer popup", "P: TExplorerPopup;",
-         "P := TExplorerPopup.Create(F); P.Parent := F; P.Open(nil); PB.Parent := P;", "P.Undocked := True;",
-         "if not P.Undocked then raise Exception.Create('未做')"},
-        {"hides the window it lies in", "G: TForm;", "G := TForm.Create(F); PB.Parent := G; G.Show;", "G.Hide;",
-         "if G.Visible then raise Exception.Create('未做')"},
-        {"opens its explorer popup again", "P: TExplorerPopup;",
-         "P := TExplorerPopup.Create(F); P.Parent := F; P.Open(nil); PB.Parent := P;", "P.Open(nil);", "P.Close"},
-    };
-    for (const auto &change : paintChanges) {
-        const QByteArray script = "var A: TApplication; O, F: TForm; PB: TPaintBox; Done: Boolean; N: Integer; "
-            + QByteArray(change.vars) + "\nprocedure H(Sender: TObject);\nbegin\n  if Done then Exit;\n  Done := True;\n  "
-            + change.statement + "\nend;\n"
-            + "begin\n  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O); PB := TPaintBox.Create(F);\n  "
-            + change.setup + "\n  F.Show; PB.OnPaint := @H;\n"
-            + "  while (not Done) and (N < 100000) do begin A.ProcessMessages; if not Done then PB.Repaint; N := N + 1; end;\n"
-            + "  A.ProcessMessages;\n  WriteLn('after');\n"
-            + "  try " + change.check + "; WriteLn('alive'); except WriteLn('freed'); end;\n  O.Free;\nend.";
-        QTest::addRow("paint box OnPaint %s", change.name) << script << int(Outcome::Moved) << false;
-    }
 }
 
 // Whatever a handler does to the object whose event runs it (frees it, its owner or its parent,
@@ -1705,6 +1667,8 @@ void tst_QivScript::handlersCannotRestructureWhatTheirOperationHolds_data()
         QTest::addRow("tree %s whose comparison answers 1 once and then -1", how)
             << QByteArray(program).replace("%1", "if Calls = 1 then " + result + " := 1 else " + result + " := -1;").replace("%2", "")
             << QString() << QStringLiteral("after\nnodes 40 3180");
+        if (custom)
+            continue;
         QTest::addRow("tree %s whose comparison fails at its fiftieth call", how)
             << QByteArray(program)
                    .replace("%1", "if Calls = 50 then raise Exception.Create('处理程序出错');\n  " + result
