@@ -191,9 +191,12 @@ void TSeSkinForm::apply()
     form->setWindowOpacity(m_blend ? m_blendValue / 255.0 : 1.0);
     if (!form->isWindow())
         return;
+    // The window keeps its kind, a tool window's border aside.
+    const Qt::WindowType kind = form->windowType() == Qt::Tool ? Qt::Window : form->windowType();
     Qt::WindowFlags flags = form->windowFlags() & ~(Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                                      | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint
-                                                     | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::Tool);
+                                                     | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowType_Mask);
+    flags |= kind;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (m_borderIcons & (1 << kbiSystemMenu))
         flags |= Qt::WindowSystemMenuHint;
@@ -208,7 +211,7 @@ void TSeSkinForm::apply()
     if (m_borderStyle == kbsNone)
         flags |= Qt::FramelessWindowHint;
     if (m_borderStyle == kbsToolWindow || m_borderStyle == kbsSizeToolWin)
-        flags |= Qt::Tool;
+        flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;
     qiv::controls::setControlFlags(form, flags);
     const bool fixed = !m_canResize || m_borderStyle == kbsSingle || m_borderStyle == kbsDialog || m_borderStyle == kbsToolWindow;
     if (fixed) {

@@ -55,14 +55,18 @@ void flagsNow(QWidget *control, Qt::WindowFlags flags)
 {
     if (flags == control->windowFlags())
         return;
-    // A shown window takes its new flags in place: setWindowFlags would hide it, and hiding a
-    // modal form ends its ShowModal.
-    if (QWindow *window = control->windowHandle(); window && control->isWindow() && control->isVisible()) {
+    // A shown window of the same kind takes its new flags in place: setWindowFlags would hide it,
+    // and hiding a modal form ends its ShowModal. Another kind of window is made anew, shown again.
+    const bool shown = control->isWindow() && control->isVisible();
+    const bool sameKind = (flags & Qt::WindowType_Mask) == (control->windowFlags() & Qt::WindowType_Mask);
+    if (QWindow *window = control->windowHandle(); window && shown && sameKind) {
         control->overrideWindowFlags(flags);
         window->setFlags(flags);
         return;
     }
     control->setWindowFlags(flags);
+    if (shown)
+        control->show();
 }
 
 void runPendingChanges()
