@@ -585,6 +585,20 @@ void tst_QivScript::everyModalLoopEnds_data()
                       "  T.Free; for I := 0 to 99 do F[I].Free;\n"
                       "end.")
         << QByteArray("TRUE\n1 TRUE\n");
+    QTest::newRow("a skin form's StayOnTop changed by its timer")
+        << QByteArray("var A: TApplication; O, F: TForm; K: TSeSkinForm; T: TTimer; N, R: Integer;\n"
+                      "procedure Tick(Sender: TObject);\nbegin\n"
+                      "  N := N + 1;\n"
+                      "  if N < 4 then K.StayOnTop := not K.StayOnTop else begin T.Enabled := False; F.ModalResult := mrOk; end;\n"
+                      "end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O); K := TSeSkinForm.Create(F);\n"
+                      "  T := TTimer.Create(F); T.Interval := 10; T.OnTimer := @Tick; T.Enabled := True;\n"
+                      "  R := F.ShowModal;\n"
+                      "  WriteLn(R, ' ', N, ' ', F.Visible);\n"
+                      "  O.Free;\n"
+                      "end.")
+        << QByteArray("1 4 FALSE\n");
     for (const char *dialog : {"TColorDialog.Create(O)", "TFontDialog.Create(O)", "TOpenDialog.Create"})
         QTest::addRow("a %s whose window its timer frees during Execute", QByteArray(dialog).split('.').first().constData())
             << QStringLiteral("var A: TApplication; O, F: TForm; D: %2; T: TTimer;\n"
