@@ -11,6 +11,7 @@
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/os/Clipboard.h"
+#include "platform/text/ObjectHold.h"
 #include "platform/vcl/TReader.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -340,6 +341,11 @@ void TQivDBGrid::CopyToClipboard(bool OnlyColumns, bool OnlySelected, const TOnT
     if (!HasRecord())
         return;
     TDataSet *ds = dataSet();
+    // The transfer procedure runs between the rows: it may free the grid or the dataset, which
+    // then waits for the copy to stop, but not move or close the dataset the copy walks.
+    const qiv::text::ObjectHold holdGrid(this);
+    const qiv::text::ObjectHold holdDataSet(ds);
+    const auto gone = [ds] { return qiv::text::ObjectHold::isFreed(ds); };
     const TBookmark mark = ds->GetBookmark();
     QStringList names;
     ds->GetFieldNames(names);
@@ -360,8 +366,11 @@ void TQivDBGrid::CopyToClipboard(bool OnlyColumns, bool OnlySelected, const TOnT
     const auto takeRow = [&] {
         text += QLatin1Char('\r') + rowText();
         ++count;
-        if (TrasnsferProcedure)
+        if (TrasnsferProcedure) {
+            const qiv::text::ObjectHold::Handling handling(ds, "CopyToClipboard 的传送过程");
             TrasnsferProcedure(count, stop);
+        }
+        stop = stop || gone();
     };
     ds->DisableControls();
     try {
@@ -383,11 +392,15 @@ void TQivDBGrid::CopyToClipboard(bool OnlyColumns, bool OnlySelected, const TOnT
                 ds->Next();
             }
         }
+        if (gone())
+            return;
         qiv::os::clipboard().setText(text);
     } catch (...) {
-        if (!mark.isEmpty() && ds->BookmarkValid(mark))
-            ds->GotoBookmark(mark);
-        ds->EnableControls();
+        if (!gone()) {
+            if (!mark.isEmpty() && ds->BookmarkValid(mark))
+                ds->GotoBookmark(mark);
+            ds->EnableControls();
+        }
         throw;
     }
     if (!mark.isEmpty() && ds->BookmarkValid(mark))
@@ -414,6 +427,11 @@ void TQivDBGrid::PasteFromClipboard()
     const QString caption = window() && window() != this ? window()->windowTitle() : QString();
     QStringList names;
     ds->GetFieldNames(names);
+    // OnPaste may free the grid or the dataset, which then waits for the paste to stop, but not
+    // close or move the dataset whose new record it fills.
+    const qiv::text::ObjectHold holdGrid(this);
+    const qiv::text::ObjectHold holdDataSet(ds);
+    const auto gone = [ds] { return qiv::text::ObjectHold::isFreed(ds); };
     ds->DisableControls();
     try {
         bool first = true;
@@ -438,19 +456,25 @@ void TQivDBGrid::PasteFromClipboard()
                     if (!field->IsNull())
                         continue;
                     QString value = values.value(i);
-                    if (OnPaste)
+                    if (OnPaste) {
+                        const qiv::text::ObjectHold::Handling handling(ds, "OnPaste");
                         OnPaste(this, field, value);
+                    }
+                    if (gone())
+                        return;
                     if (field->FieldKind() == fkData && !field->ReadOnly())
                         field->SetText(value);
                 }
                 ds->Post();
             } catch (...) {
-                ds->Cancel();
+                if (!gone())
+                    ds->Cancel();
                 throw;
             }
         }
     } catch (...) {
-        ds->EnableControls();
+        if (!gone())
+            ds->EnableControls();
         throw;
     }
     ds->EnableControls();

@@ -92,15 +92,18 @@ void TDataSource::dataEvent(TDataEvent event, qintptr info)
     }
     if (m_state == dsInactive)
         return;
+    // The links and the handler are told of a changed field, and the dataset tells the next source
+    // of it once they return: what they run (a field's OnGetText as a control shows the value) may
+    // set values but not take the field away with the dataset's fields.
+    const ObjectHold::Handling handling(event == deFieldChange ? m_dataSet : nullptr, "OnDataChange");
     notifyLinks(event, info);
+    // A link's handler that freed the dataset took its fields with it.
+    if (ObjectHold::isFreed(m_dataSet))
+        return;
     switch (event) {
     case deFieldChange:
-        // The dataset tells the next source of the field once the handler returns, and the field
-        // goes with the dataset's fields.
-        if (OnDataChange) {
-            const ObjectHold::Handling handling(m_dataSet, "OnDataChange");
+        if (OnDataChange)
             OnDataChange(this, reinterpret_cast<TField *>(info));
-        }
         break;
     case deRecordChange: case deDataSetChange: case deDataSetScroll: case deLayoutChange:
         if (OnDataChange)
@@ -109,7 +112,7 @@ void TDataSource::dataEvent(TDataEvent event, qintptr info)
     case deUpdateRecord:
         // The record is posted once the handler returns.
         if (OnUpdateData) {
-            const ObjectHold::Handling handling(m_dataSet, "OnUpdateData");
+            const ObjectHold::Handling updating(m_dataSet, "OnUpdateData");
             OnUpdateData(this);
         }
         break;

@@ -19,16 +19,8 @@ namespace qiv::pascal {
 
 namespace {
 
-void setStr(Slot &dst, QByteArrayView bytes)
-{
-    release(dst.r);
-    dst.r = newStr(bytes);
-}
-void setWStr(Slot &dst, const QString &text)
-{
-    release(dst.r);
-    dst.r = newWStr(text);
-}
+void setStr(Slot &dst, QByteArrayView bytes) { assignStr(dst, bytes); }
+void setWStr(Slot &dst, const QString &text) { assignWStr(dst, text); }
 QByteArrayView bytesOf(const Slot &s) { return QByteArrayView(strData(s), strLen(s)); }
 
 [[noreturn]] void convertError(const QString &text) { throw EConvertError(text); }
@@ -136,6 +128,7 @@ void nInsert(NativeCall &c)
         index = 1;
     if (index > b.size() + 1)
         index = b.size() + 1;
+    checkStringLength(int64_t(b.size()) + strLen(c.arg(0)));
     b.insert(index - 1, bytesOf(c.arg(0)));
     setStr(s, b);
 }

@@ -163,6 +163,14 @@ void TIFPSExec::setError(TIFError code, const QString &param, int proc, int pos)
 
 bool TIFPSExec::NestingFull() { return g_runs > kMaxEventNesting; }
 
+void TIFPSExec::RefuseModalLoopWhenNestingFull(const QString &call)
+{
+    if (NestingFull())
+        throw Exception(QStringLiteral("%1 被拒绝：事件嵌套已达 %2 层，模态窗口中的事件处理程序都不能再运行，窗口将无法关闭")
+                            .arg(call)
+                            .arg(kMaxEventNesting));
+}
+
 QString TIFPSExec::ErrorToString(TIFError code, const QString &param)
 {
     switch (code) {
@@ -737,17 +745,17 @@ void TIFPSExec::fromVariant(const QVariant &v, const Type *t, Slot &dst) const
         break;
     }
     case TypeKind::String:
-        release(dst.r);
-        dst.r = newStr(qiv::text::toAnsi(v.toString()));
+        assignStr(dst, qiv::text::toAnsi(v.toString()));
         break;
     case TypeKind::WideString:
-        release(dst.r);
-        dst.r = newWStr(v.toString());
+        assignWStr(dst, v.toString());
         break;
-    case TypeKind::Class:
+    case TypeKind::Class: {
+        Rep *object = newObj(v.value<QObject *>());
         release(dst.r);
-        dst.r = newObj(v.value<QObject *>());
+        dst.r = object;
         break;
+    }
     case TypeKind::Pointer: {
         // An object, or a number that stays a number: a Pointer never holds a bare address.
         QObject *object = v.value<QObject *>();

@@ -100,6 +100,9 @@ public:
     // Whether a run started now is refused because the runs on the stack (handlers raising events
     // that run handlers) have reached the bound of their nesting.
     static bool NestingFull();
+    // Raises, naming the call, when a modal loop would start with the nesting full: no handler
+    // could run in it (a timer's, a button's OnClick, an OnCloseQuery) to end it.
+    static void RefuseModalLoopWhenNestingFull(const QString &call);
 
     // Globals, by index in declaration order.
     int GlobalCount() const;

@@ -1,14 +1,18 @@
 #include "platform/pascal/Value.h"
 
 #include "platform/pascal/Types.h"
+#include "platform/text/ChainDepth.h"
 #include "platform/text/Codec.h"
 #include "platform/text/DestructorState.h"
+#include "platform/text/Exception.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <utility>
 #include <vector>
+
+QIV_DECLARE_EXCEPTION(EVariantError, Exception)
 
 namespace qiv::pascal {
 
@@ -42,6 +46,30 @@ void *heldMalloc(qint64 bytes, const char *what)
         throw std::bad_alloc();
     }
     return p;
+}
+
+int variantDepth(const Rep *r) { return r && r->kind == RepKind::Variant ? static_cast<const VarRep *>(r)->depth : 0; }
+
+// How deep the arrays of the variants in a block nest, through the blocks it holds (an array of
+// arrays of variants, a record with a variant field): their types end, so this walk does too.
+int nestedDepth(const BlockRep *b)
+{
+    int depth = 0;
+    for (int i = 0; i < b->count; ++i) {
+        const Rep *r = b->s[i].r;
+        if (!r || !elementsManaged(b->type, i))
+            continue;
+        if (r->kind == RepKind::Variant)
+            depth = std::max(depth, static_cast<const VarRep *>(r)->depth);
+        else if (r->kind == RepKind::Block)
+            depth = std::max(depth, nestedDepth(static_cast<const BlockRep *>(r)));
+    }
+    return depth;
+}
+
+[[noreturn]] void refuseVariantDepth()
+{
+    throw EVariantError(QStringLiteral("变体数组嵌套不能超过 %1 层").arg(text::kMaxChainDepth));
 }
 
 template <typename C>
@@ -230,6 +258,19 @@ WStrRep *newWStr(const QString &text)
     return newStrT<char16_t>(reinterpret_cast<const char16_t *>(text.utf16()), int(text.size()));
 }
 
+void assignStr(Slot &dst, QByteArrayView bytes)
+{
+    Rep *made = newStr(bytes);
+    release(dst.r);
+    dst.r = made;
+}
+void assignWStr(Slot &dst, const QString &text)
+{
+    Rep *made = newWStr(text);
+    release(dst.r);
+    dst.r = made;
+}
+
 QByteArray toBytes(const Slot &s) { return QByteArray(strData(s), strLen(s)); }
 QString toWide(const Slot &s)
 {
@@ -313,6 +354,14 @@ void setArrayLength(Slot &dst, const Type *arrayType, int len)
 
 VarRep *newVar(VarType vt, Slot v)
 {
+    int depth = 0;
+    if (vt == VarType::Array) {
+        depth = 1 + (v.r ? nestedDepth(static_cast<const BlockRep *>(v.r)) : 0);
+        if (depth > text::kMaxChainDepth) {
+            release(v.r);
+            refuseVariantDepth();
+        }
+    }
     try {
         HeldBytes::take(sizeof(VarRep), "变体");
     } catch (...) {
@@ -325,8 +374,17 @@ VarRep *newVar(VarType vt, Slot v)
     r->kind = RepKind::Variant;
     r->vt = vt;
     r->low = 0;
+    r->depth = depth;
     r->v = v;
     return r;
+}
+
+int arrayDepthWith(const Slot &element)
+{
+    const int depth = 1 + variantDepth(element.r);
+    if (depth > text::kMaxChainDepth)
+        refuseVariantDepth();
+    return depth;
 }
 
 ObjRep *newObj(QObject *o, bool owned)

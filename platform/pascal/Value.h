@@ -86,6 +86,10 @@ StrRep *newStr(const char *data, int len);
 StrRep *newStr(QByteArrayView bytes);
 WStrRep *newWStr(const char16_t *data, int len);
 WStrRep *newWStr(const QString &text);
+// dst := the string, made before dst's old string is let go: a string refused at the size bound
+// leaves dst as it was.
+void assignStr(Slot &dst, QByteArrayView bytes);
+void assignWStr(Slot &dst, const QString &text);
 
 inline int strLen(const Slot &s) { return s.r ? static_cast<StrRep *>(s.r)->len : 0; }
 inline int wstrLen(const Slot &s) { return s.r ? static_cast<WStrRep *>(s.r)->len : 0; }
@@ -130,9 +134,14 @@ enum class VarType : uint8_t { Empty, Null, Integer, Float, Boolean, String, Wid
 struct VarRep : Rep {
     VarType vt;
     int32_t low; // the first index of an array
+    int32_t depth; // how deep arrays nest in it: 0 for no array, 1 for an array of plain values
     Slot v; // String/WideString/Object/Array hold a managed Rep
 };
-VarRep *newVar(VarType vt, Slot v); // takes over a managed v
+// Takes over a managed v. An array whose variants nest deeper than the one depth bound of chains
+// is refused (v released): freeing and converting a variant walk its arrays on the native stack.
+VarRep *newVar(VarType vt, Slot v);
+// The depth an array reaches with the variant `element` written into it, refused past the bound.
+int arrayDepthWith(const Slot &element);
 inline VarType varType(const Slot &s) { return s.r ? static_cast<VarRep *>(s.r)->vt : VarType::Empty; }
 
 // A script's handle of a native object. QObjects are guarded, so a handle to a deleted object

@@ -631,6 +631,11 @@ void varIndexWrite(Slot &var, int64_t index, const Slot &value)
     const int64_t k = index - v->low;
     if (k < 0 || k >= blockCount(v->v))
         outOfRange();
+    const int depth = arrayDepthWith(value);
+    // Kept through the copy below: the value may be this very box (V[0] := V), which is then
+    // copied, never put inside itself.
+    Rep *element = value.r;
+    addRef(element);
     // Variants are shared boxes: copy the box and the array before writing when others see them.
     if (v->ref != 1) {
         addRef(v->v.r);
@@ -640,7 +645,10 @@ void varIndexWrite(Slot &var, int64_t index, const Slot &value)
         var.r = v = copy;
     }
     BlockRep *b = uniqueBlock(v->v, Builtins::get().variantArray, blockCount(v->v));
-    assignRep(b->s[k], value.r);
+    Rep *old = b->s[k].r;
+    b->s[k].r = element;
+    release(old);
+    v->depth = std::max(v->depth, depth);
 }
 
 void nilObject(const Slot &s)

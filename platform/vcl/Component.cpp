@@ -4,6 +4,7 @@
 
 #include "platform/text/ChainDepth.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QMetaObject>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -124,17 +125,26 @@ QObject *findOwnedComponent(const QObject *owner, QStringView name, const QObjec
 
 namespace {
 constexpr char givenOwnerProperty[] = "qivGivenOwner";
-constexpr char givenComponentsProperty[] = "qivGivenComponents";
 using GivenList = QList<QPointer<QObject>>;
+
+// The components given to each owner, in the order given, changed in place: one freed reads null
+// and is dropped once the list has doubled since the last drop, so that giving each of many
+// components to one owner costs the same however many it has.
+struct Given {
+    GivenList list;
+    qsizetype dropAt = 64;
+};
+
+QHash<const QObject *, Given> &givens()
+{
+    static QHash<const QObject *, Given> given;
+    return given;
+}
 
 GivenList givenList(const QObject *owner)
 {
-    return owner->property(givenComponentsProperty).value<GivenList>();
-}
-
-void setGivenList(QObject *owner, const GivenList &list)
-{
-    owner->setProperty(givenComponentsProperty, QVariant::fromValue(list));
+    const auto it = givens().constFind(owner);
+    return it == givens().cend() ? GivenList() : it->list;
 }
 
 // The owners whose given components are being freed, outermost first: each is inside its
@@ -156,7 +166,7 @@ std::vector<const QObject *> &ownersGoing()
 // out (it gave what frees this owner now) is inside its destructor already: it is passed over.
 void freeGiven(QObject *owner)
 {
-    const GivenList list = givenList(owner);
+    const GivenList list = givens().take(owner).list;
     ownersGoing().push_back(owner);
     for (const QPointer<QObject> &component : list) {
         if (!component || std::find(ownersGoing().begin(), ownersGoing().end(), component.data()) != ownersGoing().end())
@@ -232,24 +242,25 @@ void setComponentOwner(QObject *component, QObject *owner)
     // Names are unique within an owner however a component joins it, as through Name.
     if (owner && owner != componentOwner(component))
         refuseTakenName(owner, component, component->objectName());
+    // A component given again to the owner it was given to is in its list already.
+    QObject *old = nullptr;
     if (hasGivenOwner(component)) {
-        QObject *old = component->property(givenOwnerProperty).value<QPointer<QObject>>().data();
-        if (old && old != owner) {
-            GivenList list = givenList(old);
-            list.removeAll(QPointer<QObject>(component));
-            setGivenList(old, list);
-        }
+        old = component->property(givenOwnerProperty).value<QPointer<QObject>>().data();
+        if (old && old != owner)
+            if (const auto it = givens().find(old); it != givens().end())
+                it->list.removeAll(QPointer<QObject>(component));
     }
     component->setProperty(givenOwnerProperty, QVariant::fromValue(QPointer<QObject>(owner)));
-    if (!owner)
+    if (!owner || old == owner)
         return;
-    GivenList list = givenList(owner);
-    if (!owner->property(givenComponentsProperty).isValid())
+    if (!givens().contains(owner))
         QObject::connect(owner, &QObject::destroyed, &freeGiven);
-    list.removeIf([](const QPointer<QObject> &p) { return p.isNull(); });
-    if (!list.contains(component))
-        list.append(component);
-    setGivenList(owner, list);
+    Given &given = givens()[owner];
+    if (given.list.size() >= given.dropAt) {
+        given.list.removeIf([](const QPointer<QObject> &p) { return p.isNull(); });
+        given.dropAt = std::max<qsizetype>(64, 2 * given.list.size());
+    }
+    given.list.append(component);
 }
 
 QObject *componentOwner(const QObject *component)

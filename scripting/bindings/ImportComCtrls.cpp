@@ -409,9 +409,9 @@ void tvLoadFromStream(NativeCall &c)
 }
 
 // CustomSort: the script's comparison gets the two nodes' absolute indexes in the tree as it stands
-// while their group is sorted (T.Items.Item[lParam1] reaches a node) and the sort's datum; a
-// negative result puts the first before the second. Without a comparison the tree's own order
-// (OnCompare, else the texts) is used. A comparison that fails stops the sort with its error.
+// (T.Items.Item[lParam1] reaches a node) and the sort's datum; a negative result puts the first
+// before the second. Without a comparison the tree's own order (OnCompare, else the texts) is
+// used. A comparison that fails stops the sort with its error and every node where it was.
 bool customSort(NativeCall &c, QTreeWidget *tree, QTreeWidgetItem *parent, bool recurse)
 {
     text::ObjectHold::refuseRestructure(tree, "CustomSort");
@@ -419,53 +419,29 @@ bool customSort(NativeCall &c, QTreeWidget *tree, QTreeWidgetItem *parent, bool 
     const qint64 datum = c.arg(2).i;
     TTreeNodes *nodes = TTreeNodes::of(tree);
     auto *view = qobject_cast<TTreeView *>(tree);
-    bool failed = false;
-    std::function<void(QTreeWidgetItem *)> sortGroup = [&](QTreeWidgetItem *group) {
-        QHash<QTreeWidgetItem *, int> index;
-        const QList<QTreeWidgetItem *> all = nodes->allItems();
-        for (int i = 0; i < all.size(); ++i)
-            index.insert(all[i], i);
-        const auto less = [&](QTreeWidgetItem *a, QTreeWidgetItem *b) {
-            if (failed)
-                return false;
-            QVariantList args{index.value(a), index.value(b), datum};
-            QVariant result;
-            const text::ObjectHold::Handling handling(tree, "SortProc");
-            if (!compare.call(args, &result)) {
-                failed = true;
-                return false;
-            }
-            return result.toInt() < 0;
-        };
-        if (!compare.isAssigned()) {
-            if (view)
-                view->sortNodes(group, false);
-            else
-                nodes->sortChildren(group, [](QTreeWidgetItem *a, QTreeWidgetItem *b) {
-                    return a->text(0).compare(b->text(0), Qt::CaseInsensitive) < 0;
-                });
-        } else {
-            // The order is taken only when every comparison ran.
-            QList<QTreeWidgetItem *> probe;
-            QTreeWidgetItem *root = group ? group : tree->invisibleRootItem();
-            for (int i = 0; i < root->childCount(); ++i)
-                probe << root->child(i);
-            std::stable_sort(probe.begin(), probe.end(), less);
-            if (failed)
-                return;
-            QHash<QTreeWidgetItem *, int> place;
-            for (int i = 0; i < probe.size(); ++i)
-                place.insert(probe[i], i);
-            nodes->sortChildren(group, [&](QTreeWidgetItem *a, QTreeWidgetItem *b) { return place.value(a) < place.value(b); });
-        }
-        if (recurse && !failed) {
-            QTreeWidgetItem *root = group ? group : tree->invisibleRootItem();
-            for (int i = 0; i < root->childCount() && !failed; ++i)
-                sortGroup(root->child(i));
-        }
-    };
-    sortGroup(parent);
-    return !failed;
+    if (!compare.isAssigned()) {
+        if (view)
+            view->sortNodes(parent, recurse);
+        else
+            nodes->sortChildren(parent, recurse, [](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+                return a->text(0).compare(b->text(0), Qt::CaseInsensitive) < 0;
+            });
+        return true;
+    }
+    // Nothing moves before every comparison is made, so the indexes stay right throughout.
+    QHash<QTreeWidgetItem *, int> index;
+    const QList<QTreeWidgetItem *> all = nodes->allItems();
+    for (int i = 0; i < all.size(); ++i)
+        index.insert(all[i], i);
+    nodes->sortChildren(parent, recurse, [&](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+        QVariantList args{index.value(a), index.value(b), datum};
+        QVariant result;
+        const text::ObjectHold::Handling handling(tree, "SortProc");
+        if (!compare.call(args, &result))
+            throw EAbort(QString());
+        return result.toInt() < 0;
+    });
+    return true;
 }
 void tvCustomSort(NativeCall &c) { c.result().i = customSort(c, treeView(c), nullptr, true); }
 void nodeCustomSort(NativeCall &c)

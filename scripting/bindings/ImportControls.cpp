@@ -66,7 +66,7 @@ void setControlText(QWidget *w, const QString &text)
 // Showing a page of a page control makes it the current page.
 void showControl(QWidget *w)
 {
-    w->show();
+    controls::setControlVisible(w, true);
     if (auto *sheet = qobject_cast<TTabSheetes *>(w))
         sheet->activate();
 }
@@ -80,7 +80,7 @@ void controlBringToFront(NativeCall &c)
         sheet->activate();
 }
 void controlSendToBack(NativeCall &c) { widget(c)->lower(); }
-void controlHide(NativeCall &c) { widget(c)->hide(); }
+void controlHide(NativeCall &c) { controls::setControlVisible(widget(c), false); }
 void controlShow(NativeCall &c) { showControl(widget(c)); }
 void controlInvalidate(NativeCall &c) { widget(c)->update(); }
 void controlRepaint(NativeCall &c) { widget(c)->repaint(); }
@@ -123,7 +123,7 @@ void controlSetVisible(NativeCall &c)
     if (c.arg(1).i)
         showControl(widget(c));
     else
-        widget(c)->hide();
+        controls::setControlVisible(widget(c), false);
 }
 void controlEnabled(NativeCall &c) { c.result().i = widget(c)->isEnabled(); }
 void controlSetEnabled(NativeCall &c) { widget(c)->setEnabled(c.arg(1).i != 0); }

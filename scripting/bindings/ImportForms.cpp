@@ -16,6 +16,7 @@
 #include "platform/widgets/vcl/TForm.h"
 #include "platform/widgets/vcl/TGraphic.h"
 #include "platform/widgets/vcl/TMenus.h"
+#include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/ControlScroller.h"
 #include "platform/widgets/vcl/TScrollBox.h"
 #include "platform/pascal/ObjectLife.h"
@@ -76,11 +77,11 @@ void formCreateNew(NativeCall &c)
     component::putMade(c, new TForm(qobject_cast<QWidget *>(owner)), owner);
 }
 void formClose(NativeCall &c) { form(c)->close(); }
-void formHide(NativeCall &c) { form(c)->hide(); }
+void formHide(NativeCall &c) { controls::setControlVisible(form(c), false); }
 void formShow(NativeCall &c)
 {
     QWidget *w = form(c);
-    w->show();
+    controls::setControlVisible(w, true);
     w->raise();
 }
 void formShowModal(NativeCall &c)
@@ -88,6 +89,7 @@ void formShowModal(NativeCall &c)
     auto *f = qobject_cast<TForm *>(form(c));
     if (!f)
         throw EConvertError(QStringLiteral("Cannot make a visible window modal"));
+    TIFPSExec::RefuseModalLoopWhenNestingFull(vcl::componentLabel(f) + QStringLiteral(".ShowModal"));
     c.result().i = f->ShowModal();
 }
 // Hidden now and freed as Free frees (for scripts at once; deleted once the native code working on

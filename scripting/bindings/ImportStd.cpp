@@ -60,10 +60,14 @@ QList<QObject *> owned(const pascal::Program &program, QObject *self)
         if (component && owner(o) == self && !text::isHeldPart(o))
             result << o;
     }
-    // What was given to it and is shown elsewhere (or nowhere) is its own all the same.
+    // What was given to it and is shown elsewhere (or nowhere) is its own all the same; looked up
+    // in a set, as an owner may have hundreds of thousands.
+    QSet<const QObject *> listed(result.cbegin(), result.cend());
     for (QObject *o : vcl::givenComponents(self))
-        if (!result.contains(o))
+        if (!listed.contains(o)) {
+            listed.insert(o);
             result << o;
+        }
     return result;
 }
 

@@ -27,8 +27,7 @@ QString text(const Slot &s) { return qiv::text::fromAnsi(QByteArrayView(strData(
 
 void setStr(Slot &dst, QByteArrayView bytes)
 {
-    release(dst.r);
-    dst.r = bytes.isEmpty() ? nullptr : newStr(bytes);
+    assignStr(dst, bytes);
 }
 
 // Writes bytes and a terminating zero into a PChar buffer. The buffer's room is its length; bytes

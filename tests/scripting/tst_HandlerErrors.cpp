@@ -183,8 +183,8 @@ void tst_HandlerErrors::closeBoxEndsModalFormsNestedToTheBound_data()
 }
 
 // Each close of a modal form shows the next one modally from its close handler, until the
-// handlers nest as deep as they may and the deepest form's handler is not run: the user's close
-// box still closes that form (a handler not run asks nothing), and every loop then ends.
+// handlers nest as deep as they may: there the ShowModal is refused in words, as no handler could
+// run in its loop, the user's close box closes the forms shown, and every loop then ends.
 void tst_HandlerErrors::closeBoxEndsModalFormsNestedToTheBound()
 {
     QFETCH(QString, event);
@@ -232,7 +232,7 @@ void tst_HandlerErrors::closeBoxEndsModalFormsNestedToTheBound()
                                           .arg(event, params, allow));
     QVERIFY(!stuck);
     QVERIFY2(r.ran, qPrintable(r.report));
-    QCOMPARE(r.output, QStringLiteral("64\n"));
+    QCOMPARE(r.output, QStringLiteral("TForm.ShowModal 被拒绝：事件嵌套已达 64 层，模态窗口中的事件处理程序都不能再运行，窗口将无法关闭\n64\n"));
 }
 
 void tst_HandlerErrors::insertComponentRefusesATakenName()

@@ -603,6 +603,56 @@ void tst_QivScript::everyModalLoopEnds_data()
                       "  O.Free;\n"
                       "end.")
         << QByteArray("2 2 FALSE FALSE\n");
+    // Forms shown modally from each other's OnShow: at the nesting bound no handler could end a
+    // loop, so ShowModal is refused there in words; the timer closes the others one by one.
+    QTest::newRow("ShowModal at the nesting bound")
+        << QByteArray("var A: TApplication; F: array[0..99] of TForm; T: TTimer; I, N: Integer; Said: Boolean;\n"
+                      "procedure Shown(Sender: TObject);\nvar K: Integer;\nbegin\n"
+                      "  N := N + 1; K := N;\n"
+                      "  if K > 99 then Exit;\n"
+                      "  try F[K].ShowModal;\n"
+                      "  except if not Said then WriteLn(Pos('ShowModal 被拒绝：事件嵌套已达 64 层', ExceptionParam) > 0); Said := True; end;\n"
+                      "end;\n"
+                      "procedure Tick(Sender: TObject);\nvar J: Integer;\nbegin\n"
+                      "  for J := 99 downto 0 do if F[J].Visible then begin F[J].ModalResult := mrOk; Exit; end;\n"
+                      "end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil);\n"
+                      "  for I := 0 to 99 do begin F[I] := TForm.Create(nil); F[I].OnShow := @Shown; end;\n"
+                      "  T := TTimer.Create(nil); T.Interval := 1; T.OnTimer := @Tick; T.Enabled := True;\n"
+                      "  WriteLn(F[0].ShowModal, ' ', N < 99);\n"
+                      "  T.Free; for I := 0 to 99 do F[I].Free;\n"
+                      "end.")
+        << QByteArray("TRUE\n1 TRUE\n");
+    QTest::newRow("a skin form's StayOnTop changed by its timer")
+        << QByteArray("var A: TApplication; O, F: TForm; K: TSeSkinForm; T: TTimer; N, R: Integer;\n"
+                      "procedure Tick(Sender: TObject);\nbegin\n"
+                      "  N := N + 1;\n"
+                      "  if N < 4 then K.StayOnTop := not K.StayOnTop else begin T.Enabled := False; F.ModalResult := mrOk; end;\n"
+                      "end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O); K := TSeSkinForm.Create(F);\n"
+                      "  T := TTimer.Create(F); T.Interval := 10; T.OnTimer := @Tick; T.Enabled := True;\n"
+                      "  R := F.ShowModal;\n"
+                      "  WriteLn(R, ' ', N, ' ', F.Visible);\n"
+                      "  O.Free;\n"
+                      "end.")
+        << QByteArray("1 4 FALSE\n");
+    for (const char *dialog : {"TColorDialog.Create(O)", "TFontDialog.Create(O)", "TOpenDialog.Create"})
+        QTest::addRow("a %s whose window its timer frees during Execute", QByteArray(dialog).split('.').first().constData())
+            << QStringLiteral("var A: TApplication; O, F: TForm; D: %2; T: TTimer;\n"
+                              "procedure Tick(Sender: TObject); begin T.Enabled := False; F.Free; end;\n"
+                              "begin\n"
+                              "  A := TApplication.Create(nil); O := TForm.Create(nil); F := TForm.Create(O); F.Show; F.SetFocus;\n"
+                              "  A.ProcessMessages; D := %1;\n"
+                              "  T := TTimer.Create(O); T.Interval := 50; T.OnTimer := @Tick; T.Enabled := True;\n"
+                              "  WriteLn(D.Execute);\n"
+                              "  try F.Caption := 'x'; WriteLn('alive'); except WriteLn('freed'); end;\n"
+                              "  O.Free;\n"
+                              "end.")
+                   .arg(QLatin1String(dialog), QLatin1String(QByteArray(dialog).split('.').first()))
+                   .toUtf8()
+            << QByteArray("FALSE\nfreed\n");
 }
 
 // However a modal form is done with while its ShowModal runs (freed from its timer, a button on
@@ -1451,6 +1501,68 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  WriteLn(B.Canvas.TextWidth('tt') > 0); B.Free;\n"
                       "end.")
         << shown.arg(80000000).repeated(2) + QStringLiteral("TRUE\n");
+    // Variant arrays in variant arrays, by every road that puts one into another, and skin menu
+    // items are chains too; a string builder or a list refused at the size bound changes nothing.
+    QTest::newRow("variant arrays a million deep")
+        << QByteArray("var V, W: Variant; A: array of Variant; I: Integer;\n"
+                      "begin\n"
+                      "  V := VarArrayOf([1]);\n"
+                      "  try for I := 1 to 1000000 do V := VarArrayOf([V, I]); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(I);\n"
+                      "  W := VarArrayCreate([0, 0], varVariant);\n"
+                      "  try for I := 1 to 1000000 do begin W[0] := W; end; except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(I);\n"
+                      "  SetLength(A, 1); W := 0;\n"
+                      "  try for I := 1 to 1000000 do begin A[0] := W; W := A; end; except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(I);\n"
+                      "  V := 0; W := 0; SetLength(A, 0); WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("变体数组嵌套不能超过 1000 层\n1000\n变体数组嵌套不能超过 1000 层\n1000\n"
+                          "变体数组嵌套不能超过 1000 层\n1001\nfreed\n");
+    QTest::newRow("skin menu items three hundred thousand deep")
+        << QByteArray("var F: TForm; M, N: TSeSkinItem; I: Integer;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); M := TSeSkinItem.Create(F);\n"
+                      "  try for I := 1 to 300000 do begin N := TSeSkinItem.Create(F); M.Add(N); M := N; end;\n"
+                      "  except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(I, ' ', M.FindItem(-1, fkCommand) = nil);\n"
+                      "  F.Free; WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("菜单嵌套不能超过 1000 层：TSeSkinItem\n1000 TRUE\nfreed\n");
+    QTest::newRow("three hundred thousand components given one owner")
+        << QByteArray("var O, C: TComponent; I: Integer;\n"
+                      "begin\n"
+                      "  O := TComponent.Create(nil);\n"
+                      "  for I := 1 to 300000 do begin C := TComponent.Create(O); if I mod 3 = 0 then C.Free; end;\n"
+                      "  WriteLn(O.ComponentCount);\n"
+                      "  O.Free; WriteLn('freed');\n"
+                      "end.")
+        << QStringLiteral("200000\nfreed\n");
+    QTest::newRow("Insert past the bound")
+        << QByteArray("var S: String;\n"
+                      "begin\n"
+                      "  S := StringOfChar('a', 150000000);\n"
+                      "  try Insert(S, S, 1); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(Length(S), ' ', Copy(S, 149999999, 5));\n"
+                      "end.")
+        << QStringLiteral("字符串需要 300000000 字节，") + bound + QStringLiteral("\n150000000 aa\n");
+    QTest::newRow("a data grid's title state at the last integer")
+        << QByteArray("var F: TForm; G: TQivDBGrid;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); G := TQivDBGrid.Create(F); G.Parent := F;\n"
+                      "  try G.TitlesState[2147483647] := True; except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(G.TitlesState[2147483647]); F.Free;\n"
+                      "end.")
+        << QStringLiteral("标题状态需要 2147483648 字节，") + bound + QStringLiteral("\nFalse\n");
+    QTest::newRow("a list view's Count two thousand million")
+        << QByteArray("var F: TForm; L: TListView; Items: TListItems;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); L := TListView.Create(F); L.Parent := F; Items := TListItems.Create(L);\n"
+                      "  try Items.Count := 2000000000; except WriteLn(ExceptionParam); end;\n"
+                      "  Items.Count := 3; Items.Item[2].Caption := 'c';\n"
+                      "  WriteLn(Items.Count); F.Free;\n"
+                      "end.")
+        << QStringLiteral("表格需要 256000000000 字节，") + bound + QStringLiteral("\n3\n");
 }
 
 // A chain built deeper than the one depth bound (owners, parameters, menus, tree nodes,
@@ -1694,6 +1806,80 @@ void tst_QivScript::handlersCannotRestructureWhatTheirOperationHolds_data()
                         QLatin1String(eh ? "State: TGridDrawState" : "Highlight: Boolean"))
                    .toUtf8()
             << QStringLiteral("Close|OnGetCellParams") << QStringLiteral("open 1 2");
+    }
+    // Sorting with a comparison that is no order, or fails: the sort stays within the nodes (forty
+    // of them, 60 to 99, whose texts add up to 3180) and a failure leaves them as they were.
+    for (const bool custom : {false, true}) {
+        const QByteArray comparison = custom ? "function C(A, B, Data: Integer): Integer;\nbegin\n  Calls := Calls + 1;\n  %1\nend;\n"
+                                             : "procedure H(Sender: TObject; Node1, Node2: TTreeNode; Data: Integer; var Compare: Integer);\n"
+                                               "begin\n  Calls := Calls + 1;\n  %1\nend;\n";
+        const QByteArray program = "var F: TForm; T: TTreeView; I, Calls, Sum: Integer;\n" + comparison
+            + "begin\n"
+              "  F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F;\n"
+              "  for I := 1 to 40 do T.Items.Add(nil, IntToStr(100 - I));\n"
+            + (custom ? "  try T.CustomSort(@C, 0); WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n"
+                      : "  T.OnCompare := @H;\n"
+                        "  try T.AlphaSort; WriteLn('after'); except WriteLn('stopped: ', ExceptionParam); end;\n")
+            + "  for I := 0 to T.Items.Count - 1 do Sum := Sum + StrToInt(T.Items.Item[I].Text);\n"
+              "  WriteLn('nodes ', T.Items.Count, ' ', Sum%2);\n"
+              "  F.Free;\n"
+              "end.";
+        const QByteArray result = custom ? "Result" : "Compare";
+        const char *how = custom ? "CustomSort" : "AlphaSort";
+        QTest::addRow("tree %s whose comparison answers 1 once and then -1", how)
+            << QByteArray(program).replace("%1", "if Calls = 1 then " + result + " := 1 else " + result + " := -1;").replace("%2", "")
+            << QString() << QStringLiteral("after\nnodes 40 3180");
+        if (custom)
+            continue;
+        QTest::addRow("tree %s whose comparison fails at its fiftieth call", how)
+            << QByteArray(program)
+                   .replace("%1", "if Calls = 50 then raise Exception.Create('处理程序出错');\n  " + result
+                                      + " := StrToInt(" + (custom ? "T.Items.Item[A].Text) - StrToInt(T.Items.Item[B].Text);"
+                                                                  : "Node1.Text) - StrToInt(Node2.Text);"))
+                   .replace("%2", ", ' ', T.Items.Item[0].Text")
+            << QStringLiteral("处理程序出错") << QStringLiteral("nodes 40 3180 99");
+    }
+    // A copy to the clipboard hands each row to the script's transfer procedure; a paste hands each
+    // value to OnPaste; a control shows a changed value through the field's OnGetText. Each may free
+    // the dataset, but not close it under the walk, the record or the field.
+    const QByteArray gridProgram =
+        "var A: TApplication; F: TForm; D: TClientDataSet; S: TDataSource; G: TQivDBGrid; E: TDBEdit; Done: Boolean;\n"
+        "procedure Transfer(var CellsCount: Integer; var StopFlag: Boolean);\nbegin\n  if Done then Exit;\n  Done := True;\n  %1\nend;\n"
+        "procedure Pasted(Sender: TObject; Field: TField; var Value: String);\nbegin\n  if Done then Exit;\n  Done := True;\n  %1\nend;\n"
+        "procedure GetText(Sender: TField; var Text: String; DisplayText: Boolean);\nbegin\n  Text := IntToStr(Sender.AsInteger);\n"
+        "  if Done or (Sender.AsInteger <> 9) then Exit;\n  Done := True;\n  %1\nend;\n"
+        "procedure Changed(Sender: TObject; Field: TField);\nbegin\n  if Field <> nil then WriteLn('told ', Field.FieldName);\nend;\n"
+        "begin\n"
+        "  A := TApplication.Create(nil); F := TForm.Create(nil);\n"
+        "  D := TClientDataSet.Create(F); D.FieldDefs.Add('n', ftInteger, 0, False); D.FieldDefs.Add('m', ftInteger, 0, False);\n"
+        "  D.CreateDataSet; D.AppendRecord([1, 1]); D.AppendRecord([2, 2]); D.AppendRecord([3, 3]); D.First;\n"
+        "  S := TDataSource.Create(F); S.DataSet := D; G := TQivDBGrid.Create(F); G.Parent := F; G.DataSource := S;\n"
+        "  try\n    %2\n    WriteLn('after');\n  except\n    WriteLn('stopped: ', ExceptionParam);\n  end;\n"
+        "  try\n    if D.Active then WriteLn('open ', Ord(D.State), ' ', D.RecordCount) else WriteLn('closed');\n"
+        "  except\n    WriteLn('freed');\n  end;\n"
+        "  F.Free;\nend.";
+    const struct {
+        const char *name;
+        const char *trigger;
+    } gridRoads[] = {
+        {"CopyToClipboard whose transfer procedure", "G.CopyToClipboard(False, False, @Transfer);"},
+        {"PasteFromClipboard whose OnPaste",
+         "Done := True; G.CopyToClipboard(False, False, nil); Done := False;\n"
+         "    G.OnPaste := @Pasted; G.PasteFromClipboard;"},
+        {"a field change whose control's OnGetText",
+         "E := TDBEdit.Create(F); E.Parent := F; E.DataSource := S; E.DataField := 'n';\n"
+         "    D.FieldByName('n').OnGetText := @GetText; S.OnDataChange := @Changed; D.Edit; D.FieldByName('n').AsInteger := 9;"},
+    };
+    for (const auto &road : gridRoads) {
+        const bool field = QByteArray(road.name).startsWith("a field");
+        const QByteArray script = QByteArray(gridProgram).replace("%2", road.trigger);
+        QTest::addRow("%s frees the dataset", road.name)
+            << QByteArray(script).replace("%1", "D.Free;") << QString() << QStringLiteral("after\nfreed");
+        QTest::addRow("%s closes the dataset", road.name)
+            << QByteArray(script).replace("%1", "D.Close;")
+            << (field ? QStringLiteral("Close|OnDataChange") : QByteArray(road.name).startsWith("Copy")
+                    ? QStringLiteral("Close|CopyToClipboard 的传送过程") : QStringLiteral("Close|OnPaste"))
+            << (field ? QStringLiteral("open 2 3") : QStringLiteral("open 1 3"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/skin/TSeSkinForm.h"
 
+#include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/TCanvas.h"
 #include "platform/widgets/vcl/TMenus.h"
 #include "platform/ui/Guarded.h"
@@ -179,7 +180,7 @@ void TSeSkinForm::UnHookForm()
     if (!form)
         return;
     form->setWindowOpacity(1.0);
-    form->setWindowFlags(form->windowFlags() & ~(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint));
+    qiv::controls::setControlFlags(form, form->windowFlags() & ~(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint));
 }
 
 void TSeSkinForm::apply()
@@ -190,9 +191,12 @@ void TSeSkinForm::apply()
     form->setWindowOpacity(m_blend ? m_blendValue / 255.0 : 1.0);
     if (!form->isWindow())
         return;
+    // The window keeps its kind, a tool window's border aside.
+    const Qt::WindowType kind = form->windowType() == Qt::Tool ? Qt::Window : form->windowType();
     Qt::WindowFlags flags = form->windowFlags() & ~(Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                                      | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint
-                                                     | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::Tool);
+                                                     | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowType_Mask);
+    flags |= kind;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (m_borderIcons & (1 << kbiSystemMenu))
         flags |= Qt::WindowSystemMenuHint;
@@ -207,13 +211,8 @@ void TSeSkinForm::apply()
     if (m_borderStyle == kbsNone)
         flags |= Qt::FramelessWindowHint;
     if (m_borderStyle == kbsToolWindow || m_borderStyle == kbsSizeToolWin)
-        flags |= Qt::Tool;
-    const bool wasVisible = form->isVisible();
-    if (flags != form->windowFlags()) {
-        form->setWindowFlags(flags);
-        if (wasVisible)
-            form->show();
-    }
+        flags = (flags & ~Qt::WindowType_Mask) | Qt::Tool;
+    qiv::controls::setControlFlags(form, flags);
     const bool fixed = !m_canResize || m_borderStyle == kbsSingle || m_borderStyle == kbsDialog || m_borderStyle == kbsToolWindow;
     if (fixed) {
         form->setFixedSize(form->size());

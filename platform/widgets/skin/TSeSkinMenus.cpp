@@ -104,9 +104,13 @@ void TKsCustomItem::checkInsertable(const TKsCustomItem *item) const
 {
     if (!item)
         throw EMenuError(QStringLiteral("Menu item is nil"));
-    for (const TKsCustomItem *up = this; up; up = up->m_parent)
-        if (up == item)
-            throw EMenuError(QStringLiteral("Menu inserted twice"));
+    // Finding an item and freeing one walk the chain below it on the native stack.
+    const auto up = [](const TKsCustomItem *i) { return i->m_parent.data(); };
+    const auto below = [](const TKsCustomItem *i, const auto &add) {
+        for (const TKsCustomItem *sub : i->m_items)
+            add(sub);
+    };
+    qiv::controls::refuseMenuJoin(item, item->m_caption, qiv::text::chainJoin(item, this, up, below));
 }
 
 void TKsCustomItem::Add(TKsCustomItem *AItem) { Insert(Count(), AItem); }

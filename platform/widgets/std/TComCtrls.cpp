@@ -2,6 +2,7 @@
 
 #include "platform/widgets/vcl/ControlAlign.h"
 #include "platform/widgets/vcl/ControlParent.h"
+#include "platform/widgets/vcl/EInvalidOperation.h"
 
 #include "platform/widgets/std/EditorItem.h"
 #include "platform/widgets/std/ImageListViews.h"
@@ -271,21 +272,17 @@ void TTreeView::tellDeletion(QTreeWidgetItem *item)
 void TTreeView::sortNodes(QTreeWidgetItem *parent, bool recurse, const std::function<int(QTreeWidgetItem *, QTreeWidgetItem *)> &compare)
 {
     TTreeNodes *nodes = TTreeNodes::of(this);
-    nodes->sortChildren(parent, [&](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+    // A handler that fails ends the sort with its error, every node where it was.
+    nodes->sortChildren(parent, recurse, [&](QTreeWidgetItem *a, QTreeWidgetItem *b) {
         if (compare)
             return compare(a, b) < 0;
         if (!OnCompare)
             return a->text(0).compare(b->text(0), Qt::CaseInsensitive) < 0;
         int result = 0;
         const qiv::text::ObjectHold::Handling handling(this, "OnCompare");
-        qiv::ui::guarded(this, [&] { OnCompare(this, nodes->nodeOf(a), nodes->nodeOf(b), 0, result); });
+        OnCompare(this, nodes->nodeOf(a), nodes->nodeOf(b), 0, result);
         return result < 0;
     });
-    if (recurse) {
-        QTreeWidgetItem *root = parent ? parent : invisibleRootItem();
-        for (int i = 0; i < root->childCount(); ++i)
-            sortNodes(root->child(i), true, compare);
-    }
 }
 
 // TToolBar
@@ -574,11 +571,23 @@ void TTabSheet::SetPageControl(TPageControl *value)
     if (value == m_pageControl)
         return;
     qiv::controls::refuseParentLoop(this, value);
-    if (m_pageControl)
-        m_pageControl->removePage(this);
-    m_pageControl = value;
-    if (value)
-        value->insertPage(this, value->PageCount());
+    // The sheet moves between page controls as any control moves: after a paint that asks for it.
+    qiv::controls::changeControl(this, [to = QPointer<TPageControl>(value), toNone = value == nullptr](QWidget *w) {
+        auto *sheet = static_cast<TTabSheet *>(w);
+        if ((!to && !toNone) || to == sheet->m_pageControl)
+            return;
+        // Moves asked for in the same paint may have made it a loop meanwhile; it is then not made.
+        try {
+            qiv::controls::refuseParentLoop(sheet, to);
+        } catch (const EInvalidOperation &) {
+            return;
+        }
+        if (sheet->m_pageControl)
+            sheet->m_pageControl->removePage(sheet);
+        sheet->m_pageControl = to;
+        if (to)
+            to->insertPage(sheet, to->PageCount());
+    });
 }
 int TTabSheet::PageIndex() const { return m_pageControl ? m_pageControl->pageIndexOf(this) : -1; }
 void TTabSheet::SetPageIndex(int value)
@@ -660,7 +669,7 @@ void TPageControl::removePage(TTabSheet *sheet)
     const int i = indexOf(sheet);
     if (i >= 0)
         removeTab(i);
-    sheet->setParent(nullptr);
+    qiv::controls::setParentControl(sheet, nullptr);
 }
 void TPageControl::sheetChanged(TTabSheet *sheet)
 {

@@ -165,6 +165,8 @@ public:
     // regardless of case; with recurse their children too. The expanded nodes and the selection
     // stay.
     // A given comparison (negative, zero or positive, as OnCompare's) takes OnCompare's place.
+    // Whatever the comparison answers the sort stays within the nodes; one that raises ends it
+    // with every node where it was.
     void sortNodes(QTreeWidgetItem *parent, bool recurse,
                    const std::function<int(QTreeWidgetItem *, QTreeWidgetItem *)> &compare = {});
     // Runs OnDeletion for an item about to be freed (its children first).

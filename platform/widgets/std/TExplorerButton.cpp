@@ -1,6 +1,7 @@
 #include "platform/widgets/std/TExplorerButton.h"
 
 #include "platform/widgets/std/ButtonGroup.h"
+#include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TMenus.h"
 #include "platform/widgets/vcl/VclColor.h"
@@ -238,14 +239,8 @@ void TExplorerPopup::SetUndocked(bool value)
     if (value == m_undocked || (value && !m_undockable) || (!value && !m_redockable))
         return;
     m_undocked = value;
-    const bool wasOpen = isVisible();
-    // Changing the window kind hides the panel for a moment: that is no closing.
-    m_open = false;
-    setWindowFlags(value ? Qt::Tool : Qt::Popup);
-    if (wasOpen) {
-        show();
-        m_open = true;
-    }
+    // An open panel stays open as it changes its window kind.
+    qiv::controls::setControlFlags(this, value ? Qt::Tool : Qt::Popup);
     if (value)
         fire(OnUndock);
 }
@@ -253,10 +248,10 @@ void TExplorerPopup::SetUndocked(bool value)
 void TExplorerPopup::Open(QWidget *btn)
 {
     const QPoint at = btn ? btn->mapToGlobal(QPoint(0, btn->height())) : QCursor::pos();
-    setWindowFlags(m_undocked ? Qt::Tool : Qt::Popup);
+    qiv::controls::setControlFlags(this, m_undocked ? Qt::Tool : Qt::Popup);
     move(at);
     m_open = true;
-    show();
+    qiv::controls::setControlVisible(this, true);
     fire(OnOpen);
 }
 

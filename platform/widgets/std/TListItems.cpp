@@ -215,8 +215,15 @@ void TListItems::SetCount(int value)
 {
     while (Count() > std::max(0, value))
         Delete(Count() - 1);
-    while (Count() < value)
-        Add();
+    if (Count() >= value)
+        return;
+    qiv::text::ObjectHold::refuseRestructure(m_view, "Count");
+    qiv::text::checkTableSize(value, std::max(1, m_view->columnCount()));
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(value - Count());
+    while (Count() + rows.size() < value)
+        rows << newRow();
+    m_view->insertTopLevelItems(Count(), rows);
 }
 TListItem *TListItems::Item(int index)
 {
@@ -236,12 +243,17 @@ TListItem *TListItems::Insert(int index)
     qiv::text::ObjectHold::refuseRestructure(m_view, "Insert");
     if (index < 0 || index > Count())
         outOfBounds(index);
+    QTreeWidgetItem *row = newRow();
+    m_view->insertTopLevelItem(index, row);
+    return itemOf(row);
+}
+QTreeWidgetItem *TListItems::newRow() const
+{
     auto *row = new QTreeWidgetItem;
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     if (auto *list = qobject_cast<TListView *>(m_view); list && list->Checkboxes())
         row->setCheckState(0, Qt::Unchecked);
-    m_view->insertTopLevelItem(index, row);
-    return itemOf(row);
+    return row;
 }
 void TListItems::Assign(TListItems *source)
 {

@@ -88,7 +88,8 @@ public:
     QTreeWidget *view() const { return m_view; }
 
     int Count() const;
-    // Fewer rows drop the last ones; more add empty ones.
+    // Fewer rows drop the last ones; more add empty ones in one step, refused past the size bound
+    // of a table before any is made.
     void SetCount(int value);
     TListItem *Item(int index);
     void SetItem(TListItem *value, int index);
@@ -106,6 +107,9 @@ public:
     void forget(QTreeWidgetItem *row);
 
 private:
+    // An empty row as the view's settings make it, not yet in the view.
+    QTreeWidgetItem *newRow() const;
+
     QTreeWidget *m_view;
     QHash<QTreeWidgetItem *, TListItem *> m_items;
     int m_updates = 0;

@@ -6,6 +6,7 @@
 #include "platform/text/BuildSize.h"
 #include "platform/text/ChainDepth.h"
 #include "platform/text/ObjectHold.h"
+#include "platform/text/StableSort.h"
 
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QKeyEvent>
@@ -518,17 +519,26 @@ void TTreeNodes::Delete(TTreeNode *node)
 }
 TTreeNode *TTreeNodes::GetFirstNode() { return nodeOf(m_tree->topLevelItem(0)); }
 
-void TTreeNodes::sortChildren(QTreeWidgetItem *parent, const std::function<bool(QTreeWidgetItem *, QTreeWidgetItem *)> &less)
+void TTreeNodes::sortChildren(QTreeWidgetItem *parent, bool recurse,
+                              const std::function<bool(QTreeWidgetItem *, QTreeWidgetItem *)> &less)
 {
     qiv::text::ObjectHold::refuseRestructure(m_tree, "AlphaSort");
-    QTreeWidgetItem *root = parent ? parent : m_tree->invisibleRootItem();
-    QList<QTreeWidgetItem *> children;
-    for (int i = 0; i < root->childCount(); ++i)
-        children << root->child(i);
-    QList<QTreeWidgetItem *> sorted = children;
-    // Nothing moves before every comparison is made: a comparison that raises leaves the order.
-    std::stable_sort(sorted.begin(), sorted.end(), less);
-    if (sorted == children)
+    // Every group's order is found before any node moves: a comparison that raises leaves the
+    // tree as it was.
+    QList<std::pair<QTreeWidgetItem *, QList<QTreeWidgetItem *>>> orders;
+    QList<QTreeWidgetItem *> groups{parent ? parent : m_tree->invisibleRootItem()};
+    while (!groups.isEmpty()) {
+        QTreeWidgetItem *root = groups.takeLast();
+        QList<QTreeWidgetItem *> children;
+        for (int i = 0; i < root->childCount(); ++i)
+            children << root->child(i);
+        QList<QTreeWidgetItem *> sorted = qiv::text::stableSorted(children, less);
+        if (sorted != children)
+            orders.append({root, std::move(sorted)});
+        if (recurse)
+            groups << children;
+    }
+    if (orders.isEmpty())
         return;
     // Taking the rows out forgets which were open and which was selected; both come back.
     QList<QTreeWidgetItem *> open;
@@ -537,8 +547,10 @@ void TTreeNodes::sortChildren(QTreeWidgetItem *parent, const std::function<bool(
             open << item;
     QTreeWidgetItem *current = m_tree->currentItem();
     const QSignalBlocker quiet(m_tree);
-    root->takeChildren();
-    root->addChildren(sorted);
+    for (const auto &[root, sorted] : std::as_const(orders)) {
+        root->takeChildren();
+        root->addChildren(sorted);
+    }
     for (QTreeWidgetItem *item : open)
         item->setExpanded(true);
     if (current)

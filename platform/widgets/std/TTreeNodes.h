@@ -153,9 +153,11 @@ public:
 
     // The items of the tree in depth-first order.
     QList<QTreeWidgetItem *> allItems() const;
-    // Puts the children of parent (the top level for nil) in the order less gives, stable; the
-    // open nodes and the selection stay.
-    void sortChildren(QTreeWidgetItem *parent, const std::function<bool(QTreeWidgetItem *, QTreeWidgetItem *)> &less);
+    // Puts the children of parent (the top level for nil), with recurse those of every node below
+    // too, in the order less gives, stable whatever less answers; the open nodes and the selection
+    // stay. A less that raises leaves every node where it was.
+    void sortChildren(QTreeWidgetItem *parent, bool recurse,
+                      const std::function<bool(QTreeWidgetItem *, QTreeWidgetItem *)> &less);
     // Forgets the nodes of an item and its descendants before the item is freed.
     void forget(QTreeWidgetItem *item);
 

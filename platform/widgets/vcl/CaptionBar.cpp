@@ -1,6 +1,7 @@
 #include "platform/widgets/vcl/CaptionBar.h"
 
 #include "platform/ui/DialogMessageService.h"
+#include "platform/widgets/vcl/ControlParent.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QAction>
@@ -146,12 +147,7 @@ CaptionBar *CaptionBar::install(QWidget *window, Control controls)
     flags &= ~(Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
     flags |= Qt::FramelessWindowHint;
-    if (window->isVisible() && window->windowHandle()) {
-        window->overrideWindowFlags(flags);
-        window->windowHandle()->setFlags(flags);
-    } else {
-        window->setWindowFlags(flags);
-    }
+    setControlFlags(window, flags);
 
     if (!fixed) {
         bar->m_grip = new CaptionGrip(window);

@@ -7,8 +7,10 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,20 +32,13 @@ void refuseTooDeep(const QWidget *child, const QWidget *parent)
         throw EInvalidOperation(QStringLiteral("控件嵌套不能超过 %1 层：%2").arg(text::kMaxChainDepth).arg(vcl::componentLabel(child)));
 }
 
-// Paints running handlers, and the moves asked for while they run.
+// Paints running handlers, and the changes asked for while they run, in order.
 int g_paints = 0;
 
-struct PendingMove {
-    QPointer<QWidget> child;
-    QPointer<QWidget> parent;
-    bool toWindow = false; // the control becomes a window of its own
-    std::optional<Qt::WindowFlags> flags;
-};
-
-std::vector<PendingMove> &pendingMoves()
+std::vector<std::function<void()>> &pendingChanges()
 {
-    static std::vector<PendingMove> moves;
-    return moves;
+    static std::vector<std::function<void()>> changes;
+    return changes;
 }
 
 void moveNow(QWidget *child, QWidget *parent, std::optional<Qt::WindowFlags> flags)
@@ -56,30 +51,36 @@ void moveNow(QWidget *child, QWidget *parent, std::optional<Qt::WindowFlags> fla
         child->setParent(parent);
 }
 
-// Checked as it was asked for, the move runs once no paint is on: what it would move still there.
-// Moves asked for in the same paint may have made it a loop meanwhile; it is then not made.
-void runPendingMoves()
+void flagsNow(QWidget *control, Qt::WindowFlags flags)
+{
+    if (flags == control->windowFlags())
+        return;
+    // A shown window of the same kind takes its new flags in place: setWindowFlags would hide it,
+    // and hiding a modal form ends its ShowModal. Another kind of window is made anew, shown again.
+    const bool shown = control->isWindow() && control->isVisible();
+    const bool sameKind = (flags & Qt::WindowType_Mask) == (control->windowFlags() & Qt::WindowType_Mask);
+    if (QWindow *window = control->windowHandle(); window && shown && sameKind) {
+        control->overrideWindowFlags(flags);
+        window->setFlags(flags);
+        return;
+    }
+    control->setWindowFlags(flags);
+    if (shown)
+        control->show();
+}
+
+void runPendingChanges()
 {
     if (g_paints > 0)
         return;
-    std::vector<PendingMove> moves;
-    moves.swap(pendingMoves());
-    for (const PendingMove &m : moves) {
-        if (!m.child || (!m.parent && !m.toWindow))
-            continue;
-        // Shown where it was, it shows where it goes (Qt hides a control it moves), as its asker
-        // would have shown it after an immediate move.
-        const bool shown = !m.child->isHidden() && !m.toWindow;
-        try {
-            moveNow(m.child, m.parent, m.flags);
-        } catch (const EInvalidOperation &) {
-            continue;
-        }
-        if (shown)
-            m.child->show();
-    }
+    std::vector<std::function<void()>> changes;
+    changes.swap(pendingChanges());
+    for (const std::function<void()> &change : changes)
+        change();
 }
 
+// Checked as it was asked for, the move runs once no paint is on. Moves asked for in the same
+// paint may have made it a loop meanwhile; it is then not made.
 void moveControl(QWidget *child, QWidget *parent, std::optional<Qt::WindowFlags> flags)
 {
     if (g_paints == 0) {
@@ -88,7 +89,21 @@ void moveControl(QWidget *child, QWidget *parent, std::optional<Qt::WindowFlags>
     }
     refuseParentLoop(child, parent);
     refuseTooDeep(child, parent);
-    pendingMoves().push_back({child, parent, parent == nullptr, flags});
+    const bool toWindow = parent == nullptr;
+    changeControl(child, [to = QPointer<QWidget>(parent), toWindow, flags](QWidget *moved) {
+        if (!to && !toWindow)
+            return;
+        // Shown where it was, it shows where it goes (Qt hides a control it moves), as its asker
+        // would have shown it after an immediate move.
+        const bool shown = !moved->isHidden() && !toWindow;
+        try {
+            moveNow(moved, to, flags);
+        } catch (const EInvalidOperation &) {
+            return;
+        }
+        if (shown)
+            moved->show();
+    });
 }
 
 } // namespace
@@ -104,6 +119,28 @@ void setParentControl(QWidget *child, QWidget *parent, Qt::WindowFlags flags) { 
 
 void setParentControl(QWidget *child, QWidget *parent) { moveControl(child, parent, std::nullopt); }
 
+void changeControl(QWidget *control, std::function<void(QWidget *)> now)
+{
+    if (g_paints == 0) {
+        now(control);
+        return;
+    }
+    pendingChanges().push_back([target = QPointer<QWidget>(control), now = std::move(now)] {
+        if (target)
+            now(target);
+    });
+}
+
+void setControlFlags(QWidget *control, Qt::WindowFlags flags)
+{
+    changeControl(control, [flags](QWidget *target) { flagsNow(target, flags); });
+}
+
+void setControlVisible(QWidget *control, bool visible)
+{
+    changeControl(control, [visible](QWidget *target) { target->setVisible(visible); });
+}
+
 void setParentObject(QObject *child, QObject *parent)
 {
     refuseParentLoop(child, parent);
@@ -114,8 +151,8 @@ void paintBegins() { ++g_paints; }
 
 void paintEnds()
 {
-    if (--g_paints == 0 && !pendingMoves().empty())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), runPendingMoves, Qt::QueuedConnection);
+    if (--g_paints == 0 && !pendingChanges().empty())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), runPendingChanges, Qt::QueuedConnection);
 }
 
 } // namespace qiv::controls

@@ -1,5 +1,6 @@
 #include "platform/widgets/vcl/FormWindow.h"
 
+#include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/TMenus.h"
 
 #include <QtCore/QEvent>
@@ -165,16 +166,7 @@ void FormWindow::applyFlags(QWidget *form)
         flags |= Qt::MSWindowsFixedSizeDialogHint;
     if (formStyle(form) == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
-    if (flags == form->windowFlags())
-        return;
-    // A shown window takes its new flags in place: setWindowFlags would hide it, and hiding a
-    // modal form ends its ShowModal.
-    if (QWindow *window = form->windowHandle(); window && form->isVisible()) {
-        form->overrideWindowFlags(flags);
-        window->setFlags(flags);
-        return;
-    }
-    form->setWindowFlags(flags);
+    setControlFlags(form, flags);
 }
 
 TMainMenu *FormWindow::menu(const QWidget *form)

@@ -38,6 +38,28 @@ protected:
     }
 };
 
+// A dialog made on the heap over the owner window and freed as the scope ends, unless the window
+// took it along: a handler or a timer may free the window while the dialog runs, and a dialog on
+// the stack would then be freed twice.
+template <class D>
+class WindowDialog
+{
+public:
+    template <class... A>
+    explicit WindowDialog(A &&...args) : m_dialog(new D(std::forward<A>(args)...))
+    {
+    }
+    ~WindowDialog() { delete m_dialog.data(); }
+    WindowDialog(const WindowDialog &) = delete;
+    WindowDialog &operator=(const WindowDialog &) = delete;
+    D *operator->() const { return m_dialog.data(); }
+    D &operator*() const { return *m_dialog; }
+    D *get() const { return m_dialog.data(); }
+
+private:
+    QPointer<D> m_dialog;
+};
+
 // The files a dialog lists, each as OnIncludeItem decides.
 class IncludeItemFilter : public QSortFilterProxyModel
 {
@@ -126,45 +148,45 @@ QStringList TOpenDialog::nameFilters() const
 
 bool TOpenDialog::Execute()
 {
-    CheckedFileDialog dialog(ownerWindow(), m_title.isEmpty() ? defaultTitle() : m_title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(saving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    WindowDialog<CheckedFileDialog> dialog(ownerWindow(), m_title.isEmpty() ? defaultTitle() : m_title);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(saving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (saving())
-        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog->setFileMode(QFileDialog::AnyFile);
     else
-        dialog.setFileMode((m_options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(m_options & ofOverwritePrompt));
+        dialog->setFileMode((m_options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !(m_options & ofOverwritePrompt));
     const QStringList filters = nameFilters();
     if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-        dialog.selectNameFilter(filters.value(std::max(0, m_filterIndex - 1), filters.first()));
+        dialog->setNameFilters(filters);
+        dialog->selectNameFilter(filters.value(std::max(0, m_filterIndex - 1), filters.first()));
     }
     if (!m_defaultExt.isEmpty())
-        dialog.setDefaultSuffix(m_defaultExt);
+        dialog->setDefaultSuffix(m_defaultExt);
     const QFileInfo current(m_fileName);
     if (!m_initialDir.isEmpty())
-        dialog.setDirectory(m_initialDir);
+        dialog->setDirectory(m_initialDir);
     else if (!m_fileName.isEmpty() && current.dir().exists())
-        dialog.setDirectory(current.absolutePath());
+        dialog->setDirectory(current.absolutePath());
     if (!m_fileName.isEmpty())
-        dialog.selectFile(current.fileName());
-    dialog.setHistory(m_history);
+        dialog->selectFile(current.fileName());
+    dialog->setHistory(m_history);
     if (OnIncludeItem)
-        dialog.setProxyModel(new IncludeItemFilter(this, &dialog));
-    connect(&dialog, &QFileDialog::directoryEntered, this, [this] {
+        dialog->setProxyModel(new IncludeItemFilter(this, dialog.get()));
+    connect(dialog.get(), &QFileDialog::directoryEntered, this, [this] {
         if (OnFolderChange)
             OnFolderChange(this);
     });
-    connect(&dialog, &QFileDialog::currentChanged, this, [this] {
+    connect(dialog.get(), &QFileDialog::currentChanged, this, [this] {
         if (OnSelectionChange)
             OnSelectionChange(this);
     });
-    connect(&dialog, &QFileDialog::filterSelected, this, [this, filters](const QString &filter) {
+    connect(dialog.get(), &QFileDialog::filterSelected, this, [this, filters](const QString &filter) {
         m_filterIndex = int(filters.indexOf(filter)) + 1;
         if (OnTypeChange)
             OnTypeChange(this);
     });
-    dialog.canClose = [this](const QStringList &files) {
+    dialog->canClose = [this](const QStringList &files) {
         if (!OnCanClose)
             return true;
         const QStringList before = m_files;
@@ -176,12 +198,12 @@ bool TOpenDialog::Execute()
             m_files = before;
         return canClose;
     };
-    if (!run(dialog))
+    if (!run(*dialog) || !dialog.get())
         return false;
-    m_files = dialog.selectedFiles();
+    m_files = dialog->selectedFiles();
     m_fileName = m_files.value(0);
     if (!filters.isEmpty())
-        m_filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        m_filterIndex = int(filters.indexOf(dialog->selectedNameFilter())) + 1;
     return true;
 }
 
@@ -195,12 +217,12 @@ TOpenPictureDialog::TOpenPictureDialog(QObject *AOwner) : TOpenDialog(AOwner)
 
 bool TColorDialog::Execute()
 {
-    QColorDialog dialog(qiv::controls::colorFromTColor(m_color), ownerWindow());
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
-    dialog.setWindowTitle(QStringLiteral("颜色"));
-    if (!run(dialog))
+    WindowDialog<QColorDialog> dialog(qiv::controls::colorFromTColor(m_color), ownerWindow());
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    dialog->setWindowTitle(QStringLiteral("颜色"));
+    if (!run(*dialog) || !dialog.get())
         return false;
-    m_color = qiv::controls::tColorFromColor(dialog.selectedColor());
+    m_color = qiv::controls::tColorFromColor(dialog->selectedColor());
     return true;
 }
 
@@ -275,18 +297,18 @@ bool TFontDialog::Execute()
             face = style;
     if (!face.isEmpty())
         initial.setStyleName(face);
-    QFontDialog dialog(initial, ownerWindow());
-    dialog.setOption(QFontDialog::DontUseNativeDialog);
-    dialog.setWindowTitle(QStringLiteral("字体"));
-    QComboBox *colour = (m_options & fdEffects) ? addColorChoice(dialog, m_font->Color()) : nullptr;
+    WindowDialog<QFontDialog> dialog(initial, ownerWindow());
+    dialog->setOption(QFontDialog::DontUseNativeDialog);
+    dialog->setWindowTitle(QStringLiteral("字体"));
+    QComboBox *colour = (m_options & fdEffects) ? addColorChoice(*dialog, m_font->Color()) : nullptr;
     // The dialog may show the font otherwise than it is (a family this machine lacks, one without
     // a bold face): what the user leaves as it was shown stays as the font has it.
-    const QFont shown = dialog.currentFont();
-    if (!run(dialog))
+    const QFont shown = dialog->currentFont();
+    if (!run(*dialog) || !dialog.get())
         return false;
     if (colour)
         m_font->SetColor(colour->currentData().toInt());
-    const QFont chosen = dialog.selectedFont();
+    const QFont chosen = dialog->selectedFont();
     int size = chosen.pointSize() > 0 && chosen.pointSize() != shown.pointSize() ? chosen.pointSize() : m_font->Size();
     if (m_minFontSize > 0)
         size = std::max(size, m_minFontSize);

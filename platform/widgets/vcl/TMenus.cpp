@@ -81,6 +81,18 @@ QKeySequence keySequence(int shortCut)
     return QKeySequence(key | mods);
 }
 
+void refuseMenuJoin(const QObject *item, const QString &caption, qiv::text::ChainJoin join)
+{
+    switch (join) {
+    case qiv::text::ChainJoin::Loop: throw EMenuError(QStringLiteral("Menu inserted twice"));
+    case qiv::text::ChainJoin::TooDeep:
+        throw EMenuError(QStringLiteral("菜单嵌套不能超过 %1 层：%2")
+                             .arg(qiv::text::kMaxChainDepth)
+                             .arg(caption.isEmpty() ? qiv::vcl::componentLabel(item) : caption));
+    case qiv::text::ChainJoin::Fits: break;
+    }
+}
+
 } // namespace qiv::controls
 
 using qiv::controls::keySequence;
@@ -156,14 +168,7 @@ void TMenuItem::checkInsertable(const TMenuItem *item) const
         for (const TMenuItem *sub : i->m_items)
             add(sub);
     };
-    switch (qiv::text::chainJoin(item, this, up, below)) {
-    case qiv::text::ChainJoin::Loop: throw EMenuError(QStringLiteral("Menu inserted twice"));
-    case qiv::text::ChainJoin::TooDeep:
-        throw EMenuError(QStringLiteral("菜单嵌套不能超过 %1 层：%2")
-                             .arg(qiv::text::kMaxChainDepth)
-                             .arg(item->m_caption.isEmpty() ? qiv::vcl::componentLabel(item) : item->m_caption));
-    case qiv::text::ChainJoin::Fits: break;
-    }
+    qiv::controls::refuseMenuJoin(item, item->m_caption, qiv::text::chainJoin(item, this, up, below));
     // An item already in a menu (this one included) is taken out with Remove before it goes in
     // again; adding it a second time is refused by name, not as an index past the end.
     if (item->m_menu || item->m_parent)

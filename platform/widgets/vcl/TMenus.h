@@ -2,6 +2,7 @@
 
 #include "platform/widgets/vcl/TBasicAction.h"
 #include "platform/widgets/vcl/TImageList.h"
+#include "platform/text/ChainDepth.h"
 #include "platform/text/Exception.h"
 
 #include <QtCore/QList>
@@ -30,6 +31,9 @@ QString withoutAccelerator(const QString &caption);
 // A VCL shortcut (virtual key in the low byte, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt) as a Qt key
 // sequence; empty for a key that has none.
 QKeySequence keySequence(int shortCut);
+// Raises EMenuError for an item that would join a menu in a loop ("Menu inserted twice") or nest
+// it deeper than any chain (naming the item by its caption, else as a component).
+void refuseMenuJoin(const QObject *item, const QString &caption, qiv::text::ChainJoin join);
 } // namespace qiv::controls
 
 // One command of a menu, with the items of its submenu. A menu shows what its items hold when it
