@@ -435,6 +435,20 @@ std::vector<ScriptWriter::Writing::Reached> ScriptWriter::Writing::reach(const Q
     return found;
 }
 
+namespace {
+
+// A move that takes seconds (a chain of a thousand controls, a string of the bound's size): made
+// by the first few handler runs only, so that a handler an event runs again and again does not
+// take the input's whole time.
+std::optional<QByteArray> heavy(const std::optional<QByteArray> &move)
+{
+    if (!move)
+        return std::nullopt;
+    return "if Heavy > 0 then begin Heavy := Heavy - 1; " + *move + "; end";
+}
+
+} // namespace
+
 // A move that breaks what the code raising an event assumes.
 std::optional<QByteArray> ScriptWriter::Writing::hostile(const std::vector<ObjectVar> &extra)
 {
@@ -474,10 +488,10 @@ std::optional<QByteArray> ScriptWriter::Writing::hostile(const std::vector<Objec
         // Variant arrays nested about as deep as any chain may go, or far deeper.
         const int depths[] = {text::kMaxChainDepth - 1, text::kMaxChainDepth + 1, 100000};
         const int depth = depths[m_c.pick(std::size(depths))];
-        return "for I := 1 to " + QByteArray::number(depth) + " do Va := VarArrayOf([Va, I])";
+        return heavy("for I := 1 to " + QByteArray::number(depth) + " do Va := VarArrayOf([Va, I])");
     }
-    case 9: return chain();
-    case 10: return atBound();
+    case 9: return heavy(chain());
+    case 10: return heavy(atBound());
     default: return oneOf(kSizes, true);
     }
 }
@@ -791,7 +805,7 @@ ScriptWriter::Script ScriptWriter::Writing::run()
             m_main.push_back({guarded(*a), true});
     Script script;
     script.push_back({"var", false});
-    script.push_back({"  Budget, Flip, I, J: Integer;", false});
+    script.push_back({"  Budget, Heavy, Flip, I, J: Integer;", false});
     script.push_back({"  Va: Variant;", false});
     script.push_back({"  Str: string;", false});
     script.push_back({"  Blk: Pointer;", false});
@@ -804,7 +818,7 @@ ScriptWriter::Script ScriptWriter::Writing::run()
         script.push_back({"end;", false});
     }
     script.push_back({"begin", false});
-    script.push_back({"  Budget := 300; Flip := 1;", false});
+    script.push_back({"  Budget := 300; Heavy := 3; Flip := 1;", false});
     script.insert(script.end(), m_main.begin(), m_main.end());
     // What the script reached goes, then what the main block made, the last made first (freeing
     // one already freed with its owner is an error caught).

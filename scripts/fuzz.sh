@@ -24,6 +24,9 @@ limits=(-timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=257)
 # (its seed "nested-deep" is about 340 KB); a whole script, as the script tests hold them or as
 # choices for the script writer's longest.
 declare -A max_len=([fuzz_mail_data]=524288 [fuzz_script_run]=16384)
+# Slower inputs than the default: a script test's own script that paints a memo line at its bound runs
+# for tens of seconds under the sanitizers on a busy machine.
+declare -A timeout=([fuzz_script_run]=60)
 pids=()
 names=()
 for target in "$work"/bin/fuzz_*; do
@@ -31,6 +34,7 @@ for target in "$work"/bin/fuzz_*; do
   mkdir -p "$work/corpus/$name"
   extra=()
   [ -n "${max_len[$name]:-}" ] && extra=(-max_len="${max_len[$name]}")
+  [ -n "${timeout[$name]:-}" ] && extra+=(-timeout="${timeout[$name]}")
   "$target" "${limits[@]}" "${extra[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$work/findings/$name-" "$work/corpus/$name" >"$work/logs/$name.log" 2>&1 &
   pids+=($!)
