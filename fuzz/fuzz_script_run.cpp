@@ -13,6 +13,7 @@
 #include "fuzz/ScriptWriter.h"
 
 #include "app/Startup.h"
+#include "core/GlobalState.h"
 #include "platform/os/ServiceReplacement.h"
 #include "platform/pascal/ScriptRunner.h"
 #include "platform/pascal/TIFPSExec.h"
@@ -223,7 +224,16 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // The counting layer goes in once the writer has made its probes, which count for nothing.
     target->reach = std::make_unique<qiv::fuzz::ScriptReach>(*api.api, api.importer, target->writer->events());
     target->runner.setApi(api.api, target->reach->importer());
-    std::atexit([] { target->reach->report(stderr, qEnvironmentVariableIsSet("QIV_FUZZ_REACH_LIST")); });
+    // The program's state is made before the handler below is registered, so that it is destroyed
+    // after the handler has run.
+    (void)appPaths(), (void)appDatabases(), (void)appSettings(), (void)appLook(), (void)appUser(), (void)appRuntime();
+    (void)scriptShared();
+    std::atexit([] {
+        target->reach->report(stderr, qEnvironmentVariableIsSet("QIV_FUZZ_REACH_LIST"));
+        // What the program lets go of as it ends (the variables scripts share, with SetVar): a
+        // leak check at exit would take them for leaks otherwise.
+        FinalizeGlobalState();
+    });
     target->user = std::make_unique<User>();
     if (qEnvironmentVariableIsSet("QIV_FUZZ_SHOW_SCRIPT"))
         std::fprintf(stderr, "script writer ready\n");
