@@ -37,6 +37,10 @@ inline constexpr quint8 tolerantBit = 0x80;
 // Node-stream inputs: a mode byte, then the stream.
 enum class NodeStreamMode : quint8 { Tree, CellPart, Count };
 
+// Script-running inputs: a mode byte, then the choices the script writer writes a script from, or
+// a script's text as people write it (the script tests' own), run as it stands.
+enum class ScriptRunMode : quint8 { Choices, Text, Count };
+
 // Makes the application object (offscreen unless a platform is set) and installs answers for
 // every modal question: the answer of a box closed without a button. Call once, from
 // LLVMFuzzerInitialize.

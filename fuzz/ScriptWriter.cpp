@@ -1,6 +1,9 @@
 #include "fuzz/ScriptWriter.h"
 
 #include "platform/pascal/ScriptApi.h"
+#include "platform/text/BuildSize.h"
+#include "platform/text/ChainDepth.h"
+#include "scripting/rtl/MemoryBlocks.h"
 
 #include <QtCore/QSet>
 
@@ -29,6 +32,21 @@ const std::array<const char *, 24> kDeeds = {
     "FREE",  "CLOSE", "CLEAR",  "SHOWMODAL", "PROCESSMESSAGES", "TERMINATE", "DELETE",     "RELEASE",
     "HIDE",  "OPEN",  "REFRESH", "FIRST",    "NEXT",            "LAST",      "POST",       "CANCEL",
     "EDIT",  "APPEND", "SORT",  "ALPHASORT", "SHOW",            "POPUP",     "EXECUTE",    "CLICK"};
+
+// The members of the moves that break what an event's caller assumes: a container emptied, sorted
+// or moved under it, a window moved, hidden or restyled, a dataset closed or moved.
+const QSet<QByteArray> kContainerDeeds = {"CLEAR", "DELETE", "SORT", "ALPHASORT", "CUSTOMSORT", "MOVE", "EXCHANGE",
+                                          "MOVETO", "DELETESELECTED", "FREE", "BEGINUPDATE", "ENDUPDATE", "INSERT"};
+const QSet<QByteArray> kWindowMoves = {"PARENT",  "PAGECONTROL", "STAYONTOP", "BORDERSTYLE", "VISIBLE",    "WINDOWSTATE",
+                                       "FORMSTYLE", "ALIGN",      "ACTIVEPAGE", "UNDOCKED",   "ACTIVECONTROL"};
+const QSet<QByteArray> kDataSetMoves = {"CLOSE", "OPEN",   "FIRST", "NEXT",   "PRIOR", "LAST", "MOVEBY",
+                                        "DELETE", "INSERT", "APPEND", "EDIT", "POST",  "CANCEL", "REFRESH"};
+// Re-entering the event loop: a modal form, a dialog, a menu, the loop itself.
+const QSet<QByteArray> kReentries = {"SHOWMODAL", "EXECUTE", "POPUP", "PROCESSMESSAGES", "HANDLEMESSAGE"};
+// Properties that size what they hold: pictures, lists, grids.
+const QSet<QByteArray> kSizes = {"WIDTH", "HEIGHT", "COUNT", "CAPACITY", "ROWCOUNT", "COLCOUNT", "SIZE", "MAXLENGTH"};
+
+const QByteArray kRaise = "raise Exception.Create('事件处理中出错')";
 
 // The error a statement caught, as a line the fuzz target reads.
 const char kCatch[] = " except WriteLn('!', Ord(ExceptionType), '|', ExceptionParam); end;";
@@ -89,17 +107,32 @@ private:
         QByteArray name;
         const Type *type = nullptr;
         std::vector<ObjectVar> params; // its class-typed parameters, Sender first
+        const ClassDecl *sender = nullptr; // the class of the object whose event it is, if known
         std::vector<Line> body;
+    };
+    // A member reached from a live object: the expression of the object, the member.
+    struct Reached {
+        QByteArray on;
+        const MemberDecl *member = nullptr;
     };
 
     const ObjectVar &object(const std::vector<ObjectVar> &extra);
     QByteArray scratch(const Type *t);
-    QByteArray derived(const ClassDecl *cls);
+    QByteArray scratch(const QByteArray &typeName);
+    QByteArray derived(const ClassDecl *cls, bool fresh = false);
     std::optional<QByteArray> value(const Type *t, const std::vector<ObjectVar> &extra, int depth = 0);
     std::optional<QByteArray> arguments(const MemberDecl &m, const std::vector<ObjectVar> &extra);
     std::optional<QByteArray> target(const std::vector<ObjectVar> &extra, const ClassDecl *&cls);
+    std::optional<QByteArray> call(const QByteArray &on, const MemberDecl *m, const std::vector<ObjectVar> &extra);
+    std::optional<QByteArray> write(const QByteArray &on, const MemberDecl *p, const std::vector<ObjectVar> &extra);
     std::optional<QByteArray> action(const std::vector<ObjectVar> &extra);
-    std::optional<QByteArray> handlerFor(const Type *eventType);
+    std::vector<Reached> reach(const QSet<QByteArray> &keys, bool properties, const std::vector<ObjectVar> &extra);
+    std::optional<QByteArray> hostile(const std::vector<ObjectVar> &extra);
+    std::optional<QByteArray> answer();
+    std::optional<QByteArray> atBound();
+    std::optional<QByteArray> chain();
+    std::optional<QByteArray> handlerFor(const MemberDecl *event, const ClassDecl *sender);
+    void hook(const ObjectVar &v, const ClassInfo &info);
     void make(int index);
     void setUp(ObjectVar v, std::vector<Line> &out);
 
@@ -109,6 +142,7 @@ private:
     std::vector<QByteArray> m_declarations;
     QHash<QByteArray, QByteArray> m_scratch; // type name -> its variable
     std::vector<Handler> m_handlers;
+    const Handler *m_in = nullptr; // the handler whose body is being written
     std::vector<Line> m_main;
 };
 
@@ -119,24 +153,27 @@ const ObjectVar &ScriptWriter::Writing::object(const std::vector<ObjectVar> &ext
     return i < extra.size() ? extra[i] : m_objects[i - extra.size()];
 }
 
-QByteArray ScriptWriter::Writing::scratch(const Type *t)
+QByteArray ScriptWriter::Writing::scratch(const Type *t) { return scratch(t->name); }
+
+QByteArray ScriptWriter::Writing::scratch(const QByteArray &typeName)
 {
-    const QByteArray name = t->name;
-    auto it = m_scratch.find(name.toUpper());
+    auto it = m_scratch.find(typeName.toUpper());
     if (it != m_scratch.end())
         return *it;
     const QByteArray var = "S" + QByteArray::number(m_scratch.size());
-    m_declarations.push_back("  " + var + ": " + name + ";");
-    m_scratch.insert(name.toUpper(), var);
+    m_declarations.push_back("  " + var + ": " + typeName + ";");
+    m_scratch.insert(typeName.toUpper(), var);
     return var;
 }
 
-// A variable for an object a script reaches through another (its items, its dataset, a node).
-QByteArray ScriptWriter::Writing::derived(const ClassDecl *cls)
+// A variable for an object a script reaches through another (its items, its dataset, a node); a
+// fresh one keeps the object it is given while others of its class are reached.
+QByteArray ScriptWriter::Writing::derived(const ClassDecl *cls, bool fresh)
 {
-    for (const ObjectVar &v : m_objects)
-        if (!v.made && v.cls == cls)
-            return v.name;
+    if (!fresh)
+        for (const ObjectVar &v : m_objects)
+            if (!v.made && v.cls == cls)
+                return v.name;
     ObjectVar v{"D" + QByteArray::number(m_objects.size()), cls, false};
     m_declarations.push_back("  " + v.name + ": " + cls->name + ";");
     m_objects.push_back(v);
@@ -262,13 +299,14 @@ std::optional<QByteArray> ScriptWriter::Writing::target(const std::vector<Object
     cls = v.cls;
     if (!cls)
         return std::nullopt;
-    // The sender is a TObject: taken as the class of another live object, as handlers do.
+    // The sender is a TObject: taken as the class of the object whose event it is, or of another
+    // live object, as handlers do.
     if (&v == extra.data() && !extra.empty()) {
-        const ObjectVar &as = m_objects[m_c.pick(m_objects.size())];
-        if (!as.cls)
+        const ClassDecl *as = m_in && m_in->sender && m_c.chance(6) ? m_in->sender : m_objects[m_c.pick(m_objects.size())].cls;
+        if (!as)
             return std::nullopt;
-        expr = as.cls->name + "(" + v.name + ")";
-        cls = as.cls;
+        expr = as->name + "(" + v.name + ")";
+        cls = as;
     }
     for (int hops = 0; hops < 2 && m_c.chance(2); ++hops) {
         const ClassInfo *info = m_w.infoOf(cls);
@@ -283,8 +321,51 @@ std::optional<QByteArray> ScriptWriter::Writing::target(const std::vector<Object
     return expr;
 }
 
+std::optional<QByteArray> ScriptWriter::Writing::call(const QByteArray &on, const MemberDecl *m,
+                                                     const std::vector<ObjectVar> &extra)
+{
+    const auto args = arguments(*m, extra);
+    if (!args)
+        return std::nullopt;
+    const QByteArray callText = on + "." + m->key + *args;
+    if (m->sig && isClass(m->sig->result) && m_c.chance(4))
+        return derived(m->sig->result->cls) + " := " + callText;
+    return callText;
+}
+
+// A property written (or, when it cannot be, read) with an ordinary or boundary value.
+std::optional<QByteArray> ScriptWriter::Writing::write(const QByteArray &on, const MemberDecl *p,
+                                                      const std::vector<ObjectVar> &extra)
+{
+    QByteArray prop = on + "." + p->key;
+    if (!p->indexTypes.empty()) {
+        QByteArray index;
+        for (const Type *t : p->indexTypes) {
+            const auto i = value(t, extra);
+            if (!i)
+                return std::nullopt;
+            index += (index.isEmpty() ? "" : ", ") + *i;
+        }
+        prop += "[" + index + "]";
+    }
+    if (p->access != 1) {
+        const auto v = value(p->propType, extra);
+        if (!v)
+            return std::nullopt;
+        return prop + " := " + *v;
+    }
+    if (isClass(p->propType))
+        return derived(p->propType->cls) + " := " + prop;
+    if (!nameOf(p->propType))
+        return std::nullopt;
+    return scratch(p->propType) + " := " + prop;
+}
+
 std::optional<QByteArray> ScriptWriter::Writing::action(const std::vector<ObjectVar> &extra)
 {
+    // Handlers make the breaking moves on purpose, more often than the main block does.
+    if (m_c.chance(m_in ? 3 : 1))
+        return hostile(extra);
     const ClassDecl *cls = nullptr;
     const auto on = target(extra, cls);
     if (!on)
@@ -293,17 +374,8 @@ std::optional<QByteArray> ScriptWriter::Writing::action(const std::vector<Object
     if (!info)
         return std::nullopt;
     const size_t kind = m_c.pick(16);
-    const auto call = [&](const MemberDecl *m) -> std::optional<QByteArray> {
-        const auto args = arguments(*m, extra);
-        if (!args)
-            return std::nullopt;
-        const QByteArray callText = *on + "." + m->key + *args;
-        if (m->sig && isClass(m->sig->result) && m_c.chance(4))
-            return derived(m->sig->result->cls) + " := " + callText;
-        return callText;
-    };
     if (kind < 6 && !info->methods.empty())
-        return call(info->methods[m_c.pick(info->methods.size())]);
+        return call(*on, info->methods[m_c.pick(info->methods.size())], extra);
     if (kind == 12)
         return *on + ".Free";
     if (kind == 13 || kind == 15 || (kind < 6 && info->methods.empty())) {
@@ -313,7 +385,7 @@ std::optional<QByteArray> ScriptWriter::Writing::action(const std::vector<Object
                 deeds.push_back(m);
         if (deeds.empty())
             return *on + ".Free";
-        return call(deeds[m_c.pick(deeds.size())]);
+        return call(*on, deeds[m_c.pick(deeds.size())], extra);
     }
     if (kind == 14) {
         // Moved under another control, or out of its window.
@@ -327,52 +399,277 @@ std::optional<QByteArray> ScriptWriter::Writing::action(const std::vector<Object
     if (info->properties.empty())
         return std::nullopt;
     const MemberDecl *p = info->properties[m_c.pick(info->properties.size())];
-    QByteArray prop = *on + "." + p->key;
-    if (!p->indexTypes.empty()) {
-        QByteArray index;
-        for (const Type *t : p->indexTypes) {
-            const auto i = value(t, extra);
-            if (!i)
-                return std::nullopt;
-            index += (index.isEmpty() ? "" : ", ") + *i;
-        }
-        prop += "[" + index + "]";
+    // Some properties are read, most written.
+    if (kind >= 10 && p->access != 2) {
+        if (isClass(p->propType) && p->indexTypes.empty())
+            return derived(p->propType->cls) + " := " + *on + "." + p->key;
+        if (p->indexTypes.empty() && nameOf(p->propType))
+            return scratch(p->propType) + " := " + *on + "." + p->key;
     }
-    const bool write = kind < 10 ? p->access != 1 : p->access == 2;
-    if (write) {
-        const auto v = value(p->propType, extra);
-        if (!v)
-            return std::nullopt;
-        return prop + " := " + *v;
-    }
-    if (isClass(p->propType))
-        return derived(p->propType->cls) + " := " + prop;
-    if (!nameOf(p->propType))
-        return std::nullopt;
-    return scratch(p->propType) + " := " + prop;
+    return write(*on, p, extra);
 }
 
-// A new handler of the event type, its body a few actions; its name.
-std::optional<QByteArray> ScriptWriter::Writing::handlerFor(const Type *eventType)
+// The members of those keys that a handler can reach: on the sender as the class of its object,
+// on what one of its properties holds, on every live object.
+std::vector<ScriptWriter::Writing::Reached> ScriptWriter::Writing::reach(const QSet<QByteArray> &keys, bool properties,
+                                                                         const std::vector<ObjectVar> &extra)
 {
+    std::vector<Reached> found;
+    const auto add = [&](const QByteArray &on, const ClassDecl *cls, int hops, const auto &self) -> void {
+        const ClassInfo *info = m_w.infoOf(cls);
+        if (!info)
+            return;
+        for (const MemberDecl *m : properties ? info->properties : info->methods)
+            if (keys.contains(m->key) && (!properties || m->access != 1))
+                found.push_back({on, m});
+        if (hops == 0)
+            return;
+        for (const MemberDecl *p : info->properties)
+            if (isClass(p->propType) && p->access != 2 && p->indexTypes.empty() && m_c.chance(2))
+                self(on + "." + p->key, p->propType->cls, hops - 1, self);
+    };
+    if (m_in && m_in->sender && !extra.empty())
+        add(m_in->sender->name + "(" + extra.front().name + ")", m_in->sender, 1, add);
+    for (const ObjectVar &v : m_objects)
+        add(v.name, v.cls, 0, add);
+    return found;
+}
+
+namespace {
+
+// A move that takes seconds (a chain of a thousand controls, a string of the bound's size): made
+// by the first few handler runs only, so that a handler an event runs again and again does not
+// take the input's whole time.
+std::optional<QByteArray> heavy(const std::optional<QByteArray> &move)
+{
+    if (!move)
+        return std::nullopt;
+    return "if Heavy > 0 then begin Heavy := Heavy - 1; " + *move + "; end";
+}
+
+} // namespace
+
+// A move that breaks what the code raising an event assumes.
+std::optional<QByteArray> ScriptWriter::Writing::hostile(const std::vector<ObjectVar> &extra)
+{
+    const auto oneOf = [&](const QSet<QByteArray> &keys, bool properties) -> std::optional<QByteArray> {
+        const std::vector<Reached> found = reach(keys, properties, extra);
+        if (found.empty())
+            return std::nullopt;
+        const Reached &r = found[m_c.pick(found.size())];
+        return properties ? write(r.on, r.member, extra) : call(r.on, r.member, extra);
+    };
+    switch (m_c.pick(12)) {
+    case 0: return answer();
+    case 1: {
+        // The sender, its owner or its parent freed while its event runs.
+        if (!m_in || !m_in->sender || extra.empty())
+            return oneOf({"FREE", "RELEASE"}, false);
+        const QByteArray sender = m_in->sender->name + "(" + extra.front().name + ")";
+        const size_t whose = m_c.pick(3);
+        if (whose == 1 && m_in->sender->findMember("OWNER", true))
+            return sender + ".Owner.Free";
+        if (whose == 2 && m_in->sender->findMember("PARENT", true))
+            return sender + ".Parent.Free";
+        return sender + ".Free";
+    }
+    case 2: return oneOf(kContainerDeeds, false);
+    case 3: return QByteArray(kRaise);
+    case 4: return oneOf(kWindowMoves, true);
+    case 5: return oneOf(kDataSetMoves, false);
+    case 6: {
+        const char *shows[] = {"ShowMessage('消息')", "MessageDlg('确认', mtConfirmation, [mbYes, mbNo], 0)"};
+        if (m_c.chance(3))
+            return QByteArray(shows[m_c.pick(std::size(shows))]);
+        return oneOf(kReentries, false);
+    }
+    case 7: return oneOf({"PROCESSMESSAGES"}, false);
+    case 8: {
+        // Variant arrays nested about as deep as any chain may go, or far deeper.
+        const int depths[] = {text::kMaxChainDepth - 1, text::kMaxChainDepth + 1, 100000};
+        const int depth = depths[m_c.pick(std::size(depths))];
+        return heavy("for I := 1 to " + QByteArray::number(depth) + " do Va := VarArrayOf([Va, I])");
+    }
+    case 9: return heavy(chain());
+    case 10: return heavy(atBound());
+    default: return oneOf(kSizes, true);
+    }
+}
+
+// An answer through the handler's var parameters: a comparison that says one thing and then the
+// other, a permission granted and then refused, a text far longer than any asked.
+std::optional<QByteArray> ScriptWriter::Writing::answer()
+{
+    if (!m_in || !m_in->type->sig)
+        return std::nullopt;
+    std::vector<const pascal::Param *> vars;
+    for (const pascal::Param &p : m_in->type->sig->params)
+        if (p.mode == ParamMode::Var)
+            vars.push_back(&p);
+    if (vars.empty())
+        return std::nullopt;
+    const size_t i = m_c.pick(vars.size());
+    const pascal::Param &p = *vars[i];
+    int n = 0;
+    for (const pascal::Param &q : m_in->type->sig->params) {
+        if (&q == &p)
+            break;
+        ++n;
+    }
+    const QByteArray name = p.name.isEmpty() ? "P" + QByteArray::number(n) : p.name;
+    switch (p.type->kind) {
+    case TypeKind::Integer: return name + " := Flip; Flip := -Flip";
+    case TypeKind::Boolean: return name + " := Flip > 0; Flip := -Flip";
+    case TypeKind::String:
+    case TypeKind::WideString: return name + " := StringOfChar('x', 70000)";
+    default:
+        if (const auto v = value(p.type, {}))
+            return name + " := " + *v;
+        return std::nullopt;
+    }
+}
+
+// Strings, blocks and lists built at their bounds: just under, just over, far over.
+std::optional<QByteArray> ScriptWriter::Writing::atBound()
+{
+    const qint64 bytes = text::kMaxBuildBytes;
+    switch (m_c.pick(4)) {
+    case 0: {
+        const qint64 sizes[] = {bytes / 4, bytes + 1, 2147483647};
+        return "Str := StringOfChar('x', " + QByteArray::number(sizes[m_c.pick(std::size(sizes))]) + ")";
+    }
+    case 1:
+        // Doubling until the bound refuses the next step: the string must stay as it was.
+        return QByteArray("Str := 'ab'; for I := 1 to 40 do begin Insert(Str, Str, 2); if Length(Str) > 40000000 then Break; end");
+    case 2: {
+        const qint64 sizes[] = {scripting::MemoryBlocks::kMaxBlock, scripting::MemoryBlocks::kMaxBlock + 1, 2000000000};
+        return "Blk := AllocMem(" + QByteArray::number(sizes[m_c.pick(std::size(sizes))]) + "); FreeMem(Blk)";
+    }
+    default: {
+        const std::vector<Reached> lists = reach({"ADD"}, false, {});
+        for (const Reached &r : lists)
+            if (r.member->sig && r.member->sig->params.size() == 1 && r.member->sig->params.front().type
+                && r.member->sig->params.front().type->kind == TypeKind::String)
+                return "for I := 1 to 100000 do " + r.on + ".Add(IntToStr(I))";
+        return std::nullopt;
+    }
+    }
+}
+
+// A chain as deep as the bound allows, or one step deeper: objects of one class, each put into
+// the one before through a property or a method that takes its own kind (a parent, a menu item's
+// Add, a tree node's MoveTo), owned by the first form so that they go with it.
+std::optional<QByteArray> ScriptWriter::Writing::chain()
+{
+    struct Link {
+        const ClassInfo *info;
+        const MemberDecl *member;
+    };
+    std::vector<Link> links;
+    for (const ClassInfo &info : m_w.m_classes) {
+        for (const MemberDecl *p : info.properties)
+            if (p->access != 1 && p->indexTypes.empty() && isClass(p->propType) && info.decl->inheritsFrom(p->propType->cls))
+                links.push_back({&info, p});
+        for (const MemberDecl *m : info.methods)
+            if (m->sig && m->sig->params.size() == 1 && isClass(m->sig->params.front().type)
+                && m->sig->params.front().mode != ParamMode::Var && info.decl->inheritsFrom(m->sig->params.front().type->cls))
+                links.push_back({&info, m});
+    }
+    if (links.empty())
+        return std::nullopt;
+    const Link &l = links[m_c.pick(links.size())];
+    const QByteArray cls = l.info->decl->name;
+    if (!l.info->constructor || !l.info->constructor->sig || l.info->constructor->sig->params.empty())
+        return std::nullopt;
+    QByteArray owner;
+    for (const ObjectVar &v : m_objects)
+        if (v.made && v.cls->key == "TFORM") {
+            owner = "(" + v.name + ")";
+            break;
+        }
+    if (owner.isEmpty())
+        return std::nullopt;
+    const QByteArray first = scratch(cls), next = "C" + first;
+    if (!m_scratch.contains("C" + cls.toUpper())) {
+        m_declarations.push_back("  " + next + ": " + cls + ";");
+        m_scratch.insert("C" + cls.toUpper(), next);
+    }
+    const int depths[] = {text::kMaxChainDepth - 1, text::kMaxChainDepth, text::kMaxChainDepth + 1, 5000};
+    const QByteArray depth = QByteArray::number(depths[m_c.pick(std::size(depths))]);
+    const QByteArray join = l.member->kind == MemberKind::Property ? next + "." + l.member->key + " := " + first
+                                                                    : first + "." + l.member->key + "(" + next + ")";
+    return first + " := " + cls + ".Create" + owner + "; for I := 1 to " + depth + " do begin " + next + " := " + cls
+           + ".Create" + owner + "; " + join + "; " + first + " := " + next + "; end";
+}
+
+// A new handler of the event, its body a few actions; its name.
+std::optional<QByteArray> ScriptWriter::Writing::handlerFor(const MemberDecl *event, const ClassDecl *sender)
+{
+    const Type *eventType = event->propType;
     const auto params = m_w.m_handlerParams.find(eventType);
-    if (params == m_w.m_handlerParams.end() || m_handlers.size() >= 48)
+    if (params == m_w.m_handlerParams.end() || m_handlers.size() >= 64)
         return std::nullopt;
     Handler h;
     h.name = "H" + QByteArray::number(qsizetype(m_handlers.size()));
     h.type = eventType;
+    h.sender = sender;
     int n = 0;
     for (const pascal::Param &p : eventType->sig->params) {
         if (isClass(p.type) && p.mode != ParamMode::Var)
             h.params.push_back({p.name.isEmpty() ? "P" + QByteArray::number(n) : p.name, p.type->cls, false});
         ++n;
     }
+    h.body.push_back({"  WriteLn('" + QByteArray(1, kFiredMark) + QByteArray::number(m_w.m_eventIndex.value(event, -1)) + "');", false});
+    // Handlers that raise events that run handlers end: the whole run has a budget of them.
+    h.body.push_back({"  if Budget <= 0 then Exit; Budget := Budget - 1;", false});
+    m_in = &h;
     const size_t actions = 1 + m_c.pick(4);
-    for (size_t i = 0; i < actions; ++i)
-        if (const auto a = action(h.params))
-            h.body.push_back({guarded(*a), true});
+    for (size_t i = 0; i < actions; ++i) {
+        const auto a = action(h.params);
+        if (!a)
+            continue;
+        // An error let out of the handler, to whatever raised its event: nothing after it runs.
+        if (*a == kRaise) {
+            h.body.push_back({"  " + *a + ";", true});
+            break;
+        }
+        h.body.push_back({guarded(*a), true});
+    }
+    m_in = nullptr;
     m_handlers.push_back(std::move(h));
     return m_handlers.back().name;
+}
+
+// Handlers on an object's events (most of them), and the objects it holds that take events of
+// their own and cannot be made alone (a dataset's fields, a tree's nodes, a form's menu).
+void ScriptWriter::Writing::hook(const ObjectVar &v, const ClassInfo &info)
+{
+    for (const MemberDecl *e : info.events) {
+        if (!m_c.chance(6))
+            continue;
+        if (const auto h = handlerFor(e, v.cls))
+            m_main.push_back({guarded(v.name + "." + e->key + " := @" + *h), true});
+    }
+    // One object of each held class is enough to reach its events; what it holds in turn is
+    // reached from it too, up to a bound on the script's objects.
+    if (m_objects.size() >= 48)
+        return;
+    const auto reached = [&](const ClassDecl *cls) {
+        const ClassInfo *held = m_w.infoOf(cls);
+        return !held || held->events.empty()
+               || std::any_of(m_objects.begin(), m_objects.end(), [cls](const ObjectVar &o) { return o.cls == cls; });
+    };
+    for (const MemberDecl *p : info.properties) {
+        if (!isClass(p->propType) || p->access == 2 || !p->indexTypes.empty() || reached(p->propType->cls) || !m_c.chance(5))
+            continue;
+        m_main.push_back({guarded(derived(p->propType->cls, true) + " := " + v.name + "." + p->key), true});
+    }
+    for (const MemberDecl *m : info.methods) {
+        if (!m->sig || !isClass(m->sig->result) || m->sig->params.size() > 2 || reached(m->sig->result->cls) || !m_c.chance(5))
+            continue;
+        if (const auto args = arguments(*m, {}))
+            m_main.push_back({guarded(derived(m->sig->result->cls, true) + " := " + v.name + "." + m->key + *args), true});
+    }
 }
 
 void ScriptWriter::Writing::make(int index)
@@ -480,7 +777,8 @@ ScriptWriter::Script ScriptWriter::Writing::run()
     for (size_t i = 0; i < count && !m_w.m_classes.empty(); ++i)
         make(int(m_c.pick(m_w.m_classes.size())));
     // Links between the objects (each may point at another through a property of object type),
-    // then handlers on their events, written once every object is there for them to reach.
+    // then handlers on their events, written once every object is there for them to reach; the
+    // objects reached through them are linked and hooked in their turn.
     for (size_t i = 0; i < m_objects.size(); ++i) {
         const ObjectVar v = m_objects[i];
         const ClassInfo *info = m_w.infoOf(v.cls);
@@ -492,32 +790,35 @@ ScriptWriter::Script ScriptWriter::Writing::run()
             if (const auto to = value(p->propType, {}))
                 m_main.push_back({guarded(v.name + "." + p->key + " := " + *to), true});
         }
-        for (const MemberDecl *e : info->events) {
-            if (!m_c.chance(5))
-                continue;
-            if (const auto h = handlerFor(e->propType))
-                m_main.push_back({guarded(v.name + "." + e->key + " := @" + *h), true});
-        }
+        hook(v, *info);
     }
+    // Windows up and the loop run a while, so that paints, timers and the user's input reach them.
+    for (const ObjectVar &v : m_objects)
+        if (v.made && v.cls->findMember("SHOW", false) && m_c.chance(5))
+            m_main.push_back({guarded(v.name + ".Show"), true});
+    for (const ObjectVar &v : m_objects)
+        if (v.made && v.cls->findMember("PROCESSMESSAGES", false))
+            m_main.push_back({guarded("for J := 1 to 300 do " + v.name + ".ProcessMessages"), true});
     // Operations that raise the events, as long as the input lasts (and at most a hundred).
     for (int i = 0; i < 100 && (i < 4 || m_c.more()); ++i)
         if (const auto a = action({}))
             m_main.push_back({guarded(*a), true});
     Script script;
     script.push_back({"var", false});
-    script.push_back({"  Budget: Integer;", false});
+    script.push_back({"  Budget, Heavy, Flip, I, J: Integer;", false});
+    script.push_back({"  Va: Variant;", false});
+    script.push_back({"  Str: string;", false});
+    script.push_back({"  Blk: Pointer;", false});
     for (const QByteArray &d : m_declarations)
         script.push_back({d, false});
     for (const Handler &h : m_handlers) {
         script.push_back({"procedure " + h.name + "(" + m_w.m_handlerParams.value(h.type) + ");", false});
         script.push_back({"begin", false});
-        // Handlers that raise events that run handlers end: the whole run has a budget of them.
-        script.push_back({"  if Budget <= 0 then Exit; Budget := Budget - 1;", false});
         script.insert(script.end(), h.body.begin(), h.body.end());
         script.push_back({"end;", false});
     }
     script.push_back({"begin", false});
-    script.push_back({"  Budget := 300;", false});
+    script.push_back({"  Budget := 300; Heavy := 3; Flip := 1;", false});
     script.insert(script.end(), m_main.begin(), m_main.end());
     // What the script reached goes, then what the main block made, the last made first (freeing
     // one already freed with its owner is an error caught).
@@ -548,6 +849,15 @@ ScriptWriter::ScriptWriter(const pascal::ScriptApi &api, const std::function<boo
         }
         return list;
     };
+    // The declared events: each event property once, under the class that declares it (the one
+    // registered last where a class registers a name twice).
+    for (const ClassDecl &cls : api.classes())
+        for (const MemberDecl &m : cls.members)
+            if (m.kind == MemberKind::Property && m.propType && m.propType->kind == TypeKind::Proc
+                && cls.findMember(m.key, true) == &m) {
+                m_eventIndex.insert(&m, int(m_events.size()));
+                m_events.push_back(&m);
+            }
     for (const ClassDecl &cls : api.classes()) {
         ClassInfo info;
         info.decl = &cls;
@@ -620,6 +930,20 @@ bool ScriptWriter::dropRow(Script &script, int row)
         return false;
     script.erase(script.begin() + (row - 1));
     return true;
+}
+
+void ScriptWriter::forget(const QByteArray &classKey, const QByteArray &memberKey)
+{
+    const auto named = [&](const MemberDecl *m) { return m->key == memberKey && m->owner && m->owner->key == classKey; };
+    const auto drop = [&](ClassInfo &info) {
+        std::erase_if(info.methods, named);
+        std::erase_if(info.properties, named);
+        std::erase_if(info.events, named);
+    };
+    for (ClassInfo &info : m_members)
+        drop(info);
+    for (ClassInfo &info : m_classes)
+        drop(info);
 }
 
 bool ScriptWriter::dropNaming(Script &script, const QByteArray &identifier)

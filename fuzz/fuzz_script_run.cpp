@@ -1,14 +1,19 @@
 // Runs, offscreen and in this process, the event script ScriptWriter writes from the input: objects
 // of every class that has events, made and linked, handlers on their events that act on what lies
-// around them, then operations that raise those events. A user stands by: the modal window or menu
-// that is up gets its close box pressed, and a window still up after a while is put away.
+// around them, then operations that raise those events; or, in the input's other mode, a script's
+// text as it stands (the first corpus holds the script tests' own). A user stands by: the modal
+// window or menu that is up gets its close box pressed, and a window still up after a while is put
+// away. At exit the run prints how much of the API it reached (QIV_FUZZ_REACH_LIST=1 also names
+// the events that never fired); QIV_FUZZ_REACH_FILE keeps it across runs and fork mode's processes.
 // Findings besides crashes and sanitizer reports: an error a script caught, or the run's own
 // error, whose text is not in words (a C++ library's text, an internal error, memory the engine
 // ran out of), and an error box that shows such a text.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/ScriptReach.h"
 #include "fuzz/ScriptWriter.h"
 
 #include "app/Startup.h"
+#include "core/GlobalState.h"
 #include "platform/os/ServiceReplacement.h"
 #include "platform/pascal/ScriptRunner.h"
 #include "platform/pascal/TIFPSExec.h"
@@ -23,10 +28,16 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include <cstdio>
+#include <iterator>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -64,9 +75,10 @@ public:
     std::optional<QString> input(QWidget *, const qiv::ui::Question &) override { return std::nullopt; }
 };
 
-// The user: presses the close box of the modal window or the menu that is up, and after a while
-// puts away whatever a script keeps up (a close its OnCloseQuery refuses every time, a modal form
-// shown inside another window).
+// The user: clicks, types, scrolls and moves over the windows that are up (so that the events of
+// the mouse, the keyboard, focus and size reach the script's handlers), presses the close box of
+// the modal window or the menu that is up, and after a while puts away whatever a script keeps up
+// (a close its OnCloseQuery refuses every time, a modal form shown inside another window).
 class User : public QObject
 {
 public:
@@ -79,9 +91,76 @@ public:
     void startInput() { m_clock.start(); }
 
 private:
+    void act()
+    {
+        // Every other tick is input; a modal window gets a few before its close box is pressed.
+        if (++m_ticks % 2 == 0 || (QApplication::activeModalWidget() && m_ticks % 8 != 1)) {
+            touch();
+            return;
+        }
+        putAway();
+    }
+
+    // One piece of input for one of the widgets that are up, posted so that it arrives from the
+    // event loop as the user's does.
+    void touch()
+    {
+        QList<QWidget *> shown;
+        const QWidget *modal = QApplication::activeModalWidget();
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->isVisible() && (!modal || modal->isAncestorOf(w) || w == modal))
+                shown.push_back(w);
+        if (shown.isEmpty())
+            return;
+        QWidget *w = shown[int((m_ticks / 2 * 7919u) % unsigned(shown.size()))];
+        const QPointF at(w->width() / 2, w->height() / 2);
+        const QPointF global = w->mapToGlobal(at);
+        const auto post = [w](QEvent *e) { QCoreApplication::postEvent(w, e); };
+        const auto mouse = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+            post(new QMouseEvent(type, at, global, button, held, Qt::NoModifier));
+        };
+        static const int keys[] = {Qt::Key_Down, Qt::Key_Return, Qt::Key_A, Qt::Key_Delete, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Up};
+        switch ((m_ticks / 2) % 9) {
+        case 0:
+        case 1:
+            mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+            break;
+        case 2:
+            mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+            mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+            break;
+        case 3: mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton); break;
+        case 4: {
+            const int key = keys[(m_ticks / 18) % std::size(keys)];
+            const QString text = key == Qt::Key_A ? QStringLiteral("a") : QString();
+            post(new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+            post(new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+            break;
+        }
+        case 5:
+            post(new QWheelEvent(at, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+            break;
+        case 6: w->setFocus(Qt::MouseFocusReason); break;
+        case 7:
+            mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
+            mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton);
+            post(new QContextMenuEvent(QContextMenuEvent::Mouse, at.toPoint(), global.toPoint()));
+            break;
+        default:
+            if (w->isWindow())
+                w->resize(w->width() + 1, w->height() + 1);
+            else
+                w->update();
+            break;
+        }
+    }
+
     // Each press goes from the event loop: a close whose handler shows another modal window runs
     // that window's loop, and the timer would not fire again inside its own tick.
-    void act()
+    void putAway()
     {
         if (QWidget *popup = QApplication::activePopupWidget()) {
             QMetaObject::invokeMethod(popup, &QWidget::close, Qt::QueuedConnection);
@@ -106,12 +185,14 @@ private:
     }
     QTimer m_timer;
     QElapsedTimer m_clock;
+    unsigned m_ticks = 0;
 };
 
 struct Target {
     qiv::pascal::ScriptRunner runner;
     QByteArray output;
     std::unique_ptr<qiv::fuzz::ScriptWriter> writer;
+    std::unique_ptr<qiv::fuzz::ScriptReach> reach;
     std::unique_ptr<User> user;
 };
 
@@ -140,19 +221,55 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         qiv::fuzz::settle();
         return ran;
     });
+    // The counting layer goes in once the writer has made its probes, which count for nothing.
+    target->reach = std::make_unique<qiv::fuzz::ScriptReach>(*api.api, api.importer, target->writer->events());
+    target->runner.setApi(api.api, target->reach->importer());
+    // The program's state is made before the handler below is registered, so that it is destroyed
+    // after the handler has run.
+    (void)appPaths(), (void)appDatabases(), (void)appSettings(), (void)appLook(), (void)appUser(), (void)appRuntime();
+    (void)scriptShared();
+    std::atexit([] {
+        target->reach->report(stderr, qEnvironmentVariableIsSet("QIV_FUZZ_REACH_LIST"));
+        // What the program lets go of as it ends (the variables scripts share, with SetVar): a
+        // leak check at exit would take them for leaks otherwise.
+        FinalizeGlobalState();
+    });
     target->user = std::make_unique<User>();
     if (qEnvironmentVariableIsSet("QIV_FUZZ_SHOW_SCRIPT"))
         std::fprintf(stderr, "script writer ready\n");
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+// Findings in what a run reports: an error a written script caught (its lines carry the mark) or
+// the run's own error, not in words.
+void checkRun(const qiv::pascal::ScriptRunner::Result &r, bool written)
+{
+    using qiv::pascal::ScriptRunner;
+    for (const QByteArray &line : target->output.split('\n')) {
+        if (written && line.startsWith(qiv::fuzz::ScriptWriter::kFiredMark))
+            target->reach->fired(line.mid(1).toInt());
+        if (!written || !line.startsWith(qiv::fuzz::ScriptWriter::kErrorMark))
+            continue;
+        const qsizetype bar = line.indexOf('|');
+        checkWords(line.mid(1, bar - 1).toInt(), qiv::text::fromAnsi(line.mid(bar + 1)), "caught");
+    }
+    // The run's own error, as its report gives it: the engine's text of the kind, then the detail.
+    static const QRegularExpression notWords(QStringLiteral("^Runtime Error: (Internal error|Out Of Memory)"));
+    if (r.status == ScriptRunner::RunFailed && notWords.match(r.report).hasMatch())
+        checkWords(int(TIFError::erInternalError), r.report, "run");
+    if (r.status == ScriptRunner::RunFailed)
+        checkWords(int(TIFError::erException), r.report, "run");
+}
+
+void runWritten(const uint8_t *data, size_t size, bool show)
 {
     using qiv::pascal::ScriptRunner;
     qiv::fuzz::ScriptWriter::Script script = target->writer->write(data, size);
+
     static const QRegularExpression errorRow(QStringLiteral("\\[Error\\] \\((\\d+):"));
-    static const QRegularExpression cannotImport(QStringLiteral("Cannot Import (?:\\w+\\.)*(\\w+)"));
-    const bool show = qEnvironmentVariableIsSet("QIV_FUZZ_SHOW_SCRIPT");
+    static const QRegularExpression cannotImport(QStringLiteral("Cannot Import (?:(\\w+)\\.)?(\\w+)"));
     // A line the compiler refuses (an argument of a type the writer guessed wrong) is dropped.
     for (int attempt = 0; attempt < 64; ++attempt) {
         const QByteArray source = qiv::fuzz::ScriptWriter::text(script);
@@ -167,28 +284,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const auto row = errorRow.match(r.report);
             const auto import = cannotImport.match(r.report);
             if ((row.hasMatch() && qiv::fuzz::ScriptWriter::dropRow(script, row.captured(1).toInt()))
-                || (import.hasMatch() && qiv::fuzz::ScriptWriter::dropNaming(script, import.captured(1).toLatin1())))
+                || (import.hasMatch() && qiv::fuzz::ScriptWriter::dropNaming(script, import.captured(2).toLatin1()))) {
+                // Declared and not bound: the next scripts leave it out without a compile to find it.
+                if (import.hasMatch() && import.hasCaptured(1))
+                    target->writer->forget(import.captured(1).toLatin1(), import.captured(2).toLatin1());
                 continue;
+            }
             if (show)
                 std::fprintf(stderr, "gave up on:\n%s", source.constData());
             break;
         }
         if (show)
             std::fprintf(stderr, "--- output:\n%s--- %s", target->output.constData(), qPrintable(r.report));
-        for (const QByteArray &line : target->output.split('\n')) {
-            if (!line.startsWith(qiv::fuzz::ScriptWriter::kErrorMark))
-                continue;
-            const qsizetype bar = line.indexOf('|');
-            checkWords(line.mid(1, bar - 1).toInt(), qiv::text::fromAnsi(line.mid(bar + 1)), "caught");
-        }
-        // The run's own error, as its report gives it: the engine's text of the kind, then the detail.
-        static const QRegularExpression notWords(QStringLiteral("^Runtime Error: (Internal error|Out Of Memory)"));
-        if (r.status == ScriptRunner::RunFailed && notWords.match(r.report).hasMatch())
-            checkWords(int(TIFError::erInternalError), r.report, "run");
-        if (r.status == ScriptRunner::RunFailed)
-            checkWords(int(TIFError::erException), r.report, "run");
+        checkRun(r, true);
         break;
     }
+}
+
+void runText(const QByteArray &source, bool show)
+{
+    using qiv::pascal::ScriptRunner;
+    target->output.clear();
+    target->user->startInput();
+    if (show)
+        std::fprintf(stderr, "--- script:\n%s", source.constData());
+    const ScriptRunner::Result r = target->runner.run(source);
+    if (show)
+        std::fprintf(stderr, "--- output:\n%s--- %s", target->output.constData(), qPrintable(r.report));
+    if (r.status != ScriptRunner::CompileFailed)
+        checkRun(r, false);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using qiv::fuzz::ScriptRunMode;
+    const bool show = qEnvironmentVariableIsSet("QIV_FUZZ_SHOW_SCRIPT");
+    const auto mode = size ? ScriptRunMode(data[0] % quint8(ScriptRunMode::Count)) : ScriptRunMode::Choices;
+    const uint8_t *rest = size ? data + 1 : data;
+    const size_t restSize = size ? size - 1 : 0;
+    if (mode == ScriptRunMode::Text)
+        runText(QByteArray(reinterpret_cast<const char *>(rest), qsizetype(restSize)), show);
+    else
+        runWritten(rest, restSize, show);
+    if (const QString kept = qEnvironmentVariable("QIV_FUZZ_REACH_FILE"); !kept.isEmpty())
+        target->reach->save(kept);
     qiv::fuzz::settle();
     // A script's Terminate ended every loop, and would end the next input's at once: the
     // application's loop starts afresh, as the program's next run would.

@@ -431,7 +431,9 @@ void writeExpressionSeeds(const QString &source)
     writeTextSeeds(qiv::fuzz::expressionTarget, literalsOf(source + QStringLiteral("/tests/expr")));
 }
 
-void writeScriptSeeds(const QString &source)
+// The scripts people write: the engine's corpus, the benchmarks, and the scripts of the script
+// tests, whose handlers free their own sender, raise their own event again or loop a parent.
+QList<QByteArray> testScripts(const QString &source)
 {
     QList<QByteArray> scripts;
     for (const QString &folder : {QStringLiteral("/tests/pascal/data/corpus"), QStringLiteral("/bench/pascal")}) {
@@ -439,8 +441,6 @@ void writeScriptSeeds(const QString &source)
         for (const QString &name : dir.entryList({QStringLiteral("*.pas")}, QDir::Files, QDir::Name))
             scripts << qiv::pascal::ScriptRunner::fileToAnsi(readFile(dir.filePath(name)));
     }
-    // The scripting tests hold handlers that free their own sender, raise their own event again
-    // or loop a parent, and so do the script tool's tests, as whole programs.
     for (const QString &folder : {QStringLiteral("/tests/pascal"), QStringLiteral("/tests/scripting"), QStringLiteral("/tests/tools")}) {
         for (const QByteArray &literal : literalsOf(source + folder)) {
             if (literal.toLower().contains("begin"))
@@ -449,18 +449,26 @@ void writeScriptSeeds(const QString &source)
     }
     // The script tool's table of operations whose handlers free, close or fail is written in parts.
     scripts += qiv::test::operationPrograms(literalsOf(source + QStringLiteral("/tests/tools")));
-    writeTextSeeds(qiv::fuzz::scriptTarget, scripts);
+    return scripts;
 }
 
-// The script-running target reads its input as choices (which classes, members, arguments); its
-// first corpus is choices of every length up to a long script, each a fixed pseudo-random run of
-// bytes, so that the fuzzing starts from scripts of many shapes.
-void writeScriptRunSeeds()
+// The script-running target reads its input as a mode byte, then either choices (which classes,
+// members, arguments) or a script's text. Its first corpus is choices of every length up to a long
+// script, each a fixed pseudo-random run of bytes, so that the fuzzing starts from scripts of many
+// shapes, and the test scripts as they stand.
+void writeScriptSeeds(const QString &source)
 {
-    for (int k = 0; k < 64; ++k) {
-        QByteArray bytes;
+    const QList<QByteArray> scripts = testScripts(source);
+    writeTextSeeds(qiv::fuzz::scriptTarget, scripts);
+    QList<QByteArray> texts;
+    for (const QByteArray &script : scripts)
+        texts << char(qiv::fuzz::ScriptRunMode::Text) + script;
+    writeTextSeeds(qiv::fuzz::scriptRunTarget, texts);
+    // Eight: each written script runs for seconds, and the fuzz leg runs every seed before it fuzzes.
+    for (int k = 0; k < 8; ++k) {
+        QByteArray bytes(1, char(qiv::fuzz::ScriptRunMode::Choices));
         quint32 state = 2166136261u ^ quint32(k);
-        for (int i = 0; i < 32 + 64 * k; ++i) {
+        for (int i = 0; i < 32 + 512 * k; ++i) {
             state = state * 1664525u + 1013904223u;
             bytes += char(state >> 24);
         }
@@ -652,7 +660,6 @@ int main(int argc, char **argv)
     writeMailDataSeeds();
     writeExpressionSeeds(source);
     writeScriptSeeds(source);
-    writeScriptRunSeeds();
     writeRightsBlobSeeds();
     writeExeImageSeeds();
     writeWorkbookSeeds(source);

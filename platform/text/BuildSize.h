@@ -5,6 +5,8 @@
 #include <QtCore/QStringView>
 #include <QtCore/QtGlobal>
 
+#include <algorithm>
+
 // A build refused before it took its memory.
 QIV_DECLARE_EXCEPTION(EOutOfMemory, Exception)
 
@@ -51,6 +53,18 @@ private:
 
     static inline qint64 s_held = 0;
 };
+
+// Room for `need` bytes (checked with checkBuildSize) in a buffer built by appending: it grows by
+// half again, but never past kMaxBuildBytes, where Qt's own growth would double it and a build
+// within the bound would hold twice the bound.
+template <class Buffer>
+void reserveBuild(Buffer &out, qint64 need)
+{
+    if (need <= out.capacity())
+        return;
+    const qint64 most = kMaxBuildBytes / qint64(sizeof(typename Buffer::value_type));
+    out.reserve(qsizetype(std::max(need, std::min(qint64(out.capacity()) * 3 / 2 + 16, most))));
+}
 
 // An image of width by height pixels at four bytes each (a bitmap, a window's picture).
 inline void checkImageSize(qint64 width, qint64 height)

@@ -67,16 +67,22 @@ QByteArray formatText(const QByteArray &format, const std::vector<FormatArg> &ar
             *value = v;
         return any;
     };
+    // Every piece is asked for before it is added, and the result grows no further than the bound.
+    const auto append = [&out](const QByteArray &piece) {
+        text::checkBuildSize(out.size() + piece.size(), "字符串");
+        text::reserveBuild(out, out.size() + piece.size());
+        out += piece;
+    };
     while (i < n) {
         const int len = qiv::text::ansiCharLength(format, i);
         if (len != 1 || format[i] != '%') {
-            out += format.mid(i, len);
+            append(format.mid(i, len));
             i += len;
             continue;
         }
         ++i;
         if (i < n && format[i] == '%') {
-            out += '%';
+            append(QByteArrayLiteral("%"));
             ++i;
             continue;
         }
@@ -171,7 +177,7 @@ QByteArray formatText(const QByteArray &format, const std::vector<FormatArg> &ar
         text::checkBuildSize(out.size() + std::max<qsizetype>(width, bytes.size()), "字符串");
         if (width > bytes.size())
             bytes = left ? bytes + QByteArray(width - bytes.size(), ' ') : QByteArray(width - bytes.size(), ' ') + bytes;
-        out += bytes;
+        append(bytes);
     }
     return out;
 }
