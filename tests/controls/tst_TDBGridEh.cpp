@@ -337,14 +337,15 @@ void tst_TDBGridEh::footerPassLeavesTheRecordButtonsAsTheyWere()
     QVERIFY(m_data->Bof());
     QVERIFY(!prior.Execute());
     QVERIFY(!first.Execute());
-    // ▶ to the last record and once more: then it has nowhere to go, however often it is painted.
+    // ▶ to the last record, three steps, and once more, which says it did not move: then it has
+    // nowhere to go, however often it is painted.
     int moves = 0;
     for (int i = 0; i < 8 && next.Execute(); ++i) {
         ++moves;
         paintFooter();
     }
     QCOMPARE(m_data->RecNo(), 4);
-    QCOMPARE(moves, 4);
+    QCOMPARE(moves, 3);
     QVERIFY(m_data->Eof());
     paintFooter();
     QVERIFY(m_data->Eof());
