@@ -92,8 +92,8 @@ void standAboveTheProgram(QWidget *dialog)
 // Where a run of text that lines cannot break (letters, digits and signs without white space;
 // Chinese breaks between any two characters) gets a break opportunity, a zero-width space: a box
 // grows with its longest unbroken run, and a name of some hundred letters would take it past the
-// screen's edge.
-constexpr int kLongestRun = 40;
+// screen's edge. Runs as long as a file's path stay whole, as a path is read or copied from the box.
+constexpr int kLongestRun = 80;
 
 QString breakableText(const QString &text)
 {
