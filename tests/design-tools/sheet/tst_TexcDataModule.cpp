@@ -323,8 +323,14 @@ void tst_TexcDataModule::shownReportIsThePagesAsPrinted()
     const qiv::report::PreparedPage &page = shown.pages.front();
     // The fixture's sheet is set up for A4 landscape.
     QVERIFY(page.landscape);
-    QCOMPARE(page.items.size(), 1);
-    const QImage image = page.items.front().picture;
+    // The page is its picture, with the printed words laid over it to be found and copied.
+    QImage image;
+    for (const auto &item : page.items) {
+        if (!item.picture.isNull()) {
+            QVERIFY2(image.isNull(), "a page holds one picture");
+            image = item.picture;
+        }
+    }
     QVERIFY(!image.isNull());
 
     QRect red;
