@@ -449,6 +449,11 @@ QList<QByteArray> testScripts(const QString &source)
     }
     // The script tool's table of operations whose handlers free, close or fail is written in parts.
     scripts += qiv::test::operationPrograms(literalsOf(source + QStringLiteral("/tests/tools")));
+    // A test that drives a script to a bound counts to hundreds of thousands or more (chains, sizes,
+    // loops): under the sanitizers one such run takes longer than an input may, and the fuzz leg runs
+    // every seed before it fuzzes. The writer reaches the bounds itself; those tests run in the tests.
+    static const QRegularExpression toABound(QStringLiteral("\\b\\d{6,}\\b"));
+    scripts.removeIf([](const QByteArray &script) { return toABound.match(QString::fromLatin1(script)).hasMatch(); });
     return scripts;
 }
 
