@@ -3,7 +3,6 @@
 #include "platform/pascal/ScriptApi.h"
 #include "platform/text/BuildSize.h"
 #include "platform/text/ChainDepth.h"
-#include "scripting/rtl/MemoryBlocks.h"
 
 #include <QtCore/QSet>
 
@@ -542,7 +541,8 @@ std::optional<QByteArray> ScriptWriter::Writing::atBound()
         // Doubling until the bound refuses the next step: the string must stay as it was.
         return QByteArray("Str := 'ab'; for I := 1 to 40 do begin Insert(Str, Str, 2); if Length(Str) > 40000000 then Break; end");
     case 2: {
-        const qint64 sizes[] = {scripting::MemoryBlocks::kMaxBlock, scripting::MemoryBlocks::kMaxBlock + 1, 2000000000};
+        // A block is one build: at the bound, just past it, and far past it.
+        const qint64 sizes[] = {bytes, bytes + 1, 2000000000};
         return "Blk := AllocMem(" + QByteArray::number(sizes[m_c.pick(std::size(sizes))]) + "); FreeMem(Blk)";
     }
     default: {
