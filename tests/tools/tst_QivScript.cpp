@@ -141,6 +141,15 @@ void tst_QivScript::scriptsMeetWhatTheProgramInstalls_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("err");
+    // A bitmap emptied to no width keeps its height and grows again from nothing to copy.
+    QTest::newRow("a bitmap sized to no width and back")
+        << QByteArray("var B: TBitmap;\n"
+                      "begin\n"
+                      "  B := TBitmap.Create; B.Width := 10; B.Height := 10;\n"
+                      "  B.Width := 0; B.Width := 5; B.Height := 0; B.Height := 3;\n"
+                      "  WriteLn(B.Width, ' ', B.Height); B.Free;\n"
+                      "end.")
+        << 0 << QByteArray("5 3\n") << QByteArray();
     QTest::newRow("timer, edit and label on a form")
         << QByteArray("var T: TTimer; E: TEdit; L: TLabel; F: TForm;\n"
                       "begin\n"

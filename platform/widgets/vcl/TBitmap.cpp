@@ -102,8 +102,11 @@ void TBitmap::resize(int width, int height)
     m_height = height;
     QImage grown(width, height, QImage::Format_RGB32);
     grown.fill(Qt::white);
-    for (int y = 0; y < std::min(height, m_image.height()); ++y)
-        std::memcpy(grown.scanLine(y), m_image.constScanLine(y), size_t(std::min(width, m_image.width())) * 4);
+    // A bitmap with no width or height has no lines to copy into (nor from).
+    const size_t kept = size_t(std::min(width, m_image.width())) * 4;
+    const int rows = grown.isNull() || m_image.isNull() ? 0 : std::min(height, m_image.height());
+    for (int y = 0; kept > 0 && y < rows; ++y)
+        std::memcpy(grown.scanLine(y), m_image.constScanLine(y), kept);
     m_image = grown;
     Changed();
 }
