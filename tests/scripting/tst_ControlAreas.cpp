@@ -1,6 +1,7 @@
 #include "tests/scripting/ScriptTest_helper.h"
 #include "tests/text/FifoPartner_helper.h"
 
+#include "platform/widgets/vcl/ControlAlign.h"
 #include "platform/widgets/vcl/ControlScroller.h"
 
 #include "controls/ControlClasses.h"
@@ -28,6 +29,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 
 #include <cmath>
@@ -74,6 +76,8 @@ private slots:
     void alignAndAnchorsFollowTheParent();
     void alignSetBeforeTheParentTakesEffectOnIt();
     void alignedControlsStayClearOfTheScrollBars_data();
+    void rangeFollowsTheFarthestControl_data();
+    void rangeFollowsTheFarthestControl();
     void alignedControlsStayClearOfTheScrollBars();
     void dockAndFloat();
     void freedObjectsAreScriptErrors_data();
@@ -277,6 +281,79 @@ void tst_ControlAreas::alignedControlsStayClearOfTheScrollBars()
     QCOMPARE(scroller->barMargins(), QMargins());
     QCOMPARE(bar->geometry().bottom(), box->contentsRect().bottom());
     QCOMPARE(panel->width(), box->contentsRect().width());
+}
+
+void tst_ControlAreas::rangeFollowsTheFarthestControl_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("range");
+    QTest::newRow("farthest moved in") << QStringLiteral("move far") << 170;
+    QTest::newRow("farthest hidden") << QStringLiteral("hide far") << 170;
+    QTest::newRow("farthest freed") << QStringLiteral("free far") << 170;
+    QTest::newRow("farthest aligned") << QStringLiteral("align far") << 170;
+    QTest::newRow("farthest taken elsewhere") << QStringLiteral("reparent far") << 170;
+    QTest::newRow("nearer moved in") << QStringLiteral("move near") << 270;
+    QTest::newRow("nearer moved beyond") << QStringLiteral("move near beyond") << 420;
+    QTest::newRow("aligned one freed of its alignment") << QStringLiteral("unalign") << 500;
+    QTest::newRow("hidden one shown") << QStringLiteral("show hidden") << 600;
+    QTest::newRow("one added beyond") << QStringLiteral("add beyond") << 700;
+}
+
+// The bars' range follows how far the controls reach, whichever control changed and however.
+void tst_ControlAreas::rangeFollowsTheFarthestControl()
+{
+    QFETCH(QString, change);
+    QFETCH(int, range);
+    auto *box = new TScrollBox(m_form);
+    box->setGeometry(0, 0, 120, 100);
+    auto *far = new TEdit(box);
+    far->setGeometry(10, 250, 80, 20);
+    auto *near = new TEdit(box);
+    near->setGeometry(10, 150, 80, 20);
+    auto *aligned = new TPanel(box);
+    aligned->setGeometry(0, 480, 50, 20);
+    qiv::controls::setAlignOf(aligned, qiv::controls::alTop);
+    auto *hidden = new TEdit(box);
+    hidden->setGeometry(0, 580, 50, 20);
+    box->show();
+    far->show();
+    near->show();
+    aligned->show();
+    hidden->hide();
+    QApplication::processEvents();
+    const auto *scroller = qiv::controls::ControlScroller::of(box);
+    QVERIFY(scroller);
+    QCOMPARE(scroller->vert()->Range(), 270);
+    if (change == QLatin1String("move far"))
+        far->move(10, 10);
+    else if (change == QLatin1String("hide far"))
+        far->hide();
+    else if (change == QLatin1String("free far"))
+        delete far;
+    else if (change == QLatin1String("align far"))
+        qiv::controls::setAlignOf(far, qiv::controls::alClient);
+    else if (change == QLatin1String("reparent far"))
+        far->setParent(m_form);
+    else if (change == QLatin1String("move near"))
+        near->move(10, 10);
+    else if (change == QLatin1String("move near beyond"))
+        near->move(10, 400);
+    else if (change == QLatin1String("unalign")) {
+        qiv::controls::setAlignOf(aligned, qiv::controls::alNone);
+        aligned->move(0, 480);
+    } else if (change == QLatin1String("show hidden"))
+        hidden->show();
+    else if (change == QLatin1String("add beyond")) {
+        auto *added = new TEdit(box);
+        added->setGeometry(0, 680, 50, 20);
+        added->show();
+    }
+    QApplication::processEvents();
+    QCOMPARE(scroller->vert()->Range(), range);
+    // The bars stay above every control, also one added after them.
+    const QObjectList children = box->children();
+    QVERIFY(children.indexOf(box->findChildren<QScrollBar *>(Qt::FindDirectChildrenOnly).constFirst())
+            > children.indexOf(near));
 }
 
 void tst_ControlAreas::oleContainerKeepsItsBytes()

@@ -202,9 +202,13 @@ void setAlignOf(QWidget *control, int align)
 {
     control->setProperty(kAlign, std::clamp(align, int(alNone), int(alCustom)));
     watch(control);
-    if (QWidget *parent = control->parentWidget())
+    if (QWidget *parent = control->parentWidget()) {
         if (AlignWatch *w = AlignWatch::of(parent))
             w->arrange();
+        // An aligned control reaches nowhere beyond the window; one no longer aligned may.
+        if (ControlScroller *scroller = ControlScroller::of(parent))
+            scroller->controlChanged(control);
+    }
 }
 
 int anchorsOf(const QWidget *control)

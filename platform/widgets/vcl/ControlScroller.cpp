@@ -75,22 +75,66 @@ bool ControlScroller::eventFilter(QObject *watched, QEvent *event)
                                                                                && child->isWidgetType()) {
                 child->removeEventFilter(this);
                 child->installEventFilter(this);
+                controlChanged(child);
             }
-            updateRanges();
+            // A control added later lies above the bars: they come back on top.
+            m_hbar->raise();
+            m_vbar->raise();
             break;
-        case QEvent::ChildRemoved:
+        case QEvent::ChildRemoved: recount(static_cast<QChildEvent *>(event)->child(), QPoint(), true); break;
         case QEvent::Resize:
         case QEvent::LayoutRequest: updateRanges(); break;
         default: break;
         }
     } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show
                 || event->type() == QEvent::Hide)
-               && m_host->children().contains(watched)) {
-        // Asked of the host, never of the watched object: an event may reach a child whose
-        // construction has not finished.
-        updateRanges();
+               && watched->parent() == m_host) {
+        controlChanged(watched);
     }
     return QObject::eventFilter(watched, event);
+}
+
+// An event may reach a control whose construction has not finished: until it has, it is no
+// control and reaches nothing.
+QPoint ControlScroller::reachOf(const QObject *control) const
+{
+    if (control->parent() != m_host || !isControl(control))
+        return QPoint();
+    const auto *w = static_cast<const QWidget *>(control);
+    // Aligned controls are fitted to the part of the window the bars leave: they never reach
+    // beyond it.
+    if (w->isHidden() || alignOf(w) != alNone)
+        return QPoint();
+    return QPoint(w->x() + w->width() + m_offset.x(), w->y() + w->height() + m_offset.y());
+}
+
+void ControlScroller::controlChanged(QObject *control)
+{
+    recount(control, reachOf(control), false);
+}
+
+void ControlScroller::recount(const QObject *control, QPoint now, bool gone)
+{
+    if (m_updating || !m_autoScroll || m_autoRangeOff > 0)
+        return;
+    const auto it = m_reach.constFind(control);
+    const QPoint was = it == m_reach.cend() ? QPoint() : *it;
+    if (gone)
+        m_reach.remove(control);
+    else if (it != m_reach.cend() && was == now)
+        return;
+    else
+        m_reach.insert(control, now);
+    const QPoint farthest = m_farthest;
+    if ((was.x() == m_farthest.x() && now.x() < was.x()) || (was.y() == m_farthest.y() && now.y() < was.y())) {
+        m_farthest = QPoint();
+        for (const QPoint &r : std::as_const(m_reach))
+            m_farthest = QPoint(std::max(m_farthest.x(), r.x()), std::max(m_farthest.y(), r.y()));
+    } else {
+        m_farthest = QPoint(std::max(m_farthest.x(), now.x()), std::max(m_farthest.y(), now.y()));
+    }
+    if (m_farthest != farthest)
+        showRanges();
 }
 
 // The ranges from the controls' extent (in content coordinates), then which bars show and how far
@@ -99,22 +143,29 @@ void ControlScroller::updateRanges()
 {
     if (m_updating)
         return;
+    if (m_autoScroll && m_autoRangeOff == 0) {
+        m_reach.clear();
+        m_farthest = QPoint();
+        for (QObject *child : m_host->children())
+            if (isControl(child)) {
+                const QPoint r = reachOf(child);
+                m_reach.insert(child, r);
+                m_farthest = QPoint(std::max(m_farthest.x(), r.x()), std::max(m_farthest.y(), r.y()));
+            }
+    }
+    showRanges();
+}
+
+void ControlScroller::showRanges()
+{
+    if (m_updating)
+        return;
     m_updating = true;
     if (m_autoScroll && m_autoRangeOff == 0) {
-        int right = 0;
-        int bottom = 0;
-        for (QWidget *w : controls()) {
-            // Aligned controls are fitted to the part of the window the bars leave: they never
-            // reach beyond it.
-            if (w->isHidden() || alignOf(w) != alNone)
-                continue;
-            right = std::max(right, w->x() + w->width() + m_offset.x());
-            bottom = std::max(bottom, w->y() + w->height() + m_offset.y());
-        }
         m_horz->blockSignals(true);
         m_vert->blockSignals(true);
-        m_horz->SetRange(right);
-        m_vert->SetRange(bottom);
+        m_horz->SetRange(m_farthest.x());
+        m_vert->SetRange(m_farthest.y());
         m_horz->blockSignals(false);
         m_vert->blockSignals(false);
     }

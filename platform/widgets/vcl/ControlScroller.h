@@ -2,6 +2,7 @@
 
 #include "platform/widgets/vcl/TControlScrollBar.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QMargins>
 #include <QtCore/QObject>
 #include <QtCore/QPoint>
@@ -34,6 +35,9 @@ public:
     // Scrolls so that the control is inside the visible area.
     void scrollInView(QWidget *control);
     void updateRanges();
+    // One control moved, resized, showed, hid or changed its alignment: the ranges follow what
+    // it reaches now, without going over every other control unless it was the farthest.
+    void controlChanged(QObject *control);
     // The room the shown bars take at the right and the bottom of the window: controls aligned to
     // the window's sides stay clear of them.
     QMargins barMargins() const;
@@ -45,6 +49,10 @@ private:
     QList<QWidget *> controls() const;
     bool isControl(const QObject *object) const;
     void scrollTo(Qt::Orientation orientation, int value);
+    // How far a control reaches in content coordinates; (0, 0) for a hidden or aligned one.
+    QPoint reachOf(const QObject *control) const;
+    void recount(const QObject *control, QPoint now, bool gone);
+    void showRanges();
 
     QWidget *m_host;
     QScrollBar *m_hbar;
@@ -52,6 +60,10 @@ private:
     TControlScrollBar *m_horz;
     TControlScrollBar *m_vert;
     QPoint m_offset; // how far the controls are scrolled
+    // What each control reached when last counted, and the farthest of them: a window of
+    // thousands of controls is laid out with one event per control.
+    QHash<const QObject *, QPoint> m_reach;
+    QPoint m_farthest;
     bool m_autoScroll;
     int m_autoRangeOff = 0;
     bool m_updating = false;
