@@ -1010,6 +1010,31 @@ void tst_QivScript::operationsOutliveWhatTheirHandlersDo_data()
                       "  F.Free;\n"
                       "end.")
         << QStringLiteral("nodes 0\n") << QString();
+    // The application object goes before what it was given: a form of it that shows another
+    // modally as it goes runs the event loop while the application is half gone.
+    QTest::newRow("application freed while its form's OnDestroy shows a form modally")
+        << QByteArray("var A: TApplication; F, G: TForm; T: TTimer;\n"
+                      "procedure Tick(Sender: TObject); begin T.Enabled := False; G.Close; end;\n"
+                      "procedure Gone(Sender: TObject);\nbegin\n"
+                      "  G := TForm.Create(nil); T := TTimer.Create(G); T.Interval := 10; T.OnTimer := @Tick;\n"
+                      "  WriteLn('modal ', G.ShowModal); G.Free;\nend;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); F := TForm.Create(A); F.OnDestroy := @Gone;\n"
+                      "  A.Free; WriteLn('after');\n"
+                      "end.")
+        << QStringLiteral("modal 2\nafter\n") << QString();
+    // A skin menu item that goes tells its parent, whose handler fails: the item goes all the same
+    // and the failure reaches the script's Free.
+    QTest::newRow("skin item freed while its parent's OnInternalChange fails")
+        << QByteArray("var P, C: TSeSkinItem;\n"
+                      "procedure Changed(Sender: TObject); begin raise Exception.Create('x'); end;\n"
+                      "begin\n"
+                      "  P := TSeSkinItem.Create(nil); C := TSeSkinItem.Create(nil); C.Parent := P;\n"
+                      "  P.OnInternalChange := @Changed;\n"
+                      "  try C.Free; except WriteLn('caught'); end;\n"
+                      "  WriteLn('after ', P.Count);\n"
+                      "end.")
+        << QStringLiteral("caught\nafter 0\n") << QString();
 }
 
 // Whatever a handler does to what the native operation that runs it works on (frees it, its owner

@@ -46,7 +46,13 @@ TKsCustomItem::TKsCustomItem(QObject *AOwner) : QObject(AOwner), m_command(nextC
 TKsCustomItem::~TKsCustomItem()
 {
     delete m_shown.data();
-    detach();
+    // The parent's OnInternalChange may fail; the item goes all the same, and a destructor lets
+    // nothing pass.
+    try {
+        detach();
+    } catch (const std::exception &) {
+        m_parent = nullptr;
+    }
     for (TKsCustomItem *item : std::as_const(m_items))
         item->m_parent = nullptr;
 }

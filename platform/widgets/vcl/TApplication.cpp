@@ -40,6 +40,18 @@ TApplication::TApplication(QObject *AOwner) : QObject(AOwner)
         app->installEventFilter(this);
 }
 
+// What was given to the application goes after this, from QObject's destructor, and a form's
+// OnDestroy there may run the event loop: nothing of the loop reaches this object any more.
+TApplication::~TApplication()
+{
+    if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
+        d->disconnect(this);
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        app->disconnect(this);
+        app->removeEventFilter(this);
+    }
+}
+
 // Qt sends Enter to the widget the mouse comes over, also to a parent it comes back to from a
 // child, so the hint always follows the control under the mouse.
 bool TApplication::eventFilter(QObject *watched, QEvent *event)

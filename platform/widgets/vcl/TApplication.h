@@ -20,6 +20,7 @@ class TApplication : public QObject
 
 public:
     Q_INVOKABLE explicit TApplication(QObject *AOwner = nullptr);
+    ~TApplication() override;
 
     // The process's application object, made on first use.
     static TApplication *instance();
