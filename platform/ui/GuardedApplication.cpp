@@ -1,6 +1,7 @@
 #include "platform/ui/GuardedApplication.h"
 
 #include "platform/ui/Guarded.h"
+#include "platform/text/ObjectHold.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QTimer>
@@ -46,6 +47,10 @@ GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(ar
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
+    // Qt goes on with the receiver and the windows around it once a handler has run (the window
+    // that lost the focus is told it is no longer active): what a handler frees goes from the
+    // event loop, never inside a delivery.
+    const text::ObjectHold delivering(receiver);
     bool handled = false;
     // A window is painted once at a time. A handler that runs inside its paint (a grid's cell
     // drawing) and starts an event loop (a message box, a dialog, ProcessMessages) would have Qt
