@@ -452,7 +452,8 @@ QList<QByteArray> testScripts(const QString &source)
     // A test that drives a script to a bound counts to hundreds of thousands or more (chains, sizes,
     // loops): under the sanitizers one such run takes longer than an input may, and the fuzz leg runs
     // every seed before it fuzzes. The writer reaches the bounds itself; those tests run in the tests.
-    static const QRegularExpression toABound(QStringLiteral("\\b\\d{6,}\\b"));
+    // A number stands in a format's width too ("%0:1048576s"), where no word boundary follows it.
+    static const QRegularExpression toABound(QStringLiteral("(?<!\\d)\\d{6,}(?!\\d)"));
     scripts.removeIf([](const QByteArray &script) { return toABound.match(QString::fromLatin1(script)).hasMatch(); });
     return scripts;
 }
