@@ -78,8 +78,10 @@ bool ControlScroller::eventFilter(QObject *watched, QEvent *event)
                 controlChanged(child);
             }
             // A control added later lies above the bars: they come back on top.
-            m_hbar->raise();
-            m_vbar->raise();
+            if (barsThere()) {
+                m_hbar->raise();
+                m_vbar->raise();
+            }
             break;
         case QEvent::ChildRemoved: recount(static_cast<QChildEvent *>(event)->child(), QPoint(), true); break;
         case QEvent::Resize:
@@ -156,9 +158,11 @@ void ControlScroller::updateRanges()
     showRanges();
 }
 
+bool ControlScroller::barsThere() const { return m_hbar && m_vbar; }
+
 void ControlScroller::showRanges()
 {
-    if (m_updating)
+    if (m_updating || !barsThere())
         return;
     m_updating = true;
     if (m_autoScroll && m_autoRangeOff == 0) {
@@ -195,6 +199,8 @@ void ControlScroller::showRanges()
 
 QMargins ControlScroller::barMargins() const
 {
+    if (!barsThere())
+        return QMargins();
     return QMargins(0, 0, m_vbar->isVisibleTo(m_host) ? m_vbar->width() : 0,
                     m_hbar->isVisibleTo(m_host) ? m_hbar->height() : 0);
 }
@@ -219,7 +225,7 @@ void ControlScroller::scrollTo(Qt::Orientation orientation, int value)
 
 void ControlScroller::scrollInView(QWidget *control)
 {
-    if (!control || control->parentWidget() != m_host)
+    if (!control || control->parentWidget() != m_host || !barsThere())
         return;
     const QRect inside = m_host->contentsRect().adjusted(0, 0, m_vbar->isVisible() ? -m_vbar->width() : 0,
                                                          m_hbar->isVisible() ? -m_hbar->height() : 0);

@@ -5,6 +5,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QMargins>
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtCore/QPoint>
 
 class QWidget;
@@ -53,10 +54,13 @@ private:
     QPoint reachOf(const QObject *control) const;
     void recount(const QObject *control, QPoint now, bool gone);
     void showRanges();
+    bool barsThere() const;
 
     QWidget *m_host;
-    QScrollBar *m_hbar;
-    QScrollBar *m_vbar;
+    // The bars are the host's children: a host whose children go one by one (a form freed from a
+    // script while a child's removal is reported) may have lost them before this is told.
+    QPointer<QScrollBar> m_hbar;
+    QPointer<QScrollBar> m_vbar;
     TControlScrollBar *m_horz;
     TControlScrollBar *m_vert;
     QPoint m_offset; // how far the controls are scrolled
