@@ -521,7 +521,12 @@ void TCellDesignDlg::OKClick(QObject *Sender)
     }
     if (!TableName->text().isEmpty() && m_detailVariant) {
         appRuntime().DetailTableName = TableName->text();
-        ShowMasterDetailDesigner(m_cell, appRuntime().DetailMasterCellID, false, m_skinEngine);
+        // 取消 in the question about another program's store of the detail goes on editing it, with
+        // the fields chosen (now the detail's) listed again.
+        if (!ShowMasterDetailDesigner(m_cell, appRuntime().DetailMasterCellID, false, m_skinEngine)) {
+            LoadFieldProps(TableName->text());
+            return;
+        }
     }
     done(QDialog::Accepted);
 }
@@ -625,6 +630,7 @@ void TCellDesignDlg::LoadDetailMenu()
             }
             if (qiv::core::hasLayout(row.layout))
                 detail->SetDESIGNSTREAM(qiv::vcl::decompressBytes(row.layout));
+            qiv::shell::MasterDetailLinks::keepRowRead(*detail, row);
         } catch (const std::exception &e) {
             qiv::ui::showException(this, QStringLiteral("副表“%1”读不出来：").arg(row.alias) + qiv::ui::exceptionMessage(e));
             continue;

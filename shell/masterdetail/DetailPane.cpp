@@ -56,6 +56,22 @@ namespace {
 
 const QString kConfirmCaption = QStringLiteral("请求确认");
 
+// A detail cell's stream with the design mark it had before its design: the mark that a design sets
+// is no change of the detail's settings.
+QByteArray cellStream(TCustomDBCell &ACell, bool ADesignMark)
+{
+    const bool mark = ACell.ISDESIGN();
+    ACell.SetISDESIGN(ADesignMark);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TWriter writer(&buffer);
+        ACell.Store(writer);
+    }
+    ACell.SetISDESIGN(mark);
+    return buffer.data();
+}
+
 // The panes alive now: a script procedure reaches its pane only while the pane is there.
 QSet<const void *> &livePanes()
 {
@@ -264,7 +280,6 @@ void DetailPane::ClearDetailMenu()
     while (Tab->count() > 0)
         Tab->removeTab(0);
     m_current = nullptr;
-    m_rowsRead.clear();
     // Every detail cell goes with its item; the shown one has let go of its data source above.
     const QObjectList cells = m_cells->children();
     qDeleteAll(cells);
@@ -307,7 +322,7 @@ void DetailPane::BuildDetailMenu(const QString &masterName, int masterId)
         TCustomDBCell *cell = m_hooks.loadDetail ? m_hooks.loadDetail(row) : nullptr;
         if (cell) {
             addDetail(cell, row.alias);
-            m_rowsRead.insert(cell, row);
+            qiv::shell::MasterDetailLinks::keepRowRead(*cell, row);
         }
     }
 }
@@ -514,18 +529,17 @@ qiv::core::DesignStore::Outcome DetailPane::SaveDetailLayout()
     }
     // The layout goes into the detail's own link row as read; a detail read from none (a new
     // one) into the first row of its table, as it is stored now.
-    std::optional<qiv::shell::MasterDetailLink> read;
-    if (m_rowsRead.contains(cell))
-        read = m_rowsRead.value(cell);
-    else
+    std::optional<qiv::shell::MasterDetailLink> read = qiv::shell::MasterDetailLinks::rowReadOf(*cell);
+    const bool readFromItsRow = read.has_value();
+    if (!read)
         read = qiv::shell::MasterDetailLinks::platform().firstDetailRow(linkNameOf(*cell), m_masterId);
     if (!read)
         return DesignStore::Outcome::Stored;
     const DesignStore::Outcome outcome = qiv::shell::MasterDetailLinks::platform().storeAsked(
         m_form, QStringLiteral("副表“%1”的窗体布局").arg(read->alias), *read,
         [&](qiv::shell::MasterDetailLinks &links, qiv::shell::MasterDetailLink &row) { return links.setLayout(stored, row); });
-    if (m_rowsRead.contains(cell) && m_rowsRead.value(cell).id == read->id)
-        m_rowsRead.insert(cell, *read);
+    if (readFromItsRow)
+        qiv::shell::MasterDetailLinks::keepRowRead(*cell, *read);
     if (outcome == DesignStore::Outcome::TheirsTaken)
         showStoredDetails();
     return outcome;
@@ -547,9 +561,9 @@ void DetailPane::showStoredDetails()
 
 bool DetailPane::storeDetailCell(TCustomDBCell &ADetail)
 {
-    if (!m_rowsRead.contains(&ADetail))
+    std::optional<qiv::shell::MasterDetailLink> read = qiv::shell::MasterDetailLinks::rowReadOf(ADetail);
+    if (!read)
         return false;
-    qiv::shell::MasterDetailLink read = m_rowsRead.value(&ADetail);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -557,9 +571,9 @@ bool DetailPane::storeDetailCell(TCustomDBCell &ADetail)
         ADetail.Store(writer);
     }
     const qiv::core::DesignStore::Outcome outcome = qiv::shell::MasterDetailLinks::platform().storeAsked(
-        m_form, QStringLiteral("副表“%1”的设置").arg(read.alias), read,
+        m_form, QStringLiteral("副表“%1”的设置").arg(read->alias), *read,
         [&](qiv::shell::MasterDetailLinks &links, qiv::shell::MasterDetailLink &row) { return links.setDetail(buffer.data(), row); });
-    m_rowsRead.insert(&ADetail, read);
+    qiv::shell::MasterDetailLinks::keepRowRead(ADetail, *read);
     if (outcome == qiv::core::DesignStore::Outcome::TheirsTaken)
         showStoredDetails();
     return outcome == qiv::core::DesignStore::Outcome::Stored;
@@ -571,6 +585,8 @@ void DetailPane::toggleDetailDesign()
         return;
     qiv::shell::NodeFormDesigner *designer = qiv::core::required(qiv::shell::nodeFormDesigner(), "nodeFormDesigner");
     if (!m_designOn) {
+        m_markBeforeDesign = m_current->ISDESIGN();
+        m_cellBeforeDesign = cellStream(*m_current, m_markBeforeDesign);
         m_current->SetISDESIGN(true);
         m_designUsed = true;
         if (!designer->startDesign(*m_form, *DsnStage2))
@@ -582,12 +598,20 @@ void DetailPane::toggleDetailDesign()
             return;
         designer->endDesign(*m_form, *DsnStage2);
         m_designOn = false;
-        // Scripts written in the inspector while the detail was designed are the detail's: they
-        // are kept in its link row, where the detail is read from next time.
-        storeDetailCell(*m_current);
+        storeDesignedDetail();
     }
     if (m_hooks.designChanged)
         m_hooks.designChanged(m_designOn);
+}
+
+void DetailPane::storeDesignedDetail()
+{
+    // Scripts written in the inspector while the detail was designed are the detail's: they are
+    // kept in its link row, where the detail is read from next time. A detail the design left as it
+    // was stores nothing: its settings are not this design's, and another program may have stored
+    // them since.
+    if (m_current && cellStream(*m_current, m_markBeforeDesign) != m_cellBeforeDesign)
+        storeDetailCell(*m_current);
 }
 
 void DetailPane::cancelDetailDesign()
@@ -614,8 +638,7 @@ void DetailPane::formClosing()
                                 qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
             == qiv::ui::IDYES) {
             SaveDetailLayout();
-            if (m_current)
-                storeDetailCell(*m_current);
+            storeDesignedDetail();
         }
         if (qiv::shell::NodeFormDesigner *designer = qiv::shell::nodeFormDesigner())
             designer->endDesign(*m_form, *DsnStage2);

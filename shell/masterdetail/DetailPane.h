@@ -4,7 +4,6 @@
 #include "shell/entryform/TNodeForm.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -170,6 +169,8 @@ protected:
 
 private:
     void updatePageButtons();
+    // After a detail design: storeDetailCell when the design changed the detail cell.
+    void storeDesignedDetail();
     void releaseCurrentSource();
     void clearStage();
     void makeTitleLabel(const QString &text);
@@ -182,9 +183,6 @@ private:
     // take their datasets for form components.
     std::unique_ptr<QObject> m_cells;
     QList<QAction *> m_items;
-    // The link row each loaded detail came from.
-    // Each detail's link row as read when the details were read, or last stored.
-    QHash<const TCustomDBCell *, qiv::shell::MasterDetailLink> m_rowsRead;
     QPointer<TCustomDBCell> m_current;
     QPointer<QLabel> m_titleLabel;
     QString m_masterName;
@@ -192,6 +190,9 @@ private:
     bool m_autoLayout = false;
     bool m_designUsed = false;
     bool m_designOn = false;
+    // The shown detail's cell as the detail design found it, and its design mark then.
+    QByteArray m_cellBeforeDesign;
+    bool m_markBeforeDesign = false;
     bool m_redesignRequested = false;
     bool m_noLink = false;
 };

@@ -34,6 +34,9 @@ QString quoted(qiv::data::SqlConnection &c, const QString &text)
 
 const QString kColumns = QStringLiteral("ID, tblMasterName, tblMasterID, tblDetailName, tblDetail, DetailAlias, tblLayout");
 
+// The property of a detail cell that keeps the link row it was read from.
+const char *const kRowRead = "qivLinkRowRead";
+
 } // namespace
 
 MasterDetailLinks MasterDetailLinks::platform()
@@ -170,6 +173,19 @@ qiv::core::DesignStore::Outcome MasterDetailLinks::storeAsked(QWidget *parent, c
     settle.takeTheirs = readAgain;
     return qiv::core::DesignStore::storeRow(parent, what, QStringLiteral("副表仍是数据库中原来的设置。"), settle,
                                             [&] { return write(*this, read); });
+}
+
+void MasterDetailLinks::keepRowRead(QObject &cell, const MasterDetailLink &row)
+{
+    cell.setProperty(kRowRead, QVariant::fromValue(row));
+}
+
+std::optional<MasterDetailLink> MasterDetailLinks::rowReadOf(const QObject &cell)
+{
+    const QVariant row = cell.property(kRowRead);
+    if (!row.canConvert<MasterDetailLink>())
+        return std::nullopt;
+    return row.value<MasterDetailLink>();
 }
 
 std::optional<MasterDetailLink> MasterDetailLinks::firstDetailRow(const QString &detailName, int masterId)

@@ -4,12 +4,14 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QMetaType>
 #include <QtCore/QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace qiv::data {
@@ -73,6 +75,11 @@ public:
     // as stored.
     qiv::core::DesignStore::Outcome storeAsked(QWidget *parent, const QString &what, MasterDetailLink &read,
                                                const std::function<bool(MasterDetailLinks &, MasterDetailLink &)> &write);
+    // The link row a detail cell was read from, or last stored into, kept with the cell itself, so
+    // that whichever editor stores the cell (the form's detail design, the cell dialog of the
+    // detail) stores only over what was read: nothing for a cell read from no row.
+    static void keepRowRead(QObject &cell, const MasterDetailLink &row);
+    static std::optional<MasterDetailLink> rowReadOf(const QObject &cell);
     // The first row of that detail of the master, the one whose layout the forms show; nothing
     // when there is none.
     std::optional<MasterDetailLink> firstDetailRow(const QString &detailName, int masterId);
@@ -94,3 +101,5 @@ private:
 };
 
 } // namespace qiv::shell
+
+Q_DECLARE_METATYPE(qiv::shell::MasterDetailLink)

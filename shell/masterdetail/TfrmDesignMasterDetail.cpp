@@ -1,6 +1,7 @@
 #include "shell/masterdetail/TfrmDesignMasterDetail.h"
 
 #include "shell/masterdetail/DetailCellDesignDialog.h"
+#include "shell/masterdetail/MasterDetailLinks.h"
 
 #include "platform/vcl/CompressStream.h"
 #include "core/TEvent.h"
@@ -119,6 +120,8 @@ void TfrmDesignMasterDetail::spdBtnSetDetailClick()
         cell->ClearFieldProps();
         loadDetail(*cell, row.detail);
     }
+    // The dialog now designs that row's detail, as the list read it.
+    qiv::shell::MasterDetailLinks::keepRowRead(*cell, row);
     dialog->clearIndexFields();
     dialog->SetTableName(cell->GetDataSetName());
     dialog->OKClick();

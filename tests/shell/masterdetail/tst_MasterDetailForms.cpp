@@ -43,6 +43,7 @@
 #include "platform/vcl/CompressStream.h"
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
+#include "core/DesignStore.h"
 #include "core/GlobalState.h"
 #include "core/NodeCellRun.h"
 #include "core/QueryDialogHost.h"
@@ -94,6 +95,7 @@
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QToolButton>
 
+using qiv::core::DesignStore;
 using qiv::shell::MasterDetailLink;
 using qiv::shell::MasterDetailLinks;
 using qiv::ui::ScriptedAnswers;
@@ -210,6 +212,7 @@ private slots:
     void redesignWithoutDetailDesignKeepsTheLayout();
     void closingDuringDetailDesignAsksToStore_data();
     void closingDuringDetailDesignAsksToStore();
+    void layoutDesignLeavesAnotherProgramsSettings();
     void noLinkBelongsToTheFormThatSetIt();
     void detailCellsGoWithTheForm();
     void masterWithoutDetailsShowsNoTabs();
@@ -239,6 +242,8 @@ private slots:
     void queryDetailControlsKeepTheirNamesAcrossARestart();
 
     void recordingADetailReplacesOnlyItsCell();
+    void detailConfirmedOverAnotherStoreAsks_data();
+    void detailConfirmedOverAnotherStoreAsks();
     void fieldLinkDialogKeepsOneFieldPerList();
     void fieldLinkErrorEndsCancelled();
     void newQueryDetailIsDesignedNamedAndStored_data();
@@ -594,6 +599,35 @@ void tst_MasterDetailForms::closingDuringDetailDesignAsksToStore()
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("masterDetail.saveDetailLayout")});
     QCOMPARE(TRecordingDesigner::calls.last(), QStringLiteral("end DsnStage2"));
     QCOMPARE(MasterDetailLinks::platform().row(row).layout.size() > 10, stored);
+}
+
+// Another program stores the detail's settings after this form read them; this form designs only the
+// detail's layout: the layout is stored, and the settings it did not change are neither written nor
+// asked about.
+void tst_MasterDetailForms::layoutDesignLeavesAnotherProgramsSettings()
+{
+    qiv::shell::setNodeFormDesigner(std::make_unique<TRecordingDesigner>());
+    TTableCell *master = newMaster();
+    auto detail = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    const int row = addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
+    detail->SetFILTER(QStringLiteral("qty > 4"));
+    const QByteArray theirs = streamOf(*detail);
+    ScriptedAnswers answers;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        qiv::core::withConnectionOf(kSys, [&](qiv::data::SqlConnection &c) {
+            c.execCommand(QStringLiteral("UPDATE %1 SET tblDetail = ? WHERE ID = ?").arg(MasterDetailLinks::platform().tableName()),
+                          {theirs, row});
+        });
+        form->CustomItem1DetailClick();
+        QVERIFY(form->pane()->detailDesignOn());
+        form->CustomItem1DetailClick();
+        QVERIFY(!form->pane()->detailDesignOn());
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QCOMPARE(MasterDetailLinks::platform().row(row).detail, theirs);
+    QVERIFY(MasterDetailLinks::platform().row(row).layout.size() > 10);
 }
 
 void tst_MasterDetailForms::noLinkBelongsToTheFormThatSetIt()
@@ -1475,6 +1509,52 @@ void tst_MasterDetailForms::recordingADetailReplacesOnlyItsCell()
     ShowMasterDetailDesigner(detail.get(), 7, QString());
     QCOMPARE(MasterDetailLinks::platform().rowsOf(QStringLiteral("orders"), 7).size(), 1);
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("masterDetail.alias")});
+}
+
+void tst_MasterDetailForms::detailConfirmedOverAnotherStoreAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("mineStored");
+    QTest::addColumn<bool>("goesOnEditing");
+    QTest::newRow("重新载入") << int(DesignStore::Reload) << false << false;
+    QTest::newRow("覆盖") << int(DesignStore::Overwrite) << true << false;
+    QTest::newRow("取消") << int(DesignStore::BackToEdit) << false << true;
+}
+
+// The form read its detail; another program stores the detail's settings; this one's cell dialog
+// of the detail confirms it afterwards: it asks instead of writing over the other's settings.
+void tst_MasterDetailForms::detailConfirmedOverAnotherStoreAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, mineStored);
+    QFETCH(bool, goesOnEditing);
+    TTableCell *master = newMaster();
+    auto detail = detailCell(QStringLiteral("items"), QStringLiteral("order_id"));
+    const int row = addLink(QStringLiteral("orders"), 7, *detail, QStringLiteral("订单明细"));
+    detail->SetFILTER(QStringLiteral("qty > 4"));
+    const QByteArray theirs = streamOf(*detail);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("design.changedElsewhere"), answer);
+    QByteArray mine;
+    bool confirmed = true;
+    qiv::test::onModal<TMasterDetailForm>([&](TMasterDetailForm *form) {
+        auto *shown = qobject_cast<TTableCell *>(form->pane()->currentDetail());
+        QVERIFY(shown);
+        qiv::core::withConnectionOf(kSys, [&](qiv::data::SqlConnection &c) {
+            c.execCommand(QStringLiteral("UPDATE %1 SET tblDetail = ? WHERE ID = ?").arg(MasterDetailLinks::platform().tableName()),
+                          {theirs, row});
+        });
+        // As the form's 数据 hands it to the dialog.
+        shown->SetMASTERNAME(QStringLiteral("orders"));
+        shown->SetFILTER(QStringLiteral("qty > 1"));
+        mine = streamOf(*shown);
+        confirmed = ShowMasterDetailDesigner(shown, 7, QStringLiteral("items"), form);
+        form->close();
+    });
+    master->RunForm(QStringLiteral("订单"), nullptr, true);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("design.changedElsewhere")});
+    QCOMPARE(MasterDetailLinks::platform().row(row).detail, mineStored ? mine : theirs);
+    QCOMPARE(confirmed, !goesOnEditing);
 }
 
 void tst_MasterDetailForms::fieldLinkDialogKeepsOneFieldPerList()
