@@ -1166,23 +1166,6 @@ void TfrmMiniEMail::ShowAllAttachments()
     list.exec();
 }
 
-void TfrmMiniEMail::SaveAttachment(int Index, const QString &Name)
-{
-    if (!m_current || Index < 0 || Index >= m_current->Attachments.size() || Name.isEmpty())
-        return;
-    const QString path = savePathChooser()(this, QDir(attachmentStartFolder()).filePath(attachmentNames()[Index]));
-    if (path.isEmpty())
-        return;
-    // The folder chosen is held while the file goes in, and while the question before a replace
-    // names it: a link in its place leads nowhere.
-    const qiv::text::ChosenFileFolder folder(path);
-    const QString failure = folder.isHeld() ? writeAttachment(Index, path) : folder.errorString();
-    if (!failure.isEmpty())
-        qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
-                            QStringLiteral("不能保存附件到文件“%1”：%2").arg(shownFileName(QDir::toNativeSeparators(path)), failure),
-                            QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
-}
-
 // What "保存附件..." writes, and what became of it: the plain files already there under their
 // names (asked about once the others are written), those to write over, and why the ones that
 // failed did.
@@ -1199,7 +1182,37 @@ struct TfrmMiniEMail::AttachmentsSaved
     QList<int> Replace;
     bool Replacing = false;
     QList<std::pair<int, QString>> Failures;
+    // The file the user named for one attachment, or empty for "保存附件...".
+    QString Chosen;
 };
+
+void TfrmMiniEMail::SaveAttachment(int Index, const QString &Name)
+{
+    if (!m_current || Index < 0 || Index >= m_current->Attachments.size() || Name.isEmpty() || m_attachSave)
+        return;
+    const QString path = savePathChooser()(this, QDir(attachmentStartFolder()).filePath(attachmentNames()[Index]));
+    if (path.isEmpty())
+        return;
+    // The folder chosen is held while the file goes in, and while the question before a replace
+    // names it: a link in its place leads nowhere.
+    auto folder = std::make_shared<qiv::text::ChosenFileFolder>(path);
+    if (!folder->isHeld()) {
+        qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
+                            QStringLiteral("不能保存附件到文件“%1”：%2").arg(shownFileName(QDir::toNativeSeparators(path)), folder->errorString()),
+                            QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        return;
+    }
+    // Written off the form's thread as "保存附件..." writes them all: an attachment of a hundred
+    // megabytes held the window for more than a second.
+    const QFileInfo chosen(path);
+    AttachmentsSaved job;
+    job.Folder = chosen.absolutePath();
+    job.Held = std::move(folder);
+    job.Attachments = {m_current->Attachments[Index]};
+    job.Names = {chosen.fileName()};
+    job.Chosen = path;
+    startAttachmentSave(std::move(job));
+}
 
 void TfrmMiniEMail::SaveAllAttachments()
 {
@@ -1309,6 +1322,13 @@ void TfrmMiniEMail::attachmentsSaved()
     }
     if (job.Failures.isEmpty())
         return;
+    if (!job.Chosen.isEmpty()) {
+        qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
+                            QStringLiteral("不能保存附件到文件“%1”：%2")
+                                .arg(shownFileName(QDir::toNativeSeparators(job.Chosen)), job.Failures.first().second),
+                            QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
+        return;
+    }
     std::sort(job.Failures.begin(), job.Failures.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList failures;
     for (const auto &[i, failure] : std::as_const(job.Failures))
@@ -1319,28 +1339,3 @@ void TfrmMiniEMail::attachmentsSaved()
                         QStringLiteral("保存附件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
 }
 
-QString TfrmMiniEMail::writeAttachment(int Index, const QString &path)
-{
-    // The file is made new, never through a link somebody put in the folder; a name already there
-    // is replaced only when the user says so, and then only as a plain file of its own.
-    const QByteArray &bytes = m_current->Attachments[Index].BodyBin;
-    QString reason;
-    const qiv::text::NewFile written = qiv::text::writeNewFile(path, bytes, false, &reason);
-    if (written == qiv::text::NewFile::Exists)
-        return replaceAttachment(bytes, path);
-    return written == qiv::text::NewFile::Failed ? reason : QString();
-}
-
-QString TfrmMiniEMail::replaceAttachment(const QByteArray &bytes, const QString &path)
-{
-    // Only a plain file of one name is worth the question: anything else there (a link, a FIFO)
-    // is refused by the save itself, in its words, whatever the answer would be.
-    if (qiv::text::plainFileOfOneName(path)
-        && qiv::ui::messageBox(this, QStringLiteral("miniEMail.overwrite"),
-                               QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(shownFileName(QDir::toNativeSeparators(path))),
-                               QStringLiteral("保存附件"), qiv::ui::Buttons::YesNo, qiv::ui::Icon::Question)
-               != qiv::ui::IDYES)
-        return QString();
-    QString reason;
-    return qiv::text::writeNewFile(path, bytes, true, &reason) == qiv::text::NewFile::Failed ? reason : QString();
-}

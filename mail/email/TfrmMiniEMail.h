@@ -221,13 +221,7 @@ private:
     // name (replace it or keep it), several together (replace all, skip them, or stop writing).
     enum class Existing { Replace, Skip, Stop };
     Existing askAboutExisting(const AttachmentsSaved &job);
-    // Writes the attachment over a name that is there, asking first when a plain file stands
-    // there; why it failed, or empty when it was written or the user kept the file.
-    QString replaceAttachment(const QByteArray &bytes, const QString &path);
     void dropAttachmentRead();
-    // Writes the attachment to the file, asking before an existing one is replaced; why it failed,
-    // or empty when it was written or the user kept the existing file.
-    QString writeAttachment(int Index, const QString &path);
     // The names the current message's attachments are saved under, no two alike.
     const QStringList &attachmentNames();
     void buildDesignMenu();

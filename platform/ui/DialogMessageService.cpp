@@ -135,14 +135,20 @@ QWidget *DialogMessageService::ownerFor(QWidget *parent)
     // debugger's, and block that window unseen.
     if (parent)
         return parent;
-    if (QWidget *modal = QApplication::activeModalWidget())
+    const auto keptAbove = [](const QWidget *w) { return w && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    // A box already up, kept above the others, owns the next.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (keptAbove(modal))
         return modal;
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
-    // Right after a box closes no window is active until the window system hands the focus on, and
-    // a script asking again at once would have its box open unseen behind the debugger: a window
-    // kept above the others owns it then.
-    return windowKeptAbove();
+    // The debugger, kept above the others and paused at a breakpoint, is where F9 was pressed: the
+    // box belongs to it, not to the modal form the script runs in. Owned by that form, the window
+    // manager stacks the box with the form, below the debugger, and keeps it there unseen. Right
+    // after a box closes no window is active until the window system hands the focus on, and a
+    // script asking again at once has its box owned by the window kept above the others too.
+    QWidget *active = QApplication::activeWindow();
+    if (QWidget *above = windowKeptAbove(); above && (!active || keptAbove(active)))
+        return active ? active : above;
+    return modal ? modal : active;
 }
 
 QString DialogMessageService::shownTitle(const QString &caption)

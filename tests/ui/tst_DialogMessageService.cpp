@@ -6,6 +6,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QInputDialog>
@@ -310,19 +311,24 @@ void tst_DialogMessageService::titleWithTheProgramsNameIsNotCut()
 
 // A script's ShowMessage names no window: its box belongs to the window the user works in (the
 // debugger, kept above the others, while it runs the script) and stands above it.
-// A box reached from a breakpoint belongs to the modal form the script runs in, and still stands
-// above the debugger kept above the others.
+// A box reached from a breakpoint with F9 in the debugger belongs to the debugger, not to the modal
+// form the script runs in: owned by the form, a window manager stacks it with the form, below the
+// debugger, unseen. Asked while the form is the active window, it belongs to the form and still
+// stands above the debugger kept above the others.
 void tst_DialogMessageService::unownedQuestionStandsAboveTheActiveWindow_data()
 {
     QTest::addColumn<bool>("input");
     QTest::addColumn<bool>("kept");
     QTest::addColumn<bool>("debugger");
-    QTest::newRow("box over a window kept above") << false << true << false;
-    QTest::newRow("input over a window kept above") << true << true << false;
-    QTest::newRow("box over a plain window") << false << false << false;
-    QTest::newRow("input over a plain window") << true << false << false;
-    QTest::newRow("box over a modal form, a debugger kept above") << false << false << true;
-    QTest::newRow("input over a modal form, a debugger kept above") << true << false << true;
+    QTest::addColumn<bool>("debuggerActive");
+    QTest::newRow("box over a window kept above") << false << true << false << false;
+    QTest::newRow("input over a window kept above") << true << true << false << false;
+    QTest::newRow("box over a plain window") << false << false << false << false;
+    QTest::newRow("input over a plain window") << true << false << false << false;
+    QTest::newRow("box over a modal form, a debugger kept above") << false << false << true << false;
+    QTest::newRow("input over a modal form, a debugger kept above") << true << false << true << false;
+    QTest::newRow("box from the debugger over its modal form") << false << false << true << true;
+    QTest::newRow("input from the debugger over its modal form") << true << false << true << true;
 }
 
 void tst_DialogMessageService::unownedQuestionStandsAboveTheActiveWindow()
@@ -330,25 +336,31 @@ void tst_DialogMessageService::unownedQuestionStandsAboveTheActiveWindow()
     QFETCH(bool, input);
     QFETCH(bool, kept);
     QFETCH(bool, debugger);
-    QWidget keptAbove(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
-    if (debugger) {
-        keptAbove.resize(300, 200);
-        keptAbove.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&keptAbove));
-    }
+    QFETCH(bool, debuggerActive);
     QWidget window(nullptr, kept ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window);
     window.resize(300, 200);
     if (debugger)
         window.setWindowModality(Qt::ApplicationModal);
     window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The debugger opens over the modal form, as a window of that form's so that it takes input.
+    QWidget keptAbove(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    if (debugger) {
+        keptAbove.resize(300, 200);
+        keptAbove.winId();
+        keptAbove.windowHandle()->setTransientParent(window.windowHandle());
+        keptAbove.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&keptAbove));
+    }
+    QWidget *const worksIn = debuggerActive ? &keptAbove : &window;
+    QApplication::setActiveWindow(worksIn);
+    QVERIFY(QTest::qWaitForWindowActive(worksIn));
     Question q = question(Buttons::Ok);
     q.kind = input ? Question::Input : Question::Message;
     QPointer<QDialog> box = input ? static_cast<QDialog *>(DialogMessageService::createInputDialog(nullptr, q))
                                   : DialogMessageService::createBox(nullptr, q);
     const auto free = qScopeGuard([&] { delete box.data(); });
-    QCOMPARE(box->parentWidget(), &window);
+    QCOMPARE(box->parentWidget(), worksIn);
     const bool above = kept || debugger;
     QCOMPARE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), above);
     // Shown as the service shows it: modal.
@@ -362,22 +374,29 @@ void tst_DialogMessageService::unownedQuestionStandsAboveTheActiveWindow()
 }
 
 // Right after a box closes no window is active for a moment; a script's next ShowMessage then
-// still belongs to the debugger kept above the others, not to no window (and so behind it).
+// still belongs to the debugger kept above the others, not to no window nor to the modal form the
+// script runs in (and so behind it).
 void tst_DialogMessageService::unownedQuestionWithoutActiveWindow_data()
 {
     QTest::addColumn<bool>("input");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("box, a window kept above") << false << true;
-    QTest::newRow("input, a window kept above") << true << true;
-    QTest::newRow("box, a plain window") << false << false;
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("box, a window kept above") << false << true << false;
+    QTest::newRow("input, a window kept above") << true << true << false;
+    QTest::newRow("box, a plain window") << false << false << false;
+    QTest::newRow("box, a modal form and a window kept above") << false << true << true;
+    QTest::newRow("box, a modal form") << false << false << true;
 }
 
 void tst_DialogMessageService::unownedQuestionWithoutActiveWindow()
 {
     QFETCH(bool, input);
     QFETCH(bool, kept);
+    QFETCH(bool, modal);
     QWidget plain;
     plain.resize(300, 200);
+    if (modal)
+        plain.setWindowModality(Qt::ApplicationModal);
     plain.show();
     QWidget window(nullptr, kept ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window);
     window.resize(300, 200);
@@ -392,7 +411,7 @@ void tst_DialogMessageService::unownedQuestionWithoutActiveWindow()
     q.kind = input ? Question::Input : Question::Message;
     const std::unique_ptr<QDialog> box(input ? static_cast<QDialog *>(DialogMessageService::createInputDialog(nullptr, q))
                                              : DialogMessageService::createBox(nullptr, q));
-    QCOMPARE(box->parentWidget(), kept ? &window : nullptr);
+    QCOMPARE(box->parentWidget(), kept ? &window : modal ? &plain : nullptr);
     QCOMPARE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), kept);
 }
 

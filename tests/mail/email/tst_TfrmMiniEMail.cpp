@@ -1293,6 +1293,10 @@ void tst_TfrmMiniEMail::attachmentIsSavedUnderItsBaseName()
     if (exists)
         answers.answer(QStringLiteral("miniEMail.overwrite"), overwrite);
     items->Items(3)->Click();
+    // Written off the form's thread as all of them are: the click returns with the button waiting.
+    QVERIFY(form->isSavingAttachments());
+    QVERIFY(!form->BtnAttach->isEnabled());
+    QVERIFY(QTest::qWaitFor([&] { return !form->isSavingAttachments(); }, 60000));
     QCOMPARE(QFileInfo(suggested).fileName(), base);
     QCOMPARE(answers.asked().size(), exists ? 1 : 0);
     QFile saved(target);
@@ -1522,6 +1526,7 @@ void tst_TfrmMiniEMail::manyAttachmentsOpenAsOneList()
         QTest::mouseClick(list->BtnClose, Qt::LeftButton);
     });
     all->Click();
+    QVERIFY(QTest::qWaitFor([&] { return !form->isSavingAttachments(); }, 60000));
     QCOMPARE(listed, parts);
     QCOMPARE(readFile(QDir(folder.path()).filePath(QStringLiteral("第%1部分.txt").arg(parts - 1))),
              QByteArray::number(parts - 1));
