@@ -1,6 +1,9 @@
 #include "mailengine/VMimeMailEngine.h"
 
+#include "mailengine/ByteArrayOutput.h"
 #include "mailengine/GnuTlsCertificateCheck.h"
+#include "mailengine/MimeReader.h"
+#include "mailengine/MimeWriter.h"
 #include "mailengine/ParseDepthGuard.h"
 #include "mailengine/TlsOffer.h"
 #include "mailengine/VMimeSocket.h"
@@ -11,13 +14,13 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
-#include <QtCore/QMimeDatabase>
 #include <QtCore/QSet>
 #include <QtCore/QUuid>
 
 #include <vmime/net/smtp/SMTPConnection.hpp>
 #include <vmime/net/smtp/SMTPTransport.hpp>
 #include <vmime/platforms/posix/posixHandler.hpp>
+#include <vmime/utility/inputStreamByteBufferAdapter.hpp>
 #include <vmime/vmime.hpp>
 
 #include <mutex>
@@ -27,6 +30,8 @@ namespace qiv::mail {
 namespace {
 
 constexpr int kTimeoutSeconds = 60;
+// The most a received message is given room for before its bytes come.
+constexpr size_t kReservedReceiveBytes = 128 * 1024 * 1024;
 const vmime::charset &gbCharset()
 {
     static const vmime::charset cs("gb18030");
@@ -359,49 +364,74 @@ QStringList crlfLines(const QByteArray &bytes)
     return lines;
 }
 
-std::string contentOf(const std::shared_ptr<const vmime::contentHandler> &data)
+// A message as it goes out: its MIME text, and who it goes from and to.
+struct Outgoing
 {
-    std::string out;
-    vmime::utility::outputStreamStringAdapter os(out);
-    data->extract(os);
+    QByteArray raw;
+    vmime::mailbox from{vmime::emailAddress()};
+    vmime::mailboxList recipients;
+};
+
+void appendMailboxes(vmime::mailboxList &recipients, const vmime::addressList &list)
+{
+    for (const auto &mb : list.toMailboxList()->getMailboxList())
+        recipients.appendMailbox(mb);
+}
+
+// The message's MIME text as it is sent, with its Date and Message-ID set now; the message keeps
+// its header (with the blind copies, which the text sent never names) and its raw text only when
+// it asks to keep it (ClearRawMailAfterParse), so that its sent copy is stored at about its size.
+Outgoing writeOutgoing(TSakMsg &msg)
+{
+    Outgoing out;
+    if (msg.From.trimmed().isEmpty())
+        throw EMailError(QStringLiteral("邮件没有发件人地址"));
+    out.from.parse(std8(msg.From.trimmed()));
+    vmime::addressList to;
+    vmime::addressList cc;
+    vmime::addressList bcc;
+    QSet<QString> seen;
+    appendAddresses(to, msg.SendTo, seen);
+    appendAddresses(cc, msg.CC, seen);
+    appendAddresses(bcc, msg.BCC, seen);
+    if (to.isEmpty() && cc.isEmpty() && bcc.isEmpty())
+        throw EMailError(QStringLiteral("邮件没有收件人地址"));
+    for (const vmime::addressList *list : {&to, &cc, &bcc})
+        appendMailboxes(out.recipients, *list);
+    vmime::header header;
+    header.From()->setValue(out.from);
+    if (!to.isEmpty())
+        header.To()->setValue(to);
+    if (!cc.isEmpty())
+        header.Cc()->setValue(cc);
+    header.Subject()->setValue(encodedText(msg.Subject));
+    header.Date()->setValue(vmime::datetime::now());
+    msg.Date = qs(header.Date()->getValue()->generate());
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('@')
+        + (msg.From.contains(QLatin1Char('@')) ? msg.From.section(QLatin1Char('@'), -1).remove(QLatin1Char('>')).trimmed()
+                                               : QStringLiteral("localhost"));
+    header.MessageId()->setValue(vmime::messageId(std8(id)));
+    msg.MessageId = QLatin1Char('<') + id + QLatin1Char('>');
+    header.appendField(vmime::headerFieldFactory::getInstance()->create("X-Priority", priorityHeader(msg.Priority)));
+    if (!msg.XMailer.isEmpty())
+        header.appendField(vmime::headerFieldFactory::getInstance()->create("X-Mailer", std8(msg.XMailer)));
+    out.raw = engine::MimeWriter::write(header, msg);
+    if (!bcc.isEmpty())
+        header.Bcc()->setValue(bcc);
+    msg.HeaderLines = crlfLines(QByteArray::fromStdString(header.generate()));
+    msg.RawLines = msg.ClearRawMailAfterParse ? QStringList() : crlfLines(out.raw);
+    msg.SizeInBytes = int(out.raw.size());
     return out;
 }
 
-std::shared_ptr<vmime::message> buildMessage(TSakMsg &msg)
+Outgoing outgoingOf(TSakMsg &msg)
 {
-    vmime::messageBuilder builder;
-    if (msg.From.trimmed().isEmpty())
-        throw EMailError(QStringLiteral("邮件没有发件人地址"));
-    vmime::mailbox from{vmime::emailAddress()};
-    from.parse(std8(msg.From.trimmed()));
-    builder.setExpeditor(from);
-    QSet<QString> seen;
-    appendAddresses(builder.getRecipients(), msg.SendTo, seen);
-    appendAddresses(builder.getCopyRecipients(), msg.CC, seen);
-    appendAddresses(builder.getBlindCopyRecipients(), msg.BCC, seen);
-    if (builder.getRecipients().isEmpty() && builder.getCopyRecipients().isEmpty()
-        && builder.getBlindCopyRecipients().isEmpty())
-        throw EMailError(QStringLiteral("邮件没有收件人地址"));
-    builder.setSubject(encodedText(msg.Subject));
-    const QByteArray body = qiv::text::toAnsi(msg.Text.join(QStringLiteral("\r\n")));
-    builder.getTextPart()->setCharset(gbCharset());
-    builder.getTextPart()->setText(std::make_shared<vmime::stringContentHandler>(std::string(body.constData(), size_t(body.size()))));
-    QMimeDatabase mimes;
-    for (const TSakAttachment &a : msg.Attachments) {
-        const QString type = mimes.mimeTypeForFile(a.FileName, QMimeDatabase::MatchExtension).name();
-        auto content = std::make_shared<vmime::stringContentHandler>(std::string(a.BodyBin.constData(), size_t(a.BodyBin.size())));
-        const QByteArray name = qiv::text::toAnsi(a.FileName);
-        auto att = std::make_shared<vmime::defaultAttachment>(
-            content, vmime::mediaType(std8(type)), vmime::NULL_TEXT,
-            vmime::word(std::string(name.constData(), size_t(name.size())), gbCharset()));
-        builder.appendAttachment(att);
+    ensurePlatform();
+    try {
+        return writeOutgoing(msg);
+    } catch (const vmime::exception &e) {
+        throw EMailError(QStringLiteral("邮件无法生成：%1").arg(qs(e.what())));
     }
-    auto message = builder.construct();
-    auto header = message->getHeader();
-    header->appendField(vmime::headerFieldFactory::getInstance()->create("X-Priority", priorityHeader(msg.Priority)));
-    if (!msg.XMailer.isEmpty())
-        header->appendField(vmime::headerFieldFactory::getInstance()->create("X-Mailer", std8(msg.XMailer)));
-    return message;
 }
 
 // Hands the transfer of one message on as whole percents, each once, 0 at its start and 100 at its end.
@@ -443,32 +473,13 @@ VMimeMailEngine::VMimeMailEngine()
 
 QByteArray VMimeMailEngine::toMime(TSakMsg &msg)
 {
-    ensurePlatform();
-    try {
-        auto message = buildMessage(msg);
-        auto header = message->getHeader();
-        header->Date()->setValue(vmime::datetime::now());
-        msg.Date = qs(header->Date()->getValue()->generate());
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('@')
-            + (msg.From.contains(QLatin1Char('@')) ? msg.From.section(QLatin1Char('@'), -1).remove(QLatin1Char('>')).trimmed()
-                                                   : QStringLiteral("localhost"));
-        header->MessageId()->setValue(vmime::messageId(std8(id)));
-        msg.MessageId = QLatin1Char('<') + id + QLatin1Char('>');
-        const std::string raw = message->generate();
-        const std::string head = message->getHeader()->generate();
-        msg.HeaderLines = crlfLines(QByteArray::fromStdString(head));
-        msg.RawLines = crlfLines(QByteArray::fromStdString(raw));
-        msg.SizeInBytes = int(raw.size());
-        return QByteArray::fromStdString(raw);
-    } catch (const vmime::exception &e) {
-        throw EMailError(QStringLiteral("邮件无法生成：%1").arg(qs(e.what())));
-    }
+    return outgoingOf(msg).raw;
 }
 
 namespace {
 
 // The fields of a message's header that the message list shows and replies use.
-void readHeader(vmime::header &header, TSakMsg &msg)
+void readHeader(const vmime::header &header, TSakMsg &msg)
 {
     if (header.hasField(vmime::fields::FROM))
         msg.From = mailboxText(*header.From()->getValue<vmime::mailbox>());
@@ -558,48 +569,32 @@ void VMimeMailEngine::fromMime(const QByteArray &mime, TSakMsg &msg)
 {
     ensurePlatform();
     try {
-        vmime::message message;
-        {
-            // The parser descends once a level of parts and of address groups: bounded as it reads.
-            const engine::ParseDepthGuard bounded;
-            message.parse(mime.toStdString());
-        }
-        auto header = message.getHeader();
-        readHeader(*header, msg);
-        vmime::messageParser parser(std::make_shared<vmime::message>(message));
+        // The parser descends once a level of parts and of address groups: bounded as it reads.
+        // The message is read where it lies, and each attachment is kept as it is decoded.
+        const engine::ParseDepthGuard bounded;
+        QList<TSakAttachment> attachments;
+        const engine::MimeReader reader(mime, [&attachments](const vmime::word &name, QByteArray content) {
+            TSakAttachment a;
+            // A received name is only a name: nothing in it may steer where it is saved.
+            a.FileName = safeAttachmentName(textIn(name.getBuffer(), name.getCharset()));
+            a.BodyBin = std::move(content);
+            attachments.append(std::move(a));
+        });
+        readHeader(reader.header(), msg);
         // The plain text where the message has one, else its first text part.
-        const auto parts = parser.getTextPartList();
-        std::shared_ptr<const vmime::textPart> body;
-        for (const auto &part : parts) {
-            if (part->getType().getSubType() == vmime::mediaTypes::TEXT_PLAIN) {
-                body = part;
-                break;
-            }
-        }
-        if (!body && !parts.empty())
-            body = parts.front();
-        if (body) {
-            QString text = textIn(contentOf(body->getText()), body->getCharset());
+        if (const engine::MimeReader::Text &body = reader.text(); body.found) {
+            QString text = textIn(body.bytes, body.charset);
             // A body only in HTML is kept as the text it shows: its markup is never shown, and
             // nothing of it (scripts, remote pictures) is run or loaded.
-            if (body->getType().getSubType() == vmime::mediaTypes::TEXT_HTML)
+            if (body.html)
                 text = qiv::text::htmlToPlainText(text);
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             msg.Text = text.split(QLatin1Char('\n'));
             if (!msg.Text.isEmpty() && msg.Text.last().isEmpty())
                 msg.Text.removeLast();
         }
-        msg.Attachments.clear();
-        for (const auto &att : parser.getAttachmentList()) {
-            TSakAttachment a;
-            // A received name is only a name: nothing in it may steer where it is saved.
-            const vmime::word name = att->getName();
-            a.FileName = safeAttachmentName(textIn(name.getBuffer(), name.getCharset()));
-            const std::string data = contentOf(att->getData());
-            a.BodyBin = QByteArray(data.data(), qsizetype(data.size()));
-            msg.Attachments.append(a);
-        }
-        msg.HeaderLines = crlfLines(QByteArray::fromStdString(header->generate()));
+        msg.Attachments = std::move(attachments);
+        msg.HeaderLines = crlfLines(QByteArray::fromStdString(reader.header().generate()));
         // Parsed, the message keeps what it shows (its header, text and attachments); its raw text
         // stays only when the message asks for it, so that it is stored at about its own size.
         msg.RawLines = msg.ClearRawMailAfterParse ? QStringList() : crlfLines(mime);
@@ -619,7 +614,7 @@ void VMimeMailEngine::send(TSakMsg &msg, const TAccountMsg &account, const Trans
     // The account's own server: a server named in the stored message (which any member may
     // change) never receives the account's login.
     const Server server = parseServer(account.SmtpServ.isEmpty() ? msg.SendServ : account.SmtpServ, 25);
-    const QByteArray raw = toMime(msg);
+    const Outgoing out = outgoingOf(msg);
     try {
         auto session = vmime::net::session::create();
         const bool implicitTls = server.port == 465;
@@ -671,11 +666,12 @@ void VMimeMailEngine::send(TSakMsg &msg, const TAccountMsg &account, const Trans
                 throw;
             }
         }
-        vmime::message message;
-        message.parse(raw.toStdString());
+        // The text goes out from where it was written: it is neither read back nor written again.
+        vmime::utility::inputStreamByteBufferAdapter text(reinterpret_cast<const vmime::byte_t *>(out.raw.constData()),
+                                                          size_t(out.raw.size()));
         try {
             PercentListener listener(events);
-            transport->send(std::make_shared<vmime::message>(message), &listener);
+            transport->send(out.from, out.recipients, text, size_t(out.raw.size()), &listener);
         } catch (...) {
             try {
                 transport->disconnect();
@@ -748,8 +744,11 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
                 const QString uid = qs(messages[i]->getUID());
                 if (known.contains(uid))
                     continue;
-                std::string raw;
-                vmime::utility::outputStreamStringAdapter os(raw);
+                // Received straight into the bytes the message is read from, at the size the server
+                // names (believed up to a bound: beyond it the bytes grow as they come).
+                QByteArray mime;
+                mime.reserve(qsizetype(std::min<size_t>(messages[i]->getSize(), kReservedReceiveBytes)));
+                engine::ByteArrayOutput os(mime);
                 PercentListener listener(events, messages[i]->getSize());
                 try {
                     messages[i]->extract(os, &listener);
@@ -760,7 +759,6 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
                     throw;
                 }
                 auto msg = std::make_unique<TSakMsg>();
-                const QByteArray mime = QByteArray::fromStdString(raw);
                 try {
                     fromMime(mime, *msg);
                 } catch (const Exception &e) {
@@ -769,10 +767,15 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
                     if (events.keptAsRaw)
                         events.keptAsRaw(int(i) + 1, msg->Subject, msg->From, e.Message);
                 }
+                // Read, the message's bytes go before it is stored.
+                mime = QByteArray();
                 msg->UIDL = uid;
                 msg->UserName = account.AccountName;
                 msg->NewMailMsg = false;
-                received.push_back(std::move(msg));
+                if (!events.received)
+                    received.push_back(std::move(msg));
+                else if (!events.received(std::move(msg)))
+                    break;
             }
         }
         try {

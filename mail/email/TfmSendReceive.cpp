@@ -1,6 +1,7 @@
 #include "mail/email/TfmSendReceive.h"
 
 #include "platform/mail/TSakMsg.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -128,6 +129,10 @@ TfmSendReceive::~TfmSendReceive()
         m_run->wait(-1);
         QCoreApplication::sendPostedEvents(this);
     }
+    // The messages the run sent or received go with it: their megabytes go back to the system,
+    // also when the window was dismissed and goes after the form's mail operation.
+    m_run.reset();
+    qiv::os::returnFreedMemory();
 }
 
 void TfmSendReceive::dismiss()

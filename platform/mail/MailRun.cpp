@@ -3,6 +3,7 @@
 #include "platform/mail/MailTransport.h"
 #include "platform/mail/TSakMsg.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 
 namespace qiv::mail {
@@ -271,23 +272,20 @@ void MailRun::sendAll(data::SqlConnection *db)
     emit titleChanged(QStringLiteral("操作执行完毕"));
 }
 
-void MailRun::store(data::SqlConnection &db, const QString &mark, const std::vector<std::unique_ptr<TSakMsg>> &messages)
+bool MailRun::store(data::SqlConnection &db, const QString &mark, TSakMsg &message, int &stored)
 {
-    QList<TSakMsg *> list;
-    for (const auto &m : messages)
-        list << m.get();
     emit titleChanged(QStringLiteral("正在保存收到的邮件..."));
     try {
-        // No password is read or sealed here: the store only writes the inbox.
-        MailStore store(db, m_received->Uid, nullptr);
-        emit accountStored(mark, store.storeReceived(list, mark));
+        // No password is read or sealed here: the store only writes the inbox. The message and
+        // its id go in one transaction: one not stored is fetched again by the next run.
+        stored += MailStore(db, m_received->Uid, nullptr).storeReceived({&message}, mark);
+        return true;
     } catch (const Exception &e) {
-        // Nothing of the account's messages was stored (one transaction) and their ids are not
-        // recorded: the next run fetches them again.
         error({QStringLiteral("错误：帐户“%1”收到的邮件没有保存：%2").arg(mark, e.Message), QString()});
     } catch (const std::exception &e) {
         error({QStringLiteral("错误：帐户“%1”收到的邮件没有保存：%2").arg(mark, QString::fromLocal8Bit(e.what())), QString()});
     }
+    return false;
 }
 
 void MailRun::receiveAll(data::SqlConnection *db)
@@ -322,15 +320,26 @@ void MailRun::receiveAll(data::SqlConnection *db)
             error(why);
             continue;
         }
+        // With a place to store, each message is stored as soon as it is read and let go; the
+        // first that cannot be stored ends the account's receive (the rest come next time).
+        // What was stored is said whichever way the receive ends.
+        int fetched = 0;
+        int stored = 0;
+        const auto said = qScopeGuard([&] {
+            if (fetched > 0)
+                emit accountStored(account.MailMark, stored);
+        });
+        if (db)
+            events.received = [&](std::unique_ptr<TSakMsg> message) {
+                ++fetched;
+                return store(*db, account.MailMark, *message, stored);
+            };
         try {
             const QSet<QString> known = received ? received->of(account.MailMark) : QSet<QString>();
             auto messages = transport.receive(account, known, events);
             emit stopAllowed(false);
-            if (db) {
-                if (!messages.empty())
-                    store(*db, account.MailMark, messages);
+            if (db)
                 continue;
-            }
             QList<TSakMsg *> list;
             for (auto &m : messages) {
                 m->moveToThread(m_home);

@@ -84,8 +84,10 @@ private:
     void receiveAll(data::SqlConnection *db);
     // Stores the outcome of the messages sent and refused in one transaction on the run's connection.
     void storeSent(data::SqlConnection &db, const QList<SendOutcome> &outcomes);
-    // Stores the account's messages in its inbox on the run's connection and says so.
-    void store(data::SqlConnection &db, const QString &mark, const std::vector<std::unique_ptr<TSakMsg>> &messages);
+    // Stores a message of the account in its inbox on the run's connection as soon as it is read,
+    // so that the run holds one message at a time; adds it to stored when it was new. False, said
+    // in the error list, when it could not be stored.
+    bool store(data::SqlConnection &db, const QString &mark, TSakMsg &message, int &stored);
     void error(const QStringList &lines);
     // The error lines of a refused certificate, headed by lead, and the signal that offers it.
     void certificateError(const QString &mark, const QString &lead, const EMailCertificateError &e);

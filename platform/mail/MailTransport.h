@@ -52,6 +52,10 @@ struct TransferEvents
     // A received message that could not be read (number of count, its subject and sender where
     // the header gives them, why): it is kept as its raw text and its id recorded all the same.
     std::function<void(int number, const QString &subject, const QString &from, const QString &reason)> keptAsRaw;
+    // When set, each message received goes here as soon as it is read (the receiver keeps it or
+    // stores it and lets it go) and receive returns none, so that a mailbox of large messages is
+    // held one message at a time; false stops the receive after that message.
+    std::function<bool(std::unique_ptr<TSakMsg> message)> received;
 };
 
 // SMTP, POP3 and IMAP through VMime. Servers are "host" or "host:port"; an account that requires

@@ -28,6 +28,8 @@
 using namespace qiv::mail;
 using qiv::test::MailFixture;
 
+Q_DECLARE_METATYPE(TSakAttachment)
+
 // Against the loopback servers of scripts/mail-servers.sh (started by scripts/test.sh): OpenSMTPD
 // delivers mail for alice and bob to maildirs that Dovecot serves by POP3 and IMAP.
 class tst_MailTransport : public QObject
@@ -65,6 +67,10 @@ private slots:
     void deepNestingIsRefusedAsTheParserDescends();
     void textIsReadInTheCharsetItNamesOrAsUtf8OrGb18030_data();
     void textIsReadInTheCharsetItNamesOrAsUtf8OrGb18030();
+    void partsAreReadAsTheMessageLaysThemOut_data();
+    void partsAreReadAsTheMessageLaysThemOut();
+    void writtenMessageReadsBackWhole_data();
+    void writtenMessageReadsBackWhole();
 
 private:
     // An account of user on the TLS servers of the certificate case name ("good", "selfsigned", …),
@@ -248,8 +254,9 @@ void tst_MailTransport::chineseMailWithCcAndAttachmentArrivesByPop3AndImap()
     QCOMPARE(got->Attachments[0].FileName, a.FileName);
     QCOMPARE(got->Attachments[0].BodyBin, a.BodyBin);
     QVERIFY(!got->UIDL.isEmpty());
-    QVERIFY(msg.RawLines.join(QLatin1Char('\n')).contains(QStringLiteral("gb18030"), Qt::CaseInsensitive));
-    // Parsed, a message keeps what it shows, not its raw text.
+    // Sent or parsed, a message keeps its header and parts, not its raw text beside them.
+    QVERIFY(msg.HeaderLines.join(QLatin1Char('\n')).contains(QStringLiteral("gb18030"), Qt::CaseInsensitive));
+    QVERIFY(msg.RawLines.isEmpty());
     QVERIFY(got->RawLines.isEmpty());
 
     // The copy reaches bob by IMAP.
@@ -870,6 +877,125 @@ void tst_MailTransport::textIsReadInTheCharsetItNamesOrAsUtf8OrGb18030()
     MailTransport::fromMime("From: lisi@qiv.test\r\n" + mime, msg);
     QCOMPARE(msg.Subject, subject);
     QCOMPARE(msg.Text, QStringList{body});
+}
+
+void tst_MailTransport::partsAreReadAsTheMessageLaysThemOut_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    // Each attachment as "name=content".
+    QTest::addColumn<QStringList>("attachments");
+    const QByteArray mixed = "Content-Type: multipart/mixed; boundary=m\r\n\r\n";
+    const QByteArray plain = "Content-Type: text/plain\r\n\r\n";
+    const QByteArray html = "Content-Type: text/html\r\n\r\n";
+    const QByteArray file = "Content-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=";
+    QTest::newRow("one part") << plain + "only\r\n" << QStringLiteral("only") << QStringList();
+    QTest::newRow("no type") << QByteArray("\r\nbare\r\n") << QStringLiteral("bare") << QStringList();
+    QTest::newRow("plain before HTML of one level")
+        << mixed + "--m\r\n" + html + "<b>h</b>\r\n--m\r\n" + plain + "p\r\n--m--\r\n" << QStringLiteral("p") << QStringList();
+    // The plain text of a level below comes before HTML, and the parts of a level before those of the one below.
+    QTest::newRow("plain a level below")
+        << mixed + "--m\r\nContent-Type: multipart/alternative; boundary=a\r\n\r\n--a\r\n" + plain
+               + "deep\r\n--a--\r\n--m\r\n" + html + "<p>top</p>\r\n--m--\r\n"
+        << QStringLiteral("deep") << QStringList();
+    QTest::newRow("first level first")
+        << mixed + "--m\r\nContent-Type: multipart/alternative; boundary=a\r\n\r\n--a\r\n" + plain
+               + "deep\r\n--a--\r\n--m\r\n" + plain + "top\r\n--m--\r\n"
+        << QStringLiteral("top") << QStringList();
+    QTest::newRow("HTML only") << mixed + "--m\r\n" + html + "<p>a&amp;b</p>\r\n--m--\r\n" << QStringLiteral("a&b")
+                               << QStringList();
+    QTest::newRow("attachments in order, nested too")
+        << mixed + "--m\r\n" + file + "a.bin\r\n\r\nA\r\n--m\r\nContent-Type: multipart/mixed; boundary=n\r\n\r\n--n\r\n"
+               + file + "b.bin\r\n\r\nB\r\n--n--\r\n--m\r\n" + plain + "t\r\n--m\r\n" + file + "c.bin\r\n\r\nC\r\n--m--\r\n"
+        << QStringLiteral("t") << QStringList{QStringLiteral("a.bin=A"), QStringLiteral("b.bin=B"), QStringLiteral("c.bin=C")};
+    QTest::newRow("text attached is no body")
+        << mixed + "--m\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; filename=n.txt\r\n\r\nnote\r\n--m--\r\n"
+        << QString() << QStringList{QStringLiteral("n.txt=note")};
+    QTest::newRow("picture of the HTML")
+        << mixed + "--m\r\n" + plain + "t\r\n--m\r\nContent-Type: image/png\r\nContent-ID: <p1>\r\n\r\nPNG\r\n--m--\r\n"
+        << QStringLiteral("t") << QStringList();
+    QTest::newRow("parts without a header")
+        << mixed + "--m\r\n\r\nx\r\n--m\r\n\r\ny\r\n--m--\r\n" << QString()
+        << QStringList{QStringLiteral("附件=x"), QStringLiteral("附件=y")};
+    QTest::newRow("decoded") << mixed + "--m\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+                                    "=E4=BD=A0=E5=A5=BD\r\n--m\r\n" + file + "d.bin\r\nContent-Transfer-Encoding: base64\r\n\r\nAAEC\r\n--m--\r\n"
+                             << QStringLiteral("你好") << QStringList{QStringLiteral("d.bin=\x00\x01\x02")};
+    QTest::newRow("closing boundary missing") << mixed + "--m\r\n" + plain + "a\r\n--m\r\n" + file + "e.bin\r\n\r\nE to the end\r\n"
+                                              << QStringLiteral("a") << QStringList{QStringLiteral("e.bin=E to the end\r\n")};
+    QTest::newRow("boundary guessed") << "Content-Type: multipart/mixed\r\n\r\nprologue\r\n--g\r\n" + plain + "g\r\n--g--\r\n"
+                                      << QStringLiteral("g") << QStringList();
+    QTest::newRow("boundary padded, prefix of another")
+        << mixed + "--mm\r\n" + plain + "not a part\r\n-- m\r\n" + plain + "padded\r\n--m--\r\n" << QStringLiteral("padded")
+        << QStringList();
+    QTest::newRow("message attached whole") << QByteArray("Content-Type: application/pdf; name=r.pdf\r\n\r\n%PDF") << QString()
+                                            << QStringList{QStringLiteral("r.pdf=%PDF")};
+}
+
+// Which part is the text shown and which are attachments, in what order and with what content,
+// however the message lays its parts out and nests them.
+void tst_MailTransport::partsAreReadAsTheMessageLaysThemOut()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    QFETCH(QStringList, attachments);
+    TSakMsg msg;
+    MailTransport::fromMime("From: a@qiv.test\r\nSubject: parts\r\nMIME-Version: 1.0\r\n" + body, msg);
+    QCOMPARE(msg.Subject, QStringLiteral("parts"));
+    QCOMPARE(msg.Text.join(QLatin1Char('|')), text);
+    QStringList got;
+    for (const TSakAttachment &a : std::as_const(msg.Attachments))
+        got << a.FileName + QLatin1Char('=') + QString::fromLatin1(a.BodyBin);
+    QCOMPARE(got, attachments);
+}
+
+void tst_MailTransport::writtenMessageReadsBackWhole_data()
+{
+    QTest::addColumn<QStringList>("text");
+    QTest::addColumn<QList<TSakAttachment>>("attachments");
+    const auto attachment = [](const QString &name, const QByteArray &content) {
+        return TSakAttachment{name, {}, false, content, {}};
+    };
+    QByteArray binary;
+    for (int i = 0; i < 100000; ++i)
+        binary += char(i * 31);
+    QTest::newRow("ASCII alone") << QStringList{QStringLiteral("plain"), QString(), QStringLiteral(".dot line")}
+                                 << QList<TSakAttachment>();
+    QTest::newRow("Chinese alone") << QStringList{QStringLiteral("您好："), QStringLiteral("见附件。")} << QList<TSakAttachment>();
+    QTest::newRow("line longer than SMTP takes") << QStringList{QString(5000, QLatin1Char('w'))} << QList<TSakAttachment>();
+    QTest::newRow("no text, attachments")
+        << QStringList() << QList<TSakAttachment>{attachment(QStringLiteral("报表.xlsx"), binary), attachment(QStringLiteral("空.txt"), {}),
+                                                  attachment(QStringLiteral("a.bin"), "--boundary\r\n")};
+    QTest::newRow("a hundred attachments") << QStringList{QStringLiteral("正文")} << QList<TSakAttachment>(100, attachment(QStringLiteral("x.bin"), "x"));
+}
+
+// A message written to be sent reads back as it was written: text, attachment names and bytes.
+// The text that goes out names no blind copy; the message keeps its header, which does, and no raw
+// text beside its parts.
+void tst_MailTransport::writtenMessageReadsBackWhole()
+{
+    QFETCH(QStringList, text);
+    QFETCH(QList<TSakAttachment>, attachments);
+    TSakMsg msg;
+    msg.From = QStringLiteral("zhang@qiv.test");
+    msg.SendTo = QStringLiteral("li@qiv.test");
+    msg.BCC = QStringLiteral("hidden@qiv.test");
+    msg.Subject = QStringLiteral("往返");
+    msg.Text = text;
+    msg.Attachments = attachments;
+    const QByteArray mime = MailTransport::toMime(msg);
+    QVERIFY(!mime.contains("hidden@"));
+    QVERIFY(msg.HeaderLines.join(QLatin1Char('\n')).contains(QStringLiteral("hidden@qiv.test")));
+    QVERIFY(msg.RawLines.isEmpty());
+    QCOMPARE(msg.SizeInBytes, int(mime.size()));
+    TSakMsg back;
+    MailTransport::fromMime(mime, back);
+    QCOMPARE(back.Subject, msg.Subject);
+    QCOMPARE(back.Text, text);
+    QCOMPARE(back.Attachments.size(), attachments.size());
+    for (qsizetype i = 0; i < attachments.size(); ++i) {
+        QCOMPARE(back.Attachments.at(i).FileName, attachments.at(i).FileName);
+        QCOMPARE(back.Attachments.at(i).BodyBin, attachments.at(i).BodyBin);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_MailTransport)

@@ -1,0 +1,219 @@
+// The memory a message takes on its way through mail, against the message's own size (the bytes of
+// its MIME text): its peer is the message itself. Two messages: one of 50 MB (a few lines of text and
+// an attachment of 36 MB) and one of 2 MB in 200,000 parts. For each, three steps from a process that
+// holds nothing of it:
+//  (a) received: the MIME text as the transport hands it over, read into a message and stored in
+//      the inbox;
+//  (b) forwarded: the stored row read back, copied as the read window's 发送 copies it, made into
+//      the MIME text that goes out and stored as the sent copy (against the larger of the message
+//      received and the one that goes out, which carries a header for each part);
+//  (c) after each step, once the message is let go and what the allocator holds free is given
+//      back (as the e-mail node does after a mail operation): what the process still holds.
+// Each bound sits a quarter above what was measured. The large message: received 2.23 times it
+// at the peak (the text as it came, then the attachment decoded, its blob and the database's row),
+// forwarded 2.21 (the message, the text that goes out, the blob); before the message was read and
+// written in place they took 5.0 and 8.8, and the sent copy kept its raw text beside its parts (2.37
+// times the attachment, now 1.00). The message of many parts: received 20.3 times it (each part is an
+// attachment of its own in the message's list and in its blob, some 200 bytes for a part of 10;
+// 108 before, 205 MB, when the parser kept a tree of objects for each part), forwarded 2.55 times
+// the 38.7 MB that go out (18.1 before, some 700 MB). What a step leaves after it: 0.04 and less.
+// Exits non-zero when a bound is missed.
+
+#include "bench/PeerComparison.h"
+
+#include "core/PlatformSchema.h"
+#include "platform/data/SqlConnection.h"
+#include "platform/mail/MailEngine.h"
+#include "platform/mail/MailStore.h"
+#include "platform/mail/MailTransport.h"
+#include "platform/mail/TSakMsg.h"
+#include "platform/os/FreedMemory.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+using qiv::mail::MailStore;
+using qiv::mail::MailTransport;
+
+constexpr double kLargeReceivedBound = 2.8;
+constexpr double kLargeForwardedBound = 2.8;
+constexpr double kPartsReceivedBound = 25.0;
+constexpr double kPartsForwardedBound = 3.2;
+constexpr double kKeptBound = 0.25;
+constexpr double kStoredBound = 1.05;
+constexpr int kAttachmentBytes = 36 * 1024 * 1024;
+constexpr int kParts = 200000;
+
+// A message of a few lines and one attachment of random bytes, as another mailer sends it; made a
+// line at a time, so that making it holds nothing but the message.
+QByteArray largeMessage()
+{
+    QByteArray mime = "From: li@qiv.test\r\nTo: zhang@qiv.test\r\nSubject: large\r\nMIME-Version: 1.0\r\n"
+                      "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n"
+                      "The figures are attached.\r\n--b\r\nContent-Type: application/octet-stream; name=\"figures.bin\"\r\n"
+                      "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"figures.bin\"\r\n\r\n";
+    // 57 bytes are a line of 76 characters.
+    constexpr int kLine = 57;
+    mime.reserve(mime.size() + qsizetype(kAttachmentBytes) / kLine * 78 + 128);
+    QRandomGenerator generator(88);
+    quint32 words[15];
+    for (int done = 0; done < kAttachmentBytes; done += kLine) {
+        generator.fillRange(words);
+        const int bytes = std::min(kLine, kAttachmentBytes - done);
+        mime += QByteArray::fromRawData(reinterpret_cast<const char *>(words), bytes).toBase64() + "\r\n";
+    }
+    return mime + "--b--\r\n";
+}
+
+// A message of 2 MB in kParts parts, each a part of its own without a header.
+QByteArray manyPartsMessage()
+{
+    QByteArray mime = "From: li@qiv.test\r\nTo: zhang@qiv.test\r\nSubject: parts\r\nMIME-Version: 1.0\r\n"
+                      "Content-Type: multipart/mixed; boundary=b\r\n\r\n";
+    for (int i = 0; i < kParts; ++i)
+        mime += "--b\r\n\r\nx\r\n";
+    return mime + "--b--\r\n";
+}
+
+long residentKb()
+{
+    return qiv::bench::statusKb("VmRSS");
+}
+
+struct StepMemory
+{
+    double peak = 0;
+    double kept = 0;
+};
+
+// The peak of what step holds above what the process held before it, and what it holds after it
+// once the freed memory is given back, both in times the message's bytes.
+StepMemory measure(qsizetype messageBytes, const std::function<void()> &step)
+{
+    qiv::os::returnFreedMemory();
+    qiv::bench::resetPeak();
+    const long before = residentKb();
+    step();
+    const long peak = qiv::bench::statusKb("VmHWM");
+    qiv::os::returnFreedMemory();
+    const long after = residentKb();
+    const double bytes = double(messageBytes);
+    return {double(peak - before) * 1024.0 / bytes, double(std::max(0L, after - before)) * 1024.0 / bytes};
+}
+
+class Bench
+{
+public:
+    explicit Bench(qiv::data::SqlConnection &connection) : m_connection(connection), m_store(connection, 1, nullptr) {}
+
+    // Steps (a) to (c) for the message made by make, with the bounds of the two peaks.
+    void run(const char *name, const std::function<QByteArray()> &make, double receivedBound, double forwardedBound)
+    {
+        qsizetype size = 0;
+        {
+            const QByteArray mime = make();
+            size = mime.size();
+        }
+        const QString subject = QString::fromLatin1(name);
+        const StepMemory received = measure(size, [&] {
+            QByteArray mime = make();
+            auto msg = std::make_unique<TSakMsg>();
+            MailTransport::fromMime(mime, *msg);
+            // As the receive run does: read, the message's bytes go before it is stored.
+            mime = QByteArray();
+            msg->UIDL = subject;
+            if (m_store.storeReceived({msg.get()}, QStringLiteral("zhang")) != 1)
+                throw std::runtime_error("the message was not stored");
+        });
+        const int row = rowOf(subject, qiv::mail::mfInbox);
+        int sentRow = -1;
+        qsizetype sentSize = 0;
+        StepMemory forwarded = measure(size, [&] {
+            // The window hands over its copy and goes with what it read.
+            auto msg = std::make_unique<TSakMsg>();
+            {
+                const qiv::mail::LoadedMail loaded = m_store.load(row);
+                if (!loaded.Msg)
+                    throw std::runtime_error(qPrintable(loaded.Error));
+                msg->assign(*loaded.Msg);
+            }
+            msg->From = QStringLiteral("zhang@qiv.test");
+            msg->SendTo = QStringLiteral("wang@qiv.test");
+            msg->Subject = QStringLiteral("转发: ") + subject;
+            sentSize = MailTransport::toMime(*msg).size();
+            m_store.storeSendOutcome({qiv::mail::SendOutcome{-1, qiv::mail::mfDrafts, msg.get(), true, {}}});
+        });
+        // The message forwarded is the one that goes out, with a header for each part.
+        const double sentScale = double(size) / double(std::max(size, sentSize));
+        forwarded.peak *= sentScale;
+        forwarded.kept *= sentScale;
+        sentRow = rowOf(QStringLiteral("转发: ") + subject, qiv::mail::mfSent);
+        const qint64 stored =
+            m_connection.scalar(QStringLiteral("SELECT length(MailData) FROM MiniEMailData WHERE InnerID = ?"), {sentRow}).toLongLong();
+        std::printf("%s, %.1f MB (%.1f MB as it goes out): received peak %.2f, kept %.2f; forwarded peak %.2f, kept %.2f "
+                    "(times the message); sent copy stored in %.1f MB\n",
+                    name, double(size) / 1048576.0, double(sentSize) / 1048576.0, received.peak, received.kept, forwarded.peak,
+                    forwarded.kept, double(stored) / 1048576.0);
+        check(name, "received peak", received.peak, receivedBound);
+        check(name, "forwarded peak", forwarded.peak, forwardedBound);
+        check(name, "kept after receiving", received.kept, kKeptBound);
+        check(name, "kept after forwarding", forwarded.kept, kKeptBound);
+        m_stored = stored;
+    }
+
+    qint64 lastStored() const { return m_stored; }
+    int status() const { return m_status; }
+
+    void check(const char *name, const char *what, double value, double bound)
+    {
+        if (value <= bound)
+            return;
+        std::printf("%s: %s %.2f OVER THE BOUND %.2f\n", name, what, value, bound);
+        m_status = 1;
+    }
+
+private:
+    int rowOf(const QString &subject, int folder)
+    {
+        for (const qiv::mail::MailRow &row : m_store.folderRows(folder))
+            if (row.Subject == subject)
+                return row.InnerID;
+        throw std::runtime_error("the row was not stored");
+    }
+
+    qiv::data::SqlConnection &m_connection;
+    MailStore m_store;
+    qint64 m_stored = 0;
+    int m_status = 0;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qiv::mail::setMailEngineModule(QStringLiteral(QIV_MAILENGINE_MODULE));
+    QTemporaryDir dir;
+    qiv::data::ConnectionTarget target;
+    target.driver = qiv::data::SqlDriver::SQLite;
+    target.database = dir.filePath(QStringLiteral("aq.db"));
+    const std::shared_ptr<qiv::data::SqlConnection> connection = qiv::data::SqlConnection::acquire(target);
+    qiv::core::ensurePlatformSchema(connection->database(), QStringLiteral("aq"));
+    // The engine and the database are made ready before anything is measured.
+    {
+        TSakMsg warm;
+        MailTransport::fromMime("From: li@qiv.test\r\n\r\nwarm\r\n", warm);
+    }
+    Bench bench(*connection);
+    bench.run("large", largeMessage, kLargeReceivedBound, kLargeForwardedBound);
+    bench.check("large", "sent copy stored, times its attachment", double(bench.lastStored()) / kAttachmentBytes, kStoredBound);
+    bench.run("parts", manyPartsMessage, kPartsReceivedBound, kPartsForwardedBound);
+    return bench.status();
+}
