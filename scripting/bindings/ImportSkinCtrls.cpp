@@ -20,6 +20,7 @@
 #include "platform/widgets/vcl/TSizeConstraints.h"
 #include "platform/widgets/vcl/VclColor.h"
 #include "platform/widgets/vcl/TFont.h"
+#include "platform/widgets/db/TAdvDBComboBox.h"
 #include "platform/widgets/skin/TKsBitmap.h"
 #include "platform/widgets/std/TCustomGrid.h"
 #include "platform/widgets/skin/TSeSkinControls.h"
@@ -324,6 +325,19 @@ void gridWidth(NativeCall &c)
 // its row.
 void gridSelection(NativeCall &c) { c.result().i = self<TCustomGrid>(c)->Row(); }
 void gridSetSelection(NativeCall &c) { self<TCustomGrid>(c)->SetRow(int(c.arg(1).i)); }
+// OnDropDown of a skinned combo box, also of a data combo box reached as one.
+void comboOnDropDown(NativeCall &c)
+{
+    if (qobject_cast<TAdvDBComboBox *>(selfOf(c)))
+        return readEvent<&TAdvDBComboBox::OnDropDown>(c);
+    readEvent<&TComboBox::OnDropDown>(c);
+}
+void comboSetOnDropDown(NativeCall &c)
+{
+    if (qobject_cast<TAdvDBComboBox *>(selfOf(c)))
+        return writeEvent<&TAdvDBComboBox::OnDropDown>(c);
+    writeEvent<&TComboBox::OnDropDown>(c);
+}
 // The drop button is down while the list is dropped down.
 void comboButtonPressed(NativeCall &c)
 {
@@ -1726,7 +1740,8 @@ const ClassBindings kBindings[] = {
       QIV_FOCUS_EVENTS, QIV_SKIN_DRAG, QIV_SKIN_PARENT_LOOK, QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight),
       QIV_HELPERS("MAXLENGTH", editMaxLength, editSetMaxLength), QIV_HELPERS("SORTED", listSorted, listSetSorted),
       QIV_COMBO_OWNER_DRAW_EVENTS, QIV_SHOWN_LOOK, QIV_HELPERS("DROPDOWNCOUNT", comboDropDownCount, comboSetDropDownCount),
-      QIV_HELPERS("STYLE", comboBoxStyle, comboSetBoxStyle), QIV_CTL3D_LOOK, QIV_EVENT_OF("ONDROPDOWN", &TComboBox::OnDropDown)}},
+      QIV_HELPERS("STYLE", comboBoxStyle, comboSetBoxStyle), QIV_CTL3D_LOOK,
+      {BindKind::EventProperty, "ONDROPDOWN", {comboOnDropDown, nullptr}, {comboSetOnDropDown, nullptr}}}},
     {"TSeSkinButton",
      &TSeSkinButton::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS,

@@ -446,7 +446,7 @@ void tst_DbArea::membersForObjectFieldsRunWithoutThem_data()
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("output");
     QTest::newRow("object view") << QStringLiteral("T.ObjectView := True; WriteLn(T.ObjectView)") << QStringLiteral("TRUE\n");
-    QTest::newRow("parent field") << QStringLiteral("WriteLn(T.FieldByName('id').ParentField = nil)")
+    QTest::newRow("parent field") << QStringLiteral("T.Open; WriteLn(T.FieldByName('name').ParentField = nil)")
                                   << QStringLiteral("TRUE\n");
     QTest::newRow("sparse arrays") << QStringLiteral("TDataset(T).SparseArrays := True; WriteLn(T.SparseArrays)")
                                    << QStringLiteral("TRUE\n");
