@@ -338,6 +338,17 @@ void tst_QivScript::scriptsMeetWhatTheProgramInstalls_data()
                       "  F.Free;\n"
                       "end.")
         << 0 << QByteArray("面板 TRUE TRUE TRUE\n2 1 TRUE\n2 1 63 2\n") << QByteArray();
+    QTest::newRow("a graphic and a picture through a clipboard format")
+        << QByteArray("var B: TBitmap; G: TGraphic; P: TPicture; F: Word; D: THandle; Pal: HPALETTE;\n"
+                      "begin\n"
+                      "  B := TBitmap.Create; B.Width := 3; B.Height := 2; G := B;\n"
+                      "  G.SaveToClipboardFormat(F, D, Pal);\n"
+                      "  P := TPicture.Create; P.LoadFromClipboardFormat(F, D, Pal);\n"
+                      "  WriteLn(F, ' ', P.Width, ' ', P.Height, ' ', P.Graphic is TBitmap);\n"
+                      "  try P.LoadFromClipboardFormat(99, 0, 0); except WriteLn(ExceptionParam); end;\n"
+                      "  P.Free; B.Free;\n"
+                      "end.")
+        << 0 << QByteArray("2 3 2 TRUE\n不支持的剪贴板格式 99\n") << QByteArray();
     QTest::newRow("a closed media player and a dialog not shown")
         << QByteArray("var F: TForm; M: TMediaPlayer; D: TOpenDialog;\n"
                       "begin\n"
