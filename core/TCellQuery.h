@@ -13,6 +13,9 @@ class TCellQuery : public qiv::core::CellDataSet<TQuery>
 public:
     Q_INVOKABLE explicit TCellQuery(QObject *AOwner = nullptr);
 
-    // Runs the event named after the dataset followed by ".OnValidate".
+    // Run the event named after the dataset followed by ".OnValidate", ".OnSetDefault" (a record's
+    // default values) and ".OnCellDblClick" (a cell of its grid double-clicked).
     void DoValidate() { DoValidateEvent(); }
+    void DoSetDefault() { fire(QStringLiteral(".OnSetDefault"), qiv::core::CellEventPolicy::Plain); }
+    void DoCellDblClick() { fire(QStringLiteral(".OnCellDblClick"), qiv::core::CellEventPolicy::Plain); }
 };

@@ -9,10 +9,6 @@ namespace qiv::pascal {
 
 using namespace detail;
 
-namespace {
-QIV_DECLARE_EXCEPTION(ECompileError, Exception)
-} // namespace
-
 QString CompileMessage::toString() const
 {
     const char *k = kind == Error ? "Error" : kind == Warning ? "Warning" : "Hint";

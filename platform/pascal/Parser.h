@@ -143,6 +143,11 @@ private:
     // Of the declarations of a native routine, the one whose number of parameters the arguments
     // ahead give (the first when none has it: its errors say what it takes).
     const FuncDecl *overloadFor(const FuncDecl *func) const;
+    // The arguments of a call of a class's method or constructor, parsed against the heading they
+    // take: a name the class declares with several headings is called with the one of as many
+    // parameters as the call has arguments, and of several such the last declared whose
+    // parameters take them (the last of all when none does: its errors say what it takes).
+    std::vector<ExprP> parseMemberArgs(const MemberDecl *&m, const Token &at, std::vector<uint8_t> &byRef);
     std::vector<ExprP> parseArgs(const Signature &sig, const Token &at, std::vector<uint8_t> &byRef);
     // The arguments in brackets; none when no bracket follows, an error if the routine needs some.
     std::vector<ExprP> parseOptionalArgs(const Signature &sig, const Token &at, std::vector<uint8_t> &byRef);

@@ -63,34 +63,76 @@ int Parser::importMember(ImportKind kind, const MemberDecl *m)
     return int(m_program->natives.size() - 1);
 }
 
+size_t detail::argumentsAhead(const Lexer &lex, Tok at)
+{
+    if (at != Tok::LParen)
+        return 0;
+    Lexer ahead = lex;
+    size_t count = 0;
+    int depth = 0;
+    bool any = false;
+    for (Token t = ahead.next(); t.tok != Tok::Eof && t.tok != Tok::Error; t = ahead.next()) {
+        if (t.tok == Tok::LParen || t.tok == Tok::LBracket) {
+            ++depth;
+        } else if ((t.tok == Tok::RParen || t.tok == Tok::RBracket) && depth > 0) {
+            --depth;
+        } else if (t.tok == Tok::RParen) {
+            break;
+        } else if (t.tok == Tok::Comma && depth == 0) {
+            ++count;
+        }
+        any = true;
+    }
+    return count + (any ? 1 : 0);
+}
+
 const FuncDecl *Parser::overloadFor(const FuncDecl *func) const
 {
     if (!func->overload)
         return func;
-    // The arguments are counted by the commas outside any brackets before the closing one.
-    size_t count = 0;
-    if (m_tok.tok == Tok::LParen) {
-        Lexer ahead = *m_lex;
-        int depth = 0;
-        bool any = false;
-        for (Token t = ahead.next(); t.tok != Tok::Eof && t.tok != Tok::Error; t = ahead.next()) {
-            if (t.tok == Tok::LParen || t.tok == Tok::LBracket) {
-                ++depth;
-            } else if ((t.tok == Tok::RParen || t.tok == Tok::RBracket) && depth > 0) {
-                --depth;
-            } else if (t.tok == Tok::RParen) {
-                break;
-            } else if (t.tok == Tok::Comma && depth == 0) {
-                ++count;
-            }
-            any = true;
-        }
-        count += any ? 1 : 0;
-    }
+    const size_t count = argumentsAhead(*m_lex, m_tok.tok);
     for (const FuncDecl *d = func; d; d = d->overload)
         if (d->sig->params.size() == count)
             return d;
     return func;
+}
+
+std::vector<ExprP> Parser::parseMemberArgs(const MemberDecl *&m, const Token &at, std::vector<uint8_t> &byRef)
+{
+    std::vector<const MemberDecl *> headings; // the last declared first
+    for (auto it = m->owner->members.rbegin(); it != m->owner->members.rend(); ++it)
+        if (it->kind == m->kind && it->key == m->key)
+            headings.push_back(&*it);
+    if (headings.size() > 1) {
+        const size_t count = argumentsAhead(*m_lex, m_tok.tok);
+        std::erase_if(headings, [&](const MemberDecl *h) { return h->sig->params.size() != count; });
+    }
+    if (headings.empty())
+        return parseOptionalArgs(*m->sig, at, byRef);
+    // Each heading but the last tried is parsed from here and given up on its first error.
+    for (size_t k = 0; k + 1 < headings.size(); ++k) {
+        const Lexer lex = *m_lex;
+        const Token tok = m_tok;
+        const Token prev = m_prev;
+        const size_t messages = m_messages.size();
+        const size_t regs = m_regTypes.size();
+        try {
+            std::vector<uint8_t> tried;
+            std::vector<ExprP> args = parseOptionalArgs(*headings[k]->sig, at, tried);
+            m = headings[k];
+            byRef = std::move(tried);
+            return args;
+        } catch (const ECompileError &) {
+            *m_lex = lex;
+            m_tok = tok;
+            m_prev = prev;
+            m_messages.resize(messages);
+            m_regTypes.resize(regs);
+            m_regByRef.resize(regs);
+        }
+    }
+    m = headings.back();
+    return parseOptionalArgs(*m->sig, at, byRef);
 }
 
 ExprP Parser::finishCall(const Token &at, int routine, const FuncDecl *func)

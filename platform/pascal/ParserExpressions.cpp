@@ -482,7 +482,7 @@ ExprP Parser::parseMember(ExprP self, const Token &member)
     if (!meth || meth->kind != MemberKind::Method)
         errorAt(member.row, member.col, QStringLiteral("Unknown identifier '%1'").arg(q(member.text)));
     std::vector<uint8_t> byRef;
-    std::vector<ExprP> args = parseOptionalArgs(*meth->sig, member, byRef);
+    std::vector<ExprP> args = parseMemberArgs(meth, member, byRef);
     args.insert(args.begin(), std::move(self));
     byRef.insert(byRef.begin(), 0);
     return makeCall(EK::CallNative, importMember(ImportKind::Call, meth), *meth->sig, std::move(args), std::move(byRef), member);
@@ -497,7 +497,7 @@ ExprP Parser::parseClassRef(const Token &id, const Type *cls)
     if (!ctor || ctor->kind != MemberKind::Constructor)
         errorAt(member.row, member.col, QStringLiteral("Unknown identifier '%1'").arg(q(member.text)));
     std::vector<uint8_t> byRef;
-    std::vector<ExprP> args = parseOptionalArgs(*ctor->sig, member, byRef);
+    std::vector<ExprP> args = parseMemberArgs(ctor, member, byRef);
     // The class being created travels as the first argument, so a constructor inherited from an
     // ancestor still makes an object of this class.
     args.insert(args.begin(), intConst(int64_t(reinterpret_cast<intptr_t>(cls->cls)), B().int64, id.row, id.col));

@@ -3,6 +3,7 @@
 #include "platform/pascal/Parser.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/pascal/Types.h"
+#include "platform/text/Exception.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
@@ -71,6 +72,12 @@ enum IntrId {
 };
 // The intrinsic of an upper-case name, -1 for none.
 int intrinsicOf(const QByteArray &upper);
+
+QIV_DECLARE_EXCEPTION(ECompileError, Exception)
+
+// The number of arguments in the brackets that open at the current token `at` (none when it is no
+// bracket): the commas outside any inner bracket before the closing one.
+size_t argumentsAhead(const Lexer &lex, Tok at);
 
 } // namespace detail
 } // namespace qiv::pascal

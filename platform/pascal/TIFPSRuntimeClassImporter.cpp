@@ -73,9 +73,31 @@ NativeFn TIFPSRuntimeClassImporter::resolve(const qiv::pascal::MemberImport &imp
     const TIFPSRuntimeClass *cls = own ? own : shared;
     if (!cls)
         return {};
-    const TIFPSRuntimeClass::Binding *b = own ? own->find(imp.member->key) : nullptr;
-    if (!b && shared)
-        b = shared->find(imp.member->key);
+    auto find = [&](const QByteArray &key) {
+        const TIFPSRuntimeClass::Binding *b = own ? own->find(key) : nullptr;
+        return b || !shared ? b : shared->find(key);
+    };
+    // A name declared with several headings is bound per heading, as "NAME#n" for the n-th (from
+    // 0) the class declares; the name alone binds the last, which is what its headings hide of it.
+    const TIFPSRuntimeClass::Binding *b = nullptr;
+    bool last = true;
+    if (imp.member->kind != qiv::pascal::MemberKind::Property && imp.member->owner) {
+        int ordinal = 0;
+        int headings = 0;
+        for (const qiv::pascal::MemberDecl &m : imp.member->owner->members) {
+            if (m.kind != imp.member->kind || m.key != imp.member->key)
+                continue;
+            if (&m == imp.member)
+                ordinal = headings;
+            ++headings;
+        }
+        if (headings > 1) {
+            b = find(imp.member->key + '#' + QByteArray::number(ordinal));
+            last = ordinal == headings - 1;
+        }
+    }
+    if (!b && last)
+        b = find(imp.member->key);
     switch (imp.kind) {
     case ImportKind::Call:
         if (b && b->fn && b->kind != TIFPSRuntimeClass::Kind::Constructor

@@ -29,7 +29,11 @@ struct ShortCutHandler {
 void activate(NativeCall &c) { self<TCustomApplicationEvents>(c)->Activate(); }
 void cancelDispatch(NativeCall &c) { self<TCustomApplicationEvents>(c)->CancelDispatch(); }
 
-#define QIV_APPEVENTS_COMPONENTS QIV_HELPERS("COMPONENTS", component::componentsRead, {})
+#define QIV_APPEVENTS_COMPONENTS                                                                        \
+    QIV_HELPERS("COMPONENTS", component::componentsRead, {}), QIV_HELPERS("OWNER", component::ownerRead, {}),    \
+        QIV_HELPERS("COMPONENTCOUNT", component::componentCountRead, {}),                                   \
+        QIV_HELPERS("COMPONENTINDEX", component::componentIndexRead, component::componentIndexWrite),       \
+        QIV_HELPERS("DESIGNINFO", component::designInfoRead, component::designInfoWrite)
 
 const ClassDecls kDeclarations[] = {
     {"TApplicationEvents",

@@ -514,6 +514,26 @@ void tabIndexAt(NativeCall &c)
     auto *control = static_cast<QWidget *>(selfOf(c));
     c.result().i = bar->tabAt(bar->mapFrom(control, toPoint(c.arg(1).i, c.arg(2).i)));
 }
+// The area inside the tabs that the pages' controls take: the control less the tabs' side.
+void tabDisplayRect(NativeCall &c)
+{
+    QTabBar *bar = tabsOf(c);
+    auto *control = static_cast<QWidget *>(selfOf(c));
+    QRect r = control->rect();
+    const QRect tabs(bar->mapTo(control, QPoint(0, 0)), bar->size());
+    if (bar->count() > 0) {
+        switch (bar->shape()) {
+        case QTabBar::RoundedSouth:
+        case QTabBar::TriangularSouth: r.setBottom(std::min(r.bottom(), tabs.top() - 1)); break;
+        case QTabBar::RoundedWest:
+        case QTabBar::TriangularWest: r.setLeft(std::max(r.left(), tabs.right() + 1)); break;
+        case QTabBar::RoundedEast:
+        case QTabBar::TriangularEast: r.setRight(std::min(r.right(), tabs.left() - 1)); break;
+        default: r.setTop(std::max(r.top(), tabs.bottom() + 1)); break;
+        }
+    }
+    putRect(c, c.result(), r);
+}
 void tabRowCount(NativeCall &c) { c.result().i = tabsOf(c)->count() > 0 ? 1 : 0; } // one row: tabs never wrap here
 void tabRect(NativeCall &c)
 {
@@ -782,7 +802,7 @@ const ClassBindings kBindings[] = {
     {"TListView",
      &TListView::staticMetaObject,
      {QIV_COMMON_LOOK, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS, QIV_DRAG_EVENTS,
-      QIV_LOOK_HELPERS_BUT_PARENTCTL3D, QIV_HELPERS("HOTTRACKSTYLES", listview::hotTrackStyles, listview::setHotTrackStyles),
+      QIV_PARENT_LOOK_HELPERS, QIV_HELPERS("HOTTRACKSTYLES", listview::hotTrackStyles, listview::setHotTrackStyles),
       QIV_HELPERS("PARENTBIDIMODE", listview::parentBiDiMode, listview::setParentBiDiMode),
       QIV_EVENT_OF("ONCOLUMNDRAGGED", &TListView::OnColumnDragged)}},
     {"TPageControl",
@@ -799,7 +819,10 @@ const ClassBindings kBindings[] = {
      {QIV_CREATES, QIV_HELPERS("PANELS", sbPanels, sbSetPanels), QIV_HELPERS("CANVAS", readControlCanvas, {}),
       QIV_BIND(Method, "EXECUTEACTION", component::noAction), QIV_BIND(Method, "FLIPCHILDREN", sbFlipChildren),
       QIV_EVENT_OF("ONHINT", &TStatusBar::OnHint), QIV_TYPED_EVENT("ONDRAWPANEL", DrawPanelHandler, &TStatusBar::OnDrawPanel)}},
-    {"TTabControl", &TTabControl::staticMetaObject, {QIV_HELPERS("TABS", tabTabs, {})}},
+    {"TTabControl",
+     &TTabControl::staticMetaObject,
+     {QIV_HELPERS("TABS", tabTabs, {}), QIV_HELPERS("CANVAS", readControlCanvas, {}),
+      QIV_HELPERS("DISPLAYRECT", tabDisplayRect, {})}},
     {"TTabSheet",
      &TTabSheet::staticMetaObject,
      {QIV_CREATES, QIV_HELPERS("PAGECONTROL", sheetPageControl, sheetSetPageControl),

@@ -601,6 +601,8 @@ const ClassBindings kBindings[] = {
      &QWidget::staticMetaObject,
      {QIV_BIND(VirtualConstructor, "CREATE", component::createControlOr<TPaintBox>), QIV_BIND(Method, "BRINGTOFRONT", controlBringToFront),
       QIV_BIND(Method, "DRAGGING", controlDragging),
+      // A control here is docked by the docking calls; the kind of its mouse drag is kept.
+      QIV_KEPT("DRAGKIND"),
       QIV_BIND(Method, "DRAWTEXTBIDIMODEFLAGS", controlDrawTextFlags),
       QIV_BIND(Method, "DRAWTEXTBIDIMODEFLAGSREADINGONLY", controlDrawTextFlagsReadingOnly),
       QIV_BIND(Method, "GETPARENTCOMPONENT", component::parentComponent),
@@ -655,6 +657,7 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("VISIBLEDOCKCLIENTCOUNT", winVisibleDockClientCount, {}), QIV_HELPERS("DOCKCLIENTS", winDockClients, {}),
       QIV_BIND(Method, "ENABLEALIGN", winEnableAlign), QIV_BIND(Method, "DISABLEALIGN", winDisableAlign),
       QIV_BIND(Method, "REALIGN", winRealign), QIV_BIND(Method, "PAINTTO", winPaintTo),
+      QIV_BIND(Method, "PAINTTO#0", winPaintTo),
       QIV_BIND(Constructor, "CREATEPARENTED", winCreateParented), QIV_BIND(Method, "GETTABORDERLIST", winGetTabOrderList),
       QIV_HELPERS("BRUSH", winBrush, {}), QIV_KEPT_INT("DOUBLEBUFFERED", kDoubleBuffered),
       QIV_KEPT_INT("HELPCONTEXT", kHelpContext), QIV_HELPERS("PARENTWINDOW", winParentWindow, winSetParentWindow),
@@ -693,10 +696,10 @@ const ClassBindings kBindings[] = {
      {QIV_BIND(VirtualConstructor, "CREATE", constraintsCreate),
       {BindKind::EventProperty, "ONCHANGE", {readEvent<&TSizeConstraints::OnChange>, nullptr},
        {writeEvent<&TSizeConstraints::OnChange>, nullptr}}}},
-    // Cancelling has no counterpart: no drag is ever in progress to cancel.
+    // Cancelling is the drag object's own flag, which its owner sets while it cancels a drag.
     {"TDragObject",
      &TDragObject::staticMetaObject,
-     {QIV_BIND(VirtualMethod, "ASSIGN", dragObjectAssign), QIV_VIRTUAL("GETNAME", &TDragObject::GetName),
+     {QIV_KEPT("CANCELLING"), QIV_BIND(VirtualMethod, "ASSIGN", dragObjectAssign), QIV_VIRTUAL("GETNAME", &TDragObject::GetName),
       QIV_VIRTUAL("HIDEDRAGIMAGE", &TDragObject::HideDragImage), QIV_VIRTUAL("INSTANCE", &TDragObject::Instance),
       QIV_VIRTUAL("SHOWDRAGIMAGE", &TDragObject::ShowDragImage),
       QIV_HELPERS("DRAGHANDLE", dragField<&TDragObject::DragHandle>, dragSetHandle),

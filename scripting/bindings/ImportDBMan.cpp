@@ -356,6 +356,9 @@ void formRefreshFilter(NativeCall &c) { self<TDBTemplate>(c)->RefreshFilter(); }
 
 // Cell datasets
 void queryValidate(NativeCall &c) { self<TCellQuery>(c)->DoValidate(); }
+void querySetDefault(NativeCall &c) { self<TCellQuery>(c)->DoSetDefault(); }
+void queryCellDblClick(NativeCall &c) { self<TCellQuery>(c)->DoCellDblClick(); }
+void tableCellOpenDict(NativeCall &c) { self<TQueryTableCell>(c)->OpenDict(objectArg<TDataSet>(c, 1)); }
 
 // TAdvCell
 void advParent(NativeCall &c) { setObject(c.result(), self<TAdvCell>(c)->Parent()); }
@@ -579,6 +582,7 @@ const ClassBindings kBindings[] = {
       {BindKind::EventProperty, "ONPARAMCHANGED", {binding::readEvent<&TQueryCell::ONPARAMCHANGED>, nullptr},
        {binding::writeEvent<&TQueryCell::ONPARAMCHANGED>, nullptr}},
       {BindKind::Method, "CreateDataset", {cellCreateDataset<TQueryTableCell>, nullptr}},
+      {BindKind::Method, "OpenDict", {tableCellOpenDict, nullptr}},
       {BindKind::Method, "Store", {cellStoreStatic<TQueryTableCell>, nullptr}},
       {BindKind::Method, "Load", {cellLoadStatic<TQueryTableCell>, nullptr}},
       {BindKind::Method, "Design", {cellDesignStatic<TQueryTableCell>, nullptr}},
@@ -623,7 +627,9 @@ const ClassBindings kBindings[] = {
     {"TCellQuery",
      &TCellQuery::staticMetaObject,
      {QIV_POST_NEW_EVENT(TCellQuery, BEFOREPOSTNEW) QIV_POST_NEW_EVENT(TCellQuery, AFTERPOSTNEW)
-      {BindKind::Method, "DoValidate", {queryValidate, nullptr}}}},
+      {BindKind::Method, "DoValidate", {queryValidate, nullptr}},
+      {BindKind::Method, "DoSetDefault", {querySetDefault, nullptr}},
+      {BindKind::Method, "DoCellDblClick", {queryCellDblClick, nullptr}}}},
     {"TAdvCell",
      &TAdvCell::staticMetaObject,
      {{BindKind::Property, "PARENT", {advParent, nullptr}, {advSetParent, nullptr}},

@@ -452,6 +452,46 @@ void exceptionCreate(NativeCall &c) { makeException(c, toQString(c.arg(1)), 0); 
 void exceptionCreateFmt(NativeCall &c) { makeException(c, formatted(c, 1, 2), 0); }
 void exceptionCreateHelp(NativeCall &c) { makeException(c, toQString(c.arg(1)), int(c.arg(2).i)); }
 void exceptionCreateFmtHelp(NativeCall &c) { makeException(c, formatted(c, 1, 2), int(c.arg(3).i)); }
+// The program carries no string resources: an exception made from one says which it was.
+QString resourceText(NativeCall &c) { return QStringLiteral("字符串资源 %1 不存在（本程序不带字符串资源）").arg(c.arg(1).i); }
+void exceptionCreateRes(NativeCall &c) { makeException(c, resourceText(c), 0); }
+void exceptionCreateResHelp(NativeCall &c) { makeException(c, resourceText(c), int(c.arg(2).i)); }
+void exceptionCreateResFmtHelp(NativeCall &c) { makeException(c, resourceText(c), int(c.arg(3).i)); }
+
+// SQLite and PostgreSQL give no object, array, nested-table or reference columns: no object field
+// or nested dataset exists, so no field has a parent field, no dataset stands for a dataset field
+// and no field definition has children (ChildDefs is always an empty list).
+constexpr char kNoObjectFields[] = "本系统的数据库没有对象、数组、嵌套表和引用字段";
+void fieldNoParent(NativeCall &c)
+{
+    self<TField>(c);
+    putObject(c.result(), nullptr);
+}
+// Only nil can be given: no object field exists to be a parent.
+void fieldSetNoParent(NativeCall &c) { self<TField>(c); }
+void defNoParent(NativeCall &c)
+{
+    selfOf(c);
+    putObject(c.result(), nullptr);
+}
+TFieldDefs *childDefsOf(TFieldDef *def)
+{
+    const QString name = QStringLiteral("_qiv_childDefs");
+    if (auto *defs = def->findChild<TFieldDefs *>(name, Qt::FindDirectChildrenOnly))
+        return defs;
+    auto *defs = new TFieldDefs(nullptr);
+    defs->setParent(def);
+    defs->setObjectName(name);
+    return defs;
+}
+void defChildDefs(NativeCall &c) { putObject(c.result(), childDefsOf(self<TFieldDef>(c))); }
+void defSetChildDefs(NativeCall &c)
+{
+    auto *given = take<TFieldDefs *>(c, c.arg(1));
+    if (given && given->Count() > 0)
+        throw Exception(QString::fromUtf8(kNoObjectFields) + QStringLiteral("，字段定义不能有子定义"));
+    childDefsOf(self<TFieldDef>(c));
+}
 
 // TCollection and TCollectionItem serve every collection of the program through one adapter.
 CollectionRef collectionSelf(NativeCall &c) { return CollectionRef::of(selfOf(c)); }
@@ -672,7 +712,7 @@ void defsItemNames(NativeCall &c)
 const ClassBindings kBindings[] = {
     {"TField",
      &TField::staticMetaObject,
-     {QIV_PROP("ASBOOLEAN", &TField::AsBoolean, &TField::SetAsBoolean),
+     {QIV_HELPERS("PARENTFIELD", fieldNoParent, fieldSetNoParent), QIV_PROP("ASBOOLEAN", &TField::AsBoolean, &TField::SetAsBoolean),
       QIV_PROP("ASCURRENCY", &TField::AsCurrency, &TField::SetAsCurrency),
       QIV_PROP("ASDATETIME", &TField::AsDateTime, &TField::SetAsDateTime),
       QIV_PROP("ASFLOAT", &TField::AsFloat, &TField::SetAsFloat),
@@ -724,7 +764,7 @@ const ClassBindings kBindings[] = {
       QIV_EVENT_OF("ONUPDATEDATA", &TDataSource::OnUpdateData)}},
     {"TDataset",
      &TDataSet::staticMetaObject,
-     {QIV_PROP("ACTIVE", &TDataSet::Active, &TDataSet::SetActive),
+     {QIV_KEPT_OBJECT("DATASETFIELD"), QIV_KEPT("OBJECTVIEW"), QIV_KEPT("SPARSEARRAYS"), QIV_PROP("ACTIVE", &TDataSet::Active, &TDataSet::SetActive),
       QIV_PROP("AUTOCALCFIELDS", &TDataSet::AutoCalcFields, &TDataSet::SetAutoCalcFields),
       QIV_PROP("BLOCKREADSIZE", &TDataSet::BlockReadSize, &TDataSet::SetBlockReadSize),
       QIV_PROP("BOOKMARK", &TDataSet::Bookmark, &TDataSet::SetBookmark),
@@ -857,8 +897,12 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "Delete", collectionDelete), QIV_BIND(Method, "EndUpdate", collectionEndUpdate),
       QIV_BIND(Method, "FindItemID", collectionFindItemID), QIV_BIND(Method, "GetNamePath", collectionNamePath),
       QIV_BIND(Method, "Insert", collectionInsert), QIV_BIND(Method, "Owner", collectionOwner)}},
-    // Object fields have no native class here.
-    {"TObjectField", nullptr, {}},
+    // Object fields have no native class here: none can be made.
+    {"TObjectField",
+     nullptr,
+     {QIV_REFUSED_CREATE("CREATE", kNoObjectFields), QIV_REFUSED_PROPERTY("OBJECTTYPE", kNoObjectFields),
+      QIV_REFUSED_PROPERTY("FIELDVALUES", kNoObjectFields), QIV_REFUSED_PROPERTY("FIELDCOUNT", kNoObjectFields),
+      QIV_REFUSED_PROPERTY("FIELDS", kNoObjectFields), QIV_REFUSED_PROPERTY("UNNAMED", kNoObjectFields)}},
     {"TDataSetDesigner",
      &TDataSetDesigner::staticMetaObject,
      {QIV_BIND(Constructor, "Create", designerCreate), QIV_READ("DataSet", &TDataSetDesigner::DataSet),
@@ -894,13 +938,23 @@ const ClassBindings kBindings[] = {
      {{BindKind::Constructor, "Create", {exceptionCreate, nullptr}},
       {BindKind::Constructor, "CreateFmt", {exceptionCreateFmt, nullptr}},
       {BindKind::Constructor, "CreateHelp", {exceptionCreateHelp, nullptr}},
-      {BindKind::Constructor, "CreateFmtHelp", {exceptionCreateFmtHelp, nullptr}}}},
+      {BindKind::Constructor, "CreateFmtHelp", {exceptionCreateFmtHelp, nullptr}},
+      {BindKind::Constructor, "CreateRes", {exceptionCreateRes, nullptr}},
+      {BindKind::Constructor, "CreateResFmt", {exceptionCreateRes, nullptr}},
+      {BindKind::Constructor, "CreateResHelp", {exceptionCreateResHelp, nullptr}},
+      {BindKind::Constructor, "CreateResFmtHelp", {exceptionCreateResFmtHelp, nullptr}}}},
     {"TGuidField", &TGuidField::staticMetaObject, {QIV_CREATE(TGuidField)}},
     {"TVariantField", &TVariantField::staticMetaObject, {QIV_CREATE(TVariantField)}},
-    {"TReferenceField", nullptr, {}},
-    {"TDataSetField", nullptr, {}},
-    {"TArrayField", nullptr, {}},
-    {"TADTField", nullptr, {}},
+    {"TReferenceField",
+     nullptr,
+     {QIV_REFUSED_CREATE("CREATE", kNoObjectFields), QIV_REFUSED_PROPERTY("REFERENCETABLENAME", kNoObjectFields),
+      QIV_REFUSED("ASSIGN", kNoObjectFields)}},
+    {"TDataSetField",
+     nullptr,
+     {QIV_REFUSED_CREATE("CREATE", kNoObjectFields), QIV_REFUSED_PROPERTY("INCLUDEOBJECTFIELD", kNoObjectFields),
+      QIV_REFUSED_PROPERTY("NESTEDDATASET", kNoObjectFields)}},
+    {"TArrayField", nullptr, {QIV_REFUSED_CREATE("CREATE", kNoObjectFields)}},
+    {"TADTField", nullptr, {QIV_REFUSED_CREATE("CREATE", kNoObjectFields)}},
     {"TGraphicField", &TGraphicField::staticMetaObject, {QIV_CREATE(TGraphicField)}},
     {"TMemoField", &TMemoField::staticMetaObject, {QIV_CREATE(TMemoField)}},
     {"TBlobField",
@@ -1001,7 +1055,7 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Constructor, "CREATE", fieldDefsCreate),
       QIV_METHOD("FIND", &TFieldDefs::Find),
       QIV_METHOD("UPDATE", &TFieldDefs::Update),
-      QIV_METHOD("ADD", &TFieldDefs::Add)}},
+      QIV_METHOD("ADD", &TFieldDefs::Add), QIV_HELPERS("PARENTDEF", defNoParent, {})}},
     {"TFieldDef",
      &TFieldDef::staticMetaObject,
      {QIV_PROP("FIELDNO", &TFieldDef::FieldNo, &TFieldDef::SetFieldNo),
@@ -1012,7 +1066,8 @@ const ClassBindings kBindings[] = {
       QIV_PROP("PRECISION", &TFieldDef::Precision, &TFieldDef::SetPrecision),
       QIV_PROP("SIZE", &TFieldDef::Size, &TFieldDef::SetSize),
       {BindKind::Method, "CREATEFIELD", {fieldDefCreateField, nullptr}},
-      QIV_METHOD("HASCHILDDEFS", &TFieldDef::HasChildDefs),
+      QIV_METHOD("HASCHILDDEFS", &TFieldDef::HasChildDefs), QIV_HELPERS("PARENTDEF", defNoParent, {}),
+      QIV_HELPERS("CHILDDEFS", defChildDefs, defSetChildDefs), QIV_REFUSED("ADDCHILD", kNoObjectFields),
       QIV_METHOD("Assign", &TFieldDef::Assign)}},
     {"TDefCollection",
      nullptr,

@@ -30,6 +30,8 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include <memory>
+
 namespace qiv::scripting {
 
 namespace {
@@ -86,9 +88,8 @@ template <class T>
 constexpr int kClipboardFormat = std::is_same_v<T, TMetafile> ? kCfEnhMetafile : kCfBitmap;
 
 template <class T>
-void saveToClipboardFormat(NativeCall &c)
+void saveClipboard(NativeCall &c, T *graphic)
 {
-    T *graphic = self<T>(c);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     graphic->SaveToStream(buffer);
@@ -110,9 +111,13 @@ void saveToClipboardFormat(NativeCall &c)
     c.varArg(3).i = 0; // no palette: colours are true colours here
 }
 template <class T>
-void loadFromClipboardFormat(NativeCall &c)
+void saveToClipboardFormat(NativeCall &c)
 {
-    T *graphic = self<T>(c);
+    saveClipboard(c, self<T>(c));
+}
+template <class T>
+void loadClipboard(NativeCall &c, T *graphic)
+{
     const qint64 format = c.arg(1).i;
     if (format != kClipboardFormat<T>)
         throw EInvalidGraphic(QStringLiteral("不支持的剪贴板格式 %1").arg(format));
@@ -132,6 +137,50 @@ void loadFromClipboardFormat(NativeCall &c)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     graphic->LoadFromStream(buffer);
+}
+template <class T>
+void loadFromClipboardFormat(NativeCall &c)
+{
+    loadClipboard(c, self<T>(c));
+}
+// The abstract graphic's clipboard methods run as its own class's.
+template <bool Load>
+void graphicClipboard(NativeCall &c, TGraphic *graphic)
+{
+    auto run = [&](auto *g) { Load ? loadClipboard(c, g) : saveClipboard(c, g); };
+    if (auto *m = qobject_cast<TMetafile *>(graphic))
+        return run(m);
+    if (auto *i = qobject_cast<TIcon *>(graphic))
+        return run(i);
+    if (auto *b = qobject_cast<TBitmap *>(graphic))
+        return run(b);
+    throw EInvalidGraphic(QStringLiteral("%1 不能经剪贴板读写").arg(QString::fromLatin1(graphic->metaObject()->className())));
+}
+template <bool Load>
+void graphicClipboardFormat(NativeCall &c)
+{
+    graphicClipboard<Load>(c, self<TGraphic>(c));
+}
+// A picture loads a new graphic of the format's class (a metafile for CF_ENHMETAFILE, else a
+// bitmap) and saves the graphic it holds; an empty picture saves nothing.
+void pictureLoadClipboard(NativeCall &c)
+{
+    TPicture *picture = self<TPicture>(c);
+    std::unique_ptr<TGraphic> graphic;
+    if (c.arg(1).i == kCfEnhMetafile)
+        graphic = std::make_unique<TMetafile>();
+    else
+        graphic = std::make_unique<TBitmap>();
+    graphicClipboard<true>(c, graphic.get());
+    picture->SetGraphic(graphic.get());
+}
+void pictureSaveClipboard(NativeCall &c)
+{
+    if (TGraphic *graphic = self<TPicture>(c)->Graphic())
+        return graphicClipboard<false>(c, graphic);
+    c.varArg(1).i = 0;
+    c.varArg(2).i = 0;
+    c.varArg(3).i = 0;
 }
 #define QIV_CLIPBOARD_FORMATS(T)                                                                   \
     QIV_BIND(Method, "LOADFROMCLIPBOARDFORMAT", loadFromClipboardFormat<T>),                        \
@@ -453,7 +502,9 @@ const ClassBindings kBindings[] = {
       QIV_VIRTUAL("LOADFROMFILE", &TGraphic::LoadFromFile),
       QIV_VIRTUAL("SAVETOFILE", &TGraphic::SaveToFile),
       QIV_BIND(VirtualMethod, "LOADFROMSTREAM", loadFromStream<TGraphic>),
-      QIV_BIND(VirtualMethod, "SAVETOSTREAM", saveToStream<TGraphic>)}},
+      QIV_BIND(VirtualMethod, "SAVETOSTREAM", saveToStream<TGraphic>),
+      QIV_BIND(VirtualMethod, "LOADFROMCLIPBOARDFORMAT", graphicClipboardFormat<true>),
+      QIV_BIND(VirtualMethod, "SAVETOCLIPBOARDFORMAT", graphicClipboardFormat<false>)}},
     // The stage's own operations; the compile side declares none of them, so only scripts of the
     // program's own (which declare them) reach them.
     {"TDsnStage",
@@ -473,7 +524,8 @@ const ClassBindings kBindings[] = {
       QIV_READ("WIDTH", &TPicture::Width), QIV_READ("HEIGHT", &TPicture::Height), QIV_GRAPHIC_EVENTS(TPicture),
       QIV_BIND(Constructor, "CREATE", createFree<TPicture>),
       QIV_METHOD("LOADFROMFILE", &TPicture::LoadFromFile), QIV_METHOD("SAVETOFILE", &TPicture::SaveToFile),
-      QIV_BIND(Method, "ASSIGN", assignFrom<TPicture>)}},
+      QIV_BIND(Method, "ASSIGN", assignFrom<TPicture>), QIV_BIND(Method, "LOADFROMCLIPBOARDFORMAT", pictureLoadClipboard),
+      QIV_BIND(Method, "SAVETOCLIPBOARDFORMAT", pictureSaveClipboard)}},
     {"TIcon",
      &TIcon::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", createFree<TIcon>), QIV_BIND(Method, "ASSIGN", assignFrom<TIcon>),

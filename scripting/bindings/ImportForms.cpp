@@ -14,6 +14,7 @@
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TDialogs.h"
 #include "platform/widgets/vcl/TForm.h"
+#include "platform/widgets/vcl/TBasicAction.h"
 #include "platform/widgets/vcl/TGraphic.h"
 #include "platform/widgets/vcl/TMenus.h"
 #include "platform/widgets/vcl/ControlParent.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/PagePrinter.h"
 
 #include <QtCore/QSet>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
@@ -192,6 +194,14 @@ void formSetPosition(NativeCall &c) { FormWindow::setPosition(form(c), int(c.arg
 void formMenu(NativeCall &c) { putObject(c.result(), FormWindow::menu(form(c))); }
 void formSetMenu(NativeCall &c) { FormWindow::setMenu(form(c), take<TMainMenu *>(c, c.arg(1))); }
 void formMonitor(NativeCall &c) { putObject(c.result(), form(c)->screen()); }
+// The screens are numbered from 0 in the order the system lists them; the number also serves as
+// the monitor's handle.
+void monitorNum(NativeCall &c) { c.result().i = QGuiApplication::screens().indexOf(self<QScreen>(c)); }
+template <int (QRect::*Side)() const>
+void monitorSide(NativeCall &c)
+{
+    c.result().i = (self<QScreen>(c)->geometry().*Side)();
+}
 // The screen's resolution unless the form was told the one it was designed at; forms are laid out
 // by font metrics here, so nothing is scaled by it.
 constexpr char kPixelsPerInch[] = "_qiv_pixelsPerInch";
@@ -270,19 +280,23 @@ void formSetObjectMenuItem(NativeCall &c)
         item->SetEnabled(false);
 }
 
-// The form's icon is the window's: changing the icon, or loading one into it, shows it.
-TIcon *formIconOf(QWidget *w)
+// An icon kept on its holder, made on first use: changing it, or loading one into it, shows it.
+TIcon *keptIcon(QObject *holder, const QString &name, std::function<void(const QIcon &)> show)
 {
-    const QString name = QStringLiteral("_qiv_formIcon");
-    if (auto *icon = w->findChild<TIcon *>(name, Qt::FindDirectChildrenOnly))
+    if (auto *icon = holder->findChild<TIcon *>(name, Qt::FindDirectChildrenOnly))
         return icon;
-    auto *icon = new TIcon(w);
+    auto *icon = new TIcon(holder);
     icon->setObjectName(name);
-    icon->OnChange = [w, icon](QObject *) {
+    icon->OnChange = [icon, show = std::move(show)](QObject *) {
         const QImage image = icon->toImage();
-        w->setWindowIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+        show(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
     };
     return icon;
+}
+// The form's icon is the window's.
+TIcon *formIconOf(QWidget *w)
+{
+    return keptIcon(w, QStringLiteral("_qiv_formIcon"), [w](const QIcon &icon) { w->setWindowIcon(icon); });
 }
 void formIcon(NativeCall &c) { putObject(c.result(), formIconOf(form(c))); }
 void formSetIcon(NativeCall &c) { formIconOf(form(c))->Assign(take<TIcon *>(c, c.arg(1))); }
@@ -409,12 +423,15 @@ void appShowException(NativeCall &c)
     auto *e = qobject_cast<pascal::ScriptException *>(toQObject(c.arg(1)));
     app(c)->ShowException(e ? e->message() : c.exec->CurrentExceptionParam());
 }
-// Actions are not the application's to execute or update: the action itself does.
-void appFalse(NativeCall &c)
+void appExecuteAction(NativeCall &c) { c.result().i = app(c)->ExecuteAction(take<TBasicAction *>(c, c.arg(1))); }
+void appUpdateAction(NativeCall &c) { c.result().i = app(c)->UpdateAction(take<TBasicAction *>(c, c.arg(1))); }
+// The application's icon is every window's that has none of its own.
+TIcon *appIconOf(TApplication *application)
 {
-    app(c);
-    c.result().i = 0;
+    return keptIcon(application, QStringLiteral("_qiv_appIcon"), [](const QIcon &icon) { QApplication::setWindowIcon(icon); });
 }
+void appIcon(NativeCall &c) { putObject(c.result(), appIconOf(app(c))); }
+void appSetIcon(NativeCall &c) { appIconOf(app(c))->Assign(take<TIcon *>(c, c.arg(1))); }
 void appMainForm(NativeCall &c) { putObject(c.result(), app(c)->MainForm()); }
 template <auto Field>
 void appField(NativeCall &c)
@@ -521,8 +538,8 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "RUN", appNothing), QIV_BIND(Method, "SHOWEXCEPTION", appShowException),
       QIV_METHOD("HELPCOMMAND", &TApplication::HelpCommand), QIV_METHOD("HELPCONTEXT", &TApplication::HelpContext),
       QIV_METHOD("HELPJUMP", &TApplication::HelpJump), QIV_BIND(Method, "CREATEHANDLE", appNothing),
-      QIV_BIND(Constructor, "CREATE", appCreate), QIV_BIND(Method, "EXECUTEACTION", appFalse),
-      QIV_METHOD("ISRIGHTTOLEFT", &TApplication::IsRightToLeft), QIV_BIND(Method, "UPDATEACTION", appFalse),
+      QIV_BIND(Constructor, "CREATE", appCreate), QIV_BIND(Method, "EXECUTEACTION", appExecuteAction),
+      QIV_METHOD("ISRIGHTTOLEFT", &TApplication::IsRightToLeft), QIV_BIND(Method, "UPDATEACTION", appUpdateAction),
       QIV_METHOD("USERIGHTTOLEFTALIGNMENT", &TApplication::IsRightToLeft),
       QIV_METHOD("USERIGHTTOLEFTREADING", &TApplication::IsRightToLeft),
       QIV_METHOD("USERIGHTTOLEFTSCROLLBAR", &TApplication::IsRightToLeft), QIV_READ("ACTIVE", &TApplication::Active),
@@ -542,12 +559,15 @@ const ClassBindings kBindings[] = {
       QIV_APP_FIELD("ALLOWTESTING", AllowTesting), QIV_APP_FIELD("HINTSHORTCUTS", HintShortcuts),
       QIV_APP_FIELD("BIDIKEYBOARD", BiDiKeyboard), QIV_APP_FIELD("NONBIDIKEYBOARD", NonBiDiKeyboard),
       QIV_HELPERS("ONEXCEPTION", (readAdaptedEvent<ExceptionHandler, &TApplication::OnException>),
-                  (writeAdaptedEvent<ExceptionHandler, &TApplication::OnException>))}},
-    // Its own declarations are served by helpers alone: KEYPREVIEW and CloseQuery have no
-    // counterpart here (a form reached as a TForm is served through TForm's).
+                  (writeAdaptedEvent<ExceptionHandler, &TApplication::OnException>)),
+      QIV_TYPED_EVENT("ONACTIONEXECUTE", ActionHandler, &TApplication::OnActionExecute),
+      QIV_TYPED_EVENT("ONACTIONUPDATE", ActionHandler, &TApplication::OnActionUpdate),
+      QIV_APP_FIELD("SHOWHINT", ShowHint), QIV_HELPERS("ICON", appIcon, appSetIcon)}},
+    // Its own declarations are served by helpers alone, the same as TForm's.
     {"TCustomForm",
      &QWidget::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", component::createControlOr<TForm>), QIV_BIND(Method, "AFTERCONSTRUCTION", formAfterConstruction),
+      QIV_BIND(VirtualMethod, "CLOSEQUERY", formCloseQuery), QIV_HELPERS("KEYPREVIEW", formKeyPreview, formSetKeyPreview),
       QIV_BIND(Method, "BEFOREDESTRUCTION", formBeforeDestruction), QIV_FORM_COMMON, QIV_FORM_WINDOW,
       QIV_KEPT_STRING_HELPFILE, QIV_BIND(Method, "DOCK", control::dock), QIV_BIND(Method, "ISSHORTCUT", formIsShortCut),
       QIV_HELPERS("MONITOR", formMonitor, {}),
@@ -555,6 +575,12 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "SHOWMODAL", formShowModal), QIV_HELPERS("ACTIVECONTROL", formActiveControl, formSetActiveControl),
       QIV_HELPERS("WINDOWSTATE", formWindowState, formSetWindowState), QIV_HELPERS("FORMSTATE", formState, {}),
       QIV_HELPERS("CANVAS", readControlCanvas, {})}},
+    // A form's monitor is the screen it stands on.
+    {"TMonitor",
+     &QScreen::staticMetaObject,
+     {QIV_HELPERS("HANDLE", monitorNum, {}), QIV_HELPERS("MONITORNUM", monitorNum, {}),
+      QIV_HELPERS("LEFT", monitorSide<&QRect::left>, {}), QIV_HELPERS("TOP", monitorSide<&QRect::top>, {}),
+      QIV_HELPERS("WIDTH", monitorSide<&QRect::width>, {}), QIV_HELPERS("HEIGHT", monitorSide<&QRect::height>, {})}},
 };
 
 } // namespace

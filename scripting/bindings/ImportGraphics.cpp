@@ -42,6 +42,9 @@ void penHandle(NativeCall &c)
 }
 void penSetHandle(NativeCall &c) { self<TPen>(c); }
 
+void brushBitmap(NativeCall &c) { putObject(c.result(), self<TBrush>(c)->Bitmap()); }
+void brushSetBitmap(NativeCall &c) { self<TBrush>(c)->SetBitmap(take<TBitmap *>(c, c.arg(1))); }
+
 // TCanvas. A canvas made by a script has nothing to draw on.
 TCanvas *canvas(NativeCall &c) { return self<TCanvas>(c); }
 // A coordinate, held as every geometry a script gives is.
@@ -57,6 +60,12 @@ template <void (TCanvas::*Fn)(const QRect &)>
 void canvasRect(NativeCall &c)
 {
     (canvas(c)->*Fn)(toRect(c.arg(1)));
+}
+// The same shape given by its corners (X1, Y1, X2, Y2), the right and bottom one outside it.
+template <void (TCanvas::*Fn)(const QRect &)>
+void canvasCorners(NativeCall &c)
+{
+    (canvas(c)->*Fn)(QRect(QPoint(argInt(c, 1), argInt(c, 2)), QPoint(argInt(c, 3) - 1, argInt(c, 4) - 1)));
 }
 void canvasDraw(NativeCall &c) { canvas(c)->Draw(argInt(c, 1), argInt(c, 2), take<TBitmap *>(c, c.arg(3))); }
 void canvasStretchDraw(NativeCall &c) { canvas(c)->StretchDraw(toRect(c.arg(1)), take<TBitmap *>(c, c.arg(2))); }
@@ -123,9 +132,11 @@ const ClassBindings kBindings[] = {
      &TCanvas::staticMetaObject,
      {QIV_BIND(Method, "ARC", canvasArc<&TCanvas::Arc>), QIV_BIND(Method, "CHORD", canvasArc<&TCanvas::Chord>),
       QIV_BIND(Method, "DRAW", canvasDraw), QIV_BIND(Method, "ELLIPSE", canvasRect<&TCanvas::Ellipse>),
+      QIV_BIND(Method, "ELLIPSE#0", canvasCorners<&TCanvas::Ellipse>),
       QIV_METHOD("FLOODFILL", &TCanvas::FloodFill), QIV_METHOD("LINETO", &TCanvas::LineTo),
       QIV_METHOD("MOVETO", &TCanvas::MoveTo), QIV_BIND(Method, "PIE", canvasArc<&TCanvas::Pie>),
-      QIV_BIND(Method, "RECTANGLE", canvasRect<&TCanvas::Rectangle>), QIV_METHOD("REFRESH", &TCanvas::Refresh),
+      QIV_BIND(Method, "RECTANGLE", canvasRect<&TCanvas::Rectangle>),
+      QIV_BIND(Method, "RECTANGLE#0", canvasCorners<&TCanvas::Rectangle>), QIV_METHOD("REFRESH", &TCanvas::Refresh),
       QIV_METHOD("ROUNDRECT", &TCanvas::RoundRect), QIV_METHOD("TEXTHEIGHT", &TCanvas::TextHeight),
       QIV_METHOD("TEXTOUT", &TCanvas::TextOut), QIV_METHOD("TEXTWIDTH", &TCanvas::TextWidth),
       QIV_BIND(Constructor, "CREATE", canvasCreate), QIV_BIND(Method, "BRUSHCOPY", canvasBrushCopy),
@@ -142,7 +153,10 @@ const ClassBindings kBindings[] = {
      &TPen::staticMetaObject,
      {QIV_BIND(Constructor, "CREATE", penCreate), QIV_BIND(Method, "ASSIGN", penAssign),
       QIV_HELPERS("HANDLE", penHandle, penSetHandle)}},
-    {"TBrush", &TBrush::staticMetaObject, {QIV_BIND(Constructor, "CREATE", brushCreate), QIV_BIND(Method, "ASSIGN", brushAssign)}},
+    {"TBrush",
+     &TBrush::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", brushCreate), QIV_BIND(Method, "ASSIGN", brushAssign),
+      QIV_HELPERS("BITMAP", brushBitmap, brushSetBitmap)}},
 };
 
 } // namespace

@@ -43,7 +43,7 @@ void writeConfirm(NativeCall &c)
     self<BoundNodeTree>(c)->SetConfirmOptions(TCustomAdvTreeView::TConfirmOptions::fromInt(int(toSetBits(c.arg(1)) & 0xF)));
 }
 
-// The second heading of RunNode is the one scripts call; the flag it adds changes nothing.
+// RunNode with or without the read-only flag, which changes nothing.
 void runNode(NativeCall &c) { self<TCustomSQLDBTreeView>(c)->RunNode(qobject_cast<TSQLDBNode *>(toQObject(c.arg(1)))); }
 void readSelected(NativeCall &c) { putObject(c.result(), self<TCustomSQLDBTreeView>(c)->Selected()); }
 void writeSelected(NativeCall &c) { self<TCustomSQLDBTreeView>(c)->SetSelected(qobject_cast<TSQLDBNode *>(toQObject(c.arg(1)))); }
@@ -163,7 +163,7 @@ const ClassBindings kSqlBindings[] = {
       QIV_METHOD("InsertNode", &TCustomSQLDBTreeView::InsertNode),
       QIV_METHOD("DeleteNode", &BoundNodeTree::DeleteNode),
       QIV_METHOD("DesignNode", &TCustomSQLDBTreeView::DesignNode),
-      {BindKind::Method, "RunNode", {runNode, nullptr}},
+      {BindKind::Method, "RunNode", {runNode, nullptr}}, {BindKind::Method, "RunNode#0", {runNode, nullptr}},
       QIV_METHOD("GetNodeForm", &TCustomSQLDBTreeView::GetNodeForm),
       QIV_METHOD("CopyNodes", &BoundNodeTree::CopyNodes),
       QIV_METHOD("PasteNodes", &BoundNodeTree::PasteNodes),

@@ -8,6 +8,7 @@
 
 #include "platform/widgets/std/TMediaPlayer.h"
 #include "platform/widgets/std/TOleContainer.h"
+#include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/vcl/TStream.h"
 #include "platform/vcl/TStrings.h"
 
@@ -31,6 +32,70 @@ void unsupported(NativeCall &c)
 }
 #define QIV_NEEDS_OLE(name) {BindKind::Method, name, {needsOle, name}}
 #define QIV_UNSUPPORTED(name) {BindKind::Method, name, {unsupported, name}}
+
+// The state of the medium, as the player's device reports it. Positions and lengths are in
+// milliseconds (tfMilliseconds, the only time format here); the medium is one track; a failure
+// raises at once, so no error code is ever left to read.
+TMediaPlayer *player(NativeCall &c) { return self<TMediaPlayer>(c); }
+void playerLength(NativeCall &c) { c.result().i = player(c)->LengthMs(); }
+void playerPosition(NativeCall &c) { c.result().i = player(c)->PositionMs(); }
+void playerSetPosition(NativeCall &c) { player(c)->SetPositionMs(c.arg(1).i); }
+void playerZero(NativeCall &c)
+{
+    player(c);
+    c.result().i = 0;
+}
+void playerNoError(NativeCall &c)
+{
+    player(c);
+    putString(c.result(), QStringLiteral("命令已执行。"));
+}
+void playerTracks(NativeCall &c) { c.result().i = player(c)->IsOpen() ? 1 : 0; }
+void playerDeviceId(NativeCall &c) { c.result().i = player(c)->IsOpen() ? 1 : 0; }
+void requireTrack(NativeCall &c)
+{
+    if (c.arg(1).i != 1)
+        throw EInvalidOperation(QStringLiteral("媒体只有一个音轨，没有第 %1 个").arg(c.arg(1).i));
+}
+void playerTrackLength(NativeCall &c)
+{
+    requireTrack(c);
+    c.result().i = player(c)->LengthMs();
+}
+void playerTrackPosition(NativeCall &c)
+{
+    requireTrack(c);
+    c.result().i = 0;
+}
+// TMPDevCapsSet: mpCanEject, mpCanPlay, mpCanRecord, mpCanStep, mpUsesWindow.
+void playerCapabilities(NativeCall &c)
+{
+    const TMediaPlayer *p = player(c);
+    putSetBits(c.result(), p->IsOpen() ? (1u << 1) | (1u << 3) | (p->HasVideo() ? 1u << 4 : 0u) : 0u);
+}
+// TMPModes: mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen.
+void playerMode(NativeCall &c)
+{
+    const TMediaPlayer *p = player(c);
+    c.result().i = !p->IsOpen() ? 0 : p->IsPlaying() ? 2 : p->IsPaused() ? 5 : 1;
+}
+void playerFrames(NativeCall &c) { c.result().i = player(c)->Frames(); }
+void playerSetFrames(NativeCall &c) { player(c)->SetFrames(int(c.arg(1).i)); }
+void playerTimeFormat(NativeCall &c) { playerZero(c); }
+void playerSetTimeFormat(NativeCall &c)
+{
+    player(c);
+    if (c.arg(1).i != 0)
+        throw EInvalidOperation(QStringLiteral("媒体播放器只按毫秒计时，TimeFormat 只能是 tfMilliseconds"));
+}
+// The position the next Play starts from: set, the medium moves there.
+void playerSetStartPos(NativeCall &c)
+{
+    player(c)->SetPositionMs(c.arg(1).i);
+    writeKept(c);
+}
+void playerDisplayRect(NativeCall &c) { putRect(c, c.result(), player(c)->DisplayRect()); }
+void playerSetDisplayRect(NativeCall &c) { player(c)->SetDisplayRect(toRect(c.arg(1))); }
 
 using PlayerClickHandler = EventHandler<QObject *, int, bool &>;
 using PlayerPostClickHandler = EventHandler<QObject *, int>;
@@ -110,7 +175,16 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("CONSTRAINTS", control::constraints, control::setConstraints),
       QIV_TYPED_EVENT("ONCLICK", PlayerClickHandler, &TMediaPlayer::OnClick),
       QIV_TYPED_EVENT("ONPOSTCLICK", PlayerPostClickHandler, &TMediaPlayer::OnPostClick),
-      QIV_EVENT_OF("ONNOTIFY", &TMediaPlayer::OnNotify)}},
+      QIV_EVENT_OF("ONNOTIFY", &TMediaPlayer::OnNotify), QIV_HELPERS("TRACKLENGTH", playerTrackLength, {}),
+      QIV_HELPERS("TRACKPOSITION", playerTrackPosition, {}), QIV_HELPERS("CAPABILITIES", playerCapabilities, {}),
+      QIV_HELPERS("ERROR", playerZero, {}), QIV_HELPERS("ERRORMESSAGE", playerNoError, {}),
+      QIV_HELPERS("START", playerZero, {}), QIV_HELPERS("LENGTH", playerLength, {}), QIV_HELPERS("TRACKS", playerTracks, {}),
+      QIV_HELPERS("FRAMES", playerFrames, playerSetFrames), QIV_HELPERS("MODE", playerMode, {}),
+      QIV_HELPERS("POSITION", playerPosition, playerSetPosition), QIV_KEPT("WAIT"), QIV_KEPT("NOTIFY"),
+      QIV_HELPERS("NOTIFYVALUE", playerZero, {}),
+      {BindKind::Property, "STARTPOS", {readKept, "STARTPOS"}, {playerSetStartPos, "STARTPOS"}}, QIV_KEPT("ENDPOS"),
+      QIV_HELPERS("DEVICEID", playerDeviceId, {}), QIV_HELPERS("TIMEFORMAT", playerTimeFormat, playerSetTimeFormat),
+      QIV_HELPERS("DISPLAYRECT", playerDisplayRect, playerSetDisplayRect)}},
 };
 
 } // namespace

@@ -111,10 +111,11 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "DRAWON", drawOn), QIV_BIND(Method, "TILEDON", tiledOn), QIV_BIND(Method, "STRETCHON", stretchOn),
       QIV_METHOD("ISEMPTY", &TBitmapHolder::IsEmpty),
       QIV_HELPERS("BITMAP", readBitmap<TBitmapHolder>, writeBitmap<TBitmapHolder>)}},
-    // CHANGE stays unbound: a link is told of changes by its holder, never by a script.
+    // CHANGE tells the link's OnChange what its holder tells it.
     {"TLinkChange",
      &TLinkChange::staticMetaObject,
-     {QIV_HELPERS("ONCHANGE", (readEvent<&TLinkChange::OnChange>), (writeEvent<&TLinkChange::OnChange>)),
+     {QIV_METHOD("CHANGE", &TLinkChange::Change),
+      QIV_HELPERS("ONCHANGE", (readEvent<&TLinkChange::OnChange>), (writeEvent<&TLinkChange::OnChange>)),
       QIV_HELPERS("SENDER", linkSender, setLinkSender)}},
 };
 

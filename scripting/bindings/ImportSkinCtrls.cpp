@@ -14,11 +14,15 @@
 
 #include "platform/widgets/vcl/ControlAlign.h"
 #include "platform/widgets/vcl/ControlParent.h"
+#include "platform/widgets/vcl/DrawUtils.h"
+#include "platform/widgets/vcl/TCanvas.h"
 #include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/widgets/vcl/TSizeConstraints.h"
 #include "platform/widgets/vcl/VclColor.h"
 #include "platform/widgets/vcl/TFont.h"
+#include "platform/widgets/db/TAdvDBComboBox.h"
 #include "platform/widgets/skin/TKsBitmap.h"
+#include "platform/widgets/std/TCustomGrid.h"
 #include "platform/widgets/skin/TSeSkinControls.h"
 #include "platform/widgets/skin/TSeSkinDBRadioGroup.h"
 #include "platform/widgets/skin/TSeSkinForm.h"
@@ -39,6 +43,8 @@
 #include <QtCore/QMetaProperty>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QCompleter>
@@ -47,6 +53,10 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QWhatsThis>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QTabBar>
 
 #include <bit>
 
@@ -237,20 +247,31 @@ controls::SkinLook &skinLook(NativeCall &c)
         badTypecast();
     return *look;
 }
+// A menu item or an engine is no control: the engine it is given is kept on it.
+constexpr char kKeptEngine[] = "qivSkinEngine";
 void skinEngineRead(NativeCall &c)
 {
     QObject *o = selfOf(c);
     if (auto *form = qobject_cast<TSeSkinForm *>(o))
         return putObject(c.result(), form->SkinEngine());
+    if (!o->isWidgetType())
+        return putObject(c.result(), o->property(kKeptEngine).value<QPointer<QObject>>().data());
     putObject(c.result(), skinLook(c).skinEngine());
 }
 void skinEngineWrite(NativeCall &c)
 {
     auto *engine = take<TSeSkinEngine *>(c, c.arg(1));
-    if (auto *form = qobject_cast<TSeSkinForm *>(selfOf(c)))
+    QObject *o = selfOf(c);
+    if (auto *form = qobject_cast<TSeSkinForm *>(o))
         return form->SetSkinEngine(engine);
+    if (!o->isWidgetType())
+        return void(o->setProperty(kKeptEngine, QVariant::fromValue(QPointer<QObject>(engine))));
     skinLook(c).setSkinEngine(engine);
 }
+// The name of the skin part an object is drawn as: its published SkinObject, else kept on it
+// under that name.
+void skinObjectRead(NativeCall &c) { putString(c.result(), selfOf(c)->property("SkinObject").toString()); }
+void skinObjectWrite(NativeCall &c) { selfOf(c)->setProperty("SkinObject", toQString(c.arg(1))); }
 void versionRead(NativeCall &c)
 {
     QObject *o = selfOf(c);
@@ -279,6 +300,58 @@ void transparentWrite(NativeCall &c) { skinLook(c).setTransparent(c.arg(1).i != 
 
 // The control bases.
 QWidget *widget(NativeCall &c) { return self<QWidget>(c); }
+// TFormBorderStyle of a panel: bsNone (0) or bsSingle (1), a line round it.
+void panelBorderStyle(NativeCall &c) { c.result().i = self<QFrame>(c)->frameShape() == QFrame::Box ? 1 : 0; }
+void panelSetBorderStyle(NativeCall &c)
+{
+    auto *panel = self<QFrame>(c);
+    if (c.arg(1).i != 0) {
+        panel->setFrameShape(QFrame::Box);
+        panel->setLineWidth(1);
+    } else if (panel->frameShape() == QFrame::Box) {
+        panel->setFrameShape(QFrame::NoFrame);
+    }
+}
+// The grid's width as its columns and lines take it.
+void gridWidth(NativeCall &c)
+{
+    const TCustomGrid *grid = self<TCustomGrid>(c);
+    int width = 0;
+    for (int col = 0; col < grid->ColCount(); ++col)
+        width += grid->ColWidths(col) + grid->GridLineWidth();
+    c.result().i = width;
+}
+// The selection of a grid that selects one cell is that cell; as the number the area declares,
+// its row.
+void gridSelection(NativeCall &c) { c.result().i = self<TCustomGrid>(c)->Row(); }
+void gridSetSelection(NativeCall &c) { self<TCustomGrid>(c)->SetRow(int(c.arg(1).i)); }
+// OnDropDown of a skinned combo box, also of a data combo box reached as one.
+void comboOnDropDown(NativeCall &c)
+{
+    if (qobject_cast<TAdvDBComboBox *>(selfOf(c)))
+        return readEvent<&TAdvDBComboBox::OnDropDown>(c);
+    readEvent<&TComboBox::OnDropDown>(c);
+}
+void comboSetOnDropDown(NativeCall &c)
+{
+    if (qobject_cast<TAdvDBComboBox *>(selfOf(c)))
+        return writeEvent<&TAdvDBComboBox::OnDropDown>(c);
+    writeEvent<&TComboBox::OnDropDown>(c);
+}
+// The drop button is down while the list is dropped down.
+void comboButtonPressed(NativeCall &c)
+{
+    auto *combo = self<QComboBox>(c);
+    c.result().i = combo->view() && combo->view()->isVisible();
+}
+void comboSetButtonPressed(NativeCall &c)
+{
+    auto *combo = self<QComboBox>(c);
+    if (c.arg(1).i != 0)
+        combo->showPopup();
+    else
+        combo->hidePopup();
+}
 void ctlInvalidate(NativeCall &c) { widget(c)->update(); }
 void ctlRepaint(NativeCall &c) { widget(c)->repaint(); }
 void ctlResize(NativeCall &c) { widget(c)->updateGeometry(); }
@@ -607,6 +680,31 @@ TSeSkinTabControl *tabsOf(NativeCall &c) { return self<TSeSkinTabControl>(c); }
 QStringList tabLines(const TSeSkinTabControl *tabs) { return tabs->Tabs(); }
 void setTabLines(TSeSkinTabControl *tabs, const QStringList &lines) { tabs->SetTabs(lines); }
 void tabsPages(NativeCall &c) { putObject(c.result(), tabsOf(c)->Pages(int(c.arg(1).i))); }
+// The area the pages take: the control less the row of tabs on its side (shown or not yet).
+void tabsDisplayRect(NativeCall &c)
+{
+    TSeSkinTabControl *tabs = tabsOf(c);
+    QRect r = tabs->rect();
+    if (tabs->count() > 0) {
+        const QSize bar = tabs->tabBar()->sizeHint();
+        switch (tabs->tabPosition()) {
+        case QTabWidget::South: r.setBottom(r.bottom() - bar.height()); break;
+        case QTabWidget::West: r.setLeft(r.left() + bar.width()); break;
+        case QTabWidget::East: r.setRight(r.right() - bar.width()); break;
+        default: r.setTop(r.top() + bar.height()); break;
+        }
+    }
+    putRect(c, c.result(), r);
+}
+// TTabStyle: tabs (0) or buttons (1, 2), which show as document-mode tabs.
+void tabsStyle(NativeCall &c) { c.result().i = tabsOf(c)->property("qivTabStyle").toInt(); }
+void tabsSetStyle(NativeCall &c)
+{
+    TSeSkinTabControl *tabs = tabsOf(c);
+    const int style = std::clamp(int(c.arg(1).i), 0, 2);
+    tabs->setProperty("qivTabStyle", style);
+    tabs->setDocumentMode(style != 0);
+}
 void sheetTabControl(NativeCall &c) { putObject(c.result(), self<TKsCustomTabSheet>(c)->TabControl()); }
 using TabChangingHandler = EventHandler<QObject *, bool &>;
 
@@ -715,9 +813,79 @@ void bitmapMergeDraw(NativeCall &c)
 {
     bitmapOf(c)->MergeDraw(take<TKsBitmap *>(c, c.arg(1)), int(c.arg(2).i), int(c.arg(3).i), toRect(c.arg(4)));
 }
-// The overloaded names take the last heading the area declares for them.
+// The names the area declares with several headings: Draw into a device context, a canvas or a
+// bitmap, at a point (the whole picture or its SrcRect) or from SrcRect into DstRect.
 void bitmapDraw(NativeCall &c) { bitmapOf(c)->Draw(take<TKsBitmap *>(c, c.arg(1)), toRect(c.arg(2)), toRect(c.arg(3))); }
+QRect atPoint(NativeCall &c, int x, const QRect &source) { return QRect(QPoint(int(c.arg(x).i), int(c.arg(x + 1).i)), source.size()); }
+void drawPicture(TCanvas *canvas, const TKsBitmap *bitmap, const QRect &dst, const QRect &src)
+{
+    if (!canvas)
+        throw EInvalidOperation(QStringLiteral("Canvas does not allow drawing"));
+    canvas->drawWith([&](QPainter &p) { p.drawImage(dst, bitmap->image(), src); });
+}
+template <TCanvas *(*Target)(NativeCall &)>
+void bitmapDrawAt(NativeCall &c)
+{
+    const QRect src = bitmapOf(c)->image().rect();
+    drawPicture(Target(c), bitmapOf(c), atPoint(c, 2, src), src);
+}
+template <TCanvas *(*Target)(NativeCall &)>
+void bitmapDrawPart(NativeCall &c)
+{
+    const QRect src = toRect(c.arg(4));
+    drawPicture(Target(c), bitmapOf(c), atPoint(c, 2, src), src);
+}
+template <TCanvas *(*Target)(NativeCall &)>
+void bitmapDrawRects(NativeCall &c)
+{
+    drawPicture(Target(c), bitmapOf(c), toRect(c.arg(2)), toRect(c.arg(3)));
+}
+TCanvas *canvasOfHandle(NativeCall &c) { return TCanvas::fromHandle(c.arg(1).i); }
+TCanvas *canvasGiven(NativeCall &c) { return take<TCanvas *>(c, c.arg(1)); }
+void bitmapDrawOnBitmapAt(NativeCall &c)
+{
+    const QRect src = bitmapOf(c)->image().rect();
+    bitmapOf(c)->Draw(take<TKsBitmap *>(c, c.arg(1)), atPoint(c, 2, src), src);
+}
+void bitmapDrawOnBitmapPart(NativeCall &c)
+{
+    const QRect src = toRect(c.arg(4));
+    bitmapOf(c)->Draw(take<TKsBitmap *>(c, c.arg(1)), atPoint(c, 2, src), src);
+}
+// DrawText into Bounds with the text-drawing flags; DT_CALCRECT only measures, and Bounds comes
+// back as the rectangle the text takes. Returns the height of the text.
+void bitmapDrawTextIn(NativeCall &c)
+{
+    TKsBitmap *bitmap = bitmapOf(c);
+    const QString text = toQString(c.arg(1));
+    pascal::Slot &bounds = c.varArg(2);
+    const int flags = int(c.arg(3).i);
+    const QFont font = bitmap->Font()->toQFont(QFont());
+    QRect rect = toRect(bounds);
+    const int qtFlags = controls::qtTextFlags(flags);
+    const QRect taken = QFontMetrics(font).boundingRect(rect, qtFlags, text);
+    if (flags & controls::DT_CALCRECT) {
+        rect.setSize(taken.size());
+        putRect(c, bounds, rect);
+    } else {
+        QImage image = bitmap->image();
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(controls::colorFromTColor(bitmap->Font()->Color()));
+        p.drawText(rect, qtFlags, text);
+        p.end();
+        bitmap->setImage(image);
+    }
+    c.result().i = taken.height();
+}
+void bitmapSetAlphaAll(NativeCall &c) { bitmapOf(c)->SetAlpha(int(c.arg(1).i), bitmapOf(c)->image().rect()); }
 void bitmapSetAlpha(NativeCall &c) { bitmapOf(c)->SetAlpha(int(c.arg(1).i), toRect(c.arg(2))); }
+// A rectangle as a link names it: "Left,Top,Right,Bottom".
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.left() + r.width()).arg(r.top() + r.height());
+}
+void bitmapLinkOfRect(NativeCall &c) { putObject(c.result(), bitmapOf(c)->GetBitmapLink(rectText(toRect(c.arg(1)))), true); }
 void bitmapLink(NativeCall &c) { putObject(c.result(), bitmapOf(c)->GetBitmapLink(toQString(c.arg(1))), true); }
 void bitmapLoadFile(NativeCall &c) { bitmapOf(c)->LoadFromFile(toQString(c.arg(1))); }
 void bitmapSaveFile(NativeCall &c) { bitmapOf(c)->SaveToFile(toQString(c.arg(1))); }
@@ -749,6 +917,19 @@ void bitmapListLink(NativeCall &c)
 {
     putObject(c.result(), bitmapListOf(c)->GetBitmapLink(toQString(c.arg(1)), toQString(c.arg(2))), true);
 }
+void bitmapListLinkOfRect(NativeCall &c)
+{
+    putObject(c.result(), bitmapListOf(c)->GetBitmapLink(toQString(c.arg(1)), rectText(toRect(c.arg(2)))), true);
+}
+// A link to a rectangle of a bitmap the list need not hold.
+void bitmapListLinkOfBitmap(NativeCall &c)
+{
+    bitmapListOf(c);
+    auto *link = new TKsBitmapLink;
+    link->SetBitmap(take<TKsBitmap *>(c, c.arg(1)));
+    link->SetRect(toRect(c.arg(2)));
+    putObject(c.result(), link, true);
+}
 TKsBitmapLink *linkOf(NativeCall &c) { return self<TKsBitmapLink>(c); }
 void linkCreate(NativeCall &c) { putObject(c.result(), new TKsBitmapLink, true); }
 void linkBitmap(NativeCall &c) { putObject(c.result(), linkOf(c)->Bitmap()); }
@@ -757,6 +938,12 @@ void linkRect(NativeCall &c) { putRect(c, c.result(), linkOf(c)->Rect()); }
 void linkSetRect(NativeCall &c) { linkOf(c)->SetRect(toRect(c.arg(1))); }
 void linkAssign(NativeCall &c) { linkOf(c)->Assign(take<TKsBitmapLink *>(c, c.arg(1))); }
 void linkDraw(NativeCall &c) { linkOf(c)->Draw(take<TKsBitmap *>(c, c.arg(1)), int(c.arg(2).i), int(c.arg(3).i)); }
+void linkDrawOnCanvas(NativeCall &c)
+{
+    const TKsBitmapLink *link = linkOf(c);
+    if (link->Assigned())
+        drawPicture(canvasGiven(c), link->Bitmap(), atPoint(c, 2, link->Rect()), link->Rect());
+}
 
 // The skin's parts
 TSeSkinObject *partOf(NativeCall &c) { return self<TSeSkinObject>(c); }
@@ -1526,6 +1713,10 @@ void navBtnClick(NativeCall &c)
 #define QIV_HOVER_EVENTS QIV_CONTROL_EVENT("ONMOUSEENTER"), QIV_CONTROL_EVENT("ONMOUSELEAVE")
 #define QIV_LOADED QIV_BIND(Method, "LOADED", component::nothing)
 #define QIV_SKIN_HELPERS QIV_HELPERS("SKINENGINE", skinEngineRead, skinEngineWrite)
+#define QIV_SKIN_OBJECT QIV_HELPERS("SKINOBJECT", skinObjectRead, skinObjectWrite)
+#define QIV_CTL3D_LOOK                                                                               \
+    QIV_HELPERS("CTL3D", look::ctl3D, look::setCtl3D), QIV_HELPERS("PARENTCOLOR", look::parentColor, look::setParentColor), \
+        QIV_PARENTCTL3D_HELPERS
 #define QIV_VERSION QIV_HELPERS("VERSION", versionRead, versionWrite)
 #define QIV_ACTIONS                                                                                  \
     QIV_BIND(Method, "EXECUTEACTION", component::noAction), QIV_BIND(Method, "UPDATEACTION", component::noAction), \
@@ -1534,44 +1725,45 @@ void navBtnClick(NativeCall &c)
 const ClassBindings kBindings[] = {
     {"TSeSkinGroupBox",
      &TSeSkinGroupBox::staticMetaObject,
-     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS, QIV_SKIN_DRAG}},
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS, QIV_FOCUS_EVENTS, QIV_SKIN_DRAG,
+      QIV_SKIN_PARENT_LOOK, QIV_CTL3D_LOOK}},
     {"TSeSkinEdit",
      &TSeSkinEdit::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS,
       QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS, QIV_SKIN_DRAG, QIV_SKIN_PARENT_LOOK, QIV_HELPERS("AUTOSELECT", editAutoSelect, editSetAutoSelect),
       QIV_HELPERS("AUTOSIZE", editAutoSize, editSetAutoSize), QIV_HELPERS("CHARCASE", editCharCase, editSetCharCase),
       QIV_HELPERS("HIDESELECTION", editHideSelection, editSetHideSelection), QIV_SHOWN_LOOK,
-      QIV_HELPERS("PASSWORDCHAR", editPasswordChar, editSetPasswordChar)}},
+      QIV_HELPERS("PASSWORDCHAR", editPasswordChar, editSetPasswordChar), QIV_CTL3D_LOOK, QIV_KEPT("OEMCONVERT")}},
     {"TSeSkinComboBox",
      &TSeSkinComboBox::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCHANGE"), QIV_CLICK_EVENTS, QIV_KEY_EVENTS,
       QIV_FOCUS_EVENTS, QIV_SKIN_DRAG, QIV_SKIN_PARENT_LOOK, QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight),
       QIV_HELPERS("MAXLENGTH", editMaxLength, editSetMaxLength), QIV_HELPERS("SORTED", listSorted, listSetSorted),
       QIV_COMBO_OWNER_DRAW_EVENTS, QIV_SHOWN_LOOK, QIV_HELPERS("DROPDOWNCOUNT", comboDropDownCount, comboSetDropDownCount),
-      QIV_HELPERS("STYLE", comboBoxStyle, comboSetBoxStyle)}},
+      QIV_HELPERS("STYLE", comboBoxStyle, comboSetBoxStyle), QIV_CTL3D_LOOK,
+      {BindKind::EventProperty, "ONDROPDOWN", {comboOnDropDown, nullptr}, {comboSetOnDropDown, nullptr}}}},
     {"TSeSkinButton",
      &TSeSkinButton::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS,
-      QIV_MOUSE_EVENTS, QIV_SKIN_DRAG}},
+      QIV_MOUSE_EVENTS, QIV_SKIN_DRAG, QIV_SKIN_PARENT_LOOK}},
     {"TSeSkinCheckBox",
      &TSeSkinCheckBox::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CONTROL_EVENT("ONCLICK"), QIV_FOCUS_EVENTS, QIV_KEY_EVENTS,
       QIV_MOUSE_EVENTS, QIV_SKIN_DRAG, QIV_HELPERS("CHECKED", boxChecked, boxSetChecked), QIV_HELPERS("STATE", boxState, boxSetState),
-      QIV_HELPERS("COLOR", shownColor, setShownColor), QIV_HELPERS("FONT", shownFont, setShownFont)}},
+      QIV_HELPERS("COLOR", shownColor, setShownColor), QIV_HELPERS("FONT", shownFont, setShownFont), QIV_SKIN_PARENT_LOOK,
+      QIV_CTL3D_LOOK}},
     {"TSeSkinRadioButton",
      &TSeSkinRadioButton::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_KEY_EVENTS, QIV_MOUSE_EVENTS,
-      QIV_SKIN_DRAG}},
+      QIV_SKIN_DRAG, QIV_SKIN_PARENT_LOOK, QIV_CTL3D_LOOK}},
     {"TSeSkinListBox",
      &TSeSkinListBox::staticMetaObject,
      {QIV_CREATES, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_KEY_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS, QIV_SKIN_DRAG,
       QIV_SKIN_PARENT_LOOK, QIV_HELPERS("PARENTCOLOR", look::parentColor, look::setParentColor),
       QIV_HELPERS("COLUMNS", listColumns, listSetColumns), QIV_HELPERS("ITEMHEIGHT", listItemHeight, listSetItemHeight),
       QIV_OWNER_DRAW_EVENTS(TListBox),
-      // Declared for the compiler only, though the standard list box underneath has them: a
-      // skinned list keeps the skin's border and style.
-      {BindKind::Property, "BORDERSTYLE", {}}, {BindKind::Property, "EXTENDEDSELECT", {}},
-      {BindKind::Property, "INTEGRALHEIGHT", {}}, {BindKind::Property, "STYLE", {}}, {BindKind::Property, "TABWIDTH", {}}}},
+      // The border, selection, height, style and tab stops are the standard list box's underneath.
+      QIV_HELPERS("CTL3D", look::ctl3D, look::setCtl3D), QIV_PARENTCTL3D_HELPERS}},
     {"TSeSkinDBRadioGroup",
      &TSeSkinDBRadioGroup::staticMetaObject,
      {QIV_HELPERS("VALUE", call<&TSeSkinDBRadioGroup::Value>, call<&TSeSkinDBRadioGroup::SetValue>),
@@ -1588,7 +1780,13 @@ const ClassBindings kBindings[] = {
       {BindKind::Property, "TABSTOPS", {call<&TCustomGrid::TabStops>, nullptr}, {callIndexFirst<&TCustomGrid::SetTabStops>, nullptr}},
       QIV_PROP("GRIDLINEWIDTH", &TCustomGrid::GridLineWidth, &TCustomGrid::SetGridLineWidth),
       // VisibleColCount follows the grid's size and scrolling: read only.
-      QIV_READ("VISIBLECOLCOUNT", &TCustomGrid::VisibleColCount)}},
+      QIV_READ("VISIBLECOLCOUNT", &TCustomGrid::VisibleColCount),
+      QIV_PROP("COL", &TCustomGrid::Col, &TCustomGrid::SetCol), QIV_PROP("ROW", &TCustomGrid::Row, &TCustomGrid::SetRow),
+      QIV_PROP("LEFTCOL", &TCustomGrid::LeftCol, &TCustomGrid::SetLeftCol),
+      QIV_PROP("TOPROW", &TCustomGrid::TopRow, &TCustomGrid::SetTopRow),
+      QIV_PROP("EDITORMODE", &TCustomGrid::EditorMode, &TCustomGrid::SetEditorMode),
+      QIV_READ("GRIDHEIGHT", &TCustomGrid::GridHeight), QIV_HELPERS("GRIDWIDTH", gridWidth, {}),
+      QIV_HELPERS("SELECTION", gridSelection, gridSetSelection)}},
     {"TSeSkinStringGrid", &TSeSkinStringGrid::staticMetaObject, {QIV_CREATES, QIV_SKIN_HELPERS, QIV_GRID_LINES}},
     {"TSeSkinSpeedButton",
      &TSeSkinSpeedButton::staticMetaObject,
@@ -1601,13 +1799,25 @@ const ClassBindings kBindings[] = {
       QIV_HELPERS("FIELD", fieldOf<TSeSkinDBListBox>, {}), QIV_ACTIONS}},
     {"TSeSkinDBEdit",
      &TSeSkinDBEdit::staticMetaObject,
-     {QIV_CREATES, QIV_SKIN_HELPERS, QIV_HELPERS("FIELD", fieldOf<TSeSkinDBEdit>, {}), QIV_ACTIONS}},
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_HELPERS("FIELD", fieldOf<TSeSkinDBEdit>, {}), QIV_ACTIONS}},
     {"TSeSkinProgressBar", &TSeSkinProgressBar::staticMetaObject, {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS}},
+    // The skinned panel is the standard panel underneath, with the skin's bevel width.
+    {"TSeSkinPanel",
+     &TSeSkinPanel::staticMetaObject,
+     {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_CLICK_EVENTS, QIV_FOCUS_EVENTS, QIV_MOUSE_EVENTS,
+      QIV_CONTROL_EVENT("ONRESIZE"), QIV_SKIN_DRAG, QIV_PARENT_LOOK_HELPERS, QIV_HELPERS("BORDERSTYLE", panelBorderStyle, panelSetBorderStyle),
+      QIV_KEPT("LOCKED")}},
+    {"TSeSkinTabControl",
+     &TSeSkinTabControl::staticMetaObject,
+     {QIV_BIND(Constructor, "CREATE", component::createControlOr<TSeSkinTabControl>), QIV_LOADED, QIV_SKIN_HELPERS,
+      QIV_HELPERS("TABS", (readWidgetLines<TSeSkinTabControl, tabLines, setTabLines>), (writeWidgetLines<TSeSkinTabControl, setTabLines>)),
+      QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_HELPERS("DISPLAYRECT", tabsDisplayRect, {}),
+      QIV_KEPT_OBJECT("IMAGES"), QIV_KEPT("MULTISELECT"), QIV_HELPERS("STYLE", tabsStyle, tabsSetStyle)}},
     {"TSeSkinEngine",
      &TSeSkinEngine::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_VERSION, QIV_HELPERS("SKINSOURCE", engineSkinSource, {}),
       QIV_EVENT_OF("ONBEFORECHANGE", &TSeSkinEngine::OnBeforeChange), QIV_EVENT_OF("ONAFTERCHANGE", &TSeSkinEngine::OnAfterChange),
-      QIV_METHOD("UPDATE", &TSeSkinEngine::Update)}},
+      QIV_METHOD("UPDATE", &TSeSkinEngine::Update), QIV_SKIN_HELPERS, QIV_SKIN_OBJECT}},
     {"TSeSkinForm",
      &TSeSkinForm::staticMetaObject,
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_VERSION, QIV_HELPERS("BORDERICONS", formBorderIcons, formSetBorderIcons),
@@ -1617,14 +1827,15 @@ const ClassBindings kBindings[] = {
      {QIV_CREATES, QIV_LOADED, QIV_SKIN_HELPERS, QIV_HELPERS("ALIGN", barAlign, barSetAlign), QIV_HELPERS("ITEMS", barItems, barSetItems)}},
     {"TSeSkinPopupMenu",
      &TSeSkinPopupMenu::staticMetaObject,
-     {QIV_CREATES, QIV_LOADED, QIV_HELPERS("ITEMS", popupItems, popupSetItems)}},
+     {QIV_CREATES, QIV_LOADED, QIV_HELPERS("ITEMS", popupItems, popupSetItems), QIV_SKIN_OBJECT}},
     {"TSeSkinItem",
      &TSeSkinItem::staticMetaObject,
-     {QIV_CREATES, QIV_EVENT_OF("ONCLICK", &TKsCustomItem::OnClick), QIV_BIND(Method, "CALCSIZE", itemCalcSize),
+     {QIV_CREATES, QIV_SKIN_OBJECT, QIV_EVENT_OF("ONCLICK", &TKsCustomItem::OnClick), QIV_BIND(Method, "CALCSIZE", itemCalcSize),
       QIV_BIND(Method, "DRAWITEM", itemDrawItem)}},
     {"TKsCustomItem",
      &TKsCustomItem::staticMetaObject,
-     {QIV_HELPERS("PARENT", itemParent, itemSetParent), QIV_EVENT_OF("ONCLICK", &TKsCustomItem::OnClick),
+     {QIV_HELPERS("PARENT", itemParent, itemSetParent), QIV_EVENT_OF("ONCLICK", &TKsCustomItem::OnClick), QIV_SKIN_HELPERS,
+      QIV_SKIN_OBJECT,
       QIV_EVENT_OF("ONINTERNALCHANGE", &TKsCustomItem::OnInternalChange), QIV_HELPERS("IMGLIST", itemImgList, {}),
       QIV_READ("COUNT", &TKsCustomItem::Count),
       QIV_HELPERS("ITEMS", itemItems, {}), QIV_BIND(Constructor, "CREATE", component::createOr<TSeSkinItem>), QIV_LOADED,
@@ -1652,8 +1863,9 @@ const ClassBindings kBindings[] = {
      &QLineEdit::staticMetaObject,
      {QIV_HELPERS("SELSTART", editSelStart, editSetSelStart), QIV_HELPERS("SELLENGTH", editSelLength, editSetSelLength),
       QIV_HELPERS("SELTEXT", editSelText, {}), QIV_EDIT_SETTINGS, QIV_POPUP_LOOK("POPUPMENU"), QIV_CONTROL_EVENT("ONCHANGE"),
-      // Made as a skinned edit: the class's own published skin properties stay compile only.
-      QIV_BIND(Constructor, "CREATE", component::createControlOr<TSeSkinEdit>), QIV_LOADED,
+      // Made as a skinned edit, which keeps its skin.
+      QIV_BIND(Constructor, "CREATE", component::createControlOr<TSeSkinEdit>), QIV_LOADED, QIV_SKIN_HELPERS, QIV_SKIN_OBJECT,
+      QIV_VERSION,
       QIV_BIND(VirtualMethod, "SHOWCARET", editShowCaret), QIV_BIND(VirtualMethod, "HIDECARET", editHideCaret),
       QIV_BIND(Method, "COPYTOCLIPBOARD", editCopy), QIV_BIND(Method, "PASTEFROMCLIPBOARD", editPaste),
       QIV_BIND(Method, "CUTTOCLIPBOARD", editCut), QIV_BIND(Method, "CLEARSELECTION", editClearSelection),
@@ -1664,7 +1876,8 @@ const ClassBindings kBindings[] = {
      {QIV_HELPERS("AUTOCOMPLETE", comboAutoComplete, comboSetAutoComplete), QIV_ITEMS(QComboBox, comboItems, setComboItems),
       QIV_LIST_SETTINGS, QIV_HELPERS("COMBOSTYLE", comboStyle, comboSetStyle), QIV_LOOK("BUTTONALIGN"), QIV_CREATES, QIV_LOADED,
       QIV_BIND(Method, "CHANGE", comboChange), QIV_COMBO_OWNER_DRAW_EVENTS, QIV_HELPERS("TEXT", shownText, setShownText),
-      QIV_HELPERS("ITEMINDEX", comboIndex, comboSetIndex), QIV_HELPERS("DROPDOWNCOUNT", comboDropDownCount, comboSetDropDownCount)}},
+      QIV_HELPERS("ITEMINDEX", comboIndex, comboSetIndex), QIV_HELPERS("DROPDOWNCOUNT", comboDropDownCount, comboSetDropDownCount),
+      QIV_HELPERS("BUTTONPRESSED", comboButtonPressed, comboSetButtonPressed)}},
     {"TKsCustomButton", &TSeSkinButton::staticMetaObject, {QIV_CREATES, QIV_LOADED, QIV_METHOD("CLICK", &QAbstractButton::click)}},
     {"TKsCustomCheckBox", &TSeSkinCheckBox::staticMetaObject, {QIV_CREATES, QIV_LOADED}},
     {"TKsCustomRadioButton",
@@ -1797,7 +2010,13 @@ const ClassBindings kBindings[] = {
       QIV_BIND(Method, "SAVETOSTREAM", bitmapSaveStream), QIV_BIND(Method, "LOADFROMFILE", bitmapLoadFile),
       QIV_BIND(Method, "SAVETOFILE", bitmapSaveFile), QIV_BIND(Method, "LOADFROMBMPFILE", bitmapLoadFile),
       QIV_BIND(Method, "SAVETOBMPFILE", bitmapSaveFile), QIV_BIND(Method, "LOADFROMBMPSTREAM", bitmapLoadStream),
-      QIV_METHOD("DRAWTEXT", &TKsBitmap::DrawText), QIV_BIND(Method, "DRAW", bitmapDraw), QIV_BIND(Method, "SETALPHA", bitmapSetAlpha),
+      QIV_METHOD("DRAWTEXT", &TKsBitmap::DrawText), QIV_BIND(Method, "DRAWTEXT#0", bitmapDrawTextIn),
+      QIV_BIND(Method, "DRAW#0", bitmapDrawAt<canvasOfHandle>), QIV_BIND(Method, "DRAW#1", bitmapDrawPart<canvasOfHandle>),
+      QIV_BIND(Method, "DRAW#2", bitmapDrawRects<canvasOfHandle>), QIV_BIND(Method, "DRAW#3", bitmapDrawAt<canvasGiven>),
+      QIV_BIND(Method, "DRAW#4", bitmapDrawPart<canvasGiven>), QIV_BIND(Method, "DRAW#5", bitmapDrawRects<canvasGiven>),
+      QIV_BIND(Method, "DRAW#6", bitmapDrawOnBitmapAt), QIV_BIND(Method, "DRAW#7", bitmapDrawOnBitmapPart),
+      QIV_BIND(Method, "DRAW", bitmapDraw), QIV_BIND(Method, "SETALPHA#0", bitmapSetAlphaAll),
+      QIV_BIND(Method, "SETALPHA", bitmapSetAlpha), QIV_BIND(Method, "GETBITMAPLINK#0", bitmapLinkOfRect),
       QIV_BIND(Method, "GETBITMAPLINK", bitmapLink)}},
     {"TKsCustomTabSheet",
      &TKsCustomTabSheet::staticMetaObject,
@@ -1808,6 +2027,7 @@ const ClassBindings kBindings[] = {
      &TKsBitmapList::staticMetaObject,
      {QIV_HELPERS("BITMAPS", bitmapListBitmaps, {}), QIV_HELPERS("BITMAPBYNAME", bitmapListByName, {}),
       QIV_BIND(Constructor, "CREATE", bitmapListCreate), QIV_METHOD("CLEAR", &TKsBitmapList::Clear),
+      QIV_BIND(Method, "GETBITMAPLINK#0", bitmapListLinkOfBitmap), QIV_BIND(Method, "GETBITMAPLINK#1", bitmapListLinkOfRect),
       QIV_BIND(Method, "GETBITMAPLINK", bitmapListLink)}},
     {"TSeSkinObject",
      &TSeSkinObject::staticMetaObject,
@@ -1822,12 +2042,14 @@ const ClassBindings kBindings[] = {
       QIV_BIND(VirtualMethod, "MOUSEMOVE", partMouseMove), QIV_BIND(VirtualMethod, "MOUSEUP", partMouseUp),
       QIV_BIND(VirtualMethod, "MOUSEDOUBLE", partMouseDouble), QIV_BIND(Method, "ADD", partAdd),
       QIV_BIND(Method, "REMOVE", partRemove), QIV_BIND(Method, "FINDOBJECTBYKIND", partByKind),
-      QIV_BIND(Method, "FINDOBJECTBYNAME", partByName), QIV_VIRTUAL("SETCHARSET", &TSeSkinObject::SetCharset)}},
+      QIV_BIND(Method, "FINDOBJECTBYNAME", partByName), QIV_VIRTUAL("SETCHARSET", &TSeSkinObject::SetCharset),
+      QIV_READ("COUNT", &TSeSkinObject::count), QIV_KEPT("ACTIVE")}},
     {"TKsBitmapLink",
      &TKsBitmapLink::staticMetaObject,
      {QIV_HELPERS("BITMAP", linkBitmap, linkSetBitmap), QIV_HELPERS("RECT", linkRect, linkSetRect),
       QIV_READ("ASSIGNED", &TKsBitmapLink::Assigned), QIV_BIND(Constructor, "CREATE", linkCreate),
-      QIV_BIND(Method, "ASSIGN", linkAssign), QIV_BIND(Method, "DRAW", linkDraw)}},
+      QIV_BIND(Method, "ASSIGN", linkAssign), QIV_BIND(Method, "DRAW#0", linkDrawOnCanvas),
+      QIV_BIND(Method, "DRAW", linkDraw)}},
     {"TKsItemView",
      &TKsItemView::staticMetaObject,
      {QIV_HELPERS("BUFFER", viewBuffer, viewSetBuffer), QIV_HELPERS("ITEMS", viewItems, viewSetItems),

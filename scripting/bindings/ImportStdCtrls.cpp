@@ -9,6 +9,7 @@
 #include "scripting/bindings/TList.h"
 #include "scripting/bindings/WidgetLines.h"
 
+#include "platform/widgets/std/CaseValidator.h"
 #include "platform/widgets/std/TSplitter.h"
 #include "platform/widgets/std/TStdCtrls.h"
 #include "platform/vcl/EListError.h"
@@ -20,6 +21,8 @@
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 namespace qiv::scripting {
 
@@ -215,6 +218,29 @@ void comboSelectAll(NativeCall &c)
         line->selectAll();
 }
 void comboFocused(NativeCall &c) { c.result().i = self<QComboBox>(c)->hasFocus(); }
+// TEditCharCase of a combo box: what is typed or pasted into its edit becomes upper (1) or
+// lower (2) case, and setting it converts the text there is; a list-only combo has no edit.
+constexpr char kCharCase[] = "_qiv_charCase";
+void comboCharCase(NativeCall &c) { c.result().i = self<QComboBox>(c)->property(kCharCase).toInt(); }
+void comboSetCharCase(NativeCall &c)
+{
+    auto *combo = self<QComboBox>(c);
+    const int value = int(c.arg(1).i);
+    combo->setProperty(kCharCase, value);
+    QLineEdit *edit = combo->lineEdit();
+    if (!edit)
+        return;
+    if (auto *own = dynamic_cast<CaseValidator *>(const_cast<QValidator *>(edit->validator())))
+        delete own;
+    if (value == 1 || value == 2) {
+        edit->setValidator(new CaseValidator(value == 1, edit));
+        edit->setText(value == 1 ? edit->text().toUpper() : edit->text().toLower());
+    }
+}
+void staticWordWrap(NativeCall &c) { c.result().i = self<QLabel>(c)->wordWrap(); }
+void staticSetWordWrap(NativeCall &c) { self<QLabel>(c)->setWordWrap(c.arg(1).i != 0); }
+void staticTransparent(NativeCall &c) { c.result().i = !self<QLabel>(c)->autoFillBackground(); }
+void staticSetTransparent(NativeCall &c) { self<QLabel>(c)->setAutoFillBackground(c.arg(1).i == 0); }
 QLineEdit *comboLine(NativeCall &c)
 {
     QLineEdit *line = self<QComboBox>(c)->lineEdit();
@@ -422,7 +448,7 @@ const ClassBindings kBindings[] = {
     {"TCustomComboBox",
      &TComboBox::staticMetaObject,
      {QIV_BIND(Method, "CLEAR", comboClear), QIV_BIND(Method, "SELECTALL", comboSelectAll), QIV_CREATES,
-      QIV_BIND(Method, "FOCUSED", comboFocused), QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_HELPERS("DROPPEDDOWN", comboDropped, comboSetDropped),
+      QIV_BIND(Method, "FOCUSED", comboFocused), QIV_HELPERS("CHARCASE", comboCharCase, comboSetCharCase), QIV_HELPERS("CANVAS", readControlCanvas, {}), QIV_HELPERS("DROPPEDDOWN", comboDropped, comboSetDropped),
       QIV_WIDGET_LINES("ITEMS", QComboBox, comboLines, setComboLines), QIV_HELPERS("ITEMINDEX", comboItemIndex, comboSetItemIndex),
       QIV_HELPERS("SELLENGTH", comboSelLength, comboSetSelLength), QIV_HELPERS("SELSTART", comboSelStart, comboSetSelStart),
       QIV_HELPERS("SELTEXT", comboSelText, comboSetSelText)}},
@@ -464,7 +490,9 @@ const ClassBindings kBindings[] = {
       QIV_CONTROL_EVENT("ONPAINT")}},
     {"TCustomStaticText", &QLabel::staticMetaObject, {QIV_BIND(Constructor, "CREATE", component::createControlOr<TStaticText>)}},
     {"TStaticText", &TStaticText::staticMetaObject, {QIV_DRAG_EVENTS, QIV_PARENT_LOOK_HELPERS, QIV_CLICK_EVENTS, QIV_MOUSE_EVENTS,
-                                                     QIV_PROP("FOCUSCONTROL", &TStaticText::FocusControl, &TStaticText::SetFocusControl)}},
+                                                     QIV_PROP("FOCUSCONTROL", &TStaticText::FocusControl, &TStaticText::SetFocusControl),
+                                                     QIV_HELPERS("WORDWRAP", staticWordWrap, staticSetWordWrap),
+                                                     QIV_HELPERS("TRANSPARENT", staticTransparent, staticSetTransparent)}},
 };
 
 } // namespace

@@ -160,6 +160,13 @@ void doNothing(pascal::NativeCall &c)
     c.result().i = 0;
 }
 
+void refuse(pascal::NativeCall &c)
+{
+    selfOf(c);
+    throw Exception(QString::fromUtf8(static_cast<const char *>(c.data)));
+}
+void refuseConstruction(pascal::NativeCall &c) { throw Exception(QString::fromUtf8(static_cast<const char *>(c.data))); }
+
 void ScriptHandler::run(QVariantList &values) const
 {
     if (owner && pascal::ObjectLife::isFreed(owner.data()))

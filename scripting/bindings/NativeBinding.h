@@ -308,6 +308,11 @@ void writeKeptEvent(pascal::NativeCall &c);
 // A method with nothing to do here (an MDI arrangement without MDI children); a function of it
 // returns 0 (False, nil).
 void doNothing(pascal::NativeCall &c);
+// What cannot exist on this system (an object field where no database gives one): the row's
+// datum is the Chinese text the call raises, after a method or property has checked its object
+// as every call does.
+void refuse(pascal::NativeCall &c);
+void refuseConstruction(pascal::NativeCall &c);
 
 } // namespace qiv::scripting::binding
 
@@ -340,3 +345,9 @@ void doNothing(pascal::NativeCall &c);
     {::qiv::scripting::BindKind::EventProperty, name, {::qiv::scripting::binding::readKeptEvent, name}, \
      {::qiv::scripting::binding::writeKeptEvent, name}}
 #define QIV_NOTHING(name) {::qiv::scripting::BindKind::Method, name, {::qiv::scripting::binding::doNothing, nullptr}}
+#define QIV_REFUSED(name, text) {::qiv::scripting::BindKind::Method, name, {::qiv::scripting::binding::refuse, text}}
+#define QIV_REFUSED_PROPERTY(name, text)                                                              \
+    {::qiv::scripting::BindKind::Property, name, {::qiv::scripting::binding::refuse, text},           \
+     {::qiv::scripting::binding::refuse, text}}
+#define QIV_REFUSED_CREATE(name, text)                                                                \
+    {::qiv::scripting::BindKind::Constructor, name, {::qiv::scripting::binding::refuseConstruction, text}}

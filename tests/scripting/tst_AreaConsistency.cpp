@@ -50,84 +50,35 @@ namespace {
 struct Area {
     const char *name;
     std::span<const ClassDecls> declarations;
-    // "CLASS.MEMBER" of every declared member the area lists as having no run-time counterpart.
-    QSet<QByteArray> noCounterpart;
-    // What this program does not serve yet: classes without a native (every member of theirs) and
-    // single members.
-    QSet<QByteArray> classesNotBuilt;
-    QSet<QByteArray> membersNotBuilt;
     // Declarations the area's tables keep as the API lists them though the compiler does not
     // accept them (a destructor, a class method, a type declared nowhere): heading texts and
     // "CLASS.PROPERTY" names.
     QSet<QByteArray> dropped = {};
 };
 
-QSet<QByteArray> names(std::initializer_list<const char *> list)
-{
-    QSet<QByteArray> set;
-    for (const char *n : list)
-        set.insert(QByteArray(n).toUpper());
-    return set;
-}
-
 QList<Area> areas()
 {
     return {
-        {"Std", stdDeclarations(), {}, {}, {}},
-        // SQLite and PostgreSQL give no object, array, nested-table or reference columns, so no
-        // object field, child definition or nested dataset exists here; and messages come from no
-        // module string resources.
-        {"Db", dbDeclarations(),
-         names({"EXCEPTION.CREATERES", "EXCEPTION.CREATERESFMT", "EXCEPTION.CREATERESFMTHELP",
-                "EXCEPTION.CREATERESHELP", "TADTFIELD.CREATE", "TARRAYFIELD.CREATE", "TDATASET.DATASETFIELD",
-                "TDATASET.OBJECTVIEW", "TDATASET.SPARSEARRAYS", "TDATASETFIELD.CREATE",
-                "TDATASETFIELD.INCLUDEOBJECTFIELD", "TDATASETFIELD.NESTEDDATASET", "TFIELD.PARENTFIELD",
-                "TFIELDDEF.ADDCHILD", "TFIELDDEF.CHILDDEFS", "TFIELDDEF.PARENTDEF", "TFIELDDEFS.PARENTDEF",
-                "TOBJECTFIELD.CREATE", "TOBJECTFIELD.FIELDCOUNT", "TOBJECTFIELD.FIELDS", "TOBJECTFIELD.FIELDVALUES",
-                "TOBJECTFIELD.OBJECTTYPE", "TOBJECTFIELD.UNNAMED", "TREFERENCEFIELD.ASSIGN",
-                "TREFERENCEFIELD.CREATE", "TREFERENCEFIELD.REFERENCETABLENAME"}),
-         {},
-         {}},
-        {"Classes", classesDeclarations(),
-         names({"TFiler.DEFINEPROPERTY", "TFiler.DEFINEBINARYPROPERTY", "TFiler.FLUSHBUFFER"}),
-         {}, {}},
-        {"Graphics", graphicsDeclarations(), names({"TBrush.BITMAP"}),
-         {}, {}},
-        {"Controls", controlsDeclarations(), names({"TControl.DragKind", "TDragObject.Cancelling"}),
-         {}, {}},
-        {"StdCtrls", stdCtrlsDeclarations(),
-         names({"TCustomComboBox.CHARCASE", "TStaticText.WORDWRAP", "TStaticText.TRANSPARENT"}),
-         {}, {}},
-        {"Forms", formsDeclarations(),
-         names({"TApplication.SHOWHINT", "TApplication.ICON", "TApplication.ONACTIONEXECUTE",
-                "TApplication.ONACTIONUPDATE", "TCustomForm.CloseQuery", "TCustomForm.KEYPREVIEW", "TMonitor.Handle",
-                "TMonitor.MonitorNum", "TMonitor.Left", "TMonitor.Height", "TMonitor.Top", "TMonitor.Width"}),
-         {}, {}},
-        {"ADODB", adodbDeclarations(), {}, {}, {}},
-        {"OleCtnrs", oleCtnrsDeclarations(),
-         names({"TMediaPlayer.TRACKLENGTH", "TMediaPlayer.TRACKPOSITION", "TMediaPlayer.CAPABILITIES", "TMediaPlayer.ERROR",
-                "TMediaPlayer.ERRORMESSAGE", "TMediaPlayer.START", "TMediaPlayer.LENGTH", "TMediaPlayer.TRACKS",
-                "TMediaPlayer.FRAMES", "TMediaPlayer.MODE", "TMediaPlayer.POSITION", "TMediaPlayer.WAIT", "TMediaPlayer.NOTIFY",
-                "TMediaPlayer.NOTIFYVALUE", "TMediaPlayer.STARTPOS", "TMediaPlayer.ENDPOS", "TMediaPlayer.DEVICEID",
-                "TMediaPlayer.TIMEFORMAT", "TMediaPlayer.DISPLAYRECT"}),
-         {}, {}},
-        {"DBCtrls", dbCtrlsDeclarations(), {}, {}, {}},
-        {"DBCtrls node tree", sqlTreeDeclarations(), {}, {}, {}},
-        {"DBCtrls tail", dbCtrlsDeclarationsTail(), {}, {}, {}},
-        {"Grids", gridsDeclarations(), {}, {}, {}},
-        {"DBCtrlsAdd", dbCtrlsAddDeclarations(), {}, {}, {}},
-        {"Pages", pagesDeclarations(), names({"TLinkChange.CHANGE"}), {}, {}},
-        {"IniFiles", iniFilesDeclarations(), {}, {}, {}},
-        // The abstract clipboard methods are reached through the concrete classes.
-        {"ExtCtrls", extCtrlsDeclarations(),
-         names({"TGraphic.LOADFROMCLIPBOARDFORMAT", "TGraphic.SAVETOCLIPBOARDFORMAT", "TPicture.LOADFROMCLIPBOARDFORMAT",
-                "TPicture.SAVETOCLIPBOARDFORMAT"}),
-         {}, {}},
+        {"Std", stdDeclarations()},
+        {"Db", dbDeclarations()},
+        {"Classes", classesDeclarations()},
+        {"Graphics", graphicsDeclarations()},
+        {"Controls", controlsDeclarations()},
+        {"StdCtrls", stdCtrlsDeclarations()},
+        {"Forms", formsDeclarations()},
+        {"ADODB", adodbDeclarations()},
+        {"OleCtnrs", oleCtnrsDeclarations()},
+        {"DBCtrls", dbCtrlsDeclarations()},
+        {"DBCtrls node tree", sqlTreeDeclarations()},
+        {"DBCtrls tail", dbCtrlsDeclarationsTail()},
+        {"Grids", gridsDeclarations()},
+        {"DBCtrlsAdd", dbCtrlsAddDeclarations()},
+        {"Pages", pagesDeclarations()},
+        {"IniFiles", iniFilesDeclarations()},
+        {"ExtCtrls", extCtrlsDeclarations()},
         // The cells, events, field properties, run-form base and cell datasets, then the system's own
-        // controls and the simple node tree. OpenDict of a query-entry cell and DoSetDefault and
-        // DoCellDblClick of a cell query have no counterpart.
+        // controls and the simple node tree.
         {"DBMan", dbManDeclarations(),
-         names({"TQueryTableCell.OPENDICT", "TCellQuery.DOSETDEFAULT", "TCellQuery.DOCELLDBLCLICK"}), {}, {},
          {"destructor Destroy", "destructor Destroy;",
           "class function CreateFormInstance(Owner: TComponent; ACell: TCustomDBCell): TDBTemplate; virtual",
           "class function CellLabel: String; virtual",
@@ -138,55 +89,68 @@ QList<Area> areas()
           "TQUERYTABLECELL.IFPS3COMPEXEC", "TQUERYTABLECELL.IFPS3COMPEXEC1", "TQUERYTABLECELL.IFPS3COMPEXEC2",
           "TQUERYTABLECELL.IFPS3DLLPLUGIN", "TQUERYTABLECELL.IFPS3DLLPLUGIN1", "TQUERYTABLECELL.IFPS3DLLPLUGIN2",
           "TQUERYTABLECELL.ONIMPORTUSERVAR", "TQUERYTABLECELL.ONSETUSERVARTOINSTANCE"}},
-        {"DBMan controls", dbManControlDeclarations(), {}, {}, {},
+        {"DBMan controls", dbManControlDeclarations(),
          {"destructor Destroy", "procedure DefaultHandler(var message)", "procedure CreateParams(var Params: TCreateParams)",
           "TADVDBLOOKUPCOMBO.ONCLOSEUP", "TCUSTOMADVBUTTONEDIT.ONCLOSEUP"}},
-        {"DBMan node tree", woxTreeDeclarations(), {}, {}, {},
+        {"DBMan node tree", woxTreeDeclarations(),
          {"TWOXDBTREEVIEW.SELECTED", "TWOXDBTREEVIEW.COMPAREFUNC", "TCUSTOMWOXDBTREEVIEW.SELECTED",
           "TCUSTOMWOXDBTREEVIEW.COMPAREFUNC", "destructor Destroy",
           "function SearchNodeFrom(AFromNode: TAdvDBNode; Func: TCompareNodeFunc; Param: Pointer): TAdvDBNode; virtual",
           "function FindNode(ANodeID: Integer): TAdvDBNode", "procedure FindNode1(ANode: TAdvDBNode); virtual",
           "function SelectNode(ANodeID: Integer): TAdvDBNode",
           "function AddNode(ANode: TAdvDBNode; ACaption: string): TAdvDBNode"}},
-        {"ComCtrls", comCtrlsDeclarations(), names({"TLISTVIEW.PARENTCTL3D", "TTABCONTROL.CANVAS", "TTABCONTROL.DISPLAYRECT"}),
-         {}, {}},
-        {"SkinCtrls", skinCtrlsDeclarations(),
-         // What the area declares for the compiler only.
-         names({"TKSCUSTOMCOMBOBOX.BUTTONPRESSED", "TKSCUSTOMEDIT.SKINENGINE", "TKSCUSTOMEDIT.SKINOBJECT", "TKSCUSTOMEDIT.VERSION", "TKSCUSTOMITEM.SKINENGINE", "TKSCUSTOMITEM.SKINOBJECT", "TSESKINBUTTON.PARENTFONT", "TSESKINBUTTON.PARENTSHOWHINT", "TSESKINCHECKBOX.CTL3D", "TSESKINCHECKBOX.PARENTCOLOR", "TSESKINCHECKBOX.PARENTCTL3D", "TSESKINCHECKBOX.PARENTFONT", "TSESKINCHECKBOX.PARENTSHOWHINT", "TSESKINCOMBOBOX.CTL3D", "TSESKINCOMBOBOX.ONDROPDOWN", "TSESKINCOMBOBOX.PARENTCOLOR", "TSESKINCOMBOBOX.PARENTCTL3D", "TSESKINDBEDIT.LOADED", "TSESKINDRAWGRID.COL", "TSESKINDRAWGRID.EDITORMODE", "TSESKINDRAWGRID.GRIDHEIGHT", "TSESKINDRAWGRID.GRIDWIDTH", "TSESKINDRAWGRID.LEFTCOL", "TSESKINDRAWGRID.ROW", "TSESKINDRAWGRID.SELECTION", "TSESKINDRAWGRID.TOPROW", "TSESKINEDIT.CTL3D", "TSESKINEDIT.OEMCONVERT", "TSESKINEDIT.PARENTCOLOR", "TSESKINEDIT.PARENTCTL3D", "TSESKINENGINE.SKINENGINE", "TSESKINENGINE.SKINOBJECT", "TSESKINGROUPBOX.CTL3D", "TSESKINGROUPBOX.PARENTCOLOR", "TSESKINGROUPBOX.PARENTCTL3D", "TSESKINGROUPBOX.PARENTFONT", "TSESKINGROUPBOX.PARENTSHOWHINT", "TSESKINITEM.SKINOBJECT", "TSESKINLISTBOX.BORDERSTYLE", "TSESKINLISTBOX.CTL3D", "TSESKINLISTBOX.EXTENDEDSELECT", "TSESKINLISTBOX.INTEGRALHEIGHT", "TSESKINLISTBOX.PARENTCTL3D", "TSESKINLISTBOX.STYLE", "TSESKINLISTBOX.TABWIDTH", "TSESKINOBJECT.ACTIVE", "TSESKINOBJECT.COUNT", "TSESKINPANEL.BEVELINNER", "TSESKINPANEL.BEVELOUTER", "TSESKINPANEL.BEVELWIDTH", "TSESKINPANEL.BORDERSTYLE", "TSESKINPANEL.BORDERWIDTH", "TSESKINPANEL.CAPTION", "TSESKINPANEL.COLOR", "TSESKINPANEL.CREATE", "TSESKINPANEL.CTL3D", "TSESKINPANEL.DRAGCURSOR", "TSESKINPANEL.DRAGMODE", "TSESKINPANEL.FONT", "TSESKINPANEL.LOADED", "TSESKINPANEL.LOCKED", "TSESKINPANEL.ONCLICK", "TSESKINPANEL.ONDBLCLICK", "TSESKINPANEL.ONDRAGDROP", "TSESKINPANEL.ONDRAGOVER", "TSESKINPANEL.ONENDDRAG", "TSESKINPANEL.ONENTER", "TSESKINPANEL.ONEXIT", "TSESKINPANEL.ONMOUSEDOWN", "TSESKINPANEL.ONMOUSEMOVE", "TSESKINPANEL.ONMOUSEUP", "TSESKINPANEL.ONRESIZE", "TSESKINPANEL.ONSTARTDRAG", "TSESKINPANEL.PARENTCOLOR", "TSESKINPANEL.PARENTCTL3D", "TSESKINPANEL.PARENTFONT", "TSESKINPANEL.PARENTSHOWHINT", "TSESKINPANEL.POPUPMENU", "TSESKINPANEL.SKINENGINE", "TSESKINPANEL.SKINOBJECT", "TSESKINPANEL.VERSION", "TSESKINPOPUPMENU.SKINOBJECT", "TSESKINRADIOBUTTON.CTL3D", "TSESKINRADIOBUTTON.PARENTCOLOR", "TSESKINRADIOBUTTON.PARENTCTL3D", "TSESKINRADIOBUTTON.PARENTFONT", "TSESKINRADIOBUTTON.PARENTSHOWHINT", "TSESKINTABCONTROL.CANVAS", "TSESKINTABCONTROL.CREATE", "TSESKINTABCONTROL.DISPLAYRECT", "TSESKINTABCONTROL.HOTTRACK", "TSESKINTABCONTROL.IMAGES", "TSESKINTABCONTROL.LOADED", "TSESKINTABCONTROL.MULTILINE", "TSESKINTABCONTROL.MULTISELECT", "TSESKINTABCONTROL.OWNERDRAW", "TSESKINTABCONTROL.RAGGEDRIGHT", "TSESKINTABCONTROL.SCROLLOPPOSITE", "TSESKINTABCONTROL.SKINENGINE", "TSESKINTABCONTROL.SKINOBJECT", "TSESKINTABCONTROL.STYLE", "TSESKINTABCONTROL.TABHEIGHT", "TSESKINTABCONTROL.TABINDEX", "TSESKINTABCONTROL.TABPOSITION", "TSESKINTABCONTROL.TABS", "TSESKINTABCONTROL.TABWIDTH", "TSESKINTABCONTROL.USEPAGES"}),
-         {},
-         {}},
-        {"DBTables", dbTablesDeclarations(), {}, {}, {}},
-        {"DBClient", dbClientDeclarations(), {}, {}, {}},
-        {"Menus", menusDeclarations(), {},
-         {}, {}},
-        {"Dialogs", dialogsDeclarations(), names({"TCommonDialog.HANDLE", "TOpenDialog.HANDLE"}), {}, {}},
-        {"CheckLst", checkLstDeclarations(), {}, {}, {}},
-        {"AppEvnts", appEvntsDeclarations(),
-         names({"TApplicationEvents.DESIGNINFO", "TApplicationEvents.COMPONENTCOUNT", "TApplicationEvents.COMPONENTINDEX",
-                "TApplicationEvents.OWNER", "TCustomApplicationEvents.DESIGNINFO",
-                "TCustomApplicationEvents.COMPONENTCOUNT", "TCustomApplicationEvents.COMPONENTINDEX",
-                "TCustomApplicationEvents.OWNER"}),
-         {}, {}},
-        {"ImgList", imgListDeclarations(), {}, {}, {}},
-        {"Buttons", buttonsDeclarations(), {}, {}, {}},
+        {"ComCtrls", comCtrlsDeclarations()},
+        {"SkinCtrls", skinCtrlsDeclarations()},
+        {"DBTables", dbTablesDeclarations()},
+        {"DBClient", dbClientDeclarations()},
+        {"Menus", menusDeclarations()},
+        {"Dialogs", dialogsDeclarations()},
+        {"CheckLst", checkLstDeclarations()},
+        {"AppEvnts", appEvntsDeclarations()},
+        {"ImgList", imgListDeclarations()},
+        {"Buttons", buttonsDeclarations()},
     };
 }
 
-// The members a class's declarations introduce that a script can reach (a later declaration of
-// a name hides an earlier one), with the imports a script's use of each makes.
+// The members a class's declarations introduce that a script can reach, with the imports a
+// script's use of each makes. A later declaration of a property hides an earlier one; a method
+// or constructor is called with each of its headings that differs from a later one in its
+// parameters (a call takes the heading its arguments fit).
 struct Use {
     const MemberDecl *member;
     ImportKind kind;
 };
+QByteArray signatureOf(const MemberDecl &m)
+{
+    QByteArray s = m.key + char('0' + int(m.kind));
+    if (m.kind != MemberKind::Property)
+        for (const qiv::pascal::Param &p : m.sig->params)
+            s += '/' + QByteArray::number(reinterpret_cast<quintptr>(p.type)) + (p.mode == qiv::pascal::ParamMode::Var ? 'v' : 'c');
+    return s;
+}
+// "CLASS.MEMBER", and "#n" after it for the n-th (from 0) of a name's several headings.
+QByteArray useName(const qiv::pascal::MemberImport &imp)
+{
+    int ordinal = 0;
+    int headings = 0;
+    if (imp.member->kind != MemberKind::Property)
+        for (const MemberDecl &m : imp.member->owner->members)
+            if (m.kind == imp.member->kind && m.key == imp.member->key) {
+                if (&m == imp.member)
+                    ordinal = headings;
+                ++headings;
+            }
+    return headings > 1 ? imp.name() + '#' + QByteArray::number(ordinal) : imp.name();
+}
 QList<Use> usesOf(const ClassDecl *cls)
 {
     QList<Use> uses;
     QSet<QByteArray> seen;
     for (auto it = cls->members.rbegin(); it != cls->members.rend(); ++it) {
         const MemberDecl &m = *it;
-        if (m.owner != cls || seen.contains(m.key + char(m.kind == MemberKind::Property)))
+        if (m.owner != cls || seen.contains(signatureOf(m)))
             continue;
-        seen.insert(m.key + char(m.kind == MemberKind::Property));
+        seen.insert(signatureOf(m));
         switch (m.kind) {
         case MemberKind::Method: uses.push_back({&m, ImportKind::Call}); break;
         case MemberKind::Constructor: uses.push_back({&m, ImportKind::Construct}); break;
@@ -220,8 +184,8 @@ private slots:
     void initTestCase() { installScriptWiring(); }
     void everyDeclarationCompiles_data();
     void everyDeclarationCompiles();
-    void onlyMembersWithoutCounterpartFailToImport_data();
-    void onlyMembersWithoutCounterpartFailToImport();
+    void everyMemberAScriptCanNameLoads_data();
+    void everyMemberAScriptCanNameLoads();
 };
 
 void tst_AreaConsistency::everyDeclarationCompiles_data()
@@ -265,17 +229,17 @@ void tst_AreaConsistency::everyDeclarationCompiles()
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String("; "))));
 }
 
-void tst_AreaConsistency::onlyMembersWithoutCounterpartFailToImport_data() { everyDeclarationCompiles_data(); }
+void tst_AreaConsistency::everyMemberAScriptCanNameLoads_data() { everyDeclarationCompiles_data(); }
 
-// What a script can reach of an area either resolves at load time (a binding or a published
-// property of the native class) or is one of the members listed as having no counterpart (or not
-// built yet), which load with "Cannot Import ".
-void tst_AreaConsistency::onlyMembersWithoutCounterpartFailToImport()
+// What a script can reach of an area resolves at load time (a binding or a published property of
+// the native class), so no script naming a declared member fails with "Cannot Import ". Those
+// that fail are listed, each with the heading's number where a name has several.
+void tst_AreaConsistency::everyMemberAScriptCanNameLoads()
 {
     QFETCH(int, area);
     const Area a = areas().at(area);
     const FullScriptApi &full = fullScriptApi();
-    QSet<QByteArray> failing;
+    QStringList failing;
     for (const ClassDecls &c : a.declarations) {
         const ClassDecl *cls = full.api->findClass(QByteArray(c.className).toUpper());
         QVERIFY2(cls, c.className);
@@ -285,24 +249,14 @@ void tst_AreaConsistency::onlyMembersWithoutCounterpartFailToImport()
             imp.cls = cls;
             imp.member = u.member;
             if (!full.importer->resolve(imp))
-                failing.insert(imp.name());
+                failing << QString::fromLatin1(useName(imp));
         }
     }
-    QStringList unexpected;
-    for (const QByteArray &n : failing)
-        if (!a.noCounterpart.contains(n) && !a.membersNotBuilt.contains(n)
-            && !a.classesNotBuilt.contains(n.left(n.indexOf('.'))))
-            unexpected << QString::fromLatin1(n);
-    QStringList bound;
-    for (const QByteArray &n : a.noCounterpart + a.membersNotBuilt)
-        if (!failing.contains(n))
-            bound << QString::fromLatin1(n);
-    unexpected.sort();
-    bound.sort();
-    for (const QString &n : unexpected)
+    failing.removeDuplicates();
+    failing.sort();
+    for (const QString &n : failing)
         qInfo("Cannot Import %s", qPrintable(n));
-    QVERIFY2(unexpected.isEmpty(), qPrintable(QStringLiteral("Cannot Import: ") + unexpected.join(QLatin1String(", "))));
-    QVERIFY2(bound.isEmpty(), qPrintable(QStringLiteral("listed as unbound but bound: ") + bound.join(QLatin1String(", "))));
+    QVERIFY2(failing.isEmpty(), qPrintable(QStringLiteral("Cannot Import ") + failing.join(QLatin1String(", "))));
 }
 
 QTEST_MAIN(tst_AreaConsistency)

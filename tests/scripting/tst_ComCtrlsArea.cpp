@@ -497,13 +497,11 @@ void tst_ComCtrlsArea::membersWithoutCounterpart_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("report");
-    QTest::newRow("list view ParentCtl3D") << "L.ParentCtl3D := True" << "Cannot Import";
     QTest::newRow("list view ViewOrigin") << "WriteLn(L.ViewOrigin)" << "Unknown identifier 'ViewOrigin'";
     QTest::newRow("tab control TabIndex is read only") << "Tabs.TabIndex := 1" << "Property 'TabIndex' is read only";
 }
 
-// Members the area declares without a counterpart load with "Cannot Import "; members it does not
-// offer, and assignments to read-only properties, do not compile.
+// Members the area does not offer, and assignments to read-only properties, do not compile.
 void tst_ComCtrlsArea::membersWithoutCounterpart()
 {
     QFETCH(QString, statement);

@@ -109,8 +109,8 @@ private slots:
     void scriptsRaiseAndCatchDatabaseErrors();
     void readOnlyPropertyIsRefusedAtCompileTime_data();
     void readOnlyPropertyIsRefusedAtCompileTime();
-    void declaredMemberWithoutBindingCannotImport_data();
-    void declaredMemberWithoutBindingCannotImport();
+    void membersForObjectFieldsRunWithoutThem_data();
+    void membersForObjectFieldsRunWithoutThem();
     void fieldNamesAndListsFillTheScriptsLists();
     void definitionsAreFoundByName();
     void dataSourceEventsRunScriptHandlers();
@@ -441,27 +441,30 @@ void tst_DbArea::readOnlyPropertyIsRefusedAtCompileTime()
     QCOMPARE(comp.Msg(0).text, QStringLiteral("Property '%1' is read only").arg(member));
 }
 
-void tst_DbArea::declaredMemberWithoutBindingCannotImport_data()
+void tst_DbArea::membersForObjectFieldsRunWithoutThem_data()
 {
     QTest::addColumn<QString>("statement");
-    QTest::addColumn<QString>("import");
-    QTest::newRow("object view") << QStringLiteral("WriteLn(T.ObjectView)") << QStringLiteral("TDATASET.OBJECTVIEW");
-    QTest::newRow("parent field") << QStringLiteral("WriteLn(T.FieldByName('id').ParentField = nil)")
-                                  << QStringLiteral("TFIELD.PARENTFIELD");
-    QTest::newRow("sparse arrays") << QStringLiteral("TDataset(T).SparseArrays := True")
-                                   << QStringLiteral("TDATASET.SPARSEARRAYS");
-    QTest::newRow("resource message") << QStringLiteral("raise Exception.CreateRes(1)")
-                                      << QStringLiteral("EXCEPTION.CREATERES");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("object view") << QStringLiteral("T.ObjectView := True; WriteLn(T.ObjectView)") << QStringLiteral("TRUE\n");
+    QTest::newRow("parent field") << QStringLiteral("T.Open; WriteLn(T.FieldByName('name').ParentField = nil)")
+                                  << QStringLiteral("TRUE\n");
+    QTest::newRow("sparse arrays") << QStringLiteral("TDataset(T).SparseArrays := True; WriteLn(T.SparseArrays)")
+                                   << QStringLiteral("TRUE\n");
+    QTest::newRow("dataset field") << QStringLiteral("WriteLn(T.DataSetField = nil)") << QStringLiteral("TRUE\n");
+    QTest::newRow("resource message")
+        << QStringLiteral("try raise Exception.CreateResFmt(1, [2]); except WriteLn(ExceptionParam); end")
+        << QStringLiteral("字符串资源 1 不存在（本程序不带字符串资源）\n");
 }
 
-void tst_DbArea::declaredMemberWithoutBindingCannotImport()
+// The dataset members that stand for object fields and nested datasets run on a dataset that has
+// none: nothing is nested, the settings read back as given.
+void tst_DbArea::membersForObjectFieldsRunWithoutThem()
 {
     QFETCH(QString, statement);
-    QFETCH(QString, import);
+    QFETCH(QString, output);
     const Outcome r = runOn(m_table, QStringLiteral("begin\n  %1;\nend.").arg(statement));
-    QVERIFY(r.compiled);
-    QVERIFY(!r.loaded);
-    QCOMPARE(r.error, QStringLiteral("Cannot Import ") + import);
+    QVERIFY2(r.ran, qPrintable(r.error));
+    QCOMPARE(r.output, output);
 }
 
 void tst_DbArea::fieldNamesAndListsFillTheScriptsLists()

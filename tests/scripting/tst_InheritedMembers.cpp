@@ -319,11 +319,9 @@ void tst_InheritedMembers::everyDeclaredMemberRunsOnWhatTheConstructorMakes_data
                             "TKsCustomGroupBox", "TKsCustomButton", "TKsCustomCheckBox", "TKsCustomRadioButton",
                             "TKsCustomListBox", "TKsCustomSpeedButton", "TKsGraphicControl", "TKsCustomGrid", "TKsCustomDrawGrid",
                             "TKsCustomStringGrid", "TKsCustomTabControl", "TKsCustomPanel", "TKsCustomForm", "TKsHookComponent",
-                            "TKsCustomMenuBar", "TKsCustomPopupMenu", "TKSCUSTOMMESSAGE", "TKsCustomTabSheet"})
+                            "TKsCustomMenuBar", "TKsCustomPopupMenu", "TKSCUSTOMMESSAGE", "TKsCustomTabSheet",
+                            "TKsCustomEdit", "TKsCustomComboBox"})
         QTest::newRow(cls) << QByteArray(cls) << QStringList();
-    QTest::newRow("TKsCustomEdit") << QByteArray("TKsCustomEdit")
-                                   << QStringList{QStringLiteral("SKINOBJECT"), QStringLiteral("SKINENGINE"), QStringLiteral("VERSION")};
-    QTest::newRow("TKsCustomComboBox") << QByteArray("TKsCustomComboBox") << QStringList{QStringLiteral("BUTTONPRESSED")};
 }
 
 void tst_InheritedMembers::everyDeclaredMemberRunsOnWhatTheConstructorMakes()

@@ -73,8 +73,8 @@ private slots:
     void skinnedMessageFormats();
     void skinnedSpeedButtonChevron();
     void skinnedDrawGridLinesAndCells();
-    void membersWithoutCounterpart_data();
-    void membersWithoutCounterpart();
+    void readOnlyMembersRefuseWrites_data();
+    void readOnlyMembersRefuseWrites();
     void bitmapListIsAPointerList();
     void navigatorTellsTheButtonClicked_data();
     void navigatorTellsTheButtonClicked();
@@ -851,23 +851,18 @@ void tst_SkinCtrlsArea::skinnedDrawGridLinesAndCells()
     QCOMPARE(shot.pixelColor(grid->visualItemRect(grid->item(2, 2)).center()), QColor(Qt::green));
 }
 
-void tst_SkinCtrlsArea::membersWithoutCounterpart_data()
+void tst_SkinCtrlsArea::readOnlyMembersRefuseWrites_data()
 {
     QTest::addColumn<QString>("statement");
-    QTest::addColumn<QString>("report"); // "Cannot Import": compiles and fails to load
-    QTest::newRow("skinned panel caption") << "P.Caption := 'x'" << "Cannot Import";
-    QTest::newRow("skinned tab control") << "T.TabIndex := 1" << "Cannot Import";
-    QTest::newRow("engine skin object") << "E.SkinObject := 'x'" << "Cannot Import";
+    QTest::addColumn<QString>("report");
     QTest::newRow("graphic control buffer is read only") << "S.Buffer := nil" << "Property 'Buffer' is read only";
-    QTest::newRow("skin object count") << "WriteLn(O.Count)" << "Cannot Import";
-    QTest::newRow("skinned item skin object") << "I.SkinObject := 'x'" << "Cannot Import";
     // What the run side only reads is refused where a script writes it.
     QTest::newRow("skinned item count is read only") << "I.Count := 3" << "Property 'Count' is read only";
     QTest::newRow("draw grid visible columns are read only") << "G.VisibleColCount := 3"
                                                               << "Property 'VisibleColCount' is read only";
 }
 
-void tst_SkinCtrlsArea::membersWithoutCounterpart()
+void tst_SkinCtrlsArea::readOnlyMembersRefuseWrites()
 {
     QFETCH(QString, statement);
     QFETCH(QString, report);

@@ -242,6 +242,129 @@ void tst_QivScript::scriptsMeetWhatTheProgramInstalls_data()
     QTest::newRow("a line wrapped at a column")
         << QByteArray("begin WriteLn(StringReplace(WrapText('aaa bbb ccc', 5), #13#10, '|', [rfReplaceAll])) end.") << 0
         << QByteArray("aaa |bbb |ccc\n") << QByteArray();
+    // A name declared with several headings is called with the one its arguments fit.
+    QTest::newRow("a canvas draws a shape given by corners or by a rectangle")
+        << QByteArray("function Rect(L, T, R, B: Integer): TRect; begin Result.Left := L; Result.Top := T; Result.Right := R; Result.Bottom := B; end;\n"
+                      "var B: TBitmap;\n"
+                      "begin\n"
+                      "  B := TBitmap.Create; B.Width := 20; B.Height := 20;\n"
+                      "  B.Canvas.Brush.Color := clWhite; B.Canvas.FillRect(Rect(0, 0, 20, 20));\n"
+                      "  B.Canvas.Brush.Color := clRed; B.Canvas.Pen.Color := clRed; B.Canvas.Rectangle(2, 2, 8, 8);\n"
+                      "  B.Canvas.Brush.Color := clBlue; B.Canvas.Pen.Color := clBlue; B.Canvas.Rectangle(Rect(10, 10, 16, 16));\n"
+                      "  B.Canvas.Ellipse(0, 12, 8, 20);\n"
+                      "  WriteLn(B.Canvas.Pixels[4, 4] = clRed, ' ', B.Canvas.Pixels[8, 8] = clWhite, ' ',\n"
+                      "    B.Canvas.Pixels[12, 12] = clBlue, ' ', B.Canvas.Pixels[4, 16] = clBlue, ' ', B.Canvas.Pixels[0, 12] = clWhite);\n"
+                      "  B.Free;\n"
+                      "end.")
+        << 0 << QByteArray("TRUE TRUE TRUE TRUE TRUE\n") << QByteArray();
+    QTest::newRow("a skin bitmap draws on a canvas, a device and a bitmap")
+        << QByteArray("function Rect(L, T, R, B: Integer): TRect; begin Result.Left := L; Result.Top := T; Result.Right := R; Result.Bottom := B; end;\n"
+                      "var K, T: TKsBitmap; B: TBitmap; R: TRect;\n"
+                      "begin\n"
+                      "  K := TKsBitmap.Create; K.SetSize(4, 4); K.Clear($FFFF0000);\n"
+                      "  B := TBitmap.Create; B.Width := 12; B.Height := 12;\n"
+                      "  B.Canvas.Brush.Color := clWhite; B.Canvas.FillRect(Rect(0, 0, 12, 12));\n"
+                      "  K.Draw(B.Canvas, 2, 2); K.Draw(B.Canvas.Handle, Rect(8, 8, 10, 10), Rect(0, 0, 4, 4));\n"
+                      "  WriteLn(B.Canvas.Pixels[3, 3] = clRed, ' ', B.Canvas.Pixels[6, 6] = clWhite, ' ', B.Canvas.Pixels[9, 9] = clRed);\n"
+                      "  T := TKsBitmap.Create; T.SetSize(8, 8); T.Clear($FF00FF00); K.Draw(T, 4, 4, Rect(0, 0, 2, 2));\n"
+                      "  WriteLn(T.Pixels[4, 4] = K.Pixels[0, 0], ' ', T.Pixels[6, 6] = K.Pixels[0, 0]);\n"
+                      "  R := Rect(0, 0, 200, 200);\n"
+                      "  WriteLn(K.DrawText('甲乙', R, $400) > 0, ' ', (R.Right > 0) and (R.Right < 200));\n"
+                      "  K.SetAlpha(0); WriteLn(K.Pixels[1, 1] = $00FF0000);\n"
+                      "  try K.Draw(0, 1, 1); except WriteLn(ExceptionParam); end;\n"
+                      "  K.Free; T.Free; B.Free;\n"
+                      "end.")
+        << 0 << QByteArray("TRUE TRUE TRUE\nTRUE FALSE\nTRUE TRUE\nTRUE\nCanvas does not allow drawing\n") << QByteArray();
+    QTest::newRow("a brush fills with its bitmap until the bitmap goes")
+        << QByteArray("function Rect(L, T, R, B: Integer): TRect; begin Result.Left := L; Result.Top := T; Result.Right := R; Result.Bottom := B; end;\n"
+                      "var B, P: TBitmap;\n"
+                      "begin\n"
+                      "  P := TBitmap.Create; P.Width := 2; P.Height := 2;\n"
+                      "  P.Canvas.Pixels[0, 0] := clRed; P.Canvas.Pixels[1, 0] := clLime;\n"
+                      "  P.Canvas.Pixels[0, 1] := clLime; P.Canvas.Pixels[1, 1] := clRed;\n"
+                      "  B := TBitmap.Create; B.Width := 4; B.Height := 4;\n"
+                      "  B.Canvas.Brush.Bitmap := P; B.Canvas.FillRect(Rect(0, 0, 4, 4));\n"
+                      "  WriteLn(B.Canvas.Pixels[2, 2] = clRed, ' ', B.Canvas.Pixels[3, 2] = clLime, ' ', B.Canvas.Brush.Bitmap = P);\n"
+                      "  P.Free; WriteLn(B.Canvas.Brush.Bitmap = nil);\n"
+                      "  B.Canvas.Brush.Color := clBlue; B.Canvas.FillRect(Rect(0, 0, 4, 4)); WriteLn(B.Canvas.Pixels[3, 2] = clBlue);\n"
+                      "  B.Free;\n"
+                      "end.")
+        << 0 << QByteArray("TRUE TRUE TRUE\nTRUE\nTRUE\n") << QByteArray();
+    QTest::newRow("the application answers for actions, hints and its icon")
+        << QByteArray("var A: TApplication; Act: TBasicAction; F: TForm;\n"
+                      "procedure Exec(Action: TBasicAction; var Handled: Boolean);\n"
+                      "begin WriteLn('handled ', Action.Name); Handled := Action.Tag = 1; end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); Act := TBasicAction.Create(nil); Act.Name := 'Act1';\n"
+                      "  WriteLn(A.ExecuteAction(Act));\n"
+                      "  A.OnActionExecute := @Exec; A.OnActionUpdate := @Exec;\n"
+                      "  WriteLn(A.ExecuteAction(Act)); Act.Tag := 1; WriteLn(A.UpdateAction(Act), ' ', A.OnActionExecute = nil);\n"
+                      "  A.ShowHint := False; WriteLn(A.ShowHint, ' ', A.Icon.Empty);\n"
+                      "  F := TForm.Create(nil); F.KeyPreview := True;\n"
+                      "  WriteLn(TCustomForm(F).KeyPreview, ' ', TCustomForm(F).CloseQuery, ' ', F.Monitor.MonitorNum, ' ', F.Monitor.Width > 0);\n"
+                      "  F.Free; Act.Free; A.Free;\n"
+                      "end.")
+        << 0 << QByteArray("FALSE\nhandled Act1\nFALSE\nhandled Act1\nTRUE FALSE\nFALSE TRUE\nTRUE TRUE 0 TRUE\n")
+        << QByteArray();
+    QTest::newRow("what no database here gives is refused in words")
+        << QByteArray("var D: TClientDataSet; E: Exception;\n"
+                      "begin\n"
+                      "  D := TClientDataSet.Create(nil); D.FieldDefs.Add('n', ftInteger, 0, False); D.CreateDataSet;\n"
+                      "  WriteLn(D.FieldByName('n').ParentField = nil, ' ', D.DataSetField = nil, ' ',\n"
+                      "    D.FieldDefs.Items[0].ChildDefs.Count, ' ', D.FieldDefs.Items[0].ParentDef = nil, ' ', D.FieldDefs.ParentDef = nil);\n"
+                      "  D.ObjectView := True; WriteLn(D.ObjectView, ' ', D.SparseArrays);\n"
+                      "  try TADTField.Create(D); except WriteLn(ExceptionParam); end;\n"
+                      "  try D.FieldDefs.Items[0].AddChild; except WriteLn(ExceptionParam); end;\n"
+                      "  D.Free;\n"
+                      "  try raise Exception.CreateRes(123); except WriteLn(ExceptionParam); end;\n"
+                      "  E := Exception.CreateResHelp(7, 5); WriteLn(E.HelpContext); E.Free;\n"
+                      "end.")
+        << 0
+        << QByteArray("TRUE TRUE 0 TRUE TRUE\nTRUE FALSE\n本系统的数据库没有对象、数组、嵌套表和引用字段\n"
+                      "本系统的数据库没有对象、数组、嵌套表和引用字段\n字符串资源 123 不存在（本程序不带字符串资源）\n5\n")
+        << QByteArray();
+    QTest::newRow("skinned panel, tab control and draw grid")
+        << QByteArray("var F: TForm; P: TSeSkinPanel; T: TSeSkinTabControl; G: TSeSkinDrawGrid; R: TRect;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); F.Width := 400; F.Height := 300;\n"
+                      "  P := TSeSkinPanel.Create(F); P.Parent := F; P.Caption := '面板'; P.BorderStyle := bsSingle; P.Locked := True;\n"
+                      "  WriteLn(P.Caption, ' ', P.BorderStyle = bsSingle, ' ', P.Locked, ' ', P.SkinObject = '');\n"
+                      "  T := TSeSkinTabControl.Create(F); T.Parent := F; T.SetBounds(0, 0, 200, 100);\n"
+                      "  T.Tabs.Add('一'); T.Tabs.Add('二'); T.TabIndex := 1; R := T.DisplayRect;\n"
+                      "  WriteLn(T.Tabs.Count, ' ', T.TabIndex, ' ', (R.Top > 0) and (R.Bottom <= 100));\n"
+                      "  G := TSeSkinDrawGrid.Create(F); G.Parent := F; G.ColCount := 3; G.RowCount := 4;\n"
+                      "  G.DefaultColWidth := 20; G.GridLineWidth := 1; G.Row := 2; G.Col := 1;\n"
+                      "  WriteLn(G.Row, ' ', G.Col, ' ', G.GridWidth, ' ', G.Selection);\n"
+                      "  F.Free;\n"
+                      "end.")
+        << 0 << QByteArray("面板 TRUE TRUE TRUE\n2 1 TRUE\n2 1 63 2\n") << QByteArray();
+    QTest::newRow("a graphic and a picture through a clipboard format")
+        << QByteArray("var B: TBitmap; G: TGraphic; P: TPicture; F: Word; D: THandle; Pal: HPALETTE;\n"
+                      "begin\n"
+                      "  B := TBitmap.Create; B.Width := 3; B.Height := 2; G := B;\n"
+                      "  G.SaveToClipboardFormat(F, D, Pal);\n"
+                      "  P := TPicture.Create; P.LoadFromClipboardFormat(F, D, Pal);\n"
+                      "  WriteLn(F, ' ', P.Width, ' ', P.Height, ' ', P.Graphic is TBitmap);\n"
+                      "  try P.LoadFromClipboardFormat(99, 0, 0); except WriteLn(ExceptionParam); end;\n"
+                      "  P.Free; B.Free;\n"
+                      "end.")
+        << 0 << QByteArray("2 3 2 TRUE\n不支持的剪贴板格式 99\n") << QByteArray();
+    QTest::newRow("a closed media player and a dialog not shown")
+        << QByteArray("var F: TForm; M: TMediaPlayer; D: TOpenDialog;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); M := TMediaPlayer.Create(F); M.Parent := F;\n"
+                      "  WriteLn(Ord(M.Mode), ' ', M.Tracks, ' ', M.Length, ' ', M.Error, ' ', M.DeviceID);\n"
+                      "  M.Frames := 3; WriteLn(M.Frames);\n"
+                      "  try M.TimeFormat := tfFrames; except WriteLn(ExceptionParam); end;\n"
+                      "  try M.Position := 5; except WriteLn(ExceptionParam); end;\n"
+                      "  try WriteLn(M.TrackLength[2]); except WriteLn(ExceptionParam); end;\n"
+                      "  D := TOpenDialog.Create; WriteLn(D.Handle);\n"
+                      "  D.Free; F.Free;\n"
+                      "end.")
+        << 0
+        << QByteArray("0 0 0 0 0\n3\n媒体播放器只按毫秒计时，TimeFormat 只能是 tfMilliseconds\n"
+                      "媒体播放器还没有打开媒体文件，不能执行 POSITION\n媒体只有一个音轨，没有第 2 个\n0\n")
+        << QByteArray();
 }
 
 // The tool installs what the program installs before its first script: the control classes a

@@ -1,5 +1,7 @@
 #include "platform/widgets/std/EditMask.h"
 
+#include <QtCore/QStringList>
+
 namespace qiv::controls {
 
 namespace {

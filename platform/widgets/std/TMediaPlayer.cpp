@@ -163,7 +163,7 @@ void TMediaPlayer::placeVideo()
         return;
     }
     if (m_display) {
-        m_video->setGeometry(m_display->rect());
+        m_video->setGeometry(m_displayRect.isEmpty() ? m_display->rect() : m_displayRect);
     } else {
         m_video->setWindowTitle(QFileInfo(m_fileName).fileName());
         m_video->resize(320, 240);
@@ -195,6 +195,29 @@ qint64 TMediaPlayer::LengthMs() const { return m_player ? m_player->duration() :
 bool TMediaPlayer::IsPlaying() const
 {
     return m_player && m_player->isPlaying();
+}
+
+bool TMediaPlayer::IsPaused() const { return m_player && m_player->isPaused(); }
+
+bool TMediaPlayer::HasVideo() const { return m_open && m_player && m_player->hasVideo(); }
+
+void TMediaPlayer::SetPositionMs(qint64 ms)
+{
+    requireOpen("POSITION");
+    m_player->setPosition(std::clamp<qint64>(ms, 0, m_player->duration()));
+}
+
+QRect TMediaPlayer::DisplayRect() const
+{
+    if (!m_displayRect.isEmpty() || !m_display)
+        return m_displayRect;
+    return m_display->rect();
+}
+
+void TMediaPlayer::SetDisplayRect(const QRect &rect)
+{
+    m_displayRect = rect;
+    placeVideo();
 }
 
 void TMediaPlayer::Play()
@@ -274,13 +297,13 @@ qint64 TMediaPlayer::stepMs() const
 void TMediaPlayer::Step()
 {
     requireOpen("STEP");
-    m_player->setPosition(std::min(m_player->duration(), m_player->position() + stepMs()));
+    m_player->setPosition(std::min(m_player->duration(), m_player->position() + stepMs() * m_frames));
 }
 
 void TMediaPlayer::Back()
 {
     requireOpen("BACK");
-    m_player->setPosition(std::max<qint64>(0, m_player->position() - stepMs()));
+    m_player->setPosition(std::max<qint64>(0, m_player->position() - stepMs() * m_frames));
 }
 
 void TMediaPlayer::SetColoredButtons(int value)

@@ -3,8 +3,10 @@
 #include "platform/widgets/vcl/VclControl.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QRect>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -89,6 +91,16 @@ public:
     qint64 PositionMs() const;
     qint64 LengthMs() const;
     bool IsPlaying() const;
+    bool IsPaused() const;
+    bool HasVideo() const;
+    // Moves to that many milliseconds from the start (within the medium); raises while closed.
+    void SetPositionMs(qint64 ms);
+    // Frames (seconds of sound) that Step and Back move; 1 unless a script sets more.
+    int Frames() const { return m_frames; }
+    void SetFrames(int value) { m_frames = std::max(1, value); }
+    // Where the pictures show inside the Display control.
+    QRect DisplayRect() const;
+    void SetDisplayRect(const QRect &rect);
     // What a click on the button does; an operation that fails raises.
     void ClickButton(TMPBtnType Button);
     QToolButton *button(TMPBtnType Button) const { return m_buttons[std::size_t(Button)]; }
@@ -125,4 +137,6 @@ private:
     int m_enabledButtons = 0x1FF;
     int m_visibleButtons = 0x1FF;
     int m_deviceType = 0; // dtAutoSelect
+    int m_frames = 1;
+    QRect m_displayRect; // empty: the whole Display control
 };

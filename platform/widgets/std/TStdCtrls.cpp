@@ -1,5 +1,7 @@
 #include "platform/widgets/std/TStdCtrls.h"
 
+#include "platform/widgets/std/CaseValidator.h"
+
 #include <QtCore/QMimeData>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
@@ -36,21 +38,6 @@ void showSelectionUnfocused(QWidget *edit, bool hide)
     }
     edit->setPalette(p);
 }
-
-// Turns letters into the edit's case as they arrive, typed or pasted.
-class CaseValidator : public QValidator
-{
-public:
-    CaseValidator(bool upper, QObject *parent) : QValidator(parent), m_upper(upper) {}
-    State validate(QString &input, int &) const override
-    {
-        input = m_upper ? input.toUpper() : input.toLower();
-        return Acceptable;
-    }
-
-private:
-    bool m_upper;
-};
 
 // An auto-sized label fits its text: a wrapping one keeps its width and takes the height the text
 // needs there. Gives the size it took.

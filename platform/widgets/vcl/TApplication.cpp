@@ -56,6 +56,8 @@ TApplication::~TApplication()
 // child, so the hint always follows the control under the mouse.
 bool TApplication::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip && !ShowHint)
+        return true;
     if (event->type() == QEvent::Enter && watched->isWidgetType()) {
         QString hint;
         for (auto *w = static_cast<QWidget *>(watched); w && hint.isEmpty(); w = w->isWindow() ? nullptr : w->parentWidget())
@@ -278,3 +280,21 @@ void TApplication::idle()
         });
     }
 }
+
+static bool askedOfApplication(TApplication *app, TBasicAction *action, bool update)
+{
+    bool handled = false;
+    const auto &own = update ? app->OnActionUpdate : app->OnActionExecute;
+    if (own)
+        own(action, handled);
+    TCustomApplicationEvents::dispatch([&](TCustomApplicationEvents *e) {
+        const auto &handler = update ? e->OnActionUpdate : e->OnActionExecute;
+        if (handler && !handled)
+            handler(action, handled);
+    });
+    return handled;
+}
+
+bool TApplication::ExecuteAction(TBasicAction *Action) { return askedOfApplication(this, Action, false); }
+
+bool TApplication::UpdateAction(TBasicAction *Action) { return askedOfApplication(this, Action, true); }

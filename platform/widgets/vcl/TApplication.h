@@ -14,6 +14,8 @@ class QWidget;
 // once while the handler leaves Done false); OnMinimize and OnRestore run around Minimize and
 // Restore; OnHint runs when Hint changes, else the status bars with AutoHint show the hint. The
 // mouse coming over a control makes its Hint (or its nearest parent's) the application's hint.
+class TBasicAction;
+
 class TApplication : public QObject
 {
     Q_OBJECT
@@ -58,6 +60,10 @@ public:
     bool HelpContext(qint64 Context) { return HelpCommand(1, Context); } // HELP_CONTEXT
     bool HelpJump(const QString &) { return HelpCommand(0x102, 0); }     // HELP_COMMAND
     bool IsRightToLeft() const;
+    // An action asks the application before it runs (updates) its own code: OnActionExecute
+    // (OnActionUpdate), then the application-events components; true when one handled it.
+    bool ExecuteAction(TBasicAction *Action);
+    bool UpdateAction(TBasicAction *Action);
 
     std::function<void(QObject *Sender)> OnActivate;
     std::function<void(QObject *Sender)> OnDeactivate;
@@ -67,6 +73,11 @@ public:
     std::function<void(QObject *Sender)> OnRestore;
     std::function<bool(int Command, qint64 Data, bool &CallHelp)> OnHelp;
     std::function<void(QObject *Sender, const QString &Message)> OnException;
+    std::function<void(TBasicAction *Action, bool &Handled)> OnActionExecute;
+    std::function<void(TBasicAction *Action, bool &Handled)> OnActionUpdate;
+
+    // False keeps every control's hint from showing.
+    bool ShowHint = true;
 
     // Kept for scripts; nothing here reads them.
     qint64 Handle = 0;

@@ -1,6 +1,6 @@
 #include "platform/widgets/vcl/TBasicAction.h"
 
-#include "platform/widgets/vcl/TApplicationEvents.h"
+#include "platform/widgets/vcl/TApplication.h"
 
 #include <QtCore/QHash>
 #include <QtGui/QAction>
@@ -39,21 +39,9 @@ TBasicAction::~TBasicAction()
             link->SetAction(nullptr);
 }
 
-// The application-events components may handle an action before it runs its own code.
-static bool handledByApplication(TBasicAction *action, bool update)
-{
-    bool handled = false;
-    TCustomApplicationEvents::dispatch([&](TCustomApplicationEvents *e) {
-        const auto &handler = update ? e->OnActionUpdate : e->OnActionExecute;
-        if (handler && !handled)
-            handler(action, handled);
-    });
-    return handled;
-}
-
 bool TBasicAction::Execute()
 {
-    if (handledByApplication(this, false))
+    if (TApplication::instance()->ExecuteAction(this))
         return true;
     if (!OnExecute)
         return false;
@@ -63,7 +51,7 @@ bool TBasicAction::Execute()
 
 bool TBasicAction::Update()
 {
-    if (handledByApplication(this, true))
+    if (TApplication::instance()->UpdateAction(this))
         return true;
     if (!OnUpdate)
         return false;

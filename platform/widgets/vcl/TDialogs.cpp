@@ -121,6 +121,12 @@ bool TCommonDialog::run(QDialog &dialog)
     return accepted && !m_cancelled;
 }
 
+qint64 TCommonDialog::Handle() const
+{
+    const auto *w = qobject_cast<const QWidget *>(m_dialog.data());
+    return w ? qint64(w->winId()) : 0;
+}
+
 void TCommonDialog::CancelExecute()
 {
     if (!m_running)

@@ -35,6 +35,8 @@ public:
     // Ends the Execute that runs, as Cancel would (the dialog component is going); nothing when
     // none runs.
     void CancelExecute();
+    // The window of the dialog while Execute shows it, 0 otherwise.
+    qint64 Handle() const;
 
     std::function<void(QObject *Sender)> OnShow;
     std::function<void(QObject *Sender)> OnClose;

@@ -1,5 +1,6 @@
 #include "platform/widgets/vcl/TGraphicsObject.h"
 
+#include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/VclColor.h"
 
 void TGraphicsObject::changed()
@@ -70,12 +71,21 @@ void TBrush::SetStyle(int value)
     changed();
 }
 
+TBitmap *TBrush::Bitmap() const { return m_bitmap.data(); }
+
+void TBrush::SetBitmap(TBitmap *value)
+{
+    m_bitmap = value;
+    changed();
+}
+
 void TBrush::Assign(const TBrush *Source)
 {
     if (!Source)
         return;
     m_color = Source->m_color;
     m_style = Source->m_style;
+    m_bitmap = Source->m_bitmap;
     changed();
 }
 
@@ -83,5 +93,7 @@ QBrush TBrush::qbrush() const
 {
     static const Qt::BrushStyle kStyles[] = {Qt::SolidPattern, Qt::NoBrush, Qt::HorPattern, Qt::VerPattern,
                                              Qt::FDiagPattern, Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    if (m_bitmap && !m_bitmap->image().isNull())
+        return QBrush(m_bitmap->image());
     return QBrush(qiv::controls::colorFromTColor(m_color), kStyles[m_style]);
 }

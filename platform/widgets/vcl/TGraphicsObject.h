@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
 #include <QtGui/QBrush>
 #include <QtGui/QPen>
 
 #include <functional>
+
+class TBitmap;
 
 // The drawing objects a canvas holds: a change of any of their values runs OnChange (the canvas
 // listens to its own pen and brush). Colours are TColor numbers.
@@ -69,6 +72,10 @@ public:
     void SetColor(int value);
     int Style() const { return m_style; }
     void SetStyle(int value);
+    // A picture the brush fills with, repeated, in place of its colour and style; the brush does
+    // not own it (whoever made it frees it), and a freed one fills no more.
+    TBitmap *Bitmap() const;
+    void SetBitmap(TBitmap *value);
     Q_INVOKABLE void Assign(const TBrush *Source);
 
     QBrush qbrush() const;
@@ -76,4 +83,5 @@ public:
 private:
     int m_color = 0xFFFFFF; // clWhite
     int m_style = bsSolid;
+    QPointer<TBitmap> m_bitmap;
 };
