@@ -335,6 +335,45 @@ void BoundNodeTree::storeRename(const core::NodeRow &row)
     }
 }
 
+bool BoundNodeTree::storeAsRead(const core::NodeRow &row, const core::NodeRow &read, const std::function<void()> &after)
+{
+    core::NodeRepository repo = repository();
+    core::NodeRow mine = row;
+    core::NodeRow asRead = read;
+    core::DesignStore::Settle settle;
+    // 覆盖: this store's change over the row as stored now; a column it does not change is
+    // written as it stands now, that is, not at all.
+    settle.keepMine = [&](const QByteArray &) {
+        const std::optional<core::NodeRow> now = repo.row(row.id);
+        // A row gone meanwhile is said by the next write.
+        if (!now)
+            return;
+        const auto rebase = [](auto &mineValue, auto &readValue, const auto &nowValue) {
+            if (mineValue == readValue)
+                mineValue = nowValue;
+            readValue = nowValue;
+        };
+        rebase(mine.parentId, asRead.parentId, now->parentId);
+        rebase(mine.display, asRead.display, now->display);
+        rebase(mine.type, asRead.type, now->type);
+        rebase(mine.info, asRead.info, now->info);
+    };
+    settle.takeTheirs = [] {};
+    const QString what = QStringLiteral("节点“%1”").arg(read.display.isNull() ? row.display : read.display);
+    const core::DesignStore::Outcome outcome = core::DesignStore::settleChanged(this, what, settle, [&] {
+        writeScope([&] {
+            repo.saveRow(mine, asRead);
+            noteStored(mine);
+            if (after)
+                after();
+        });
+    });
+    if (outcome == core::DesignStore::Outcome::Stored)
+        return true;
+    reloadTree();
+    return false;
+}
+
 void BoundNodeTree::reloadTree()
 {
     if (m_changing)

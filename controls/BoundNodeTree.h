@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 Q_MOC_INCLUDE("platform/data/TDataSource.h")
 
@@ -303,6 +304,17 @@ protected:
     // A row the tree stored itself: what it shows of it from now on, so that a delete over it does
     // not take it for another program's change.
     void noteStored(const core::NodeRow &row) { m_shown.note(row.id, row.parentId, row.display, row.type); }
+    // The row as the tree read or last stored it: row with the parent, caption and kind the tree
+    // has of it; nothing for a node whose row the tree has not stored yet.
+    std::optional<core::NodeRow> readRowOf(const core::NodeRow &row) const { return m_shown.asRead(row); }
+    // A change the tree made to a node it read (a move, a flag): stores row over read
+    // (NodeRepository::saveRow with what was read), then runs after, in one write scope. When
+    // another program changed since one of the columns this store changes, "保存设计" asks: 覆盖
+    // stores this change over the row as stored now (what it does not change stays as stored),
+    // 重新载入 and 取消 store nothing, and the tree shows the table as it is again. True when
+    // stored. ENodeError (the row or the new parent gone, a move into its own branch) reaches
+    // the caller, nothing written.
+    bool storeAsRead(const core::NodeRow &row, const core::NodeRow &read, const std::function<void()> &after = {});
     // A rename of a node the tree read: the row's caption only, and only over the caption the tree
     // read (NodeRepository::saveRow with what was read); another program's rename or delete since
     // is said and the tree shows the table as it is again.

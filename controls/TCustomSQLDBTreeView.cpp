@@ -113,6 +113,7 @@ void TSQLDBNode::Assign(QObject *Source)
         m_cell = other->m_cell;
         m_info = other->m_info;
         m_update = other->m_update;
+        m_storedUpdate = other->m_storedUpdate;
     }
 }
 
@@ -137,22 +138,27 @@ TCustomSQLDBTreeView::TCustomSQLDBTreeView(QWidget *parent) : BoundNodeTree(pare
     addCommonCommands([this] { AddNode(Selected(), ntQuery, QString()); },
                       [this] { AddChildNode(Selected(), ntQuery, QString()); },
                       [this] { InsertNode(Selected(), ntQuery, QString()); });
+    // The design is stored by DesignNode; the row itself does not change.
     addCommand(QStringLiteral("设计"), [this] {
-        if (TSQLDBNode *node = Selected(); node && DesignNode(node))
-            SaveNodeRow(node, true);
+        if (TSQLDBNode *node = Selected())
+            DesignNode(node);
     });
     addCommand(QStringLiteral("设置只读"), [this] {
         TSQLDBNode *node = Selected();
         if (!node)
             return;
-        if (node->Update() == 1) {
-            node->SetUpdate(0);
-            notify(QStringLiteral("tree.readOnly"), QStringLiteral("只读"), false);
-        } else {
-            node->SetUpdate(1);
-            notify(QStringLiteral("tree.readOnly"), QStringLiteral("不只读"), false);
-        }
-        SaveNodeRow(node, true);
+        const int update = node->Update() == 1 ? 0 : 1;
+        // The flag alone, over the flag as read: the caption and kind stay as stored.
+        const qiv::core::NodeRow shown = storedRowOf(*node);
+        qiv::core::NodeRow read = readRowOf(shown).value_or(shown);
+        read.info = node->StoredUpdate();
+        qiv::core::NodeRow row = read;
+        row.info = QString::number(update);
+        if (!storeAsRead(row, read))
+            return;
+        node->SetUpdate(update);
+        node->SetStoredUpdate(row.info);
+        notify(QStringLiteral("tree.readOnly"), update == 0 ? QStringLiteral("只读") : QStringLiteral("不只读"), false);
     });
     // Only the administrator gets the commands that change the tree.
     if (appUser().IsAdmin)
@@ -227,6 +233,7 @@ BoundNode *TCustomSQLDBTreeView::nodeFromRow(const qiv::core::NodeRow &row, Boun
     node->SetInfo(row.display);
     node->SetNodeType(row.type);
     node->SetUpdate(row.info.trimmed().toInt());
+    node->SetStoredUpdate(row.info);
     node->ImageIndex = 1;
     node->SelectedIndex = 0;
     return node;
@@ -259,7 +266,14 @@ bool TCustomSQLDBTreeView::acceptsDrag(const BoundNode *target, Qt::KeyboardModi
 
 void TCustomSQLDBTreeView::saveAfterMove(BoundNode *node)
 {
-    SaveNodeRow(static_cast<TSQLDBNode *>(node), false);
+    auto *moved = static_cast<TSQLDBNode *>(node);
+    // The parent alone, over the parent as read: the caption, kind and flag stay as stored.
+    const qiv::core::NodeRow shown = storedRowOf(*moved);
+    qiv::core::NodeRow read = readRowOf(shown).value_or(shown);
+    read.info = moved->StoredUpdate();
+    qiv::core::NodeRow row = read;
+    row.parentId = shown.parentId;
+    storeAsRead(row, read);
 }
 
 void TCustomSQLDBTreeView::saveAfterEdit(BoundNode *node)
@@ -366,10 +380,15 @@ void TCustomSQLDBTreeView::SaveNodeRow(TSQLDBNode *ANode, bool WithCell)
     if (!ANode)
         return;
     const qiv::core::NodeRow row = storedRowOf(*ANode);
+    // A node the tree read is stored over the row as read; a new one is added.
+    std::optional<qiv::core::NodeRow> read = readRowOf(row);
+    if (read)
+        read->info = ANode->StoredUpdate();
     qiv::core::NodeRepository repo = repository();
     writeScope([&] {
-        repo.saveRow(row);
+        repo.saveRow(row, read);
         noteStored(row);
+        ANode->SetStoredUpdate(row.info);
         if (WithCell)
             SaveNodeCell(ANode);
     });

@@ -45,7 +45,11 @@ public:
     void SetInfo(const QString &Value) { m_info = Value; }
     int Update() const { return m_update; }
     void SetUpdate(int Value) { m_update = Value; }
-    // Copies the five members; the cell is shared, not duplicated.
+    // The update flag's column as the tree read or last stored it, what a store of the flag
+    // writes over.
+    QString StoredUpdate() const { return m_storedUpdate; }
+    void SetStoredUpdate(const QString &Value) { m_storedUpdate = Value; }
+    // Copies the six members; the cell is shared, not duplicated.
     void Assign(QObject *Source) override;
 
     // Shows the record count after Info, remembering the suffix so that a write can take
@@ -59,6 +63,7 @@ private:
     QPointer<TAdvCell> m_cell;
     QString m_info;
     int m_update = 0;
+    QString m_storedUpdate;
     QString m_countSuffix;
 };
 
@@ -106,6 +111,8 @@ public:
     TAdvCell *NewCell(TSQLDBNode *ANode, TCellClass AClass);
     virtual void LinkCell(TSQLDBNode *ANode, TAdvCell *ACell);
     void LoadNodeData(TSQLDBNode *ANode, bool ALocate);
+    // Stores the node's row over the row as the tree read it (NodeRepository::saveRow with what
+    // was read), or as a new row when the tree has not stored it yet; with WithCell its cell too.
     void SaveNodeRow(TSQLDBNode *ANode, bool WithCell);
     void SaveNodeCell(TSQLDBNode *ANode);
     bool DesignNode(TSQLDBNode *ANode);

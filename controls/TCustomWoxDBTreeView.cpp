@@ -135,9 +135,11 @@ void TCustomWoxDBTreeView::SaveNodeRow(TAdvDBNode *ANode)
     if (!ANode)
         return;
     const qiv::core::NodeRow row = storedRowOf(*ANode);
+    // A node the tree read is stored over the row as read; a new one is added.
+    const std::optional<qiv::core::NodeRow> read = readRowOf(row);
     qiv::core::NodeRepository repo = repository();
     writeScope([&] {
-        repo.saveRow(row);
+        repo.saveRow(row, read);
         noteStored(row);
     });
 }
@@ -146,11 +148,14 @@ void TCustomWoxDBTreeView::saveAfterMove(BoundNode *node)
 {
     auto *moved = static_cast<TAdvDBNode *>(node);
     qiv::core::NodeRepository repo = repository();
-    // The rows below move with the node, so their levels change with it.
-    writeScope([&] {
-        SaveNodeRow(moved);
-        repo.setLevels(moved->NodeID(), moved->depth());
-    });
+    // The parent alone, over the parent as read: the caption stays as stored. The rows below
+    // move with the node, so their levels change with it.
+    const qiv::core::NodeRow shown = storedRowOf(*moved);
+    const qiv::core::NodeRow read = readRowOf(shown).value_or(shown);
+    qiv::core::NodeRow row = read;
+    row.parentId = shown.parentId;
+    if (!storeAsRead(row, read, [&] { repo.setLevels(shown.id, shown.level); }))
+        return;
     for (QTreeWidgetItem *item = moved; item && (item == moved || static_cast<BoundNode *>(item)->isBelow(moved));
          item = static_cast<BoundNode *>(item)->next())
         static_cast<BoundNode *>(item)->ImageIndex = static_cast<BoundNode *>(item)->depth() + 1;

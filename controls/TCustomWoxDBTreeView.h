@@ -28,7 +28,8 @@ public:
     // Nothing, and nullptr, without ANode.
     TAdvDBNode *AddChildNode(TAdvDBNode *ANode, const QString &ACaption);
     TAdvDBNode *InsertNode(TAdvDBNode *ANode, const QString &ACaption);
-    // Writes the node's parent, caption and depth.
+    // Stores the node's parent and caption over the row as the tree read it (NodeRepository::
+    // saveRow with what was read), or adds the row with its depth when the tree has not stored it yet.
     void SaveNodeRow(TAdvDBNode *ANode);
     // The selection handler: the bound table goes to the node's row.
     void NodeChanged(TAdvDBNode *ANode);

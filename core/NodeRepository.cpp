@@ -167,36 +167,12 @@ void NodeRepository::saveRow(const NodeRow &row, const std::optional<NodeRow> &r
     const auto c = connection();
     const NodeColumns &k = m_columns;
     const QString t = c->quote(m_table);
-    QStringList columns;
-    QVariantList values;
-    const auto add = [&](const QString &column, const QVariant &value) {
-        if (!column.isEmpty()) {
-            columns << c->quote(column);
-            values << value;
-        }
-    };
-    // A row as read is renamed where it stands now; its place is the moves' to change.
-    if (!read)
-        add(k.parent, row.parentId);
-    add(k.display, row.display);
-    add(k.info, row.info);
-    add(k.type, row.type);
-    if (!read) {
-        add(k.index, row.index);
-        add(k.level, row.level);
-    }
     TransactionGuard guard(*c);
     // The stored caption, or only the id when the table keeps no caption.
     const QVariant stored = c->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                                           .arg(c->quote(k.display.isEmpty() ? k.id : k.display), t, c->quote(k.id)),
                                       {row.id});
     const bool exists = stored.isValid();
-    // A row given a parent (a new row, or one moved) goes only below a parent still there.
-    const bool placed = !read && !k.parent.isEmpty()
-                        && (!exists
-                            || c->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(c->quote(k.parent), t, c->quote(k.id)), {row.id})
-                                       .toInt()
-                                   != row.parentId);
     // A caption that is blank (a folder shown as an empty row), shows as another (a direction
     // override turning "gpj.exe" round into "exe.jpg", a zero-width space) or breaks over lines is
     // refused where it is stored: every tree and list that renames a node writes here. A caption
@@ -207,46 +183,68 @@ void NodeRepository::saveRow(const NodeRow &row, const std::optional<NodeRow> &r
         if (!problem.isEmpty())
             throw ENodeError(problem);
     }
-    if (read) {
-        const QString shownAs = read->display.isNull() ? row.display : read->display;
-        if (!exists)
-            throw ENodeError(nodeGone(shownAs));
-        // Only what this store changes is written, each column only while it still holds what the
-        // view read (storeRowAsRead): another program's rename since is not undone unseen, and a
-        // rename never writes back the information or kind read before another program stored
-        // them. Its move stands, since the row is renamed where it is.
-        EditedRow edited{m_table, k.id, row.id, {}};
-        QList<ColumnValue> set;
-        QVariantList asRead;
-        const auto change = [&](const QString &column, const QVariant &value, const QVariant &was) {
-            if (column.isEmpty() || value == was)
-                return;
-            edited.columns << column;
-            set << ColumnValue{column, value};
-            asRead << was;
-        };
-        // A caption read as null is not compared: it is written over the one stored.
-        change(k.display, row.display, read->display.isNull() ? stored : QVariant(read->display));
-        change(k.info, row.info, read->info);
-        change(k.type, row.type, read->type);
-        if (!set.isEmpty()) {
-            DesignVersion version;
-            version.setRead(rowVersion(asRead));
-            // A delete that held the table while this update waited took the row away meanwhile.
-            if (!storeRowAsRead(*c, edited, set, version, QStringLiteral("节点“%1”").arg(shownAs)))
-                throw ENodeError(nodeGone(shownAs));
-        }
-    } else if (exists) {
-        c->execCommand(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                           .arg(t, columns.join(QStringLiteral(" = ?, ")), c->quote(k.id)),
-                       values << row.id);
-    } else {
+    if (!read) {
+        // A new row: an id another program took meanwhile (two trees that drew the same highest
+        // id + 1) is refused, never written over.
+        if (exists)
+            throw ENodeError(QStringLiteral("节点编号%1已被其他节点使用（可能是其他程序刚刚新建的），没有新建节点，请再新建一次。")
+                                 .arg(row.id));
+        QStringList columns;
+        QVariantList values;
+        for (const auto &[column, value] : {std::pair<QString, QVariant>{k.parent, row.parentId},
+                                            {k.display, row.display},
+                                            {k.info, row.info},
+                                            {k.type, row.type},
+                                            {k.index, row.index},
+                                            {k.level, row.level}})
+            if (!column.isEmpty()) {
+                columns << c->quote(column);
+                values << value;
+            }
         QStringList marks(columns.size() + 1, QStringLiteral("?"));
         c->execCommand(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
                            .arg(t, c->quote(k.id), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                        QVariantList{row.id} + values);
+        holdParent(*c, row.parentId, row.id);
+        guard.commit();
+        return;
     }
-    if (placed)
+    const QString shownAs = read->display.isNull() ? row.display : read->display;
+    if (!exists)
+        throw ENodeError(nodeGone(shownAs));
+    // Only what this store changes is written, each column only while it still holds what the
+    // view read (storeRowAsRead): another program's rename since is not undone unseen, and a
+    // rename or a move never writes back the caption, information, kind or place read before
+    // another program stored them.
+    EditedRow edited{m_table, k.id, row.id, {}};
+    QList<ColumnValue> set;
+    QVariantList asRead;
+    const auto change = [&](const QString &column, const QVariant &value, const QVariant &was) {
+        if (column.isEmpty() || value == was)
+            return;
+        edited.columns << column;
+        set << ColumnValue{column, value};
+        asRead << was;
+    };
+    // A caption read as null is not compared: it is written over the one stored.
+    change(k.display, row.display, read->display.isNull() ? stored : QVariant(read->display));
+    change(k.info, row.info, read->info);
+    change(k.type, row.type, read->type);
+    const bool moved = !k.parent.isEmpty() && row.parentId != read->parentId;
+    if (moved) {
+        if (row.parentId == row.id || isBelow(*c, row.parentId, row.id))
+            throw ENodeError(moveIntoOwnSubtree());
+        change(k.parent, row.parentId, read->parentId);
+    }
+    if (set.isEmpty())
+        return;
+    DesignVersion version;
+    version.setRead(rowVersion(asRead));
+    // A delete that held the table while this update waited took the row away meanwhile.
+    if (!storeRowAsRead(*c, edited, set, version, QStringLiteral("节点“%1”").arg(shownAs)))
+        throw ENodeError(nodeGone(shownAs));
+    // The new parent is held until the move ends, as a new row's is.
+    if (moved)
         holdParent(*c, row.parentId, row.id);
     guard.commit();
 }

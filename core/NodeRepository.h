@@ -82,13 +82,16 @@ public:
     // The id counters: SysDatabaseName + "_setup".
     QString counterTable() const;
 
-    // Inserts the row or, when its id is there, updates it; the cell column is left as it is.
-    // With read (the row as a view read it), only the caption, kind and information that differ
-    // from read's are written, where the row stands now (another program's move stays), and only
-    // while each still holds read's value (a null caption is not compared): EDesignChanged when
-    // another program changed one since, ENodeError when it deleted the row; nothing is written then.
-    // A new caption that cannot be a node's name (displayLength) is refused with ENodeError, and
-    // so is a new row or a new parent below a parent another program deleted.
+    // Without read, inserts the row (the cell column empty): ENodeError, and nothing written, when
+    // a row has its id already (another program's new row is never written over). With read (the
+    // row as a view read it), only the caption, kind, information and parent that differ from
+    // read's are written, and only while each still holds read's value (a null caption is not
+    // compared): EDesignChanged when another program changed one since, ENodeError when it deleted
+    // the row; nothing is written then. What another program changed in the other columns stays
+    // (a move keeps its rename). A new parent is held as insertRow's is; the row's number among
+    // its siblings and its level are moveRow's and setLevels'. A new caption that cannot be a
+    // node's name (displayLength) is refused with ENodeError, and so is a new row or a new parent
+    // below a parent another program deleted, and a parent at or below the row itself.
     void saveRow(const NodeRow &row, const std::optional<NodeRow> &read = std::nullopt);
     // The most characters a node's caption may have: its column's length.
     static int displayLength();

@@ -123,7 +123,7 @@ PlatformSchema::Table readTable(const QJsonObject &object, const QList<PlatformS
         badSchema(QStringLiteral("有没有名字的表"));
     const QString where = QStringLiteral("表 %1").arg(t.name);
     checkKeys(object, {"name", "database", "source", "note", "sameAs", "columns", "primaryKey", "indexes", "rows",
-                       "rowsFrom", "counter", "derivedFrom"},
+                       "rowsFrom", "counter", "derivedFrom", "versionOf"},
               where);
     for (const PlatformSchema::Table &e : earlier)
         if (e.name.compare(t.name, Qt::CaseInsensitive) == 0)
@@ -205,6 +205,19 @@ PlatformSchema::Table readTable(const QJsonObject &object, const QList<PlatformS
         for (const auto &[column, expression] : std::as_const(t.derivedValues))
             columns << column;
         requireColumns(t, columns, QStringLiteral("派生字段"));
+    }
+    if (object.contains(QLatin1String("versionOf"))) {
+        const QJsonObject versions = object.value(QLatin1String("versionOf")).toObject();
+        const QString versionWhere = where + QStringLiteral(" 的 versionOf");
+        checkKeys(versions, {"table", "key", "version"}, versionWhere);
+        t.versionOf = versions.value(QLatin1String("table")).toString();
+        t.versionKey = versions.value(QLatin1String("key")).toString();
+        t.versionColumn = versions.value(QLatin1String("version")).toString();
+        if (t.versionOf.isEmpty() || t.versionKey.isEmpty() || t.versionColumn.isEmpty())
+            badSchema(QStringLiteral("%1 应写出 table、key 和 version").arg(versionWhere));
+        requireColumns(t, {t.versionKey, t.versionColumn}, QStringLiteral("版本字段"));
+        if (t.primaryKey != QStringList{t.versionKey})
+            badSchema(QStringLiteral("%1：key 必须是表的主键").arg(versionWhere));
     }
     t.rowsFrom = object.value(QLatin1String("rowsFrom")).toString();
     if (!t.rowsFrom.isEmpty()) {
@@ -443,6 +456,16 @@ void createIndexes(const Session &s, const PlatformSchema::Table &t, const QStri
     }
 }
 
+// Whether the database has the trigger: on SQLite by its name, on PostgreSQL on the table.
+bool triggerExists(const Session &s, const QString &trigger, const QString &table)
+{
+    QSqlQuery q = s.isSQLite()
+                      ? s.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND lower(name) = lower(?)"), {trigger})
+                      : s.exec(QStringLiteral("SELECT 1 FROM pg_trigger WHERE lower(tgname) = lower(?) AND tgrelid = to_regclass(?)"),
+                               {trigger, s.quote(table)});
+    return q.next();
+}
+
 // Every insert, update and delete of the table counts the counter up, inside the writer's own
 // transaction, whoever writes: the program's views and dialogs, a script, another program.
 void createCounterTriggers(const Session &s, const QString &name, const QString &counterTable,
@@ -452,9 +475,7 @@ void createCounterTriggers(const Session &s, const QString &name, const QString 
     if (s.isSQLite()) {
         for (const char *event : {"INSERT", "UPDATE", "DELETE"}) {
             const QString trigger = QStringLiteral("qiv_count_%1_%2").arg(name, QString::fromLatin1(event).toLower());
-            QSqlQuery q = s.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND lower(name) = lower(?)"),
-                                 {trigger});
-            if (q.next())
+            if (triggerExists(s, trigger, name))
                 continue;
             s.exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN %4; END")
                        .arg(s.quote(trigger), QLatin1String(event), s.quote(name), count));
@@ -463,9 +484,7 @@ void createCounterTriggers(const Session &s, const QString &name, const QString 
     }
     // PostgreSQL counts once a statement, which is as good for a version number.
     const QString trigger = QStringLiteral("qiv_count_%1").arg(name);
-    QSqlQuery q = s.exec(QStringLiteral("SELECT 1 FROM pg_trigger WHERE lower(tgname) = lower(?) AND tgrelid = to_regclass(?)"),
-                         {trigger, s.quote(name)});
-    if (q.next())
+    if (triggerExists(s, trigger, name))
         return;
     s.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $qiv$ BEGIN %2; "
                           "RETURN NULL; END $qiv$")
@@ -523,11 +542,8 @@ void createDerivingTriggers(const Session &s, const PlatformSchema::Table &t, co
     const QString removeNew = QStringLiteral("DELETE FROM %1 WHERE %2 = NEW.%2").arg(s.quote(name), s.quote(t.derivedKey));
     const QString watched = columnList(s, derivedSourceColumns(t) << t.derivedKey);
     if (s.isSQLite()) {
-        QSqlQuery q = s.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND lower(name) = lower(?)"),
-                             {trigger + QStringLiteral("_insert")});
-        if (q.next())
+        if (triggerExists(s, trigger + QStringLiteral("_insert"), source))
             return;
-        q.finish();
         for (const char *event : {"insert", "update", "delete"})
             s.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(s.quote(trigger + QLatin1Char('_') + QLatin1String(event))));
         s.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3; END")
@@ -537,11 +553,8 @@ void createDerivingTriggers(const Session &s, const PlatformSchema::Table &t, co
         s.exec(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3; END")
                    .arg(s.quote(trigger + QStringLiteral("_delete")), s.quote(source), removeOld));
     } else {
-        QSqlQuery q = s.exec(QStringLiteral("SELECT 1 FROM pg_trigger WHERE lower(tgname) = lower(?) AND tgrelid = to_regclass(?)"),
-                             {trigger, s.quote(source)});
-        if (q.next())
+        if (triggerExists(s, trigger, source))
             return;
-        q.finish();
         s.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $qiv$ BEGIN "
                               "IF TG_OP <> 'INSERT' THEN %2; END IF; IF TG_OP <> 'DELETE' THEN %3; %4; END IF; "
                               "RETURN NULL; END $qiv$")
@@ -552,6 +565,39 @@ void createDerivingTriggers(const Session &s, const PlatformSchema::Table &t, co
     // The rows written before the triggers were there, by an older program.
     s.exec(QStringLiteral("DELETE FROM %1").arg(s.quote(name)));
     s.exec(QStringLiteral("%1 SELECT %2 FROM %3").arg(into, derivedValueList(s, t, QString()), s.quote(source)));
+}
+
+// Every insert and update of the source counts its row's number up, inside the writer's own
+// transaction, whoever writes; a delete leaves the number. Made for a database that lacks them,
+// they first number the rows the source has.
+void createVersionTriggers(const Session &s, const PlatformSchema::Table &t, const QString &name, const QString &source)
+{
+    const QString trigger = QStringLiteral("qiv_version_%1").arg(name);
+    const QString key = s.quote(t.versionKey);
+    const QString version = s.quote(t.versionColumn);
+    if (s.isSQLite()) {
+        if (triggerExists(s, trigger + QStringLiteral("_update"), source))
+            return;
+        const QString count = QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3) VALUES (NEW.%2, COALESCE((SELECT %3 FROM %1 WHERE %2 = NEW.%2), 0) + 1)")
+                                  .arg(s.quote(name), key, version);
+        for (const char *event : {"insert", "update"})
+            s.exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN %4; END")
+                       .arg(s.quote(trigger + QLatin1Char('_') + QLatin1String(event)), QString::fromLatin1(event).toUpper(),
+                            s.quote(source), count));
+    } else {
+        if (triggerExists(s, trigger, source))
+            return;
+        s.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $qiv$ BEGIN "
+                              "UPDATE %2 SET %4 = %4 + 1 WHERE %3 = NEW.%3; "
+                              "IF NOT FOUND THEN INSERT INTO %2 (%3, %4) VALUES (NEW.%3, 1); END IF; "
+                              "RETURN NULL; END $qiv$")
+                   .arg(s.quote(trigger), s.quote(name), key, version));
+        s.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
+                   .arg(s.quote(trigger), s.quote(source)));
+    }
+    // The rows written before the triggers were there, by an older program.
+    s.exec(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, 1 FROM %4 WHERE %2 NOT IN (SELECT %2 FROM %1)")
+               .arg(s.quote(name), key, version, s.quote(source)));
 }
 
 struct StoredVersion
@@ -644,6 +690,14 @@ PlatformSchema PlatformSchema::fromJson(const QByteArray &json)
             badSchema(QStringLiteral("表 %1 的 derivedFrom “%2” 不是同一数据库中定义的表").arg(t.name, t.derivedFrom));
         requireColumns(*source, derivedSourceColumns(t) << t.derivedKey, QStringLiteral("派生来源字段"));
     }
+    for (const Table &t : std::as_const(schema.m_tables)) {
+        if (t.versionOf.isEmpty())
+            continue;
+        const Table *source = schema.table(t.versionOf);
+        if (!source || source->home != t.home)
+            badSchema(QStringLiteral("表 %1 的 versionOf “%2” 不是同一数据库中定义的表").arg(t.name, t.versionOf));
+        requireColumns(*source, {t.versionKey}, QStringLiteral("编号来源字段"));
+    }
     return schema;
 }
 
@@ -683,6 +737,9 @@ void PlatformSchema::ensure(const QSqlDatabase &db, Home home, const QString &pr
     for (const Table &t : m_tables)
         if (t.home == home && !t.derivedFrom.isEmpty())
             createDerivingTriggers(session, t, t.nameFor(prefix), table(t.derivedFrom)->nameFor(prefix));
+    for (const Table &t : m_tables)
+        if (t.home == home && !t.versionOf.isEmpty())
+            createVersionTriggers(session, t, t.nameFor(prefix), table(t.versionOf)->nameFor(prefix));
     recordVersion(session, stored, m_version);
     transaction.commit();
 }

@@ -56,6 +56,15 @@ public:
         QString derivedFrom;
         QString derivedKey;
         QList<std::pair<QString, QString>> derivedValues;
+        // A table of one number for each row of another table by the same key (empty for none),
+        // which the database counts up, by triggers, on every insert and update of that row,
+        // inside the writer's own transaction, whoever writes: a reader that keeps the number
+        // knows whether the row changed since without reading it again. A row deleted keeps its
+        // number, so that a row given its key again never has a number an earlier one had. The
+        // rows of a source that had no numbers yet get 1 when the triggers are made.
+        QString versionOf;
+        QString versionKey;
+        QString versionColumn;
 
         QString nameFor(const QString &prefix) const;
         const Column *column(const QString &name) const;
@@ -73,8 +82,9 @@ public:
     // Brings the database to this schema for the tables of one home, inside one transaction that
     // it opens itself (the caller must not hold one open on db): creates missing tables with their
     // keys, indexes and rows, adds missing columns to existing tables, gives counted tables the
-    // triggers that count their changes and derived tables those that derive them (filling them
-    // for the rows there), then records the version.
+    // triggers that count their changes, derived tables those that derive them (filling them
+    // for the rows there) and version tables those that number their rows' changes, then records
+    // the version.
     // Nothing is dropped and no existing row is changed. Throws EDatabaseError, with everything of
     // the call undone, when the database records a newer version than this schema, when an
     // existing table lacks a key column (which cannot be added afterwards), or when a statement

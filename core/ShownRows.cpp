@@ -23,6 +23,18 @@ void ShownRows::noteParent(int id, int parentId)
         it->parentId = parentId;
 }
 
+std::optional<NodeRow> ShownRows::asRead(const NodeRow &row) const
+{
+    const auto it = m_rows.constFind(row.id);
+    if (it == m_rows.constEnd())
+        return std::nullopt;
+    NodeRow read = row;
+    read.parentId = it->parentId;
+    read.display = it->display;
+    read.type = it->kind.value_or(row.type);
+    return read;
+}
+
 void ShownRows::forget(const QList<int> &ids)
 {
     for (int id : ids)

@@ -40,6 +40,9 @@ public:
     // The caption the view read or wrote of the row; nothing for a row it does not know.
     std::optional<QString> display(int id) const;
     void noteParent(int id, int parentId);
+    // row with the parent, caption and (where noted) kind the view read or wrote of it, the rest
+    // as given; nothing for a row the view does not know.
+    std::optional<NodeRow> asRead(const NodeRow &row) const;
     // The view read every row under parentId: a row it does not know there was added since.
     void noteChildrenRead(int parentId) { m_childrenRead.insert(parentId); }
     // Rows the view deleted itself.

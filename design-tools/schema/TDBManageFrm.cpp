@@ -24,6 +24,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QSignalBlocker>
+#include <QtCore/QUuid>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
@@ -52,6 +53,8 @@ namespace {
 
 const QString kManageCaption = QStringLiteral("数据库管理");
 const QString kWorkTable = QStringLiteral("tablefield");
+// The column naming the window a row of the working table belongs to.
+const QString kOwnerColumn = QStringLiteral("Owner");
 const QString kNewTableText = QStringLiteral("新建表");
 constexpr int kKindRole = Qt::UserRole + 1;
 
@@ -79,7 +82,8 @@ TDBManageFrm::NodeKind TDBManageFrm::kindOf(const QTreeWidgetItem *node)
     return node ? NodeKind(node->data(0, kKindRole).toInt()) : NodeKind(0);
 }
 
-TDBManageFrm::TDBManageFrm(QWidget *AOwner, TDatabase *database) : QDialog(AOwner), m_database(database)
+TDBManageFrm::TDBManageFrm(QWidget *AOwner, TDatabase *database)
+    : QDialog(AOwner), m_database(database), m_owner(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     setObjectName(QStringLiteral("DBManageFrm"));
     setWindowTitle(kManageCaption);
@@ -92,6 +96,11 @@ TDBManageFrm::TDBManageFrm(QWidget *AOwner, TDatabase *database) : QDialog(AOwne
     TabADO->setObjectName(QStringLiteral("TabADO"));
     TabADO->SetDatabaseName(m_database->DatabaseName());
     TabADO->SetTableName(kWorkTable);
+    // Only this window's rows, and a row added here is this window's: another window open on the
+    // database at once works on rows of its own.
+    TabADO->SetFilter(QStringLiteral("%1 = '%2'").arg(kOwnerColumn, m_owner));
+    TabADO->SetFiltered(true);
+    TabADO->OnNewRecord = [this](TDataSet *dataSet) { dataSet->FieldByName(kOwnerColumn)->SetAsString(m_owner); };
     DataSource1 = new TDataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->SetDataSet(TabADO);
@@ -430,7 +439,8 @@ void TDBManageFrm::FormShow()
 
 void TDBManageFrm::FormClose()
 {
-    TabADO->Close();
+    // The window's rows go with it.
+    ui::guarded(this, [&] { emptyWorkTable(); });
 }
 
 QString TDBManageFrm::workTableName() const
@@ -444,6 +454,8 @@ void TDBManageFrm::openWorkTable()
         TabADO->Open();
     if (TabADO->Fields()->Count() > 0)
         TabADO->Fields()->Fields(0)->SetVisible(false);
+    if (TField *owner = TabADO->FindField(kOwnerColumn))
+        owner->SetVisible(false);
     // A grid still bound made its columns when the table opened, the first one among them.
     if (DBGrid1->Columns()->State() == csDefault)
         DBGrid1->Columns()->RebuildColumns();
@@ -464,7 +476,8 @@ void TDBManageFrm::openWorkTable()
 void TDBManageFrm::emptyWorkTable()
 {
     TabADO->Close();
-    m_runner->connection().execCommand(QStringLiteral("DELETE FROM %1").arg(workTableName()));
+    m_runner->connection().execCommand(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(workTableName(), m_runner->dialect().quote(kOwnerColumn)), {m_owner});
 }
 
 void TDBManageFrm::showPane(QWidget *pane)
@@ -569,17 +582,17 @@ void TDBManageFrm::showFieldList(const QString &table)
     emptyWorkTable();
     {
         qiv::data::TransactionGuard guard(m_runner->connection());
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (?, ?, ?, ?, ?)")
                                    .arg(workTableName(), m_runner->dialect().quote(QStringLiteral("字段名")),
                                         m_runner->dialect().quote(QStringLiteral("字段类型")),
                                         m_runner->dialect().quote(QStringLiteral("字段长度")),
-                                        m_runner->dialect().quote(QStringLiteral("允许为空")));
+                                        m_runner->dialect().quote(QStringLiteral("允许为空")), m_runner->dialect().quote(kOwnerColumn));
         for (int i = 1; i < columns.size(); ++i) {
             const qiv::data::ColumnInfo &c = columns[i];
             const QString name = qiv::designtools::fieldTypeNameOf(c.type.type);
             const int size = name == QStringLiteral("文本") ? c.type.size : 0;
             m_runner->connection().execCommand(insert, {c.name, name, QString::number(size),
-                                                        c.notNull ? QStringLiteral("True") : QStringLiteral("False")});
+                                                        c.notNull ? QStringLiteral("True") : QStringLiteral("False"), m_owner});
         }
         guard.commit();
     }
@@ -835,10 +848,11 @@ void TDBManageFrm::Spd_SaveTabClick()
     {
         const auto &d = m_runner->dialect();
         QSqlQuery q = m_runner->connection().exec(
-            QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %6")
+            QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? ORDER BY %7")
                 .arg(d.quote(QStringLiteral("字段名")), d.quote(QStringLiteral("字段类型")),
                      d.quote(QStringLiteral("字段长度")), d.quote(QStringLiteral("允许为空")), workTableName(),
-                     d.quote(QStringLiteral("ID"))));
+                     d.quote(kOwnerColumn), d.quote(QStringLiteral("ID"))),
+            {m_owner});
         while (q.next())
             rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                          q.isNull(3) ? QVariant() : q.value(3)});

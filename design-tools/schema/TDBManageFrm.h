@@ -37,8 +37,8 @@ class SchemaCommands;
 
 // The database schema manager "数据库管理": the tree of the platform database's tables (with
 // their field, index and default lists), views and procedures, the panes that show a table's
-// fields and indexes, the field editor and the new-table editor over the working table
-// "tablefield", and the commands that create, alter and drop tables, columns and indexes. It
+// fields and indexes, the field editor and the new-table editor over the window's own rows of
+// the working table "tablefield", and the commands that create, alter and drop tables, columns and indexes. It
 // works through the main database object's connection, on SQLite or PostgreSQL alike; the
 // program's own tables are shown but not changed. Only the administrator may open it.
 class TDBManageFrm : public QDialog
@@ -186,6 +186,9 @@ private:
     void editNewTableName(QTreeWidgetItem *node);
 
     QPointer<TDatabase> m_database;
+    // This window's mark in the working table's Owner column, made when it opens: its rows are
+    // its own, and another window's rows are neither shown nor emptied here.
+    QString m_owner;
     std::unique_ptr<qiv::data::SqlSchemaRunner> m_runner;
     std::unique_ptr<qiv::designtools::SchemaCommands> m_commands;
     bool m_shown = false;

@@ -19,6 +19,7 @@
 #include "designer/stage/TDsnStage.h"
 
 #include "core/CurrentCell.h"
+#include "core/DesignStore.h"
 #include "core/GlobalState.h"
 #include "core/TCustomDBCell.h"
 #include "core/TWaitCursor.h"
@@ -690,10 +691,13 @@ void TfrmMiniEMail::fillList(int keepInnerId)
         QryMailData->SetReadOnly(false);
         const auto readOnly = qScopeGuard([this] { QryMailData->SetReadOnly(true); });
         QryMailData->EmptyDataSet();
+        m_listedVersions.clear();
         for (const MailRow &row : std::as_const(rows))
-            if (!m_leaving.contains(row.InnerID))
+            if (!m_leaving.contains(row.InnerID)) {
                 QryMailData->AppendRecord({row.InnerID, row.Mark, row.Type, row.HaveAttach, row.PRI, row.ReceiveMan, row.Subject,
-                                       row.ReceiveTime, row.SendMan, row.SendTime});
+                                           row.ReceiveTime, row.SendMan, row.SendTime});
+                m_listedVersions.insert(row.InnerID, row.Version);
+            }
         if (keepInnerId < 0 || !QryMailData->Locate(QStringLiteral("InnerID"), keepInnerId, {}))
             QryMailData->First();
     }
@@ -922,18 +926,37 @@ void TfrmMiniEMail::BtnDelClick()
                             qiv::ui::Buttons::OkCancel, qiv::ui::Icon::Question)
         != qiv::ui::IDOK)
         return;
+    QList<MailRow> rows;
+    for (int id : ids) {
+        MailRow row;
+        row.InnerID = id;
+        row.Type = m_folder;
+        row.Version = m_listedVersions.value(id);
+        rows.append(row);
+    }
+    startDelete(rows, toBin);
+}
+
+void TfrmMiniEMail::startDelete(const QList<MailRow> &rows, bool toBin)
+{
     // The rows leave the list at once and the database moves or frees them off this thread: the
     // database writes a row of a hundred megabytes anew to change its folder, and reads it to free it.
     m_deleting = new QFutureWatcher<int>(this);
-    m_leaving = QSet<int>(ids.begin(), ids.end());
+    m_deletingRows = toBin ? QList<MailRow>() : rows;
+    m_leaving.clear();
+    QList<int> ids;
+    for (const MailRow &row : rows) {
+        m_leaving.insert(row.InnerID);
+        ids.append(row.InnerID);
+    }
     connect(m_deleting, &QFutureWatcherBase::finished, this, [this] { qiv::ui::guarded(this, [&] { rowsDeleted(); }); });
-    // Deleted for good only while still where they were chosen: a draft another program sent
-    // meanwhile is no longer a draft.
-    m_deleting->setFuture(MailWorker::start<int>(m_store->receivedIdsSource(), [ids, toBin, folder = m_folder](MailStore &store) {
+    // Deleted for good only while still where they were chosen and as they were listed: a draft
+    // another program sent meanwhile is no longer a draft, and one it changed is asked about.
+    m_deleting->setFuture(MailWorker::start<int>(m_store->receivedIdsSource(), [ids, rows, toBin](MailStore &store) {
         if (toBin)
             store.moveToDeleted(ids);
         else
-            store.deleteRows(ids, folder);
+            store.deleteRows(rows);
         return 0;
     }));
     RefreshList();
@@ -943,10 +966,26 @@ void TfrmMiniEMail::rowsDeleted()
 {
     QFutureWatcher<int> *deleting = std::exchange(m_deleting, nullptr);
     deleting->deleteLater();
+    std::exception_ptr failure;
+    try {
+        deleting->future().result();
+    } catch (const EMailChanged &e) {
+        // Nothing was deleted: 仍然删除 deletes the rows as they are now, 重新载入 and 取消 leave
+        // them, and the list shows them as stored.
+        using qiv::core::DesignStore;
+        if (DesignStore::askChanged(this, QStringLiteral("邮件"), false, e.Message, DesignStore::Act::Delete) == DesignStore::Overwrite) {
+            startDelete(MailStore::listedAgain(m_deletingRows, e.stored), false);
+            return;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_deletingRows.clear();
     m_leaving.clear();
     // Moved or not, the list shows the folder as stored; what failed is said.
     RefreshListKeepRow();
-    deleting->future().result();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TfrmMiniEMail::BtnAccountClick()

@@ -9,6 +9,7 @@
 #include "platform/mail/ReceivedIds.h"
 
 #include <QtCore/QFuture>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -165,6 +166,9 @@ public:
     // stored when the database is done (rowsDeleted). A second 删除 meanwhile does nothing.
     void BtnDelClick();
     void rowsDeleted();
+    // Moves the rows to 已删除 (toBin) or deletes them for good, off this thread; the list leaves
+    // them out meanwhile.
+    void startDelete(const QList<qiv::mail::MailRow> &rows, bool toBin);
     void BtnAccountClick();
     // Brings the account list and the send and receive menu up to date with what the account
     // dialog added and deleted.
@@ -264,6 +268,11 @@ private:
     // which the list leaves out meanwhile.
     QFutureWatcher<int> *m_deleting = nullptr;
     QSet<int> m_leaving;
+    // The rows deleted for good under way, as listed: a delete another program's change refused is
+    // asked about and, with 仍然删除, made again over those rows as they are now.
+    QList<qiv::mail::MailRow> m_deletingRows;
+    // The version of each listed row (MailRow::Version), what a delete of it goes over.
+    QHash<int, qint64> m_listedVersions;
     int m_attachReadOf = -1;
     // The whole body of the current row while it is read and shown; the preview's length of it.
     std::unique_ptr<StepwiseText> m_wholeText;

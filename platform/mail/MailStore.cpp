@@ -15,6 +15,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtSql/QSqlRecord>
 
 namespace qiv::mail {
@@ -639,8 +640,9 @@ int MailStore::folderOf(int innerId)
 QList<MailRow> MailStore::folderRows(int folder)
 {
     QSqlQuery query = m_connection.exec(
-        QStringLiteral("SELECT InnerID, Mark, Type, HaveAttach, PRI, ReceiveMan, Subject, ReceiveTime, SendMan, SendTime "
-                       "FROM MiniEMailData WHERE UID = ? AND Type = ? ORDER BY InnerID"),
+        QStringLiteral("SELECT d.InnerID, d.Mark, d.Type, d.HaveAttach, d.PRI, d.ReceiveMan, d.Subject, d.ReceiveTime, d.SendMan, "
+                       "d.SendTime, v.RowVersion FROM MiniEMailData d LEFT JOIN MiniEMailVersion v ON v.InnerID = d.InnerID "
+                       "WHERE d.UID = ? AND d.Type = ? ORDER BY d.InnerID"),
         {m_uid, folder});
     QList<MailRow> rows;
     while (query.next()) {
@@ -655,6 +657,7 @@ QList<MailRow> MailStore::folderRows(int folder)
         row.ReceiveTime = query.value(7).toString();
         row.SendMan = query.value(8).toString();
         row.SendTime = shownSendTime(query.value(9).toString());
+        row.Version = query.value(10).toLongLong();
         rows.append(row);
     }
     return rows;
@@ -736,19 +739,66 @@ void MailStore::moveToDeleted(const QList<int> &innerIds)
     guard.commit();
 }
 
-void MailStore::deleteRows(const QList<int> &innerIds, int folder)
+void MailStore::deleteRows(const QList<MailRow> &listed)
 {
-    if (innerIds.isEmpty())
+    if (listed.isEmpty())
         return;
+    QHash<int, MailRow> chosen;
+    for (const MailRow &row : listed)
+        chosen.insert(row.InnerID, row);
     QVariantList values{m_uid};
-    const QString ids = idList(innerIds, values);
-    if (folder >= 0)
-        values << folder;
+    const QString ids = idList(chosen.keys(), values);
     data::TransactionGuard guard(m_connection);
-    m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE UID = ? AND InnerID IN (%1)").arg(ids)
-                                 + (folder >= 0 ? QStringLiteral(" AND Type = ?") : QString()),
-                             values);
+    // Held first: a change another program makes to one of them meanwhile waits for the delete
+    // (PostgreSQL's row locks; SQLite's transaction holds the whole file already).
+    if (m_connection.driver() == data::SqlDriver::PostgreSQL)
+        m_connection.exec(QStringLiteral("SELECT InnerID FROM MiniEMailData WHERE UID = ? AND InnerID IN (%1) FOR UPDATE").arg(ids), values);
+    QVariantList going{m_uid};
+    QStringList goingMarks;
+    QStringList changed;
+    QByteArray versionsNow;
+    {
+        QSqlQuery query = m_connection.exec(QStringLiteral("SELECT d.InnerID, d.Type, d.Subject, v.RowVersion FROM MiniEMailData d "
+                                                           "LEFT JOIN MiniEMailVersion v ON v.InnerID = d.InnerID "
+                                                           "WHERE d.UID = ? AND d.InnerID IN (%1)")
+                                                .arg(ids),
+                                            values);
+        while (query.next()) {
+            const MailRow &row = chosen[query.value(0).toInt()];
+            // A row another program moved out of the folder it was chosen in stays where it is.
+            if (query.value(1).toInt() != row.Type)
+                continue;
+            const qint64 version = query.value(3).toLongLong();
+            if (version != row.Version) {
+                changed << query.value(2).toString();
+                versionsNow += QByteArray::number(row.InnerID) + '=' + QByteArray::number(version) + '\n';
+                continue;
+            }
+            going << row.InnerID;
+            goingMarks << QStringLiteral("?");
+        }
+    }
+    if (!changed.isEmpty())
+        throw EMailChanged(QStringLiteral("邮件“%1”在列出之后已被其他程序修改，没有删除。").arg(changed.join(QStringLiteral("”、“"))),
+                           versionsNow);
+    if (goingMarks.isEmpty())
+        return;
+    m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE UID = ? AND InnerID IN (%1)").arg(goingMarks.join(QLatin1Char(','))),
+                             going);
     guard.commit();
+}
+
+QList<MailRow> MailStore::listedAgain(QList<MailRow> listed, const QByteArray &versionsNow)
+{
+    QHash<int, qint64> now;
+    for (const QByteArray &line : versionsNow.split('\n')) {
+        const qsizetype at = line.indexOf('=');
+        if (at > 0)
+            now.insert(line.left(at).toInt(), line.mid(at + 1).toLongLong());
+    }
+    for (MailRow &row : listed)
+        row.Version = now.value(row.InnerID, row.Version);
+    return listed;
 }
 
 } // namespace qiv::mail

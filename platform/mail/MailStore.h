@@ -149,6 +149,9 @@ struct MailRow
     QString ReceiveTime;
     QString SendMan;
     QString SendTime;
+    // The row's number of changes when it was listed (MiniEMailVersion): a delete of the row
+    // goes only while it is still that.
+    qint64 Version = 0;
 };
 
 // The body of a row (the column Text) as far as it was read, and the length of the whole in
@@ -256,9 +259,14 @@ public:
     void updateMessage(int innerId, TSakMsg &msg, const QString &readCondition = QString(),
                        const QVariantList &readValues = {}, QByteArray *stored = nullptr);
     void moveToDeleted(const QList<int> &innerIds);
-    // Deletes the person's rows for good; with folder (not -1) only those still in that folder,
-    // the one they were chosen in: a draft another program sent or moved meanwhile stays.
-    void deleteRows(const QList<int> &innerIds, int folder = -1);
+    // Deletes the person's rows for good, as listed (folderRows): only those still in the folder
+    // they were listed in (their Type), so that a draft another program sent or moved meanwhile
+    // stays, and only while each is still the version listed. A row another program changed since
+    // raises EMailChanged, deleting nothing; its stored lists the changed rows' versions now
+    // ("InnerID=Version", one a line), what a delete over them lists (listedAgain).
+    void deleteRows(const QList<MailRow> &listed);
+    // listed with the versions of the rows a refused delete named (EMailChanged::stored).
+    static QList<MailRow> listedAgain(QList<MailRow> listed, const QByteArray &versionsNow);
 
 private:
     // Whether the account's password is stored (sealed): only when remembered and a box seals it.

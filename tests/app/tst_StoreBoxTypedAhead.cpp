@@ -167,9 +167,10 @@ void tst_StoreBoxTypedAhead::keysTypedAheadAnswerNoBoxOfTheStore()
     qiv::test::Typist typist;
     BoxWatch watch;
     if (mine == QLatin1String("rename")) {
-        NodeRow row = *theirs.row(9);
+        const NodeRow read = *theirs.row(9);
+        NodeRow row = read;
         row.display = QStringLiteral("他的主页");
-        theirs.saveRow(row);
+        theirs.saveRow(row, read);
         tree->SelectNode(9);
         QTest::keyClick(tree, Qt::Key_F2);
         auto *editor = tree->viewport()->findChild<QLineEdit *>();

@@ -428,9 +428,10 @@ void tst_DesignStore::nodeRowAnotherProgramChanged()
 
     NodeRepository repo = theirs();
     if (other == QLatin1String("rename")) {
-        NodeRow row = *repo.row(kWeb);
+        const NodeRow read = *repo.row(kWeb);
+        NodeRow row = read;
         row.display = QStringLiteral("他的主页");
-        repo.saveRow(row);
+        repo.saveRow(row, read);
     } else if (other == QLatin1String("move")) {
         repo.moveRow(kWeb, 8, std::nullopt);
     } else {
@@ -495,9 +496,10 @@ void tst_DesignStore::renameQuestionComesBeforeTheNextNode()
     TCustomAdvDBTreeView *tree = makeTree();
     QVERIFY(tree->FindNode(kWeb));
     NodeRepository repo = theirs();
-    NodeRow row = *repo.row(kWeb);
+    const NodeRow read = *repo.row(kWeb);
+    NodeRow row = read;
     row.display = QStringLiteral("他的主页");
-    repo.saveRow(row);
+    repo.saveRow(row, read);
 
     ScriptedAnswers answers;
     answers.answer(kChanged, DesignStore::Overwrite);
@@ -583,9 +585,10 @@ void tst_DesignStore::deleteOfABranchAnotherProgramChangedBelowIsAskedAbout()
         if (other == QLatin1String("add")) {
             addBelow(added, QStringLiteral("新订单"));
         } else if (other == QLatin1String("rename")) {
-            NodeRow row = *repo.row(4);
+            const NodeRow read = *repo.row(4);
+            NodeRow row = read;
             row.display = QStringLiteral("他的订单");
-            repo.saveRow(row);
+            repo.saveRow(row, read);
         } else if (other == QLatin1String("cell")) {
             otherStoresUrls(kTheirs);
         } else if (other == QLatin1String("delete")) {

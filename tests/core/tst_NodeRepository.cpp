@@ -391,13 +391,16 @@ void tst_NodeRepository::captionWithQuotesAndChineseIsStoredAndReloaded()
     QCOMPARE(back->type, 2);
     QCOMPARE(back->index, 4);
 
-    // Below a parent gone since, no row is made; the second write of the id updates the row it
-    // wrote, here out from under that parent to the top.
+    // Below a parent gone since, no row is made; a write of the row as read changes it, here
+    // out from under that parent to the top. A new row is never written over one of its id.
     repo.deleteRows({3});
     QVERIFY_THROWS_EXCEPTION(ENodeError, repo.saveRow(node(8, 3)));
+    const NodeRow read = r;
     r.display = QStringLiteral("改名 \"x\"");
     r.parentId = 0;
-    repo.saveRow(r);
+    QVERIFY_THROWS_EXCEPTION(ENodeError, repo.saveRow(r));
+    QCOMPARE(repo.row(7)->display, read.display);
+    repo.saveRow(r, read);
     qiv::core::DesignVersion infoRead;
     infoRead.setRead(repo.storedInfo(7)->version);
     repo.saveInfo(7, QStringLiteral("'信息'"), infoRead);

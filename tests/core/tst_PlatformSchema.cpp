@@ -43,6 +43,7 @@ const KnownTable kKnownTables[] = {
     {"Priv_aq", false}, {"Flow_Link", false}, {"py", false}, {"serialno", false}, {"UserGroup", false},
     {"workgroup", false}, {"bggl_mail", false}, {"MiniEMailUser", false}, {"MiniEMailData", false},
     {"MiniEMailAddrBook", false}, {"MiniEMailUserSecret", false}, {"MiniEMailReceived", false}, {"MiniEMailPreview", false},
+    {"MiniEMailVersion", false},
     {"tablefield", false},
     {"zv_Cells", true}, {"zv_columns", true}, {"zv_MasterDetail", true}, {"DecideUpdate", true},
 };
@@ -219,6 +220,7 @@ private slots:
     void secondRunChangesNothing();
     void everyChangeOfACountedTableCountsItsVersion_data();
     void everyChangeOfACountedTableCountsItsVersion();
+    void everyChangeOfAMessageCountsItsRowVersion();
     void olderDatabaseGainsMissingColumnsAndKeepsRows_data();
     void olderDatabaseGainsMissingColumnsAndKeepsRows();
     void newerDatabaseIsRefusedUntouched();
@@ -529,6 +531,46 @@ void tst_PlatformSchema::everyChangeOfACountedTableCountsItsVersion()
     // Other platform tables count nothing.
     EXEC(db, QStringLiteral("UPDATE aq_setup SET lastvalue = 'x'"));
     QCOMPARE(versions(), expect(3));
+}
+
+// The number of changes of each stored message: counted by the database on every insert and
+// update, whoever writes, and kept when the row goes, so that a row given the same id again never
+// has a number the earlier one had.
+void tst_PlatformSchema::everyChangeOfAMessageCountsItsRowVersion()
+{
+    SqliteFile file;
+    const QSqlDatabase db = file.db();
+    // A message stored by an older program, before the numbering: the next start numbers it.
+    ensurePlatformSchema(db, kPrefix);
+    EXEC(db, QStringLiteral("DROP TRIGGER qiv_version_MiniEMailVersion_insert"));
+    EXEC(db, QStringLiteral("DROP TRIGGER qiv_version_MiniEMailVersion_update"));
+    EXEC(db, QStringLiteral("INSERT INTO MiniEMailData (InnerID, UID, Type, Subject) VALUES (5, 1, 4, '草稿')"));
+    ensurePlatformSchema(db, kPrefix);
+    const auto version = [&](int id) {
+        return scalar(db, QStringLiteral("SELECT RowVersion FROM MiniEMailVersion WHERE InnerID = %1").arg(id)).toInt();
+    };
+    QCOMPARE(version(5), 1);
+    // Each statement, whoever runs it, and the number it leaves the row named: a change undone
+    // takes its count with it, and a delete leaves the number.
+    const struct
+    {
+        const char *sql;
+        int id;
+        int version;
+    } steps[] = {
+        {"UPDATE MiniEMailData SET Subject = '改过' WHERE InnerID = 5", 5, 2},
+        {"UPDATE MiniEMailData SET Type = 3", 5, 3},
+        {"INSERT INTO MiniEMailData (UID, Type, Subject) VALUES (1, 2, '收到')", 6, 1},
+        {"BEGIN", 5, 3},
+        {"UPDATE MiniEMailData SET Subject = '又改' WHERE InnerID = 5", 5, 4},
+        {"ROLLBACK", 5, 3},
+        {"DELETE FROM MiniEMailData WHERE InnerID = 5", 5, 3},
+        {"INSERT INTO MiniEMailData (InnerID, UID, Type, Subject) VALUES (5, 1, 4, '新草稿')", 5, 4},
+    };
+    for (const auto &step : steps) {
+        EXEC(db, QString::fromUtf8(step.sql));
+        QCOMPARE(version(step.id), step.version);
+    }
 }
 
 void tst_PlatformSchema::olderDatabaseGainsMissingColumnsAndKeepsRows_data()

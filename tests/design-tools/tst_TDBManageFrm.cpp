@@ -133,6 +133,7 @@ private slots:
 
     void treeShowsTablesViewsAndProcedures();
     void fieldListShowsEveryColumnButTheFirst();
+    void twoWindowsKeepTheirOwnFieldRows();
     void indexAndDefaultListsFillTheirPane();
     void menuFollowsTheSelectedNode_data();
     void menuFollowsTheSelectedNode();
@@ -238,6 +239,41 @@ void tst_TDBManageFrm::fieldListShowsEveryColumnButTheFirst()
     QTreeWidgetItem *plain = nodeAt(tree, {"表", "plain", "字段列表"});
     clickNode(tree, plain);
     QCOMPARE(childTexts(plain), QStringList{QStringLiteral("b")});
+}
+
+// Two windows open at once on one database: each shows, empties and leaves behind its own rows
+// of the working table only.
+void tst_TDBManageFrm::twoWindowsKeepTheirOwnFieldRows()
+{
+    const auto names = [](TTable *table) {
+        QStringList shown;
+        if (!table->Active())
+            table->Open();
+        for (table->First(); !table->Eof(); table->Next())
+            shown << table->FieldByName(QStringLiteral("字段名"))->AsString();
+        return shown;
+    };
+    const auto stored = [this] {
+        QStringList rows;
+        QSqlQuery q = m_table->database()->sqlConnection()->exec(QStringLiteral("SELECT \"字段名\" FROM tablefield ORDER BY \"ID\""));
+        while (q.next())
+            rows << q.value(0).toString();
+        return rows;
+    };
+    auto first = open();
+    auto second = open();
+    clickNode(first->TreeView1, nodeAt(first->TreeView1, {"表", "goods", "字段列表"}));
+    clickNode(second->TreeView1, nodeAt(second->TreeView1, {"表", "plain", "字段列表"}));
+    QCOMPARE(stored(), (QStringList{QStringLiteral("name"), QStringLiteral("amount"), QStringLiteral("b")}));
+    QCOMPARE(names(first->TabADO), (QStringList{QStringLiteral("name"), QStringLiteral("amount")}));
+    QCOMPARE(names(second->TabADO), QStringList{QStringLiteral("b")});
+    // A new table started in the second window empties its rows alone.
+    clickAction(second->ToolBar1, second->Spd_NewTable);
+    QVERIFY(names(second->TabADO).isEmpty());
+    QCOMPARE(names(first->TabADO), (QStringList{QStringLiteral("name"), QStringLiteral("amount")}));
+    // A window that closes takes its rows with it.
+    first->close();
+    QVERIFY(stored().isEmpty());
 }
 
 void tst_TDBManageFrm::indexAndDefaultListsFillTheirPane()

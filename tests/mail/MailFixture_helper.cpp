@@ -22,4 +22,14 @@ std::unique_ptr<data::SqlConnection> MailFixture::otherProgram() const
     return data::SqlConnection::openPrivate(m_connection->target());
 }
 
+QList<mail::MailRow> listedRows(mail::MailStore store, const QList<int> &ids)
+{
+    QList<mail::MailRow> rows;
+    for (int id : ids)
+        for (const mail::MailRow &row : store.folderRows(store.folderOf(id)))
+            if (row.InnerID == id)
+                rows.append(row);
+    return rows;
+}
+
 } // namespace qiv::test

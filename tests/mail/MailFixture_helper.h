@@ -3,6 +3,7 @@
 #include "platform/mail/MailStore.h"
 #include "platform/mail/PasswordBox.h"
 
+#include <QtCore/QList>
 #include <QtCore/QTemporaryDir>
 
 #include <memory>
@@ -33,5 +34,9 @@ private:
     std::shared_ptr<data::SqlConnection> m_connection;
     std::unique_ptr<mail::PasswordBox> m_box;
 };
+
+// The person's rows of these ids as the message list lists them, each in its folder now: what a
+// delete chosen in the list is given.
+QList<mail::MailRow> listedRows(mail::MailStore store, const QList<int> &ids);
 
 } // namespace qiv::test

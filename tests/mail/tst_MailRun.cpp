@@ -416,7 +416,7 @@ void tst_MailRun::sentMailIsStoredOnTheRunsThread()
     std::vector<StoredMail> rows = store.outgoingRows();
     QCOMPARE(rows.size(), size_t(4));
     QVERIFY(!rows.front().Msg);
-    store.deleteRows({gone});
+    store.deleteRows(qiv::test::listedRows(store, {gone}));
     MailRun run(MailRun::mrSend, std::move(rows), {alice}, store.receivedIdsSource());
     QSignalSpy done(&run, &MailRun::messageDone);
     QStringList lines;

@@ -748,7 +748,14 @@ void tst_MailStore::foldersMoveOnlyTheOwnersRows()
     f.store(1).moveToDeleted({mine, theirs});
     QCOMPARE(count(f, QStringLiteral("InnerID = ? AND Type = 3"), {mine}), 1);
     QCOMPARE(count(f, QStringLiteral("InnerID = ? AND Type = 4"), {theirs}), 1);
-    f.store(1).deleteRows({mine, theirs});
+    // Chosen as listed, with another person's row besides: only the owner's goes.
+    QList<MailRow> chosen = qiv::test::listedRows(f.store(1), {mine});
+    MailRow other;
+    other.InnerID = theirs;
+    other.Type = mfDrafts;
+    other.Version = f.connection().scalar(QStringLiteral("SELECT RowVersion FROM MiniEMailVersion WHERE InnerID = ?"), {theirs}).toLongLong();
+    chosen << other;
+    f.store(1).deleteRows(chosen);
     QCOMPARE(count(f, QStringLiteral("1 = 1")), 1);
     QVERIFY(!f.store(1).message(theirs));
 }
@@ -833,7 +840,7 @@ void tst_MailStore::aRowIsWrittenOverOnlyWhileItIsWhatWasRead()
     QCOMPARE(store.message(id)->Subject, QStringLiteral("这里的修改"));
     QCOMPARE(db.connection().scalar(QStringLiteral("SELECT MailData FROM MiniEMailData WHERE InnerID = ?"), {id}).toByteArray(), written);
 
-    store.deleteRows({id});
+    store.deleteRows(qiv::test::listedRows(store, {id}));
     QString gone;
     try {
         store.updateMessage(id, *message(&owner, QStringLiteral("还在吗")), QStringLiteral("MailData = ?"), {written});
@@ -928,9 +935,30 @@ void tst_MailStore::storesOverAnotherProgramsChangeWriteNothing()
     QCOMPARE(db.count(QStringLiteral("Type = ? AND Subject IN (?, ?)"), {int(mfSent), QStringLiteral("草稿"), QStringLiteral("待发")}), 2);
     // Drafts chosen for deletion go only while they are drafts: one the other program moved stays.
     const int moved = sending.front().Folder == mfDrafts ? sending.front().InnerID : sending.back().InnerID;
+    const QList<MailRow> listedDraft = qiv::test::listedRows(mine, {moved});
     otherConnection->execCommand(QStringLiteral("UPDATE MiniEMailData SET Type = ? WHERE InnerID = ?"), {int(mfOutbox), moved});
-    mine.deleteRows({moved}, mfDrafts);
+    mine.deleteRows(listedDraft);
     QCOMPARE(db.count(QStringLiteral("InnerID = ?"), {moved}), 1);
+    // Nor do drafts go when the other program changed one since the list read them: nothing of
+    // the delete is made, and the one changed keeps what it stored. Over the rows as they are now
+    // (仍然删除), the delete is made.
+    const int changed = mine.insertDraft(*message(&owner, QStringLiteral("要删的")));
+    const int kept = mine.insertDraft(*message(&owner, QStringLiteral("也要删的")));
+    const QList<MailRow> chosen = qiv::test::listedRows(mine, {changed, kept});
+    QCOMPARE(chosen.size(), 2);
+    theirs.updateMessage(changed, *message(&owner, QStringLiteral("他又改的")));
+    QByteArray versionsNow;
+    try {
+        mine.deleteRows(chosen);
+        QFAIL("deleted a draft another program changed since it was listed");
+    } catch (const EMailChanged &e) {
+        QVERIFY(e.Message.contains(QStringLiteral("他又改的")));
+        versionsNow = e.stored;
+    }
+    QCOMPARE(db.count(QStringLiteral("InnerID IN (?, ?)"), {changed, kept}), 2);
+    QCOMPARE(theirs.message(changed)->Subject, QStringLiteral("他又改的"));
+    mine.deleteRows(MailStore::listedAgain(chosen, versionsNow));
+    QCOMPARE(db.count(QStringLiteral("InnerID IN (?, ?)"), {changed, kept}), 0);
 
     AddressBook book(db.connection(), 1);
     const AddrEntry first{QStringLiteral("张三"), QStringLiteral("zhang@x"), QStringLiteral("张三"), QStringLiteral("张三"), {}};
@@ -970,7 +998,7 @@ void tst_MailStore::receivedIdsOutliveTheirMessages()
     const QList<int> rows = db.inbox(1);
     QCOMPARE(rows.size(), 3);
     store.moveToDeleted(rows);
-    store.deleteRows(rows);
+    store.deleteRows(qiv::test::listedRows(store, rows));
     QCOMPARE(db.count(QStringLiteral("1 = 1")), 0);
     const QSet<QString> all{QStringLiteral("id-1"), QStringLiteral("id-2"), QStringLiteral("id-3")};
     QCOMPARE(store.knownUidls(mark), all);
@@ -1010,7 +1038,7 @@ void tst_MailStore::olderDatabaseGetsTheIdsOfItsStoredMail()
     // The first receive run takes them over, on its own thread.
     const QSet<QString> old{QStringLiteral("old-1"), QStringLiteral("old-2")};
     QCOMPARE(idsFromAnotherThread(store.receivedIdsSource(), mark), old);
-    store.deleteRows(db.inbox(1));
+    store.deleteRows(qiv::test::listedRows(store, db.inbox(1)));
     QCOMPARE(store.knownUidls(mark), old);
     // A message whose server names no id is never recorded: it is stored whenever it comes.
     QCOMPARE(store.storeReceived({received(&owner, QStringLiteral("没有编号"), QString())}, mark), 1);
@@ -1110,7 +1138,7 @@ void tst_MailStore::aFolderListsItsColumnsAndABodyIsReadForOneRow()
     QCOMPARE(store.body(rows.at(1).InnerID, 100000).Text, QStringLiteral("一行\r\n"));
     // Another person's row, or one gone, has no body here.
     QCOMPARE(db.store(2).body(first.InnerID).Text, QString());
-    store.deleteRows({first.InnerID});
+    store.deleteRows(qiv::test::listedRows(store, {first.InnerID}));
     const MailBody gone = store.body(first.InnerID, 6);
     QVERIFY(gone.Text.isEmpty());
     QCOMPARE(gone.Length, qint64(0));
@@ -1168,7 +1196,7 @@ void tst_MailStore::aPreviewReadsNoMoreOfTheRowThanItShows()
     QVERIFY2(pages < rowPages / 4, qPrintable(QStringLiteral("%1 of the row's %2 pages read").arg(pages).arg(rowPages)));
     // Asked for all of it, the body is read whole.
     QCOMPARE(MailStore(*fresh, 1, nullptr).body(id).Text, whole);
-    f.store(1).deleteRows({id});
+    f.store(1).deleteRows(qiv::test::listedRows(f.store(1), {id}));
     QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailPreview")).toInt(), 0);
 }
 

@@ -244,12 +244,11 @@ void tst_LocalNodeTables::changesReachTheCopiesAtTheNextStart()
     const auto forget = qScopeGuard([] { appPaths().DBFilePath.clear(); });
     const auto local = [this](const QString &sql) { return scalar(Local, sql).toString(); };
     if (writer == QLatin1String("node")) {
-        qiv::core::NodeRow row;
-        row.id = 2;
+        qiv::core::NodeRepository nodes(Main, QStringLiteral("aq_Cells"));
+        const qiv::core::NodeRow read = *nodes.row(2);
+        qiv::core::NodeRow row = read;
         row.display = QStringLiteral("客户录入");
-        row.type = 1;
-        row.index = 2;
-        qiv::core::NodeRepository(Main, QStringLiteral("aq_Cells")).saveRow(row);
+        nodes.saveRow(row, read);
     } else if (writer == QLatin1String("dictionary")) {
         exec(Main, QStringLiteral("CREATE TABLE goods (id INTEGER, name TEXT)"));
         QVERIFY(SyncTableFieldDefs(QStringLiteral("goods"), nullptr));

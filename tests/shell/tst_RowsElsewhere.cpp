@@ -11,6 +11,9 @@
 #include "shell/mainwin/UserSkin.h"
 #include "shell/masterdetail/MasterDetailLinks.h"
 
+#include "controls/TCustomSQLDBTreeView.h"
+#include "controls/TCustomWoxDBTreeView.h"
+
 #include "core/CoreClasses.h"
 #include "core/DatabaseObjects.h"
 #include "core/DesignStore.h"
@@ -38,6 +41,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
+#include <algorithm>
 #include <memory>
 
 using qiv::core::DesignStore;
@@ -65,6 +69,12 @@ enum class Store {
     DetailLayout,
     DetailSettings,
     DetailAlias,
+    // The trees bound to a table: a move, a move over another program's move, 设置只读, and a
+    // move in the tree that keeps each row's level.
+    TreeMove,
+    TreeMoveMoved,
+    TreeReadOnly,
+    LevelTreeMove,
     Count
 };
 
@@ -82,6 +92,10 @@ QString storeName(Store store)
     case Store::DetailLayout: return QStringLiteral("detail layout");
     case Store::DetailSettings: return QStringLiteral("detail settings");
     case Store::DetailAlias: return QStringLiteral("alias");
+    case Store::TreeMove: return QStringLiteral("bound tree move");
+    case Store::TreeMoveMoved: return QStringLiteral("bound tree move over a move");
+    case Store::TreeReadOnly: return QStringLiteral("bound tree read-only");
+    case Store::LevelTreeMove: return QStringLiteral("level tree move");
     case Store::Count: break;
     }
     return QString();
@@ -100,6 +114,18 @@ QByteArray barOfOne(const QString &name)
     TWriter writer(&buffer);
     writer.WriteRootComponent(button);
     return bytes;
+}
+
+// Binds a tree over a table to the node table's columns (its fourth column, the information, as
+// what the tree keeps there) through source; moves are not confirmed.
+void bindToCells(qiv::controls::BoundNodeTree &tree, TDataSource &source)
+{
+    tree.SetConfirmOptions({});
+    tree.SetFieldDataID(QStringLiteral("NodeID"));
+    tree.SetFieldParent(QStringLiteral("ParentID"));
+    tree.SetFieldDisplay(QStringLiteral("Display"));
+    tree.SetFieldIsButton(QStringLiteral("IsToolButton"));
+    tree.SetDataSource(&source);
 }
 
 } // namespace
@@ -182,12 +208,13 @@ QVariant tst_RowsElsewhere::stored(const QString &sql, const QVariantList &value
 void tst_RowsElsewhere::anotherProgramsStoreIsKept_data()
 {
     // Whether the store meets the other program's value (asked about) or leaves it alone (a
-    // rename writes the caption only).
+    // rename writes the caption only, a move the parent only, 设置只读 the flag only).
     QTest::addColumn<Store>("store");
     QTest::addColumn<bool>("asked");
+    const QList<Store> besides{Store::Rename, Store::TreeMove, Store::TreeReadOnly, Store::LevelTreeMove};
     for (int i = 0; i < int(Store::Count); ++i) {
         const Store store = Store(i);
-        QTest::newRow(qPrintable(storeName(store))) << store << (store != Store::Rename);
+        QTest::newRow(qPrintable(storeName(store))) << store << !besides.contains(store);
     }
 }
 
@@ -364,6 +391,67 @@ void tst_RowsElsewhere::anotherProgramsStoreIsKept()
         QCOMPARE(links.row(id).alias, read.alias);
         QCOMPARE(links.row(id).layout, read.layout);
         QCOMPARE(links.row(id).detail, read.detail);
+        break;
+    }
+    case Store::TreeMove:
+    case Store::TreeMoveMoved:
+    case Store::TreeReadOnly: {
+        // Two query nodes at the top, which the tree bound to the table shows with their children.
+        const QString node = QStringLiteral("INSERT INTO aq_Cells (NodeID, ParentID, Display, NodeType, NodeIndex, IsToolButton) "
+                                            "VALUES (?, 0, ?, 2, ?, '1')");
+        other(node, {3, QStringLiteral("查询"), 1});
+        other(node, {4, QStringLiteral("汇总"), 2});
+        TSQLDBTreeView tree;
+        tree.SetFieldType(QStringLiteral("NodeType"));
+        tree.SetFieldCell(QStringLiteral("CellData"));
+        bindToCells(tree, source);
+        cells.Open();
+        QVERIFY(tree.FindNode(1) && tree.FindNode(3));
+        const QString display = QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = ?");
+        const QString parent = QStringLiteral("SELECT ParentID FROM aq_Cells WHERE NodeID = 1");
+        if (store == Store::TreeReadOnly) {
+            other(QStringLiteral("UPDATE aq_Cells SET Display = ? WHERE NodeID = 3"), {theirs});
+            answers.answer(QStringLiteral("tree.readOnly"), qiv::ui::IDOK);
+            tree.setCurrentItem(tree.FindNode(3));
+            const QList<QAction *> commands = tree.CommandMenu()->actions();
+            const auto command = std::find_if(commands.begin(), commands.end(),
+                                              [](QAction *a) { return a->text() == QStringLiteral("设置只读"); });
+            QVERIFY(command != commands.end());
+            (*command)->trigger();
+            // The flag is stored; the caption read before it is not written back.
+            QCOMPARE(stored(QStringLiteral("SELECT IsToolButton FROM aq_Cells WHERE NodeID = 3")).toString(), QStringLiteral("0"));
+            QCOMPARE(stored(display, {3}).toString(), theirs);
+            QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("tree.readOnly")});
+            return;
+        }
+        if (store == Store::TreeMove)
+            other(QStringLiteral("UPDATE aq_Cells SET Display = ? WHERE NodeID = 1"), {theirs});
+        else
+            other(QStringLiteral("UPDATE aq_Cells SET ParentID = 4 WHERE NodeID = 1"));
+        tree.MoveNode(tree.FindNode(1), tree.FindNode(3), false);
+        if (store == Store::TreeMove) {
+            // The move is stored; the caption read before it is not written back.
+            QCOMPARE(stored(parent).toInt(), 3);
+            QCOMPARE(stored(display, {1}).toString(), theirs);
+        } else {
+            // 重新载入: the node stays where the other program put it, and the tree shows it there.
+            QCOMPARE(stored(parent).toInt(), 4);
+            QVERIFY(tree.FindNode(1));
+            QCOMPARE(static_cast<TSQLDBNode *>(tree.FindNode(1)->parentNode())->NodeID(), 4);
+        }
+        break;
+    }
+    case Store::LevelTreeMove: {
+        // The tree keeps each row's depth in the column it is given as its level.
+        TWoxDBTreeView tree;
+        bindToCells(tree, source);
+        cells.Open();
+        QVERIFY(tree.FindNode(1) && tree.FindNode(2));
+        other(QStringLiteral("UPDATE aq_Cells SET Display = ? WHERE NodeID = 2"), {theirs});
+        tree.MoveNode(tree.FindNode(2), tree.FindNode(1), true);
+        QCOMPARE(stored(QStringLiteral("SELECT ParentID FROM aq_Cells WHERE NodeID = 2")).toInt(), 0);
+        QCOMPARE(stored(QStringLiteral("SELECT Display FROM aq_Cells WHERE NodeID = 2")).toString(), theirs);
+        QCOMPARE(stored(info).toString(), QStringLiteral("0"));
         break;
     }
     case Store::Count:

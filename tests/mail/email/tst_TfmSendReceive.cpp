@@ -149,7 +149,7 @@ void tst_TfmSendReceive::runWithoutErrorsClosesItselfAndStoresEachMessageOnce()
             // Deleted for good while it stays on the server: the next run leaves it there.
             const int row = f.connection().scalar(QStringLiteral("SELECT InnerID FROM MiniEMailData WHERE Subject = ?"), {subject}).toInt();
             store.moveToDeleted({row});
-            store.deleteRows({row});
+            store.deleteRows(qiv::test::listedRows(store, {row}));
             QCOMPARE(stored(), 0);
         }
         TfmSendReceive dialog(MailRun::mrReceive, {}, {alice}, &store);

@@ -24,6 +24,7 @@
 #include "platform/widgets/std/TStdCtrls.h"
 #include "scripting/api/FullScriptApi.h"
 #include "designer/stage/TDsnStage.h"
+#include "core/DesignStore.h"
 #include "core/EventDesignerHook.h"
 #include "core/GlobalState.h"
 #include "core/TDBTemplate.h"
@@ -86,6 +87,7 @@
 using namespace qiv::mail;
 using qiv::test::MailFixture;
 using qiv::ui::ScriptedAnswers;
+using qiv::core::DesignStore;
 
 namespace {
 
@@ -162,6 +164,8 @@ private slots:
     void deleteMovesOrRemovesTheSelectedRows_data();
     void deleteMovesOrRemovesTheSelectedRows();
     void deleteWithoutSelectionAsksNothing();
+    void deleteOfADraftAnotherProgramChangedIsAskedAbout_data();
+    void deleteOfADraftAnotherProgramChangedIsAskedAbout();
     void deletingALargeRowLeavesTheFormAnswering_data();
     void deletingALargeRowLeavesTheFormAnswering();
     void keysMoveTheChosenRow();
@@ -782,6 +786,42 @@ void tst_TfrmMiniEMail::deleteWithoutSelectionAsksNothing()
     QTest::mouseClick(form->BtnDel, Qt::LeftButton);
     QVERIFY(answers.asked().isEmpty());
     QCOMPARE(m_fixture->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData")).toInt(), 1);
+}
+
+void tst_TfrmMiniEMail::deleteOfADraftAnotherProgramChangedIsAskedAbout_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("left");
+    const QStringList both{QStringLiteral("他改的"), QStringLiteral("二")};
+    QTest::newRow("仍然删除") << int(DesignStore::Overwrite) << QStringList{QStringLiteral("二")};
+    QTest::newRow("重新载入") << int(DesignStore::Reload) << both;
+    QTest::newRow("取消") << int(DesignStore::BackToEdit) << both;
+}
+
+// The draft chosen is changed by another program after the list read it: the delete asks with
+// the delete's words, and only 仍然删除 deletes it, with the other program's change.
+void tst_TfrmMiniEMail::deleteOfADraftAnotherProgramChangedIsAskedAbout()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, left);
+    const int draft = storeIn(mfDrafts, QStringLiteral("一"));
+    storeIn(mfDrafts, QStringLiteral("二"));
+    auto form = openForm();
+    QVERIFY(form);
+    clickTab(*form, 4);
+    clickRow(*form, 0);
+    m_fixture->otherProgram()->execCommand(QStringLiteral("UPDATE MiniEMailData SET Subject = ? WHERE InnerID = ?"),
+                                           {QStringLiteral("他改的"), draft});
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("miniEMail.delete"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("design.changedElsewhere"), answer);
+    QTest::mouseClick(form->BtnDel, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !form->isDeleting(); }, 60000));
+    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("miniEMail.delete"), QStringLiteral("design.changedElsewhere")}));
+    QVERIFY(answers.asked().last().text.contains(QStringLiteral("仍然删除")));
+    QCOMPARE(subjects(*form), left);
+    QCOMPARE(m_fixture->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE Type = ?"), {int(mfDrafts)}).toInt(),
+             left.size());
 }
 
 void tst_TfrmMiniEMail::deletingALargeRowLeavesTheFormAnswering_data()
