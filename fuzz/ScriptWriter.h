@@ -58,6 +58,8 @@ public:
     static constexpr char kErrorMark = '!';
     // Lines a handler writes as it starts: "#", then its event's index in events().
     static constexpr char kFiredMark = '#';
+    // What a script writes once its windows are up, for the user to go over them.
+    static constexpr char kUserMark[] = "~";
 
     // Every event the API declares, each once, under the class that declares it.
     const std::vector<const pascal::MemberDecl *> &events() const { return m_events; }
