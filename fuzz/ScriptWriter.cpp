@@ -1,5 +1,6 @@
 #include "fuzz/ScriptWriter.h"
 
+#include "platform/pascal/Program.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/text/BuildSize.h"
 #include "platform/text/ChainDepth.h"
@@ -980,9 +981,24 @@ ScriptWriter::Script ScriptWriter::Writing::run()
     return script;
 }
 
-ScriptWriter::ScriptWriter(const pascal::ScriptApi &api, const std::function<bool(const QByteArray &)> &runs)
+ScriptWriter::ScriptWriter(const pascal::ScriptApi &api, const std::function<bool(const QByteArray &)> &runs,
+                           const std::function<bool(const pascal::MemberImport &)> &bound)
     : m_api(api)
 {
+    const auto binds = [&](const ClassDecl &cls, const MemberDecl &m, pascal::ImportKind kind) {
+        return bound(pascal::MemberImport{kind, &cls, &m});
+    };
+    // What a script written of the member needs bound: a method's call, a property's read unless
+    // it is written only and its write unless it is read only (an event is written).
+    const auto usable = [&](const ClassDecl &cls, const MemberDecl &m) {
+        using pascal::ImportKind;
+        if (m.kind == MemberKind::Method)
+            return binds(cls, m, ImportKind::Call);
+        if (m.kind != MemberKind::Property)
+            return true;
+        const bool event = m.propType && m.propType->kind == TypeKind::Proc;
+        return ((event || m.access == 2) || binds(cls, m, ImportKind::Read)) && (m.access == 1 || binds(cls, m, ImportKind::Write));
+    };
     const auto paramList = [](const Type *t) -> std::optional<QByteArray> {
         if (!t || t->kind != TypeKind::Proc || !t->sig || t->sig->result)
             return std::nullopt;
@@ -1019,6 +1035,8 @@ ScriptWriter::ScriptWriter(const pascal::ScriptApi &api, const std::function<boo
                 if (seen.contains(key) || kLeftOut.contains(m.key) || kStatementNames.contains(m.key))
                     continue;
                 seen.insert(key);
+                if (!usable(cls, m))
+                    continue;
                 if (m.kind == MemberKind::Constructor) {
                     if (!info.constructor && m.key == "CREATE")
                         info.constructor = &m;

@@ -15,7 +15,10 @@
 #include "app/Startup.h"
 #include "core/GlobalState.h"
 #include "platform/os/ServiceReplacement.h"
+#include "platform/pascal/Program.h"
 #include "platform/pascal/ScriptRunner.h"
+#include "platform/pascal/StdLib.h"
+#include "platform/pascal/TIFPSRuntimeClassImporter.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/text/Codec.h"
 #include "platform/ui/MessageService.h"
@@ -312,6 +315,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
                          && !target->output.contains(qiv::fuzz::ScriptWriter::kErrorMark);
         qiv::fuzz::settle();
         return ran;
+    }, [&api](const qiv::pascal::MemberImport &member) {
+        const TIFPSRuntimeClassImporter &bindings =
+            qiv::pascal::StdLib::ownsClass(member.cls) ? qiv::pascal::StdLib::importer() : *api.importer;
+        return bool(bindings.resolve(member));
     });
     // The counting layer goes in once the writer has made its probes, which count for nothing.
     target->reach = std::make_unique<qiv::fuzz::ScriptReach>(*api.api, api.importer, target->writer->events());
