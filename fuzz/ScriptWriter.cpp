@@ -704,7 +704,9 @@ std::optional<QByteArray> ScriptWriter::Writing::chain()
         m_declarations.push_back("  " + next + ": " + cls + ";");
         m_scratch.insert("C" + cls.toUpper(), next);
     }
-    const int depths[] = {text::kMaxChainDepth - 1, text::kMaxChainDepth, text::kMaxChainDepth + 1, 5000};
+    // Past the bound by one only: a member that chains nothing (a look-up taking its own kind) is
+    // never refused, and thousands of windows made for it take longer than an input may.
+    const int depths[] = {text::kMaxChainDepth - 1, text::kMaxChainDepth, text::kMaxChainDepth + 1};
     const QByteArray depth = QByteArray::number(depths[m_c.pick(std::size(depths))]);
     const QByteArray join = l.member->kind == MemberKind::Property ? next + "." + l.member->key + " := " + first
                                                                     : first + "." + l.member->key + "(" + next + ")";
@@ -796,17 +798,20 @@ void ScriptWriter::Writing::hook(const ObjectVar &v, const ClassInfo &info)
 // it has. An event no move raises waits for the user, the loop or another handler.
 void ScriptWriter::Writing::fire(const ObjectVar &v, const ClassInfo &info, const MemberDecl *event)
 {
-    const auto has = [&](const QByteArray &key) {
-        const auto named = [&](const MemberDecl *m) { return m->key == key; };
+    // A property the move assigns must be one a script may write.
+    const auto has = [&](const QByteArray &key, bool written) {
+        const auto named = [&](const MemberDecl *m) { return m->key == key && !(written && m->access == 1); };
         return std::any_of(info.methods.begin(), info.methods.end(), named)
                || std::any_of(info.properties.begin(), info.properties.end(), named);
     };
-    const auto hasAll = [&](const char *members) {
-        const QList<QByteArray> keys = QByteArray(members).split(' ');
-        return std::all_of(keys.begin(), keys.end(), has);
+    const auto hasAll = [&](const Firing &f) {
+        const QList<QByteArray> keys = QByteArray(f.members).split(' ');
+        const QByteArray statement = QByteArray(f.statement).toUpper();
+        return std::all_of(keys.begin(), keys.end(),
+                           [&](const QByteArray &key) { return has(key, statement.contains("%." + key + " :=")); });
     };
     for (const Firing &f : kFirings)
-        if (event->key == f.event && hasAll(f.members))
+        if (event->key == f.event && hasAll(f))
             m_firings.push_back({guarded(QByteArray(f.statement).replace('%', v.name)), true});
 }
 
@@ -897,6 +902,10 @@ void ScriptWriter::Writing::setUp(ObjectVar v, std::vector<Line> &out)
                 break;
             }
     }
+    // Named, as the controls of a designed form are: a drag drops on the named control under the
+    // mouse (an unnamed one is taken for a part of the control it lies in).
+    if (has("PARENT") && has("NAME"))
+        add(".Name := '" + v.name + "'");
     // Dragged with the mouse, when the user comes.
     if (has("DRAGMODE") && m_c.chance(5))
         add(".DragMode := dmAutomatic");
