@@ -1,5 +1,6 @@
 #include "fuzz/ScriptWriter.h"
 
+#include "platform/pascal/Program.h"
 #include "platform/pascal/ScriptApi.h"
 #include "platform/text/BuildSize.h"
 #include "platform/text/ChainDepth.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace qiv::fuzz {
 
@@ -24,6 +26,8 @@ namespace {
 // Members a script may call but a fuzzing run should not: the application's own main loop (it
 // runs until the program ends) and printing (a printer the machine may not have).
 const QSet<QByteArray> kLeftOut = {"RUN", "PRINT", "PRINTDIALOG", "PRINTPREVIEW", "PRINTERSETUP"};
+// Members named like a statement of the language: a script cannot name them after a dot.
+const QSet<QByteArray> kStatementNames = {"BREAK", "CONTINUE", "EXIT"};
 
 // What scripts do to the objects around them beyond calling a member with arguments: free it,
 // end it, empty it, re-enter the event loop through it.
@@ -45,6 +49,100 @@ const QSet<QByteArray> kReentries = {"SHOWMODAL", "EXECUTE", "POPUP", "PROCESSME
 // Properties that size what they hold: pictures, lists, grids.
 const QSet<QByteArray> kSizes = {"WIDTH", "HEIGHT", "COUNT", "CAPACITY", "ROWCOUNT", "COLCOUNT", "SIZE", "MAXLENGTH"};
 
+// The moves that raise an event, for an object whose class has the members named: the object
+// stands for each %. The user's input (the mouse, keys, focus, drags) comes when the script asks
+// the user to go over its windows.
+struct Firing {
+    const char *event;
+    const char *members; // separated by spaces
+    const char *statement;
+};
+const Firing kFirings[] = {
+    {"ONCLICK", "CLICK", "%.Click"},
+    {"ONCLICK", "CHECKED", "%.Checked := not %.Checked"},
+    {"ONCLICK", "ITEMINDEX", "%.ItemIndex := 0"},
+    {"ONCHANGE", "TEXT", "%.Text := 'x1'"},
+    {"ONCHANGE", "ITEMINDEX", "%.ItemIndex := 1"},
+    {"ONCHANGE", "CHECKED", "%.Checked := not %.Checked"},
+    {"ONCHANGE", "POSITION", "%.Position := %.Position + 1"},
+    {"ONCHANGE", "ASSTRING", "%.DataSet.Edit; %.AsString := '7'"},
+    {"ONCHANGE", "LINES", "%.Lines.Add('x2')"},
+    {"ONCHANGE", "ACTIVEPAGEINDEX", "%.ActivePageIndex := 1"},
+    {"ONCHANGE", "TABINDEX", "%.TabIndex := 1"},
+    {"ONCHANGE", "SELECTED", "%.Selected := %.Items.Item[1]"},
+    {"ONCHANGE", "ADD SORTED", "%.Add('c')"},
+    {"ONCHANGING", "ACTIVEPAGEINDEX", "%.ActivePageIndex := 0"},
+    {"ONCHANGING", "TABINDEX", "%.TabIndex := 0"},
+    {"ONCHANGING", "SELECTED", "%.Selected := %.Items.Item[0]"},
+    {"ONCHANGING", "TEXT", "%.Text := 'x3'"},
+    {"ONCHANGED", "TEXT", "%.Text := 'x4'"},
+    {"ONCHANGED", "CHECKED", "%.Checked := not %.Checked"},
+    {"ONSHOW", "SHOW", "%.Show"},
+    {"ONSHOW", "EXECUTE", "%.Execute"},
+    {"ONSHOW", "POPUP", "%.Popup(5, 5)"},
+    {"ONCLOSE", "EXECUTE", "%.Execute"},
+    {"ONPOPUP", "POPUP", "%.Popup(5, 5)"},
+    {"ONHIDE", "HIDE", "%.Show; %.Hide"},
+    {"ONCLOSE", "CLOSE", "%.Show; %.Close"},
+    {"ONCLOSEQUERY", "CLOSE", "%.Show; %.Close"},
+    {"ONCANCLOSE", "CLOSE", "%.Close"},
+    {"ONDESTROY", "RELEASE", "%.Release"},
+    {"ONACTIVATE", "SHOW", "%.Show; %.BringToFront"},
+    {"ONDEACTIVATE", "HIDE", "%.Hide"},
+    {"ONRESIZE", "WIDTH", "%.Width := %.Width + 7"},
+    {"ONCANRESIZE", "WIDTH", "%.Width := %.Width + 9"},
+    {"ONPAINT", "REPAINT", "%.Repaint"},
+    {"ONTIMER", "ENABLED", "%.Enabled := True"},
+    {"ONEXECUTE", "EXECUTE", "%.Execute"},
+    {"ONUPDATE", "UPDATE", "%.Update"},
+    {"ONMINIMIZE", "MINIMIZE", "%.Minimize"},
+    {"ONRESTORE", "RESTORE", "%.Minimize; %.Restore"},
+    {"ONHINT", "HINT", "%.Hint := 'h1'"},
+    {"ONHELP", "HELPCONTEXT", "%.HelpContext(1)"},
+    {"ONEXCEPTION", "HANDLEEXCEPTION", "%.HandleException(nil)"},
+    {"ONEXPANDING", "FULLEXPAND", "%.FullExpand"},
+    {"ONEXPANDED", "FULLEXPAND", "%.FullExpand"},
+    {"ONCOLLAPSING", "FULLCOLLAPSE", "%.FullExpand; %.FullCollapse"},
+    {"ONCOLLAPSED", "FULLCOLLAPSE", "%.FullExpand; %.FullCollapse"},
+    {"ONCOMPARE", "ALPHASORT", "%.AlphaSort"},
+    {"ONCOMPARE", "SORT", "%.Sort"},
+    {"ONDELETION", "ITEMS", "%.Items.Clear"},
+    {"ONINSERT", "ITEMS", "%.Items.Add"},
+    {"ONEDITING", "SELECTED", "%.Selected := %.Items.Item[0]; %.Selected.EditText"},
+    {"ONEDITED", "SELECTED", "%.Selected := %.Items.Item[0]; %.Selected.EditText"},
+    {"ONSELECTITEM", "ITEMS", "%.Items.Item[0].Selected := True"},
+    {"ONGETTEXT", "DISPLAYTEXT", "Str := %.DisplayText"},
+    {"ONSETTEXT", "TEXT", "%.DataSet.Edit; %.Text := '5'"},
+    {"ONVALIDATE", "ASSTRING", "%.DataSet.Edit; %.AsString := '8'"},
+    {"ONDATACHANGE", "DATASET", "%.DataSet.Next"},
+    {"ONSTATECHANGE", "DATASET", "%.DataSet.Edit; %.DataSet.Cancel"},
+    {"ONUPDATEDATA", "DATASET", "%.DataSet.Edit; %.DataSet.Post"},
+    {"BEFOREOPEN", "OPEN", "%.Close; %.Open"},
+    {"AFTEROPEN", "OPEN", "%.Close; %.Open"},
+    {"BEFORECLOSE", "CLOSE", "%.Close; %.Open"},
+    {"AFTERCLOSE", "CLOSE", "%.Close; %.Open"},
+    {"BEFOREINSERT", "APPEND", "%.Append; %.Cancel"},
+    {"AFTERINSERT", "INSERT", "%.Insert; %.Cancel"},
+    {"ONNEWRECORD", "APPEND", "%.Append; %.Post"},
+    {"BEFOREEDIT", "EDIT", "%.Edit"},
+    {"AFTEREDIT", "EDIT", "%.Edit"},
+    {"BEFOREPOST", "POST", "%.Edit; %.Post"},
+    {"AFTERPOST", "POST", "%.Edit; %.Post"},
+    {"ONPOSTERROR", "POST", "%.Edit; %.FieldByName('n').AsString := 'x'; %.Post"},
+    {"BEFORECANCEL", "CANCEL", "%.Edit; %.Cancel"},
+    {"AFTERCANCEL", "CANCEL", "%.Edit; %.Cancel"},
+    {"BEFOREDELETE", "DELETE", "%.Last; %.Delete"},
+    {"AFTERDELETE", "DELETE", "%.Last; %.Delete"},
+    {"ONDELETEERROR", "DELETE", "%.Close; %.Delete"},
+    {"ONEDITERROR", "EDIT", "%.Close; %.Edit"},
+    {"BEFORESCROLL", "NEXT", "%.First; %.Next"},
+    {"AFTERSCROLL", "NEXT", "%.First; %.Next"},
+    {"BEFOREREFRESH", "REFRESH", "%.Refresh"},
+    {"AFTERREFRESH", "REFRESH", "%.Refresh"},
+    {"ONFILTERRECORD", "FILTERED", "%.Filtered := True; %.First; %.Filtered := False"},
+    {"ONCALCFIELDS", "REFRESH", "%.Edit; %.Post; %.Refresh"},
+};
+
 const QByteArray kRaise = "raise Exception.Create('事件处理中出错')";
 
 // The error a statement caught, as a line the fuzz target reads.
@@ -53,6 +151,16 @@ const char kCatch[] = " except WriteLn('!', Ord(ExceptionType), '|', ExceptionPa
 QByteArray guarded(const QByteArray &statement) { return "  try " + statement + ";" + kCatch; }
 
 bool isClass(const Type *t) { return t && t->kind == TypeKind::Class && t->cls; }
+
+// Whether a script can free an object of the class: it descends from TObject as declared.
+bool freeable(const ClassDecl *cls) { return cls && cls->findMember("FREE", true); }
+
+std::optional<QByteArray> freed(const QByteArray &on, const ClassDecl *cls)
+{
+    if (!freeable(cls))
+        return std::nullopt;
+    return on + ".Free";
+}
 
 // The name a declaration can give the type, or nothing for a type the script cannot name.
 std::optional<QByteArray> nameOf(const Type *t)
@@ -132,6 +240,7 @@ private:
     std::optional<QByteArray> chain();
     std::optional<QByteArray> handlerFor(const MemberDecl *event, const ClassDecl *sender);
     void hook(const ObjectVar &v, const ClassInfo &info);
+    void fire(const ObjectVar &v, const ClassInfo &info, const MemberDecl *event);
     void make(int index);
     void setUp(ObjectVar v, std::vector<Line> &out);
 
@@ -143,6 +252,7 @@ private:
     std::vector<Handler> m_handlers;
     const Handler *m_in = nullptr; // the handler whose body is being written
     std::vector<Line> m_main;
+    std::vector<Line> m_firings; // the moves that raise the events hooked, once the windows are up
 };
 
 const ObjectVar &ScriptWriter::Writing::object(const std::vector<ObjectVar> &extra)
@@ -376,14 +486,14 @@ std::optional<QByteArray> ScriptWriter::Writing::action(const std::vector<Object
     if (kind < 6 && !info->methods.empty())
         return call(*on, info->methods[m_c.pick(info->methods.size())], extra);
     if (kind == 12)
-        return *on + ".Free";
+        return freed(*on, cls);
     if (kind == 13 || kind == 15 || (kind < 6 && info->methods.empty())) {
         std::vector<const MemberDecl *> deeds;
         for (const MemberDecl *m : info->methods)
             if (std::find(kDeeds.begin(), kDeeds.end(), m->key) != kDeeds.end())
                 deeds.push_back(m);
         if (deeds.empty())
-            return *on + ".Free";
+            return freed(*on, cls);
         return call(*on, deeds[m_c.pick(deeds.size())], extra);
     }
     if (kind == 14) {
@@ -393,7 +503,7 @@ std::optional<QByteArray> ScriptWriter::Writing::action(const std::vector<Object
         if (parent != info->properties.end() && (*parent)->access != 1)
             if (const auto to = value((*parent)->propType, extra))
                 return *on + ".Parent := " + *to;
-        return *on + ".Free";
+        return freed(*on, cls);
     }
     if (info->properties.empty())
         return std::nullopt;
@@ -594,7 +704,9 @@ std::optional<QByteArray> ScriptWriter::Writing::chain()
         m_declarations.push_back("  " + next + ": " + cls + ";");
         m_scratch.insert("C" + cls.toUpper(), next);
     }
-    const int depths[] = {text::kMaxChainDepth - 1, text::kMaxChainDepth, text::kMaxChainDepth + 1, 5000};
+    // Past the bound by one only: a member that chains nothing (a look-up taking its own kind) is
+    // never refused, and thousands of windows made for it take longer than an input may.
+    const int depths[] = {text::kMaxChainDepth - 1, text::kMaxChainDepth, text::kMaxChainDepth + 1};
     const QByteArray depth = QByteArray::number(depths[m_c.pick(std::size(depths))]);
     const QByteArray join = l.member->kind == MemberKind::Property ? next + "." + l.member->key + " := " + first
                                                                     : first + "." + l.member->key + "(" + next + ")";
@@ -607,7 +719,7 @@ std::optional<QByteArray> ScriptWriter::Writing::handlerFor(const MemberDecl *ev
 {
     const Type *eventType = event->propType;
     const auto params = m_w.m_handlerParams.find(eventType);
-    if (params == m_w.m_handlerParams.end() || m_handlers.size() >= 64)
+    if (params == m_w.m_handlerParams.end() || m_handlers.size() >= 128)
         return std::nullopt;
     Handler h;
     h.name = "H" + QByteArray::number(qsizetype(m_handlers.size()));
@@ -622,6 +734,14 @@ std::optional<QByteArray> ScriptWriter::Writing::handlerFor(const MemberDecl *ev
     h.body.push_back({"  WriteLn('" + QByteArray(1, kFiredMark) + QByteArray::number(m_w.m_eventIndex.value(event, -1)) + "');", false});
     // Handlers that raise events that run handlers end: the whole run has a budget of them.
     h.body.push_back({"  if Budget <= 0 then Exit; Budget := Budget - 1;", false});
+    // Mostly a handler grants what its event asks (a drop accepted, a change or a close allowed),
+    // so that what follows the grant runs too.
+    n = 0;
+    for (const pascal::Param &p : eventType->sig->params) {
+        if (p.mode == ParamMode::Var && p.type && p.type->kind == TypeKind::Boolean && m_c.chance(6))
+            h.body.push_back({"  " + (p.name.isEmpty() ? "P" + QByteArray::number(n) : p.name) + " := True;", true});
+        ++n;
+    }
     m_in = &h;
     const size_t actions = 1 + m_c.pick(4);
     for (size_t i = 0; i < actions; ++i) {
@@ -647,8 +767,10 @@ void ScriptWriter::Writing::hook(const ObjectVar &v, const ClassInfo &info)
     for (const MemberDecl *e : info.events) {
         if (!m_c.chance(6))
             continue;
-        if (const auto h = handlerFor(e, v.cls))
+        if (const auto h = handlerFor(e, v.cls)) {
             m_main.push_back({guarded(v.name + "." + e->key + " := @" + *h), true});
+            fire(v, info, e);
+        }
     }
     // One object of each held class is enough to reach its events; what it holds in turn is
     // reached from it too, up to a bound on the script's objects.
@@ -670,6 +792,27 @@ void ScriptWriter::Writing::hook(const ObjectVar &v, const ClassInfo &info)
         if (const auto args = arguments(*m, {}))
             m_main.push_back({guarded(derived(m->sig->result->cls, true) + " := " + v.name + "." + m->key + *args), true});
     }
+}
+
+// The moves that raise a hooked event, for the object's class: those of the table whose member
+// it has. An event no move raises waits for the user, the loop or another handler.
+void ScriptWriter::Writing::fire(const ObjectVar &v, const ClassInfo &info, const MemberDecl *event)
+{
+    // A property the move assigns must be one a script may write.
+    const auto has = [&](const QByteArray &key, bool written) {
+        const auto named = [&](const MemberDecl *m) { return m->key == key && !(written && m->access == 1); };
+        return std::any_of(info.methods.begin(), info.methods.end(), named)
+               || std::any_of(info.properties.begin(), info.properties.end(), named);
+    };
+    const auto hasAll = [&](const Firing &f) {
+        const QList<QByteArray> keys = QByteArray(f.members).split(' ');
+        const QByteArray statement = QByteArray(f.statement).toUpper();
+        return std::all_of(keys.begin(), keys.end(),
+                           [&](const QByteArray &key) { return has(key, statement.contains("%." + key + " :=")); });
+    };
+    for (const Firing &f : kFirings)
+        if (event->key == f.event && hasAll(f))
+            m_firings.push_back({guarded(QByteArray(f.statement).replace('%', v.name)), true});
 }
 
 void ScriptWriter::Writing::make(int index)
@@ -699,12 +842,15 @@ void ScriptWriter::Writing::setUp(ObjectVar v, std::vector<Line> &out)
     };
     const auto add = [&](const QByteArray &statement) { out.push_back({guarded(v.name + statement), true}); };
     if (has("PARENT")) {
+        const MemberDecl *parent = v.cls->findMember("PARENT", true);
+        const ClassDecl *fits = parent && isClass(parent->propType) ? parent->propType->cls : nullptr;
         std::vector<const ObjectVar *> windows;
         for (const ObjectVar &o : m_objects)
-            if (o.name != v.name && o.cls->findMember("CONTROLCOUNT", true))
+            if (o.name != v.name && o.cls->findMember("CONTROLCOUNT", true) && (!fits || o.cls->inheritsFrom(fits)))
                 windows.push_back(&o);
+        // Mostly the first form, which is up when the user comes; else any window made before.
         if (!windows.empty())
-            add(".Parent := " + windows[m_c.pick(windows.size())]->name);
+            add(".Parent := " + windows[m_c.chance(5) ? 0 : m_c.pick(windows.size())]->name);
     }
     if (has("FIELDDEFS") && has("CREATEDATASET")) {
         add(".FieldDefs.Add('n', ftInteger, 0, False)");
@@ -756,6 +902,13 @@ void ScriptWriter::Writing::setUp(ObjectVar v, std::vector<Line> &out)
                 break;
             }
     }
+    // Named, as the controls of a designed form are: a drag drops on the named control under the
+    // mouse (an unnamed one is taken for a part of the control it lies in).
+    if (has("PARENT") && has("NAME"))
+        add(".Name := '" + v.name + "'");
+    // Dragged with the mouse, when the user comes.
+    if (has("DRAGMODE") && m_c.chance(5))
+        add(".DragMode := dmAutomatic");
     if (has("INTERVAL"))
         add(".Interval := " + QByteArray::number(1 + int(m_c.pick(40))));
 }
@@ -792,13 +945,20 @@ ScriptWriter::Script ScriptWriter::Writing::run()
         }
         hook(v, *info);
     }
-    // Windows up and the loop run a while, so that paints, timers and the user's input reach them.
+    // Windows up (the first form always) and the loop run a while, so that paints, timers and the
+    // user's input reach them; the user goes over them before and after the moves that raise the
+    // events hooked.
+    bool first = true;
     for (const ObjectVar &v : m_objects)
-        if (v.made && v.cls->findMember("SHOW", false) && m_c.chance(5))
+        if (v.made && v.cls->findMember("SHOW", false) && (std::exchange(first, false) || m_c.chance(5)))
             m_main.push_back({guarded(v.name + ".Show"), true});
     for (const ObjectVar &v : m_objects)
         if (v.made && v.cls->findMember("PROCESSMESSAGES", false))
             m_main.push_back({guarded("for J := 1 to 300 do " + v.name + ".ProcessMessages"), true});
+    const Line user{"  WriteLn('" + QByteArray(kUserMark) + "');", false};
+    m_main.push_back(user);
+    m_main.insert(m_main.end(), m_firings.begin(), m_firings.end());
+    m_main.push_back(user);
     // Operations that raise the events, as long as the input lasts (and at most a hundred).
     for (int i = 0; i < 100 && (i < 4 || m_c.more()); ++i)
         if (const auto a = action({}))
@@ -824,15 +984,30 @@ ScriptWriter::Script ScriptWriter::Writing::run()
     // one already freed with its owner is an error caught).
     for (bool made : {false, true})
         for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
-            if (it->made == made)
+            if (it->made == made && freeable(it->cls))
                 script.push_back({"  try " + it->name + ".Free; except end;", false});
     script.push_back({"end.", false});
     return script;
 }
 
-ScriptWriter::ScriptWriter(const pascal::ScriptApi &api, const std::function<bool(const QByteArray &)> &runs)
+ScriptWriter::ScriptWriter(const pascal::ScriptApi &api, const std::function<bool(const QByteArray &)> &runs,
+                           const std::function<bool(const pascal::MemberImport &)> &bound)
     : m_api(api)
 {
+    const auto binds = [&](const ClassDecl &cls, const MemberDecl &m, pascal::ImportKind kind) {
+        return bound(pascal::MemberImport{kind, &cls, &m});
+    };
+    // What a script written of the member needs bound: a method's call, a property's read unless
+    // it is written only and its write unless it is read only (an event is written).
+    const auto usable = [&](const ClassDecl &cls, const MemberDecl &m) {
+        using pascal::ImportKind;
+        if (m.kind == MemberKind::Method)
+            return binds(cls, m, ImportKind::Call);
+        if (m.kind != MemberKind::Property)
+            return true;
+        const bool event = m.propType && m.propType->kind == TypeKind::Proc;
+        return ((event || m.access == 2) || binds(cls, m, ImportKind::Read)) && (m.access == 1 || binds(cls, m, ImportKind::Write));
+    };
     const auto paramList = [](const Type *t) -> std::optional<QByteArray> {
         if (!t || t->kind != TypeKind::Proc || !t->sig || t->sig->result)
             return std::nullopt;
@@ -866,9 +1041,11 @@ ScriptWriter::ScriptWriter(const pascal::ScriptApi &api, const std::function<boo
             for (auto it = c->members.rbegin(); it != c->members.rend(); ++it) {
                 const MemberDecl &m = *it;
                 const QByteArray key = (m.kind == MemberKind::Property ? "P" : "M") + m.key;
-                if (seen.contains(key) || kLeftOut.contains(m.key))
+                if (seen.contains(key) || kLeftOut.contains(m.key) || kStatementNames.contains(m.key))
                     continue;
                 seen.insert(key);
+                if (!usable(cls, m))
+                    continue;
                 if (m.kind == MemberKind::Constructor) {
                     if (!info.constructor && m.key == "CREATE")
                         info.constructor = &m;
@@ -881,7 +1058,8 @@ ScriptWriter::ScriptWriter(const pascal::ScriptApi &api, const std::function<boo
                         if (list && runs("procedure H(" + *list + "); begin end; begin end."))
                             m_handlerParams.insert(m.propType, *list);
                     }
-                    if (m_handlerParams.contains(m.propType))
+                    // An event a script may only read takes no handler.
+                    if (m.access != 1 && m_handlerParams.contains(m.propType))
                         info.events.push_back(&m);
                 } else {
                     info.properties.push_back(&m);

@@ -12,6 +12,7 @@ namespace qiv::pascal {
 class ScriptApi;
 struct ClassDecl;
 struct MemberDecl;
+struct MemberImport;
 struct Type;
 } // namespace qiv::pascal
 
@@ -41,8 +42,10 @@ public:
     using Script = std::vector<Line>;
 
     // `runs` says whether a small script compiles and runs without an error: the writer keeps the
-    // classes it can make and the event types whose handlers compile.
-    ScriptWriter(const pascal::ScriptApi &api, const std::function<bool(const QByteArray &)> &runs);
+    // classes it can make and the event types whose handlers compile. `bound` says whether the run
+    // side binds a member as a script uses it: the writer writes no member a run would refuse to load.
+    ScriptWriter(const pascal::ScriptApi &api, const std::function<bool(const QByteArray &)> &runs,
+                 const std::function<bool(const pascal::MemberImport &)> &bound);
 
     Script write(const uint8_t *data, size_t size) const;
     static QByteArray text(const Script &script);
@@ -58,6 +61,8 @@ public:
     static constexpr char kErrorMark = '!';
     // Lines a handler writes as it starts: "#", then its event's index in events().
     static constexpr char kFiredMark = '#';
+    // What a script writes once its windows are up, for the user to go over them.
+    static constexpr char kUserMark[] = "~";
 
     // Every event the API declares, each once, under the class that declares it.
     const std::vector<const pascal::MemberDecl *> &events() const { return m_events; }

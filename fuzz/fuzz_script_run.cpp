@@ -15,7 +15,10 @@
 #include "app/Startup.h"
 #include "core/GlobalState.h"
 #include "platform/os/ServiceReplacement.h"
+#include "platform/pascal/Program.h"
 #include "platform/pascal/ScriptRunner.h"
+#include "platform/pascal/StdLib.h"
+#include "platform/pascal/TIFPSRuntimeClassImporter.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/text/Codec.h"
 #include "platform/ui/MessageService.h"
@@ -25,10 +28,13 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QEnterEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
@@ -90,7 +96,94 @@ public:
     }
     void startInput() { m_clock.start(); }
 
+    // The user goes once over every widget that is up (in the modal window, when one is): the
+    // mouse enters, moves, clicks, double-clicks, right-clicks, wheels, drags the widget onto the
+    // next one and leaves; the widget takes the focus and a few keys; a window is resized. Each
+    // widget's input is handled before the next one's, and the loop then runs a moment, so that
+    // timers tick. A written script asks for it once its windows are up.
+    void sweep()
+    {
+        QList<QPointer<QWidget>> shown;
+        for (QWidget *w : visible())
+            shown.push_back(w);
+        // A window of thousands of controls gets the first few hundred of them. The loop waits
+        // for the next event at the end, as the application idles (the user's timer ticks meanwhile).
+        if (shown.size() > kSweptWidgets)
+            shown.resize(kSweptWidgets);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QWidget *w = shown[i];
+            if (!w || !w->isVisible())
+                continue;
+            QWidget *onto = shown[(i + 1) % shown.size()];
+            gestures(w, onto && onto->isVisible() ? onto : w);
+            QCoreApplication::processEvents();
+        }
+        QElapsedTimer moment;
+        moment.start();
+        while (moment.elapsed() < 30)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
 private:
+    static constexpr qsizetype kSweptWidgets = 300;
+
+    // The widgets that are up where the user can reach them.
+    static QList<QWidget *> visible()
+    {
+        QList<QWidget *> shown;
+        const QWidget *modal = QApplication::activeModalWidget();
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->isVisible() && (!modal || modal->isAncestorOf(w) || w == modal))
+                shown.push_back(w);
+        return shown;
+    }
+
+    // What the user does to one widget, posted so that it arrives from the event loop.
+    static void gestures(QWidget *w, QWidget *onto)
+    {
+        const QPointF at(w->width() / 2, w->height() / 2);
+        const QPointF global = w->mapToGlobal(at);
+        const auto post = [w](QEvent *e) { QCoreApplication::postEvent(w, e); };
+        const auto mouse = [&](QEvent::Type type, QPointF where, Qt::MouseButton button, Qt::MouseButtons held) {
+            post(new QMouseEvent(type, w->mapFromGlobal(where), where, button, held, Qt::NoModifier));
+        };
+        post(new QEnterEvent(at, at, global));
+        mouse(QEvent::MouseMove, global, Qt::NoButton, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, global, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, global, Qt::LeftButton, Qt::NoButton);
+        mouse(QEvent::MouseButtonDblClick, global, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, global, Qt::LeftButton, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, global, Qt::RightButton, Qt::RightButton);
+        mouse(QEvent::MouseButtonRelease, global, Qt::RightButton, Qt::NoButton);
+        post(new QContextMenuEvent(QContextMenuEvent::Mouse, at.toPoint(), global.toPoint()));
+        post(new QWheelEvent(at, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+        // A drag: pressed, moved past the drag distance, carried onto the other widget, let go.
+        const QPointF past = global + QPointF(QApplication::startDragDistance() + 2, 0);
+        const QPointF there = onto->mapToGlobal(QPointF(onto->width() / 2, onto->height() / 2));
+        mouse(QEvent::MouseButtonPress, global, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, past, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, there, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, there, Qt::LeftButton, Qt::NoButton);
+        post(new QEvent(QEvent::Leave));
+        // A resize reaches its handlers at once, and they may free the widget.
+        const QPointer<QWidget> alive(w);
+        if (w->isWindow()) {
+            w->activateWindow();
+            w->resize(w->width() + 1, w->height() + 1);
+        }
+        if (alive && w->focusPolicy() != Qt::NoFocus)
+            w->setFocus(Qt::MouseFocusReason);
+        if (!alive)
+            return;
+        static const int keys[] = {Qt::Key_Down, Qt::Key_A, Qt::Key_Return, Qt::Key_F2, Qt::Key_Space, Qt::Key_Delete, Qt::Key_Up};
+        for (const int key : keys) {
+            const QString text = key == Qt::Key_A ? QStringLiteral("a") : key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+            post(new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+            post(new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        }
+    }
+
+
     void act()
     {
         // Every other tick is input; a modal window gets a few before its close box is pressed.
@@ -105,11 +198,7 @@ private:
     // event loop as the user's does.
     void touch()
     {
-        QList<QWidget *> shown;
-        const QWidget *modal = QApplication::activeModalWidget();
-        for (QWidget *w : QApplication::allWidgets())
-            if (w->isVisible() && (!modal || modal->isAncestorOf(w) || w == modal))
-                shown.push_back(w);
+        const QList<QWidget *> shown = visible();
         if (shown.isEmpty())
             return;
         QWidget *w = shown[int((m_ticks / 2 * 7919u) % unsigned(shown.size()))];
@@ -213,13 +302,23 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     target = new Target;
     const qiv::scripting::FullScriptApi &api = qiv::scripting::fullScriptApi();
     target->runner.setApi(api.api, api.importer);
-    target->runner.setOutput([](const QByteArray &bytes) { target->output += bytes; });
+    // A written script's call for the user goes to the user, and the rest to the output.
+    target->runner.setOutput([](const QByteArray &bytes) {
+        if (bytes == qiv::fuzz::ScriptWriter::kUserMark && target->user)
+            target->user->sweep();
+        else
+            target->output += bytes;
+    });
     target->writer = std::make_unique<qiv::fuzz::ScriptWriter>(*api.api, [](const QByteArray &probe) {
         target->output.clear();
         const bool ran = target->runner.run(probe).status == qiv::pascal::ScriptRunner::Ran
                          && !target->output.contains(qiv::fuzz::ScriptWriter::kErrorMark);
         qiv::fuzz::settle();
         return ran;
+    }, [&api](const qiv::pascal::MemberImport &member) {
+        const TIFPSRuntimeClassImporter &bindings =
+            qiv::pascal::StdLib::ownsClass(member.cls) ? qiv::pascal::StdLib::importer() : *api.importer;
+        return bool(bindings.resolve(member));
     });
     // The counting layer goes in once the writer has made its probes, which count for nothing.
     target->reach = std::make_unique<qiv::fuzz::ScriptReach>(*api.api, api.importer, target->writer->events());

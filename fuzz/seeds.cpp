@@ -470,11 +470,12 @@ void writeScriptSeeds(const QString &source)
     for (const QByteArray &script : scripts)
         texts << char(qiv::fuzz::ScriptRunMode::Text) + script;
     writeTextSeeds(qiv::fuzz::scriptRunTarget, texts);
-    // Eight: each written script runs for seconds, and the fuzz leg runs every seed before it fuzzes.
-    for (int k = 0; k < 8; ++k) {
+    // Thirty-two: each written script runs for seconds, and the fuzz leg runs every seed before it
+    // fuzzes; each makes objects of a few classes, and the classes with events are many.
+    for (int k = 0; k < 32; ++k) {
         QByteArray bytes(1, char(qiv::fuzz::ScriptRunMode::Choices));
         quint32 state = 2166136261u ^ quint32(k);
-        for (int i = 0; i < 32 + 512 * k; ++i) {
+        for (int i = 0; i < 32 + 128 * k; ++i) {
             state = state * 1664525u + 1013904223u;
             bytes += char(state >> 24);
         }
