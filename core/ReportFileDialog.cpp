@@ -1,8 +1,10 @@
 #include "core/ReportFileDialog.h"
 
 #include "core/GlobalState.h"
+#include "core/TCustomDBCell.h"
 
 #include "platform/text/LookAlikeNames.h"
+#include "platform/text/RegularFile.h"
 #include "platform/ui/MessageService.h"
 
 #include <QtCore/QFileInfo>
@@ -26,6 +28,19 @@ QString chooseReportFile(QWidget *parent)
             return chosen;
         qiv::ui::messageBox(parent, QStringLiteral("reportFile.badFileName"), problem, title, qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
     }
+}
+
+bool askForMissingReportFile(QWidget *parent, TCustomDBCell &cell)
+{
+    if (!qiv::text::nothingAt(cell.REPORTFILE()))
+        return true;
+    const QString chosen = chooseReportFile(parent);
+    if (chosen.isEmpty())
+        return false;
+    cell.SetREPORTFILE(chosen);
+    if (appUser().IsAdmin)
+        cell.SetISDESIGN(true);
+    return !qiv::text::nothingAt(chosen);
 }
 
 QString reportFileNameProblem(const QString &fileName)

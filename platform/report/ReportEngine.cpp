@@ -692,12 +692,17 @@ private:
             if (object.kind == ObjectKind::CrossTab)
                 continue;
             PreparedItem item = placed(o);
+            const QRectF drawn = item.rect;
             if (const QPointF shift = shiftOf(growths, item.rect); !shift.isNull()) {
                 item.rect.translate(shift);
                 // The band keeps the room it was drawn with under what moved.
                 bottom = std::max({bottom, item.rect.bottom(), m_y + b.band->height + shift.y()});
             }
             forObject(o, b, [&] {
+                // What fitted the paper as drawn but was pushed off it by a table's growth would
+                // print on no page, unseen.
+                if (item.rect.right() > right + 0.5 && drawn.right() <= right + 0.5)
+                    throw EReportError(QStringLiteral("交叉表随数据变宽，把它推出了纸的右边（打印不出来）。请把它放到交叉表下面，或让交叉表少一些列。"));
                 if (computesText(object.kind)) {
                     item.text = memoText(o, b, ds);
                     if (object.kind == ObjectKind::CheckBox)

@@ -20,7 +20,6 @@
 
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
-#include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/TReader.h"
@@ -422,11 +421,7 @@ void TQueryResultDlg::btnPrintClick()
     TQueryCell *cell = queryCell();
     if (!cell)
         return;
-    if (qiv::text::nothingAt(cell->REPORTFILE())) {
-        if (const QString chosen = qiv::core::chooseReportFile(this); !chosen.isEmpty())
-            cell->SetREPORTFILE(chosen);
-    }
-    if (qiv::text::nothingAt(cell->REPORTFILE())) {
+    if (!qiv::core::askForMissingReportFile(this, *cell)) {
         qiv::ui::messageBox(this, QStringLiteral("queryResult.noReportFile"), QStringLiteral("报表文件不存在!"),
                             QGuiApplication::applicationDisplayName(), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
         return;

@@ -46,7 +46,6 @@
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSPascalCompiler.h"
 #include "platform/text/Exception.h"
-#include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/EventBindings.h"
@@ -861,11 +860,7 @@ void TNodeForm::btnSetReportClick()
     TCustomDBCell *cell = CELL();
     if (!cell)
         return;
-    if (qiv::text::nothingAt(cell->REPORTFILE())) {
-        if (const QString chosen = qiv::core::chooseReportFile(this); !chosen.isEmpty())
-            cell->SetREPORTFILE(chosen);
-    }
-    if (qiv::text::nothingAt(cell->REPORTFILE())) {
+    if (!qiv::core::askForMissingReportFile(this, *cell)) {
         qiv::ui::messageBox(this, QStringLiteral("nodeForm.reportMissing"), QStringLiteral("报表文件不存在!"), windowTitle(),
                             qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
         return;

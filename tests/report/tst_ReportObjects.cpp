@@ -275,6 +275,8 @@ void tst_ReportObjects::crossTabMovesWhatStandsUnderIt_data()
     QTest::newRow("beside the table") << QRectF(360, 50, 60, 16) << QPointF(360, 50);
     QTest::newRow("beside its drawn row") << QRectF(120, 25, 60, 16) << QPointF(120.0 + 240, 25);
     QTest::newRow("beside the lower half of its row") << QRectF(200, 38, 60, 16) << QPointF(200.0 + 240, 38);
+    // The paper (210 mm, margins of 10 mm) ends at about 756: moved right by 240 it would print nowhere.
+    QTest::newRow("pushed past the paper's right edge") << QRectF(600, 25, 60, 16) << QPointF();
 }
 
 void tst_ReportObjects::crossTabMovesWhatStandsUnderIt()
@@ -291,6 +293,17 @@ void tst_ReportObjects::crossTabMovesWhatStandsUnderIt()
     // A band after it starts below everything the first one printed.
     layout.pages[0].bands.append({BandType::ReportSummary, 60, 20, {}, {}});
     layout.pages[0].objects.append(object(ObjectKind::Memo, QRectF(30, 62, 200, 16), QStringLiteral("表后")));
+    if (printed.isNull()) {
+        // Not lost unseen: the report is refused, naming the object and what pushed it.
+        try {
+            prepare(layout, ds.get());
+            QFAIL("prepared");
+        } catch (const EReportError &e) {
+            QVERIFY2(e.Message.startsWith(QStringLiteral("“报表标题”栏中的文本（左 %1，上 25）：").arg(drawn.left())), qPrintable(e.Message));
+            QVERIFY2(e.Message.contains(QStringLiteral("交叉表")) && e.Message.contains(QStringLiteral("纸的右边")), qPrintable(e.Message));
+        }
+        return;
+    }
     const PreparedReport report = prepare(layout, ds.get());
     const QList<PreparedItem> &items = report.pages[0].items;
     const auto memo = std::find_if(items.cbegin(), items.cend(), [](const PreparedItem &i) { return i.text == QStringLiteral("在此"); });

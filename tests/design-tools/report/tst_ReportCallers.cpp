@@ -21,6 +21,7 @@
 #include "shell/entryform/NodeForms.h"
 #include "shell/entryform/TCellDataForm.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QFileDialog>
@@ -171,15 +172,21 @@ void tst_ReportCallers::printButtonAsksForAMissingFileStoresItAndPreviews_data()
     // in a box and another asked for.
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("plain name") << QString() << QString();
-    QTest::newRow("zero-width space first") << QStringLiteral("商\u200B品.qrp") << QStringLiteral("U+200B");
-    QTest::newRow("direction override first") << QStringLiteral("\u202Eprq.品商") << QStringLiteral("U+202E");
+    // The administrator's choice is marked for the node to store, so that it is not asked for
+    // again after a restart; another person's serves this run only.
+    QTest::addColumn<bool>("admin");
+    QTest::newRow("plain name") << QString() << QString() << true;
+    QTest::newRow("plain name, not the administrator") << QString() << QString() << false;
+    QTest::newRow("zero-width space first") << QStringLiteral("商\u200B品.qrp") << QStringLiteral("U+200B") << true;
+    QTest::newRow("direction override first") << QStringLiteral("\u202Eprq.品商") << QStringLiteral("U+202E") << true;
 }
 
 void tst_ReportCallers::printButtonAsksForAMissingFileStoresItAndPreviews()
 {
     QFETCH(QString, refused);
     QFETCH(QString, reason);
+    QFETCH(bool, admin);
+    const QScopedValueRollback asAdmin(appUser().IsAdmin, admin);
     qiv::test::NodeTableFixture fixture;
     const QString file = goodsAndTheirList(m_dir);
     TTableCell cell;
@@ -222,6 +229,7 @@ void tst_ReportCallers::printButtonAsksForAMissingFileStoresItAndPreviews()
     });
     cell.RunForm(QStringLiteral("商品"), nullptr, true);
     QCOMPARE(cell.REPORTFILE(), file);
+    QCOMPARE(cell.ISDESIGN(), admin);
     if (!refused.isEmpty()) {
         QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportFile.badFileName")});
         QVERIFY2(answers.asked()[0].text.contains(reason), qPrintable(answers.asked()[0].text));
