@@ -440,8 +440,9 @@ struct TemporaryFile
 namespace {
 
 // The folder itself, opened (O_PATH) beneath its parent as any name is, its own name never
-// followed as a link; -1 and why otherwise.
-int openFolderToHold(const QString &folder, QString &why)
+// followed as a link; -1 and why otherwise. The refusal of a folder held for a file the user named
+// is shown with the file's name: its words then name the folder, not the file, as the link.
+int openFolderToHold(const QString &folder, bool ofNamedFile, QString &why)
 {
     // A folder held already (the data folder, when a save goes straight into it) is that one.
     {
@@ -472,8 +473,15 @@ int openFolderToHold(const QString &folder, QString &why)
         fd = ::fcntl(parent.fd, F_DUPFD_CLOEXEC, 0);
         error = errno;
     }
-    if (fd < 0)
-        why = error == ELOOP ? linkText() : error == ENOTDIR ? QStringLiteral("它不是文件夹") : fileErrorText(error);
+    if (fd >= 0)
+        return fd;
+    const QString shown = QDir::toNativeSeparators(absoluteName(folder));
+    if (error == ELOOP)
+        why = ofNamedFile ? QStringLiteral("它所在的文件夹“%1”是一个符号链接").arg(shown) : linkText();
+    else if (error == ENOTDIR)
+        why = ofNamedFile ? QStringLiteral("它所在的“%1”不是文件夹").arg(shown) : QStringLiteral("它不是文件夹");
+    else
+        why = fileErrorText(error);
     return fd;
 }
 
@@ -505,14 +513,14 @@ FileStamp FileStamp::fromBytes(const QByteArray &bytes)
 
 HeldFolder::HeldFolder(const QString &folder)
 {
-    hold(folder);
+    hold(folder, false);
 }
 
 HeldFolder::HeldFolder(const QString &folder, const QString &refusal)
     : m_error(refusal)
 {
     if (refusal.isEmpty())
-        hold(folder);
+        hold(folder, true);
 }
 
 ChosenFileFolder::ChosenFileFolder(const QString &fileName)
@@ -521,9 +529,9 @@ ChosenFileFolder::ChosenFileFolder(const QString &fileName)
 {
 }
 
-void HeldFolder::hold(const QString &folder)
+void HeldFolder::hold(const QString &folder, bool ofNamedFile)
 {
-    const int fd = openFolderToHold(folder, m_error);
+    const int fd = openFolderToHold(folder, ofNamedFile, m_error);
     if (fd < 0)
         return;
     HeldFolders &held = heldFolders();

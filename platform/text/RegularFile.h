@@ -36,11 +36,12 @@ public:
     QString errorString() const { return m_error; }
 
 protected:
-    // Holds nothing when refusal says why not.
+    // The folder of a file the user named: holds nothing when refusal says why not, and a refusal
+    // of the folder itself says that it is the file's folder (the words go after the file's name).
     HeldFolder(const QString &folder, const QString &refusal);
 
 private:
-    void hold(const QString &folder);
+    void hold(const QString &folder, bool ofNamedFile);
 
     quint64 m_id = 0;
     QString m_error;

@@ -277,7 +277,9 @@ void tst_HeldFolder::chosenFileIsSavedBeneathItsFolder_data()
     QTest::addColumn<QString>("reason"); // empty: saved
     QTest::newRow("file in a folder") << "folder/报表.pdf" << QString();
     QTest::newRow("file in the data folder held") << "报表.pdf" << QString();
-    QTest::newRow("file in a link to a colleague's folder") << "link/报表.pdf" << QStringLiteral("符号链接");
+    // The refusal names the folder as the link, not the file.
+    QTest::newRow("file in a link to a colleague's folder") << "link/报表.pdf" << QStringLiteral("它所在的文件夹“%1”是一个符号链接");
+    QTest::newRow("file in a plain file") << "file/报表.pdf" << QStringLiteral("它所在的“%1”不是文件夹");
     QTest::newRow("name counted from the working folder") << "./race报表.qrp" << QStringLiteral("不是完整的路径");
 }
 
@@ -295,7 +297,10 @@ void tst_HeldFolder::chosenFileIsSavedBeneathItsFolder()
     QVERIFY(symlinkTo(home.path(), parent.filePath(QStringLiteral("link"))));
     const HeldFolder data(parent.path());
     QVERIFY(data.isHeld());
+    QVERIFY(writeBytes(parent.filePath(QStringLiteral("file")), "x"));
     const QString name = chosen.startsWith(QLatin1Char('.')) ? chosen : parent.filePath(chosen);
+    if (reason.contains(QLatin1String("%1")))
+        reason = reason.arg(QFileInfo(name).absolutePath());
     QString said;
     const NewFile saved = qiv::text::saveChosenFile(name, "新的", &said);
     QCOMPARE(saved, reason.isEmpty() ? NewFile::Written : NewFile::Failed);

@@ -72,7 +72,7 @@ void tst_PrintSpool::printToFileIsSavedThroughTheSpool_data()
     QTest::newRow("device") << "/dev/zero" << 0 << QByteArray("<none>") << QStringLiteral("不是普通文件");
     // The folder typed is a link into a colleague's home, where a file of the name stands: no
     // question that names the shared path, and nothing replaced there.
-    QTest::newRow("folder link to a colleague's file") << "folder link" << 0 << QByteArray("私人的") << QStringLiteral("符号链接");
+    QTest::newRow("folder link to a colleague's file") << "folder link" << 0 << QByteArray("私人的") << QStringLiteral("文件夹“%1”是一个符号链接");
 }
 
 void tst_PrintSpool::printToFileIsSavedThroughTheSpool()
@@ -95,6 +95,8 @@ void tst_PrintSpool::printToFileIsSavedThroughTheSpool()
         partner = qiv::test::plantInTheWay(name, there, other, made);
     }
     QVERIFY(made);
+    if (reason.contains(QLatin1String("%1")))
+        reason = reason.arg(QFileInfo(name).absolutePath());
     // As a print dialog leaves the printer when a file is chosen.
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
