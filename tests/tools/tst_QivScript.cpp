@@ -1421,6 +1421,21 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                + QStringLiteral("客户区宽度") + side.arg(2147483646) + QStringLiteral("高度") + side.arg(32769)
                + QStringLiteral("高度") + side.arg(100000)
                + QStringLiteral("宽度") + side.arg(300000) + QStringLiteral("1 2 30 20 300\n32767\n");
+    // Painted, the largest button and combo box show their faces where the window shows them,
+    // without a picture of their whole size (4 GB each: refused by the run's gigabyte, the faces
+    // stayed unpainted).
+    QTest::newRow("a speed button and a combo box 32767 pixels square, painted")
+        << QByteArray("var F: TForm; B: TSpeedButton; C: TComboBox; G: TBitmap;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); F.Width := 300; F.Height := 200;\n"
+                      "  B := TSpeedButton.Create(F); B.Parent := F; B.SetBounds(-32617, -32667, 32767, 32767);\n"
+                      "  C := TComboBox.Create(F); C.Parent := F; C.SetBounds(160, 110, 32767, 32767);\n"
+                      "  F.Show; F.Repaint; G := F.GetFormImage;\n"
+                      "  WriteLn(G.Canvas.Pixels[100, 50] <> G.Canvas.Pixels[250, 20], ' ',\n"
+                      "    G.Canvas.Pixels[200, 150] <> G.Canvas.Pixels[250, 20]);\n"
+                      "  G.Free; F.Free;\n"
+                      "end.")
+        << QStringLiteral("TRUE TRUE\n");
     QTest::newRow("sizes worked out from a text and a growing parent")
         << QByteArray("var F: TForm; L: TLabel; P, Q: TPanel;\n"
                       "begin\n"
