@@ -30,6 +30,13 @@ void refuseShownLine(qint64 length)
                            .arg(kMaxShownLine));
 }
 
+void refuseControlGeometry(qint64 value, const char *what, bool position)
+{
+    const QString given = QStringLiteral("%1为 %2 像素，").arg(QString::fromUtf8(what)).arg(value);
+    throw EOutOfMemory(position ? given + QStringLiteral("超出控件位置的范围 %1 至 %2 像素").arg(-kMaxControlExtent).arg(kMaxControlExtent)
+                                : given + QStringLiteral("超过控件尺寸的上限 %1 像素").arg(kMaxControlExtent));
+}
+
 void checkShownLines(QStringView text)
 {
     if (text.size() <= kMaxShownLine) [[likely]]

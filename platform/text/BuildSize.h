@@ -88,11 +88,45 @@ inline constexpr qint64 kMaxShownLine = qint64(1) << 22;
 // "文本的一行有 <n> 个字符，超过控件一行所能显示的上限 <bound> 个字符".
 void checkShownLines(QStringView text);
 [[noreturn]] void refuseShownLine(qint64 length);
+[[noreturn]] void refuseControlGeometry(qint64 value, const char *what, bool position);
 // The same for a text laid out as one line whatever it holds (drawn or measured on a canvas).
 inline void checkShownLine(QStringView text)
 {
     if (text.size() > kMaxShownLine) [[unlikely]]
         refuseShownLine(text.size());
 }
+
+// The largest side of a control or a window, in pixels, and how far its position goes either way:
+// the X window system takes no window past 32767 pixels, and Qt's styles paint a control through
+// pictures of its whole size, so a size a script gives a control is refused past this before Qt
+// lays the control out or paints it, and a size the program works out for one (from its text, its
+// picture, its parent's growth) is held to it.
+inline constexpr qint64 kMaxControlExtent = 32767;
+
+// Raises EOutOfMemory when a size given to a control is past kMaxControlExtent:
+// "<what>为 <value> 像素，超过控件尺寸的上限 32767 像素" (`what` names the size: "宽度", "客户区高度").
+// A negative size is none and passes.
+inline void checkControlExtent(qint64 value, const char *what)
+{
+    if (value > kMaxControlExtent) [[unlikely]]
+        refuseControlGeometry(value, what, false);
+}
+// Raises EOutOfMemory when a position given to a control lies beyond kMaxControlExtent either way:
+// "<what>为 <value> 像素，超出控件位置的范围 -32767 至 32767 像素".
+inline void checkControlPosition(qint64 value, const char *what)
+{
+    if (value > kMaxControlExtent || value < -kMaxControlExtent) [[unlikely]]
+        refuseControlGeometry(value, what, true);
+}
+// A control's place and size as SetBounds takes them, each checked as above.
+inline void checkControlGeometry(qint64 left, qint64 top, qint64 width, qint64 height)
+{
+    checkControlPosition(left, "左边");
+    checkControlPosition(top, "顶边");
+    checkControlExtent(width, "宽度");
+    checkControlExtent(height, "高度");
+}
+// A size the program works out for a control, held to kMaxControlExtent.
+inline int heldControlExtent(qint64 value) { return int(std::min(value, kMaxControlExtent)); }
 
 } // namespace qiv::text

@@ -1,6 +1,7 @@
 #include "platform/ui/GuardedApplication.h"
 
 #include "platform/ui/Guarded.h"
+#include "platform/ui/HeldPaintStyle.h"
 #include "platform/text/ObjectHold.h"
 
 #include <QtCore/QHash>
@@ -43,7 +44,10 @@ void paintLater(QObject *receiver)
 
 } // namespace
 
-GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setStyle(new HeldPaintStyle);
+}
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {

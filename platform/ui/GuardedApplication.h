@@ -7,7 +7,8 @@ namespace qiv::ui {
 // The program's application object. An exception that an event handler, a slot or a timer of any
 // window let through ends at the event loop as the error box (context "exception"), and the
 // program goes on; every road known to raise catches at its own boundary first (guarded), this is
-// the last one, for the roads nobody foresaw.
+// the last one, for the roads nobody foresaw. Its style paints a control far larger than a window
+// by what shows of it (HeldPaintStyle).
 class GuardedApplication : public QApplication
 {
     Q_OBJECT

@@ -86,7 +86,7 @@ void controlInvalidate(NativeCall &c) { widget(c)->update(); }
 void controlRepaint(NativeCall &c) { widget(c)->repaint(); }
 void controlSetBounds(NativeCall &c)
 {
-    widget(c)->setGeometry(toGeometry(c.arg(1).i, c.arg(2).i, c.arg(3).i, c.arg(4).i));
+    widget(c)->setGeometry(controlGeometry(c.arg(1).i, c.arg(2).i, c.arg(3).i, c.arg(4).i));
 }
 void controlDragging(NativeCall &c) { c.result().i = controls::ControlDrag::isDragging(widget(c)); }
 // Drop: the drag ends on the control under the mouse if it accepts; otherwise it is cancelled.
@@ -149,28 +149,31 @@ void controlSetParent(NativeCall &c)
 }
 void controlShowHint(NativeCall &c) { c.result().i = widget(c)->property("ShowHint").toBool(); }
 void controlClientWidth(NativeCall &c) { c.result().i = widget(c)->contentsRect().width(); }
+// The client area's size is checked as given, and the control's whole size with its frame.
 void controlSetClientWidth(NativeCall &c)
 {
     QWidget *w = widget(c);
-    w->resize(toExtent(toPixels(c.arg(1).i) + w->width() - w->contentsRect().width()), w->height());
+    const qint64 frame = w->width() - w->contentsRect().width();
+    w->resize(controlExtent(controlExtent(c.arg(1).i, "客户区宽度") + frame, "宽度"), w->height());
 }
 void controlClientHeight(NativeCall &c) { c.result().i = widget(c)->contentsRect().height(); }
 void controlSetClientHeight(NativeCall &c)
 {
     QWidget *w = widget(c);
-    w->resize(w->width(), toExtent(toPixels(c.arg(1).i) + w->height() - w->contentsRect().height()));
+    const qint64 frame = w->height() - w->contentsRect().height();
+    w->resize(w->width(), controlExtent(controlExtent(c.arg(1).i, "客户区高度") + frame, "高度"));
 }
 // TBiDiMode: bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly.
 void controlBiDiMode(NativeCall &c) { c.result().i = widget(c)->layoutDirection() == Qt::RightToLeft ? 1 : 0; }
 void controlSetBiDiMode(NativeCall &c) { widget(c)->setLayoutDirection(c.arg(1).i == 0 ? Qt::LeftToRight : Qt::RightToLeft); }
 void controlWidth(NativeCall &c) { c.result().i = widget(c)->width(); }
-void controlSetWidth(NativeCall &c) { widget(c)->resize(toExtent(c.arg(1).i), widget(c)->height()); }
+void controlSetWidth(NativeCall &c) { widget(c)->resize(controlExtent(c.arg(1).i, "宽度"), widget(c)->height()); }
 void controlHeight(NativeCall &c) { c.result().i = widget(c)->height(); }
-void controlSetHeight(NativeCall &c) { widget(c)->resize(widget(c)->width(), toExtent(c.arg(1).i)); }
+void controlSetHeight(NativeCall &c) { widget(c)->resize(widget(c)->width(), controlExtent(c.arg(1).i, "高度")); }
 void controlLeft(NativeCall &c) { c.result().i = widget(c)->x(); }
-void controlSetLeft(NativeCall &c) { widget(c)->move(toPixels(c.arg(1).i), widget(c)->y()); }
+void controlSetLeft(NativeCall &c) { widget(c)->move(controlPosition(c.arg(1).i, "左边"), widget(c)->y()); }
 void controlTop(NativeCall &c) { c.result().i = widget(c)->y(); }
-void controlSetTop(NativeCall &c) { widget(c)->move(widget(c)->x(), toPixels(c.arg(1).i)); }
+void controlSetTop(NativeCall &c) { widget(c)->move(widget(c)->x(), controlPosition(c.arg(1).i, "顶边")); }
 void controlHint(NativeCall &c)
 {
     QWidget *w = widget(c);
@@ -218,20 +221,26 @@ void winInsertControl(NativeCall &c)
     child->show();
 }
 // Scales the control and everything inside it by M/D, as a form does for another screen density.
-void scaleWidget(QWidget *w, int m, int d)
+// Every new place is worked out first, so a scale that takes one control past the control bound
+// is refused before any moves.
+void scaledPlaces(QWidget *w, qint64 m, qint64 d, QList<QPair<QPointer<QWidget>, QRect>> &places)
 {
     const QRect r = w->geometry();
-    w->setGeometry(toGeometry(qint64(r.x()) * m / d, qint64(r.y()) * m / d, qint64(r.width()) * m / d, qint64(r.height()) * m / d));
+    places.append({w, controlGeometry(r.x() * m / d, r.y() * m / d, r.width() * m / d, r.height() * m / d)});
     for (QWidget *child : w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         if (!vcl::isQtClass(child->metaObject()))
-            scaleWidget(child, m, d);
+            scaledPlaces(child, m, d, places);
 }
 void winScaleBy(NativeCall &c)
 {
     const int d = int(c.arg(2).i);
     if (d == 0)
         throw EConvertError(QStringLiteral("Division by zero"));
-    scaleWidget(widget(c), int(c.arg(1).i), d);
+    QList<QPair<QPointer<QWidget>, QRect>> places;
+    scaledPlaces(widget(c), int(c.arg(1).i), d, places);
+    for (const auto &[w, place] : places)
+        if (w)
+            w->setGeometry(place);
 }
 void winScrollBy(NativeCall &c) { widget(c)->scroll(toPixels(c.arg(1).i), toPixels(c.arg(2).i)); }
 void winContainsControl(NativeCall &c)
@@ -288,7 +297,7 @@ void controlSetAlign(NativeCall &c) { controls::setAlignOf(widget(c), int(c.arg(
 void controlAnchors(NativeCall &c) { putSetBits(c.result(), std::uint32_t(controls::anchorsOf(widget(c)))); }
 void controlSetAnchors(NativeCall &c) { controls::setAnchorsOf(widget(c), int(toSetBits(c.arg(1)))); }
 void controlBoundsRect(NativeCall &c) { putRect(c, c.result(), widget(c)->geometry()); }
-void controlSetBoundsRect(NativeCall &c) { widget(c)->setGeometry(toRect(c.arg(1))); }
+void controlSetBoundsRect(NativeCall &c) { widget(c)->setGeometry(controlRect(c.arg(1))); }
 void winDisableAlign(NativeCall &c) { controls::disableAlign(widget(c)); }
 void winEnableAlign(NativeCall &c) { controls::enableAlign(widget(c)); }
 void winRealign(NativeCall &c) { controls::realign(widget(c)); }
@@ -356,12 +365,12 @@ void controlDock(NativeCall &c)
     QWidget *w = widget(c);
     if (!site)
         throw EInvalidOperation(QStringLiteral("A control cannot dock to itself"));
-    dockInto(w, site, toRect(c.arg(2)));
+    dockInto(w, site, controlRect(c.arg(2)));
 }
 void controlManualFloat(NativeCall &c)
 {
     QWidget *w = widget(c);
-    const QRect r = toRect(c.arg(1));
+    const QRect r = controlRect(c.arg(1));
     w->setProperty(kHostDockSite, QVariant());
     controls::setParentControl(w, nullptr, Qt::Tool);
     w->setProperty("_qiv_floating", true);

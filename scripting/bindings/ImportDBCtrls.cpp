@@ -68,7 +68,7 @@ void rightToLeft(NativeCall &c) { c.result().i = self<QWidget>(c)->layoutDirecti
 // SetBounds as the VCL takes it: left, top, width, height.
 void setBounds(NativeCall &c)
 {
-    self<QWidget>(c)->setGeometry(toGeometry(c.arg(1).i, c.arg(2).i, c.arg(3).i, c.arg(4).i));
+    self<QWidget>(c)->setGeometry(controlGeometry(c.arg(1).i, c.arg(2).i, c.arg(3).i, c.arg(4).i));
 }
 
 // The field a control shows: its data source's dataset's field of the control's DataField.

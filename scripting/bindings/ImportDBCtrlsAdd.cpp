@@ -275,7 +275,7 @@ void ctrlGridKeyDown(NativeCall &c)
 }
 void ctrlGridSetBounds(NativeCall &c)
 {
-    ctrlGrid(c)->setGeometry(toGeometry(c.arg(1).i, c.arg(2).i, c.arg(3).i, c.arg(4).i));
+    ctrlGrid(c)->setGeometry(controlGeometry(c.arg(1).i, c.arg(2).i, c.arg(3).i, c.arg(4).i));
 }
 // The grid's focusable controls in tab order, added to the script's list.
 void ctrlGridTabOrderList(NativeCall &c)

@@ -357,7 +357,7 @@ void ctlRepaint(NativeCall &c) { widget(c)->repaint(); }
 void ctlResize(NativeCall &c) { widget(c)->updateGeometry(); }
 void ctlSetBounds(NativeCall &c)
 {
-    widget(c)->setGeometry(toGeometry(c.arg(1).i, c.arg(2).i, c.arg(3).i, c.arg(4).i));
+    widget(c)->setGeometry(controlGeometry(c.arg(1).i, c.arg(2).i, c.arg(3).i, c.arg(4).i));
 }
 // ScrollBar 0 is the horizontal bar, 1 the vertical one; a control without bars reports 0.
 QScrollBar *scrollBar(NativeCall &c)

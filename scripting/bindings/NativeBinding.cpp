@@ -6,6 +6,7 @@
 #include "platform/pascal/PublishedProperty.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/Types.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/vcl/TDateTime.h"
@@ -97,13 +98,34 @@ std::uint32_t toSetBits(const pascal::Slot &s)
 
 int toPixels(qint64 value) { return int(std::clamp<qint64>(value, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); }
 
-int toExtent(qint64 value) { return int(std::clamp<qint64>(value, 0, QWIDGETSIZE_MAX)); }
-
 QPoint toPoint(qint64 x, qint64 y) { return QPoint(toPixels(x), toPixels(y)); }
 
-QRect toGeometry(qint64 left, qint64 top, qint64 width, qint64 height)
+int controlPosition(qint64 value, const char *what)
 {
-    return QRect(toPixels(left), toPixels(top), toExtent(width), toExtent(height));
+    text::checkControlPosition(value, what);
+    return int(value);
+}
+
+int controlExtent(qint64 value, const char *what)
+{
+    text::checkControlExtent(value, what);
+    return int(std::max<qint64>(value, 0));
+}
+
+QRect controlGeometry(qint64 left, qint64 top, qint64 width, qint64 height)
+{
+    text::checkControlGeometry(left, top, width, height);
+    return QRect(int(left), int(top), int(std::max<qint64>(width, 0)), int(std::max<qint64>(height, 0)));
+}
+
+QRect controlRect(const pascal::Slot &s)
+{
+    const auto *b = static_cast<const pascal::BlockRep *>(s.r);
+    if (!b || b->count < 4)
+        return QRect(0, 0, 0, 0);
+    const qint64 left = b->s[0].i;
+    const qint64 top = b->s[1].i;
+    return controlGeometry(left, top, b->s[2].i - left, b->s[3].i - top);
 }
 
 QRect toRect(const pascal::Slot &s)

@@ -62,14 +62,21 @@ void appendObject(TList *list, QObject *object);
 QDateTime toDateTime(const pascal::Slot &s);
 double fromDateTime(const QDateTime &value);
 std::uint32_t toSetBits(const pascal::Slot &s);
-// A position and a size a script gives a control or a drawing, held to what a widget can take
-// (Qt's largest size either way): whatever numbers a script passes, the sums Qt makes of them
-// (a right edge, a scaled size) stay within int.
+// A position a script gives a drawing, held to what a widget can take (Qt's largest size either
+// way): whatever numbers a script passes, the sums Qt makes of them (a right edge, a scaled size)
+// stay within int.
 int toPixels(qint64 value);
-int toExtent(qint64 value);
 // A point a script gives in pixels, each coordinate held as toPixels holds it.
 QPoint toPoint(qint64 x, qint64 y);
-QRect toGeometry(qint64 left, qint64 top, qint64 width, qint64 height);
+// The place and the size a script gives a control or a window: refused in words past the control
+// bound (text::checkControlPosition, text::checkControlExtent) before the control changes, `what`
+// naming what was given ("宽度"); a negative size is none.
+int controlPosition(qint64 value, const char *what);
+int controlExtent(qint64 value, const char *what);
+QRect controlGeometry(qint64 left, qint64 top, qint64 width, qint64 height);
+// A TRect a script gives as a control's place, checked as controlGeometry checks it; an empty or
+// inverted one stays empty.
+QRect controlRect(const pascal::Slot &s);
 // A TRect record (Left, Top, Right, Bottom) as the rectangle it covers: Right and Bottom are
 // outside it. Its corners are held as toPixels holds them.
 QRect toRect(const pascal::Slot &s);

@@ -1498,17 +1498,78 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  G.RowCount := 1000; WriteLn(G.RowCount); F.Free;\n"
                       "end.")
         << QStringLiteral("表格需要 549755813632 字节，") + bound + QStringLiteral("\n1000\n");
+    // A control or a window is at most 32767 pixels a side, and lies at most as far either way:
+    // a size or a place past that is refused in words by every road a script gives one, before
+    // anything moves; sizes the program works out (a thousand panels, a label's text, a control
+    // anchored to a growing parent) are held to it. A button of the largest width paints.
+    const QString side = QStringLiteral("为 %1 像素，超过控件尺寸的上限 32767 像素\n");
+    const QString place = QStringLiteral("为 %1 像素，超出控件位置的范围 -32767 至 32767 像素\n");
     QTest::newRow("a control grid's panels two thousand million pixels wide, far to the right")
         << QByteArray("var F: TForm; G: TDBCtrlGrid;\n"
                       "begin\n"
                       "  F := TForm.Create(nil); G := TDBCtrlGrid.Create(F); G.Parent := F;\n"
-                      "  G.Left := 2147483646; G.PanelWidth := 2147483647; G.PanelHeight := 2147483647;\n"
+                      "  try G.Left := 2147483646; except WriteLn(ExceptionParam); end;\n"
+                      "  try G.PanelWidth := 2147483647; except WriteLn(ExceptionParam); end;\n"
+                      "  G.Left := 32767; G.PanelWidth := 32767; G.PanelHeight := 32767;\n"
                       "  WriteLn(G.Left, ' ', G.Width, ' ', G.PanelWidth);\n"
                       "  G.RowCount := 1000;\n"
                       "  WriteLn(G.Width, ' ', G.PanelWidth, ' ', G.Height, ' ', G.PanelHeight);\n"
                       "  F.Show; F.Free;\n"
                       "end.")
-        << QStringLiteral("16777215 16777215 16777215\n16777215 16777215 16777000 16777\n");
+        << QStringLiteral("左边") + place.arg(2147483646) + QStringLiteral("面板宽度") + side.arg(2147483647)
+               + QStringLiteral("32767 32767 32767\n32767 32767 32000 32\n");
+    QTest::newRow("a speed button's place and size past the bound, by every road")
+        << QByteArray("var F: TForm; B: TSpeedButton; M: TMemo; R: TRect;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); F.Width := 300; F.Height := 200;\n"
+                      "  B := TSpeedButton.Create(F); B.Parent := F; B.SetBounds(1, 2, 30, 20);\n"
+                      "  M := TMemo.Create(F); M.Parent := F;\n"
+                      "  try B.Width := 2147483647; except WriteLn(ExceptionParam); end;\n"
+                      "  try B.Height := 32768; except WriteLn(ExceptionParam); end;\n"
+                      "  try B.Left := -2147483648; except WriteLn(ExceptionParam); end;\n"
+                      "  try B.Top := 40000; except WriteLn(ExceptionParam); end;\n"
+                      "  try B.SetBounds(0, 0, 10, 2147483647); except WriteLn(ExceptionParam); end;\n"
+                      "  try B.ClientWidth := 2147483646; except WriteLn(ExceptionParam); end;\n"
+                      "  try M.ClientHeight := 32767; except WriteLn(ExceptionParam); end;\n"
+                      "  R.Left := 0; R.Top := 0; R.Right := 10; R.Bottom := 100000;\n"
+                      "  try B.ManualFloat(R); except WriteLn(ExceptionParam); end;\n"
+                      "  try F.ScaleBy(1000, 1); except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(B.Left, ' ', B.Top, ' ', B.Width, ' ', B.Height, ' ', F.Width);\n"
+                      "  B.Caption := 'b'; B.Width := 32767; F.Show; F.Repaint; WriteLn(B.Width);\n"
+                      "  F.Free;\n"
+                      "end.")
+        << QStringLiteral("宽度") + side.arg(2147483647) + QStringLiteral("高度") + side.arg(32768)
+               + QStringLiteral("左边") + place.arg(-2147483648LL) + QStringLiteral("顶边") + place.arg(40000)
+               + QStringLiteral("高度") + side.arg(2147483647)
+               + QStringLiteral("客户区宽度") + side.arg(2147483646) + QStringLiteral("高度") + side.arg(32769)
+               + QStringLiteral("高度") + side.arg(100000)
+               + QStringLiteral("宽度") + side.arg(300000) + QStringLiteral("1 2 30 20 300\n32767\n");
+    // Painted, the largest button and combo box show their faces where the window shows them,
+    // without a picture of their whole size (4 GB each: refused by the run's gigabyte, the faces
+    // stayed unpainted).
+    QTest::newRow("a speed button and a combo box 32767 pixels square, painted")
+        << QByteArray("var F: TForm; B: TSpeedButton; C: TComboBox; G: TBitmap;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); F.Width := 300; F.Height := 200;\n"
+                      "  B := TSpeedButton.Create(F); B.Parent := F; B.SetBounds(-32617, -32667, 32767, 32767);\n"
+                      "  C := TComboBox.Create(F); C.Parent := F; C.SetBounds(160, 110, 32767, 32767);\n"
+                      "  F.Show; F.Repaint; G := F.GetFormImage;\n"
+                      "  WriteLn(G.Canvas.Pixels[100, 50] <> G.Canvas.Pixels[250, 20], ' ',\n"
+                      "    G.Canvas.Pixels[200, 150] <> G.Canvas.Pixels[250, 20]);\n"
+                      "  G.Free; F.Free;\n"
+                      "end.")
+        << QStringLiteral("TRUE TRUE\n");
+    QTest::newRow("sizes worked out from a text and a growing parent")
+        << QByteArray("var F: TForm; L: TLabel; P, Q: TPanel;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); F.Width := 300; F.Height := 200;\n"
+                      "  L := TLabel.Create(F); L.Parent := F; L.AutoSize := True; L.Caption := StringOfChar('m', 100000);\n"
+                      "  Q := TPanel.Create(F); Q.Parent := F; Q.SetBounds(0, 0, 100, 100);\n"
+                      "  P := TPanel.Create(F); P.Parent := Q; P.SetBounds(0, 0, 32000, 10); P.Anchors := [akLeft, akTop, akRight];\n"
+                      "  F.Show; Q.Width := 30000; F.Repaint;\n"
+                      "  WriteLn(L.Width, ' ', P.Width, ' ', Q.Width); F.Free;\n"
+                      "end.")
+        << QStringLiteral("32767 32767 30000\n");
     QTest::newRow("points in grids and views at the ends of the integers")
         << QByteArray("var F: TForm; G: TStringGrid; D: TQivDBGrid; S: TSeSkinStringGrid; C: TGridCoord;\n"
                       "  L: TListView; T: TTreeView; ACol, ARow: Integer;\n"
@@ -1544,11 +1605,11 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
         << QByteArray("var F: TForm; G: TStringGrid; B: TBitmap;\n"
                       "begin\n"
                       "  F := TForm.Create(nil); G := TStringGrid.Create(F); G.Parent := F;\n"
-                      "  G.ClientWidth := 2147483646;\n"
+                      "  G.Left := 30000; G.Top := 30000; G.ClientWidth := 30000; G.ClientHeight := 30000;\n"
                       "  try B := F.GetFormImage; WriteLn(B.Width); B.Free; except WriteLn(ExceptionParam); end;\n"
                       "  F.Free;\n"
                       "end.")
-        << QStringLiteral("图像需要 32212252800 字节，") + bound + QStringLiteral("\n");
+        << QStringLiteral("图像需要 14400960016 字节，") + bound + QStringLiteral("\n");
     // What a script holds at once (strings, arrays, variants, memory blocks) has one budget: a
     // build past what is left of it is refused in words, and what is let go can be built again.
     QTest::newRow("memory blocks and a variant array past the bound")

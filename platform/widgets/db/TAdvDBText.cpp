@@ -24,7 +24,7 @@ void TAdvDBText::SetAutoSize(bool value)
 void TAdvDBText::fitText()
 {
     if (m_autoSize)
-        resize(fontMetrics().horizontalAdvance(m_text) + 8, fontMetrics().height() + 4);
+        resize(qiv::controls::heldControlSize(QSize(fontMetrics().horizontalAdvance(m_text) + 8, fontMetrics().height() + 4)));
 }
 
 void TAdvDBText::paintEvent(QPaintEvent *)

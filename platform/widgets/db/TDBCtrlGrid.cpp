@@ -5,6 +5,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
+#include "platform/text/BuildSize.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QKeyEvent>
@@ -91,12 +92,14 @@ void TDBCtrlGrid::SetRowCount(int value)
 
 void TDBCtrlGrid::SetPanelWidth(int value)
 {
+    qiv::text::checkControlExtent(value, "面板宽度");
     m_panelWidth = std::max(1, value);
     fitToPanels();
 }
 
 void TDBCtrlGrid::SetPanelHeight(int value)
 {
+    qiv::text::checkControlExtent(value, "面板高度");
     m_panelHeight = std::max(1, value);
     fitToPanels();
 }
@@ -126,12 +129,13 @@ void TDBCtrlGrid::SetShowFocus(bool value)
     update();
 }
 
-// The grid is as large as its panels, and no larger than a widget can be: a panel's size is held
-// so that all of them together fit, whatever size or count was asked for.
+// The grid is as large as its panels, and no larger than a control can be: a panel's size is held
+// so that all of them together fit, whatever count was asked for.
 void TDBCtrlGrid::fitToPanels()
 {
-    m_panelWidth = std::clamp(m_panelWidth, 1, QWIDGETSIZE_MAX / m_colCount);
-    m_panelHeight = std::clamp(m_panelHeight, 1, QWIDGETSIZE_MAX / m_rowCount);
+    constexpr int most = int(qiv::text::kMaxControlExtent);
+    m_panelWidth = std::clamp(m_panelWidth, 1, most / m_colCount);
+    m_panelHeight = std::clamp(m_panelHeight, 1, most / m_rowCount);
     m_fitting = true;
     resize(m_panelWidth * m_colCount, m_panelHeight * m_rowCount);
     m_fitting = false;

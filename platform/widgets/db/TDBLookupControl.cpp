@@ -296,7 +296,7 @@ void TDBLookupListBox::SetRowCount(int value)
     m_rowCount = qMax(1, value);
     const int rowHeight = m_list->fontMetrics().height() + 2;
     const qint64 height = qint64(m_rowCount) * rowHeight + 2 * m_list->frameWidth();
-    resize(width(), int(std::min<qint64>(height, QWIDGETSIZE_MAX)));
+    resize(width(), qiv::text::heldControlExtent(height));
 }
 
 void TDBLookupListBox::SetBorderStyle(TFormBorderStyle value)

@@ -5,6 +5,7 @@
 #include "platform/widgets/vcl/TImageList.h"
 #include "platform/widgets/skin/TKsBitmap.h"
 #include "platform/vcl/EListError.h"
+#include "platform/text/BuildSize.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
@@ -396,6 +397,7 @@ void TSeSkinMenuBar::rebuild()
 
 void TSeSkinMenuBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    qiv::text::checkControlGeometry(ALeft, ATop, AWidth, AHeight);
     setGeometry(ALeft, ATop, std::max(0, AWidth), m_autoSize ? sizeHint().height() : std::max(0, AHeight));
 }
 

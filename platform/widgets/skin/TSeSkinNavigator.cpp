@@ -5,6 +5,7 @@
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDataSource.h"
 #include "platform/ui/Guarded.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/ObjectHold.h"
 
 #include <QtCore/QEvent>
@@ -199,6 +200,7 @@ QSize TSeSkinNavigator::adjustedSize(QSize size) const
 
 void TSeSkinNavigator::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    qiv::text::checkControlGeometry(ALeft, ATop, AWidth, AHeight);
     setGeometry(QRect(QPoint(ALeft, ATop), adjustedSize(QSize(AWidth, AHeight))));
     layoutButtons();
 }

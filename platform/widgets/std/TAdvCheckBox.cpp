@@ -91,11 +91,11 @@ void TCustomAdvCheckBox::adjustToContent()
         return;
     const QSize box = boxSize();
     if (m_caption.isEmpty()) {
-        resize(box.width() + 2, height());
+        resize(qiv::text::heldControlExtent(box.width() + 2), height());
         return;
     }
     const QSize text = QFontMetrics(font()).size(Qt::TextSingleLine | Qt::TextShowMnemonic, m_caption);
-    resize(text.width() + box.width() + 2, text.height() + 3);
+    resize(qiv::controls::heldControlSize(QSize(text.width() + box.width() + 2, text.height() + 3)));
 }
 
 // Only the part to be painted is buffered: a box twenty thousand pixels square would have taken

@@ -18,7 +18,7 @@ void TAdvLabel::SetAutoSize(bool value)
 {
     m_autoSize = value;
     if (value)
-        adjustSize();
+        resize(qiv::controls::heldControlSize(sizeHint()));
 }
 
 void TAdvLabel::paintEvent(QPaintEvent *event)

@@ -122,7 +122,7 @@ void TImage::SetAutoSize(bool value)
 {
     m_autoSize = value;
     if (value && m_picture->Width() > 0 && m_picture->Height() > 0)
-        resize(m_picture->Width(), m_picture->Height());
+        resize(qiv::controls::heldControlSize(QSize(m_picture->Width(), m_picture->Height())));
 }
 
 void TImage::SetPicture(const QObject *value)

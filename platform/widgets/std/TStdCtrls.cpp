@@ -39,14 +39,14 @@ void showSelectionUnfocused(QWidget *edit, bool hide)
     edit->setPalette(p);
 }
 
-// An auto-sized label fits its text: a wrapping one keeps its width and takes the height the text
-// needs there. Gives the size it took.
+// An auto-sized label fits its text, as far as a control may reach: a wrapping one keeps its width
+// and takes the height the text needs there. Gives the size it took.
 QSize fitText(QLabel *label)
 {
     if (label->wordWrap())
-        label->resize(label->width(), label->heightForWidth(label->width()));
+        label->resize(qiv::controls::heldControlSize(QSize(label->width(), label->heightForWidth(label->width()))));
     else
-        label->adjustSize();
+        label->resize(qiv::controls::heldControlSize(label->sizeHint()));
     return label->size();
 }
 
@@ -159,7 +159,7 @@ void TEdit::SetAutoSize(bool value)
 {
     m_autoSize = value;
     if (value)
-        resize(width(), sizeHint().height());
+        resize(width(), qiv::text::heldControlExtent(sizeHint().height()));
 }
 
 void TEdit::SetHideSelection(bool value)
@@ -195,7 +195,7 @@ void TEdit::changeEvent(QEvent *event)
     // Only a shown edit follows its font: a layout being read sets the font before its form shows
     // and keeps the height it stored.
     if (event->type() == QEvent::FontChange && m_autoSize && isVisible())
-        resize(width(), sizeHint().height());
+        resize(width(), qiv::text::heldControlExtent(sizeHint().height()));
 }
 
 // TMemo

@@ -1,6 +1,7 @@
 #include "platform/widgets/vcl/ControlAlign.h"
 
 #include "platform/widgets/vcl/ControlScroller.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/DestructorState.h"
 
 #include <QtCore/QEvent>
@@ -18,7 +19,8 @@ constexpr char kAlign[] = "_qiv_align";
 constexpr char kAnchors[] = "_qiv_anchors";
 
 // Watches one parent: its resizes move anchored controls and rearrange aligned ones, and a
-// resize or move of an aligned child rearranges them too.
+// resize or move of an aligned child rearranges them too. A control anchored on both sides grows
+// with its parent as far as a control may reach (text::kMaxControlExtent).
 class AlignWatch : public QObject
 {
 public:
@@ -92,13 +94,13 @@ void AlignWatch::anchor(int dw, int dh)
         QRect r = c->geometry();
         if (a & akRight) {
             if (a & akLeft)
-                r.setWidth(std::max(0, r.width() + dw));
+                r.setWidth(std::clamp(r.width() + qint64(dw), qint64(0), text::kMaxControlExtent));
             else
                 r.moveLeft(r.left() + dw);
         }
         if (a & akBottom) {
             if (a & akTop)
-                r.setHeight(std::max(0, r.height() + dh));
+                r.setHeight(std::clamp(r.height() + qint64(dh), qint64(0), text::kMaxControlExtent));
             else
                 r.moveTop(r.top() + dh);
         }

@@ -1,5 +1,7 @@
 #include "platform/widgets/vcl/TSizeConstraints.h"
 
+#include "platform/text/BuildSize.h"
+
 #include <QtCore/QHash>
 #include <QtWidgets/QWidget>
 
@@ -28,6 +30,18 @@ void TSizeConstraints::set(int &field, int value)
     apply();
     if (OnChange)
         OnChange(this);
+}
+
+void TSizeConstraints::SetMinHeight(int value)
+{
+    qiv::text::checkControlExtent(value, "最小高度");
+    set(m_minHeight, value);
+}
+
+void TSizeConstraints::SetMinWidth(int value)
+{
+    qiv::text::checkControlExtent(value, "最小宽度");
+    set(m_minWidth, value);
 }
 
 void TSizeConstraints::Assign(const TSizeConstraints *Source)

@@ -27,10 +27,11 @@ public:
     void SetMaxHeight(int value) { set(m_maxHeight, value); }
     int MaxWidth() const { return m_maxWidth; }
     void SetMaxWidth(int value) { set(m_maxWidth, value); }
+    // The least size a control takes is refused past the control bound (text::checkControlExtent).
     int MinHeight() const { return m_minHeight; }
-    void SetMinHeight(int value) { set(m_minHeight, value); }
+    void SetMinHeight(int value);
     int MinWidth() const { return m_minWidth; }
-    void SetMinWidth(int value) { set(m_minWidth, value); }
+    void SetMinWidth(int value);
     Q_INVOKABLE void Assign(const TSizeConstraints *Source);
 
     std::function<void(QObject *Sender)> OnChange;
