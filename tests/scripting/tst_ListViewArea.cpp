@@ -443,14 +443,17 @@ void tst_ListViewArea::extremeArgumentsEndInResults_data()
                                                   << "2";
     QTest::newRow("Scroll by the most either way") << "L.Scroll(MaxInt, MaxInt); L.Scroll(-MaxInt - 1, -MaxInt - 1); WriteLn('滚动');"
                                                    << "滚动";
-    QTest::newRow("client size, largest") << "L.ClientWidth := MaxInt; L.ClientHeight := MaxInt; WriteLn(L.Width > 300, ' ', L.Height > 200);"
-                                          << "TRUE TRUE";
+    QTest::newRow("client size, largest")
+        << "try L.ClientWidth := MaxInt; except WriteLn(ExceptionParam); end;"
+           " L.ClientWidth := 32000; L.ClientHeight := 32000; WriteLn(L.Width > 300, ' ', L.Height > 200);"
+        << "客户区宽度为 2147483647 像素，超过控件尺寸的上限 32767 像素\nTRUE TRUE";
     QTest::newRow("a chord across a picture's canvas, from the extremes")
         << "with TBitmap.Create do try Width := 20; Height := 20;"
            " Canvas.Chord(-MaxInt - 1, -MaxInt - 1, MaxInt, MaxInt, 0, 0, MaxInt, MaxInt); WriteLn('画了'); finally Free; end;"
         << "画了";
+    // A negative client size counts as none: the list keeps its frame.
     QTest::newRow("client size, smallest") << "L.ClientWidth := -MaxInt - 1; L.ClientHeight := -MaxInt - 1; WriteLn(L.Width, ' ', L.Height);"
-                                           << "0 0";
+                                           << "2 2";
 }
 
 // The largest and smallest numbers a script can pass end as a search from the list's ends, a

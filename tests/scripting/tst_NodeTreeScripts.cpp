@@ -295,12 +295,10 @@ void tst_NodeTreeScripts::readOnlyMembersRefuseAssignment()
 void tst_NodeTreeScripts::runNodeTakesANodeAndAFlag()
 {
     auto tree = boundTree<TSQLDBTreeView>(m_source, true);
-    const Outcome oneArgument = runOn(tree.get(), "TSQLDBTreeView", QStringLiteral("begin T.RunNode(T.FindNode(2)); end."));
-    QVERIFY(!oneArgument.compiled);
-    QVERIFY2(oneArgument.error.contains(QLatin1String("Not enough actual parameters")), qPrintable(oneArgument.error));
-    // A node without a cell runs nothing, whatever the flag.
+    // A node without a cell runs nothing, whatever the flag, and with the flag left out.
     const Outcome r = runOn(tree.get(), "TSQLDBTreeView",
-                            QStringLiteral("begin T.RunNode(T.FindNode(2), True); T.RunNode(nil, False); WriteLn('ok'); end."));
+                            QStringLiteral("begin T.RunNode(T.FindNode(2), True); T.RunNode(nil, False); T.RunNode(T.FindNode(2)); "
+                                           "WriteLn('ok'); end."));
     QVERIFY2(r.ran, qPrintable(r.error));
     QCOMPARE(r.output, QStringLiteral("ok\n"));
 }
