@@ -60,8 +60,11 @@ for i in "${!pids[@]}"; do
     echo "输入 $(basename "$input") ($(stat -c %s "$input") 字节, base64):"
     base64 -w 0 "$input"
     echo
-    # Once more on that input alone: the report without the fuzzing around it.
-    "$work/bin/$name" "${limits[@]}" "$input" 2>&1 | grep -v -E '^(INFO|Running|Executed|MS:|\*\*\*)' | head -n 80 || true
+    # Once more on that input alone, with the target's own limits: the report without the fuzzing
+    # around it.
+    again=()
+    [ -n "${timeout[$name]:-}" ] && again=(-timeout="${timeout[$name]}")
+    "$work/bin/$name" "${limits[@]}" "${again[@]}" "$input" 2>&1 | grep -v -E '^(INFO|Running|Executed|MS:|\*\*\*)' | head -n 80 || true
   done
   [ "$found" -eq 1 ] || tail -n 60 "$work/logs/$name.log"
 done

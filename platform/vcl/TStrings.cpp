@@ -561,16 +561,32 @@ void TStringList::SetSorted(bool Value)
 
 // TStringsProxy
 
-TStringsProxy *TStringsProxy::of(QObject *owner, const void *key, Getter get, Setter set)
+TStringsProxy *TStringsProxy::of(QObject *owner, const void *key, Getter get, Setter set, LineEdits edits)
 {
     for (TStringsProxy *view : owner->findChildren<TStringsProxy *>(QString(), Qt::FindDirectChildrenOnly))
         if (view->key() == key)
             return view;
-    return new TStringsProxy(key, std::move(get), std::move(set), owner);
+    return new TStringsProxy(key, std::move(get), std::move(set), owner, std::move(edits));
+}
+
+TStringsProxy *TStringsProxy::of(QObject *owner, QStringList *list)
+{
+    LineEdits edits;
+    edits.count = [list] { return int(list->size()); };
+    edits.at = [list](int i) { return list->at(i); };
+    edits.insert = [list](int i, const QString &s) { list->insert(i, s); };
+    edits.put = [list](int i, const QString &s) { (*list)[i] = s; };
+    edits.remove = [list](int i) { list->removeAt(i); };
+    return of(
+        owner, list, [list] { return *list; }, [list](const QStringList &lines) { *list = lines; }, std::move(edits));
 }
 
 QString TStringsProxy::Get(int Index) const
 {
+    if (m_edits.at) {
+        checkIndex(Index, Count());
+        return m_edits.at(Index);
+    }
     const QStringList lines = m_get();
     checkIndex(Index, int(lines.size()));
     return lines.at(Index);
@@ -578,6 +594,11 @@ QString TStringsProxy::Get(int Index) const
 
 void TStringsProxy::Put(int Index, const QString &S)
 {
+    if (m_edits.put) {
+        checkIndex(Index, Count());
+        m_edits.put(Index, S);
+        return;
+    }
     QStringList lines = m_get();
     checkIndex(Index, int(lines.size()));
     lines[Index] = S;
@@ -586,14 +607,29 @@ void TStringsProxy::Put(int Index, const QString &S)
 
 void TStringsProxy::Insert(int Index, const QString &S)
 {
+    if (m_edits.insert) {
+        const int count = Count();
+        checkIndex(Index, count + 1);
+        if (count >= kMaxLines)
+            throw EStringListError(QStringLiteral("List capacity out of bounds (%1)").arg(count + 1));
+        m_edits.insert(Index, S);
+        return;
+    }
     QStringList lines = m_get();
     checkIndex(Index, int(lines.size()) + 1);
+    if (lines.size() >= kMaxLines)
+        throw EStringListError(QStringLiteral("List capacity out of bounds (%1)").arg(lines.size() + 1));
     lines.insert(Index, S);
     m_set(lines);
 }
 
 void TStringsProxy::Delete(int Index)
 {
+    if (m_edits.remove) {
+        checkIndex(Index, Count());
+        m_edits.remove(Index);
+        return;
+    }
     QStringList lines = m_get();
     checkIndex(Index, int(lines.size()));
     lines.removeAt(Index);

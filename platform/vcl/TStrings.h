@@ -177,6 +177,10 @@ private:
 // list box's items): every read asks the owner for its lines and every change hands the owner the
 // changed lines, so the owner's own rules (a query that resets its parameters) apply. The view has
 // no objects. `key` tells which of an owner's lists a view stands for, so one view serves each.
+//
+// An owner that can read or change one line in place (a memo's paragraph, a list box's row, a
+// plain list) gives LineEdits as well: a script adding lines one by one then costs a line each,
+// not a copy and a rebuild of the whole list each.
 
 class TStringsProxy : public TStrings
 {
@@ -185,16 +189,26 @@ class TStringsProxy : public TStrings
 public:
     using Getter = std::function<QStringList()>;
     using Setter = std::function<void(const QStringList &)>;
+    // Each is optional: what an owner leaves out goes through the whole list.
+    struct LineEdits {
+        std::function<int()> count;
+        std::function<QString(int)> at;
+        std::function<void(int, const QString &)> insert;
+        std::function<void(int, const QString &)> put;
+        std::function<void(int)> remove;
+    };
 
-    TStringsProxy(const void *key, Getter get, Setter set, QObject *parent)
-        : TStrings(parent), m_key(key), m_get(std::move(get)), m_set(std::move(set))
+    TStringsProxy(const void *key, Getter get, Setter set, QObject *parent, LineEdits edits = {})
+        : TStrings(parent), m_key(key), m_get(std::move(get)), m_set(std::move(set)), m_edits(std::move(edits))
     {
     }
     // The owner's view for key, made on first use; it lives as long as the owner.
-    static TStringsProxy *of(QObject *owner, const void *key, Getter get, Setter set);
+    static TStringsProxy *of(QObject *owner, const void *key, Getter get, Setter set, LineEdits edits = {});
+    // The view of a plain list the owner keeps with no rules of its own, changed in place.
+    static TStringsProxy *of(QObject *owner, QStringList *list);
 
     const void *key() const { return m_key; }
-    int Count() const override { return int(m_get().size()); }
+    int Count() const override { return m_edits.count ? m_edits.count() : int(m_get().size()); }
     QString Get(int Index) const override;
     void Put(int Index, const QString &S) override;
     void Insert(int Index, const QString &S) override;
@@ -206,4 +220,5 @@ private:
     const void *m_key;
     Getter m_get;
     Setter m_set;
+    LineEdits m_edits;
 };

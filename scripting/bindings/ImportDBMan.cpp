@@ -83,10 +83,7 @@ template <QStringList TCustomDBCell::*List>
 void cellSeries(NativeCall &c)
 {
     TCustomDBCell *cell = self<TCustomDBCell>(c);
-    QStringList *list = &(cell->*List);
-    setObject(c.result(), TStringsProxy::of(
-                              cell, list, [list] { return *list; },
-                              [list](const QStringList &lines) { *list = lines; }));
+    setObject(c.result(), TStringsProxy::of(cell, &(cell->*List)));
 }
 template <QStringList TCustomDBCell::*List>
 void cellSetSeries(NativeCall &c)
@@ -206,9 +203,7 @@ void tableCellSetDesignStream(NativeCall &c)
 void userCellUrls(NativeCall &c)
 {
     TUserDefinedCell *cell = self<TUserDefinedCell>(c);
-    QStringList *list = &cell->URLLIST;
-    setObject(c.result(), TStringsProxy::of(
-                              cell, list, [list] { return *list; }, [list](const QStringList &lines) { *list = lines; }));
+    setObject(c.result(), TStringsProxy::of(cell, &cell->URLLIST));
 }
 void userCellSetUrls(NativeCall &c)
 {

@@ -10,6 +10,7 @@
 #include "scripting/bindings/WidgetLines.h"
 
 #include "platform/widgets/std/CaseValidator.h"
+#include "platform/widgets/std/LineEdits.h"
 #include "platform/widgets/std/TSplitter.h"
 #include "platform/widgets/std/TStdCtrls.h"
 #include "platform/vcl/EListError.h"
@@ -198,7 +199,18 @@ QStringList memoLines(const QPlainTextEdit *memo)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 void setMemoLines(QPlainTextEdit *memo, const QStringList &lines) { memo->setPlainText(lines.join(QLatin1Char('\n'))); }
-#define QIV_WIDGET_LINES(name, W, get, set) QIV_HELPERS(name, (readWidgetLines<W, get, set>), (writeWidgetLines<W, set>))
+// A line at a time where the lines are the widget's own; a box whose Items property keeps rules of
+// its own is handed its whole list.
+template <class W>
+TStringsProxy::LineEdits ownLineEdits(W *widget)
+{
+    if (widget->metaObject()->indexOfProperty("Items") >= 0 && !qobject_cast<TComboBox *>(widget)
+        && !qobject_cast<TListBox *>(widget))
+        return {};
+    return controls::lineEdits(widget);
+}
+#define QIV_WIDGET_LINES(name, W, get, set)                                                                  \
+    QIV_HELPERS(name, (readWidgetLines<W, get, set, ownLineEdits<W>>), (writeWidgetLines<W, set>))
 
 // TCustomComboBox
 void comboDropped(NativeCall &c) { c.result().i = self<QComboBox>(c)->view()->isVisible(); }

@@ -19,18 +19,30 @@ inline void checkShownLines(const QStringList &lines)
 
 // A widget's lines (a combo's or list's items, a memo's lines) as a live string list for scripts:
 // reads and writes go through Get and Set while the widget lives; a freed widget reads as empty and
-// takes no writes.
-template <class W, QStringList (*Get)(const W *), void (*Set)(W *, const QStringList &)>
+// takes no writes. Edits, where given, reads and changes one line at a time in the widget.
+template <class W, QStringList (*Get)(const W *), void (*Set)(W *, const QStringList &),
+          TStringsProxy::LineEdits (*Edits)(W *) = nullptr>
 void readWidgetLines(pascal::NativeCall &c)
 {
     QPointer<W> guard(self<W>(c));
+    TStringsProxy::LineEdits edits;
+    if constexpr (Edits != nullptr) {
+        edits = Edits(guard.data());
+        for (auto *change : {&edits.insert, &edits.put})
+            if (*change)
+                *change = [given = std::move(*change)](int i, const QString &line) {
+                    text::checkShownLines(line);
+                    given(i, line);
+                };
+    }
     putObject(c.result(), TStringsProxy::of(
                               guard.data(), &W::staticMetaObject, [guard] { return guard ? Get(guard.data()) : QStringList(); },
                               [guard](const QStringList &lines) {
                                   checkShownLines(lines);
                                   if (guard)
                                       Set(guard.data(), lines);
-                              }));
+                              },
+                              std::move(edits)));
 }
 
 template <class W, void (*Set)(W *, const QStringList &)>

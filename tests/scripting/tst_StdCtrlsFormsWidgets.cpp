@@ -37,6 +37,8 @@ private slots:
     void memoScrollBarsSetThePolicies_data();
     void memoScrollBarsSetThePolicies();
     void comboSortedMaxLengthAndDropDown();
+    void linesChangedOneByOne_data();
+    void linesChangedOneByOne();
     void listBoxColumnsRunDownThenAcross();
     void ownerDrawnListPaintsWithTheScript();
     void variableOwnerDrawAsksEachHeight();
@@ -300,6 +302,44 @@ void tst_StdCtrlsFormsWidgets::comboSortedMaxLengthAndDropDown()
     m_combo->lineEdit()->clear();
     QTest::keyClicks(m_combo->lineEdit(), QStringLiteral("abcdef"));
     QCOMPARE(m_combo->currentText(), QStringLiteral("abcd"));
+}
+
+// A script changing a memo's lines or a box's items one at a time, as it fills them in a loop:
+// each change lands where the whole list's rules put it, the choice of a combo box stays, and an
+// index past the end is refused.
+void tst_StdCtrlsFormsWidgets::linesChangedOneByOne_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("output");
+    const QString edits = QStringLiteral(
+        "  L.Add('b'); L.Add('d'); L.Insert(0, 'c'); L.Insert(2, 'a'); L.Strings[1] := 'e'; L.Delete(3);\n"
+        "  WriteLn(L.CommaText, ' ', IntToStr(L.Count), ' ', L.Strings[0]);\n"
+        "  L.Delete(0); L.Delete(1); L.Delete(0); WriteLn(IntToStr(L.Count));\n"
+        "  try L.Insert(1, 'x'); except WriteLn(ExceptionParam); end;\n");
+    QTest::newRow("memo") << QStringLiteral("L := Memo1.Lines;\n") + edits + QStringLiteral("  L.Add('x'); L.Add(''); L.Add('y'); WriteLn(IntToStr(L.Count), Memo1.Text);\n")
+                          << QStringLiteral("c,e,a 3 c\n0\nList index out of bounds (1)\n3x\n\ny\n");
+    QTest::newRow("list box") << QStringLiteral("L := ListBox1.Items;\n") + edits
+                              << QStringLiteral("c,e,a 3 c\n0\nList index out of bounds (1)\n");
+    QTest::newRow("sorted list box") << QStringLiteral("ListBox1.Sorted := True; L := ListBox1.Items;\n") + edits
+                                     << QStringLiteral("a,c,d 3 a\n0\nList index out of bounds (1)\n");
+    QTest::newRow("combo box") << QStringLiteral("L := Combo.Items;\n") + edits
+                               << QStringLiteral("c,e,a 3 c\n0\nList index out of bounds (1)\n");
+    QTest::newRow("sorted combo box") << QStringLiteral("Combo.Sorted := True; L := Combo.Items;\n") + edits
+                                      << QStringLiteral("a,c,d 3 a\n0\nList index out of bounds (1)\n");
+    QTest::newRow("combo box choice")
+        << QStringLiteral("L := Combo.Items; L.Add('x'); WriteLn(IntToStr(Combo.ItemIndex));\n"
+                          "  Combo.ItemIndex := 0; L.Insert(0, 'w'); L.Add('y'); WriteLn(Combo.Text, IntToStr(Combo.ItemIndex));\n"
+                          "  L.Strings[1] := 'z'; WriteLn(IntToStr(Combo.ItemIndex), L.CommaText);\n")
+        << QStringLiteral("-1\nx1\n-1w,z,y\n");
+}
+
+void tst_StdCtrlsFormsWidgets::linesChangedOneByOne()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, output);
+    const ScriptOutcome r = run(QStringLiteral("var L: TStrings;\nbegin\n") + body + QStringLiteral("end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, output);
 }
 
 void tst_StdCtrlsFormsWidgets::listBoxColumnsRunDownThenAcross()

@@ -715,11 +715,20 @@ QStringList TTabControl::Tabs() const
 }
 void TTabControl::SetTabs(const QStringList &value)
 {
+    // The tabs there are keep their place and take the new texts; only the count's difference is
+    // added or removed, as each tab added or removed lays the whole bar out again.
     const int keep = m_bar->currentIndex();
-    while (m_bar->count() > 0)
-        m_bar->removeTab(0);
-    for (const QString &tab : value)
-        m_bar->addTab(tab);
+    const int given = int(value.size());
+    while (m_bar->count() > given)
+        m_bar->removeTab(m_bar->count() - 1);
+    for (int i = 0; i < given; ++i) {
+        if (i < m_bar->count()) {
+            if (m_bar->tabText(i) != value.at(i))
+                m_bar->setTabText(i, value.at(i));
+        } else {
+            m_bar->addTab(value.at(i));
+        }
+    }
     m_bar->setCurrentIndex(std::min(keep, m_bar->count() - 1));
     showImages();
 }
