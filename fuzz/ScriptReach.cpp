@@ -2,6 +2,7 @@
 
 #include "platform/pascal/Program.h"
 #include "platform/pascal/ScriptApi.h"
+#include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/TIFPSRuntimeClassImporter.h"
 
 #include <QtCore/QFile>
@@ -44,8 +45,16 @@ ScriptReach::ScriptReach(const pascal::ScriptApi &api, std::shared_ptr<const TIF
     m_layer = std::move(layer);
 }
 
+namespace {
+QDeadlineTimer g_inputDeadline = QDeadlineTimer::Forever;
+} // namespace
+
+void ScriptReach::startInput(qint64 budgetMs) { g_inputDeadline = QDeadlineTimer(budgetMs); }
+
 void ScriptReach::countingCall(pascal::NativeCall &call)
 {
+    if (call.exec && g_inputDeadline.hasExpired())
+        call.exec->Stop();
     auto *counted = static_cast<Counted *>(const_cast<void *>(call.data));
     counted->called = true;
     call.data = counted->bound.data;

@@ -3,6 +3,7 @@
 #include "platform/pascal/NativeCall.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
@@ -40,6 +41,11 @@ public:
     // runs, or other processes of a run in fork mode), when this process reached something new:
     // its first line is the shares, then a line for each event fired and method called.
     void save(const QString &path);
+    // A script still calling the API this long after its input started is stopped at its next
+    // step, as the debugger's 停止 stops it: a loop of calls each slower with the list it grows
+    // (a query's SQL handed back whole at every added line) ends there, while a call that never
+    // returns still shows as the input's timeout.
+    static void startInput(qint64 budgetMs);
 
 private:
     struct Counted {

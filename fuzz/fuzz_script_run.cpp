@@ -420,6 +420,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using qiv::fuzz::ScriptRunMode;
     const bool show = qEnvironmentVariableIsSet("QIV_FUZZ_SHOW_SCRIPT");
+    // A third of the input's time limit in the fuzz leg (60 s).
+    qiv::fuzz::ScriptReach::startInput(20000);
     const auto mode = size ? ScriptRunMode(data[0] % quint8(ScriptRunMode::Count)) : ScriptRunMode::Choices;
     const uint8_t *rest = size ? data + 1 : data;
     const size_t restSize = size ? size - 1 : 0;

@@ -96,20 +96,35 @@ void deleteAnnounced(QObject *o)
 
 // Qt deletes an object's children inside its destructor, a few native frames per level: a chain
 // of objects thousands deep would exhaust the stack. Its deeper parts go first, from the bottom
-// up, in pieces shallow enough; a tree no deeper than a piece goes as Qt deletes it.
+// up, in pieces shallow enough; a tree no deeper than a piece goes as Qt deletes it. A piece is
+// cut only where the chain goes on deep below: what lies a few levels from its leaves (a
+// dataset's field list, a control's own scroll bar) goes with the object that made it, whose
+// destructor may still use it.
 void destroyNow(QObject *o)
 {
     constexpr int kPiece = 256;
-    std::vector<std::pair<int, QPointer<QObject>>> pieces; // (depth, the piece's top)
-    std::vector<std::pair<const QObject *, int>> walk{{o, 0}};
-    while (!walk.empty()) {
-        const auto [at, depth] = walk.back();
-        walk.pop_back();
-        if (depth > 0 && depth % kPiece == 0)
-            pieces.emplace_back(depth, const_cast<QObject *>(at));
-        for (const QObject *child : at->children())
-            walk.emplace_back(child, depth + 1);
+    constexpr int kShallow = 16;
+    struct Node {
+        QPointer<QObject> object;
+        int depth;
+        int parent; // index in nodes, -1 for o
+        int height = 0;
+    };
+    std::vector<Node> nodes{{o, 0, -1}};
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const QObject *at = nodes[i].object.data();
+        for (QObject *child : at->children())
+            nodes.push_back({child, nodes[i].depth + 1, int(i)});
     }
+    // Children follow their parents in nodes: the heights come up from the end.
+    for (size_t i = nodes.size(); i-- > 1;) {
+        Node &parent = nodes[size_t(nodes[i].parent)];
+        parent.height = std::max(parent.height, nodes[i].height + 1);
+    }
+    std::vector<std::pair<int, QPointer<QObject>>> pieces; // (depth, the piece's top)
+    for (const Node &n : nodes)
+        if (n.depth > 0 && n.depth % kPiece == 0 && n.height > kShallow)
+            pieces.emplace_back(n.depth, n.object);
     std::stable_sort(pieces.begin(), pieces.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     for (const auto &piece : pieces)
         if (piece.second) // a piece's destructor may have taken another down

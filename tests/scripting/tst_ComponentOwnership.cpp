@@ -31,6 +31,8 @@ private slots:
     void destroyComponentsLeavesAHoldersOwnParts();
     void whatAHandlerIsLentIsNotItsToFree_data();
     void whatAHandlerIsLentIsNotItsToFree();
+    void aLongChainOfOwnersGoesWhole_data();
+    void aLongChainOfOwnersGoesWhole();
 
 private:
     QPointer<TForm> m_form1;
@@ -330,3 +332,35 @@ void tst_ComponentOwnership::whatAHandlerIsLentIsNotItsToFree()
 
 QTEST_MAIN(tst_ComponentOwnership)
 #include "tst_ComponentOwnership.moc"
+
+// Components each given to the one made before, hundreds deep, go with the form that made them
+// (in pieces, so as not to exhaust the stack): each one's own parts (a dataset's field lists, a
+// field) are still there while its destructor uses them.
+void tst_ComponentOwnership::aLongChainOfOwnersGoesWhole_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<int>("length");
+    QTest::newRow("tables, 300") << "C := TTable.Create(F);" << 300;
+    QTest::newRow("tables, 600") << "C := TTable.Create(F);" << 600;
+    QTest::newRow("tables with a field")
+        << "C := TTable.Create(F); Fd := TStringField.Create(C); Fd.FieldName := 'A'; Fd.DataSet := TDataSet(C);" << 300;
+    QTest::newRow("panels") << "C := TPanel.Create(F);" << 600;
+}
+
+void tst_ComponentOwnership::aLongChainOfOwnersGoesWhole()
+{
+    QFETCH(QString, make);
+    QFETCH(int, length);
+    const QString script = QStringLiteral(
+        "var F: TForm; S, C: TComponent; Fd: TField; I: Integer;\n"
+        "begin\n"
+        "  F := TForm.Create(nil); S := F;\n"
+        "  for I := 1 to %1 do begin %2 if S <> F then S.InsertComponent(C); S := C; end;\n"
+        "  WriteLn(F.ComponentCount);\n"
+        "  F.Free;\n"
+        "  WriteLn('freed');\n"
+        "end.").arg(length).arg(make);
+    const ScriptOutcome r = runScript(script);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("1\nfreed\n"));
+}
