@@ -114,7 +114,8 @@ void destroyNow(QObject *o)
     for (size_t i = 0; i < nodes.size(); ++i) {
         const QObject *at = nodes[i].object.data();
         for (QObject *child : at->children())
-            nodes.push_back({child, nodes[i].depth + 1, int(i)});
+            if (child) // an object deleting its children leaves an empty place for each one gone
+                nodes.push_back({child, nodes[i].depth + 1, int(i)});
     }
     // Children follow their parents in nodes: the heights come up from the end.
     for (size_t i = nodes.size(); i-- > 1;) {

@@ -78,7 +78,10 @@ QList<QObject *> descendantsOf(const QObject *object)
             pending.pop_back();
             continue;
         }
+        // An object deleting its children leaves an empty place for each one already gone.
         QObject *child = children.at(next);
+        if (!child)
+            continue;
         result << child;
         pending.push_back({child, 0});
     }
@@ -107,7 +110,7 @@ QObject *findOwnedComponent(const QObject *owner, QStringView name, const QObjec
         const QObjectList &children = parent->children();
         for (auto it = children.crbegin(); it != children.crend(); ++it) {
             const QObject *object = *it;
-            if (object->isWidgetType() && isSeparateOwner(object))
+            if (!object || (object->isWidgetType() && isSeparateOwner(object)))
                 continue;
             // A component given to another owner is shown here but is none of ours; what lies on
             // it may still be.
@@ -219,7 +222,8 @@ void checkOwnerDepth(const QObject *component, const QObject *owner)
         return;
     const auto below = [](const QObject *o, const auto &add) {
         for (const QObject *child : o->children())
-            add(child);
+            if (child)
+                add(child);
         for (const QPointer<QObject> &given : givenList(o))
             if (given && given->parent() != o)
                 add(given.data());
