@@ -4,7 +4,6 @@
 #include "platform/ui/HeldPaintStyle.h"
 #include "platform/text/ObjectHold.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QTimer>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
@@ -25,10 +24,11 @@ QWindow *windowOf(QObject *receiver)
     return nullptr;
 }
 
-// The windows with a paint on the stack, and how many.
-QHash<const QWindow *, int> &windowsPainting()
+// The paints on the stack, of any window: a widget with a native window of its own (its handle
+// asked for) is exposed as a window apart while its top-level window's backing store paints it.
+int &paintsUnderWay()
 {
-    static QHash<const QWindow *, int> painting;
+    static int painting = 0;
     return painting;
 }
 
@@ -56,22 +56,21 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event)
     // event loop, never inside a delivery.
     const text::ObjectHold delivering(receiver);
     bool handled = false;
-    // A window is painted once at a time. A handler that runs inside its paint (a grid's cell
-    // drawing) and starts an event loop (a message box, a dialog, ProcessMessages) would have Qt
-    // paint the same window again inside that paint, which Qt's backing store does not survive:
-    // such a paint waits until the one under way is over.
+    // One paint at a time. A handler that runs inside a paint (a grid's cell drawing) and starts
+    // an event loop (a message box, a dialog, ProcessMessages) would have Qt paint the window
+    // again inside that paint, which Qt's backing store does not survive: such a paint waits
+    // until the one under way is over.
     const QEvent::Type type = event->type();
     if (type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::Expose) {
         QWindow *window = windowOf(receiver);
-        if (window && type != QEvent::Paint && windowsPainting().value(window) > 0) {
+        if (window && type != QEvent::Paint && paintsUnderWay() > 0) {
             paintLater(receiver);
             return true;
         }
         if (window) {
-            ++windowsPainting()[window];
+            ++paintsUnderWay();
             guarded(nullptr, [&] { handled = QApplication::notify(receiver, event); });
-            if (--windowsPainting()[window] == 0)
-                windowsPainting().remove(window);
+            --paintsUnderWay();
             return handled;
         }
     }

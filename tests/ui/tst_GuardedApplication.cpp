@@ -21,29 +21,50 @@ protected:
     void keyPressEvent(QKeyEvent *) override { throw EIniFileException(QStringLiteral("键盘处理失败")); }
 };
 
-// A window whose paint runs an event loop once, as a script's drawing handler that shows a box
-// does, and grows meanwhile, so that the window is asked to be painted again.
-class LoopingPainter : public QWidget
+// Paints on the stack, of every painter below.
+int g_depth = 0;
+int g_deepest = 0;
+
+// A widget that counts its paints and how deep they nest.
+class CountingPainter : public QWidget
 {
 public:
-    int depth = 0;
-    int deepest = 0;
+    using QWidget::QWidget;
     int paints = 0;
-    bool loop = true;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        ++depth;
+        ++g_depth;
         ++paints;
-        deepest = std::max(deepest, depth);
+        g_deepest = std::max(g_deepest, g_depth);
+        painted();
+        --g_depth;
+    }
+    virtual void painted() {}
+};
+
+// A window whose paint runs an event loop once, as a script's drawing handler that shows a box
+// does, and grows meanwhile, so that the window is asked to be painted again (or shows a child
+// with a native window of its own, as a control whose handle a script asked for).
+class LoopingPainter : public CountingPainter
+{
+public:
+    bool loop = true;
+    QWidget *asked = nullptr;
+
+protected:
+    void painted() override
+    {
         if (loop) {
             loop = false;
             resize(width() + 10, height() + 10);
-            windowHandle()->requestUpdate();
+            if (asked)
+                asked->show();
+            else
+                windowHandle()->requestUpdate();
             QTest::qWait(200);
         }
-        --depth;
     }
 };
 
@@ -56,6 +77,7 @@ class tst_GuardedApplication : public QObject
 private slots:
     void failingHandlerEndsInTheErrorBox();
     void failingTimerEndsInTheErrorBox();
+    void aWindowIsPaintedOnceAtATime_data();
     void aWindowIsPaintedOnceAtATime();
 };
 
@@ -88,16 +110,35 @@ void tst_GuardedApplication::failingTimerEndsInTheErrorBox()
 }
 
 // An event loop run inside a window's paint does not paint the window again inside that paint (Qt's
-// backing store does not survive it); the window is painted again once the paint is over.
+// backing store does not survive it), nor a child of it that has a native window of its own; the
+// window is painted again once the paint is over.
+void tst_GuardedApplication::aWindowIsPaintedOnceAtATime_data()
+{
+    QTest::addColumn<bool>("nativeChild");
+    QTest::newRow("the window") << false;
+    QTest::newRow("a child with a native window") << true;
+}
+
 void tst_GuardedApplication::aWindowIsPaintedOnceAtATime()
 {
+    QFETCH(bool, nativeChild);
+    g_depth = 0;
+    g_deepest = 0;
     LoopingPainter window;
     window.resize(200, 100);
+    CountingPainter *child = nullptr;
+    if (nativeChild) {
+        child = new CountingPainter(&window);
+        child->setGeometry(10, 10, 50, 30);
+        child->setAttribute(Qt::WA_NativeWindow);
+        child->hide();
+        window.asked = child;
+    }
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(!window.loop);
-    QTRY_VERIFY(window.paints >= 2);
-    QCOMPARE(window.deepest, 1);
+    QTRY_VERIFY(child ? child->paints >= 1 : window.paints >= 2);
+    QCOMPARE(g_deepest, 1);
 }
 
 int main(int argc, char **argv)
