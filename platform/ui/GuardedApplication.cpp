@@ -4,6 +4,7 @@
 #include "platform/ui/HeldPaintStyle.h"
 #include "platform/text/ObjectHold.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
@@ -21,6 +22,15 @@ QWindow *windowOf(QObject *receiver)
         return static_cast<QWindow *>(receiver);
     if (receiver->isWidgetType())
         return static_cast<QWidget *>(receiver)->window()->windowHandle();
+    return nullptr;
+}
+
+// The widget a window of the window system stands for.
+QWidget *widgetOf(const QWindow *window)
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->windowHandle() == window)
+            return w;
     return nullptr;
 }
 
@@ -63,7 +73,10 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::Expose) {
         QWindow *window = windowOf(receiver);
-        if (window && type != QEvent::Paint && paintsUnderWay() > 0) {
+        // A widget's own paint is part of the paint under way; a paint asked of a window (the
+        // window system's) starts another.
+        const bool partOfPaint = type == QEvent::Paint && receiver->isWidgetType();
+        if (window && !partOfPaint && paintsUnderWay() > 0) {
             paintLater(receiver);
             return true;
         }
@@ -71,6 +84,18 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event)
             ++paintsUnderWay();
             guarded(nullptr, [&] { handled = QApplication::notify(receiver, event); });
             --paintsUnderWay();
+            return handled;
+        }
+    }
+    // A window resized meanwhile (a modal form shown from inside the paint) would be painted by
+    // Qt at once, inside the paint under way: its widget paints later instead.
+    if (type == QEvent::Resize && receiver->isWindowType() && paintsUnderWay() > 0) {
+        if (QWidget *widget = widgetOf(static_cast<QWindow *>(receiver)); widget && widget->updatesEnabled()) {
+            const QPointer<QWidget> held(widget);
+            widget->setUpdatesEnabled(false);
+            guarded(nullptr, [&] { handled = QApplication::notify(receiver, event); });
+            if (held)
+                held->setUpdatesEnabled(true);
             return handled;
         }
     }
