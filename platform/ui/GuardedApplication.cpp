@@ -59,6 +59,8 @@ GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(ar
     setStyle(new HeldPaintStyle);
 }
 
+bool GuardedApplication::painting() { return paintsUnderWay() > 0; }
+
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
     // Qt goes on with the receiver and the windows around it once a handler has run (the window

@@ -17,6 +17,10 @@ public:
     GuardedApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
+    // Whether a window's paint is on the stack: a handler running inside it (a grid's cell
+    // drawing) starts no event loop of its own, since the window system's events it would take
+    // (the window hidden, resized, painted again) pull the painter's window away under it.
+    static bool painting();
 };
 
 } // namespace qiv::ui

@@ -39,6 +39,7 @@ private slots:
     void comboSortedMaxLengthAndDropDown();
     void linesChangedOneByOne_data();
     void linesChangedOneByOne();
+    void aPaintStartsNoEventLoop();
     void listBoxColumnsRunDownThenAcross();
     void ownerDrawnListPaintsWithTheScript();
     void variableOwnerDrawAsksEachHeight();
@@ -340,6 +341,36 @@ void tst_StdCtrlsFormsWidgets::linesChangedOneByOne()
     const ScriptOutcome r = run(QStringLiteral("var L: TStrings;\nbegin\n") + body + QStringLiteral("end."));
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, output);
+}
+
+// A handler inside a window's paint starts no event loop (the window system's events it would
+// take pull the painter's window away): a modal form is refused in words, a dialog answers False
+// and ProcessMessages leaves the events for after the paint.
+void tst_StdCtrlsFormsWidgets::aPaintStartsNoEventLoop()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var Done, Ticked: Boolean; A: TApplication;\n"
+        "procedure Tick(Sender: TObject); begin Ticked := True; TTimer(Sender).Enabled := False; end;\n"
+        "procedure Paint(Sender: TObject);\n"
+        "var F: TForm; D: TColorDialog; T: TTimer; T0: TDateTime;\n"
+        "begin\n"
+        "  if Done then Exit; Done := True;\n"
+        "  F := TForm.Create(nil); F.Name := 'Box';\n"
+        "  try WriteLn(F.ShowModal); except WriteLn(ExceptionParam); end;\n"
+        "  F.Free;\n"
+        "  D := TColorDialog.Create(nil); WriteLn(D.Execute); D.Free;\n"
+        "  T := TTimer.Create(Form); T.Interval := 1; T.OnTimer := @Tick; T.Enabled := True;\n"
+        "  T0 := Now; while Now - T0 < 0.05 / 86400 do ;\n"
+        "  A.ProcessMessages; WriteLn(Ticked);\n"
+        "end;\n"
+        "begin A := TApplication.Create(nil); Form.OnPaint := @Paint; end."),
+        {{"Form", "TForm", m_form}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    m_form->repaint();
+    QCOMPARE(script.output(), QStringLiteral("窗口正在绘制，不能以模态显示窗体：Box\nFALSE\nFALSE\n"));
+    QVERIFY(QApplication::topLevelWidgets().contains(m_form));
 }
 
 void tst_StdCtrlsFormsWidgets::listBoxColumnsRunDownThenAcross()

@@ -1,6 +1,7 @@
 #include "platform/widgets/vcl/ControlParent.h"
 
 #include "platform/widgets/vcl/EInvalidOperation.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/vcl/Component.h"
 #include "platform/text/ChainDepth.h"
 
@@ -148,6 +149,8 @@ void setParentObject(QObject *child, QObject *parent)
 }
 
 void paintBegins() { ++g_paints; }
+
+bool painting() { return g_paints > 0 || ui::GuardedApplication::painting(); }
 
 void paintEnds()
 {

@@ -34,5 +34,9 @@ void setParentObject(QObject *child, QObject *parent);
 // moves asked for in between wait for the last to end, then run from the event loop.
 void paintBegins();
 void paintEnds();
+// Whether a paint is on: one running handlers, or any window's paint (GuardedApplication). A
+// handler inside it starts no event loop of its own (a modal form, a dialog, ProcessMessages):
+// the window system's events that loop would take pull the painter's window away under it.
+bool painting();
 
 } // namespace qiv::controls

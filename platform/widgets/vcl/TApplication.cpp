@@ -1,5 +1,6 @@
 #include "platform/widgets/vcl/TApplication.h"
 
+#include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/TApplicationEvents.h"
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/ui/MessageService.h"
@@ -186,7 +187,12 @@ void TApplication::Restore()
     });
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+// Inside a window's paint (a handler drawing a cell) the events wait for the paint to end.
+void TApplication::ProcessMessages()
+{
+    if (!qiv::controls::painting())
+        QCoreApplication::processEvents();
+}
 
 namespace {
 // Whether quit reached the application: it does only while its main loop runs.

@@ -1,5 +1,6 @@
 #include "platform/widgets/vcl/TDialogs.h"
 
+#include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/TFont.h"
 #include "platform/widgets/vcl/VclColor.h"
 
@@ -100,7 +101,8 @@ QWidget *TCommonDialog::ownerWindow()
 
 bool TCommonDialog::run(QDialog &dialog)
 {
-    if (m_running)
+    // Not inside a window's paint: the dialog's event loop would take the window away under it.
+    if (m_running || qiv::controls::painting())
         return false;
     m_running = true;
     m_cancelled = false;

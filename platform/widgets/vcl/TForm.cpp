@@ -1,8 +1,11 @@
 #include "platform/widgets/vcl/TForm.h"
 
+#include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/ControlScroller.h"
+#include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/widgets/vcl/FormWindow.h"
 #include "platform/widgets/vcl/WindowShowing.h"
+#include "platform/vcl/Component.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
@@ -44,6 +47,8 @@ int TForm::ShowModal()
 {
     if (InModalLoop())
         return mrCancel;
+    if (qiv::controls::painting())
+        throw EInvalidOperation(QStringLiteral("窗口正在绘制，不能以模态显示窗体：%1").arg(qiv::vcl::componentLabel(this)));
     m_modalResult = 0;
     setResult(0);
     const QPointer<TForm> self(this);
