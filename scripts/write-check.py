@@ -70,7 +70,7 @@ LEXEMES = re.compile(r"""(?P<preprocessor>^[ \t]*\#(?:\\\n|[^\n])*)"""
 SQL_WRITE = re.compile(r'^\s*(UPDATE\s|DELETE\s+FROM\b|INSERT\s+OR\s+REPLACE\b|REPLACE\s+INTO\b)')
 SQL_UPSERT = re.compile(r'\bDO\s+UPDATE\b')
 # A folder held for a save: by itself, or for the file the user chose (which holds its folder).
-HOLDS_FOLDER = re.compile(r'\b(HeldFolder|ChosenFileFolder|saveChosenFile)\b')
+HOLDS_FOLDER = re.compile(r'\b(HeldFolder|ChosenFileFolder|ChosenFolder|saveChosenFile)\b')
 VERSION_CONDITIONS = {'sqlCondition', 'sqlRowCondition'}
 CHANGED_RAISE = re.compile(r'\bthrow\b[^;]*?\b(EDesignChanged|EMailChanged|changedByOthers)\b')
 IDENTIFIER = re.compile(r'[A-Za-z_]\w*')

@@ -220,7 +220,7 @@ QString WebEngineBrowserView::saveSpooled(const QString &spool, const QString &t
     // The folder chosen is held while the page and its folder go in: a link put in place of the
     // "_files" folder, or at a name in it, leads nowhere.
     const QFileInfo to(target);
-    const qiv::text::HeldFolder folder(to.absolutePath());
+    const qiv::text::ChosenFileFolder folder(target);
     if (!folder.isHeld())
         return folder.errorString();
     const QDir from(spool);

@@ -1266,7 +1266,7 @@ void TfrmMiniEMail::SaveAllAttachments()
         return;
     // The folder chosen is held as it is now, never as what a link put in its place points at,
     // and the attachments go only into it.
-    auto chosen = std::make_shared<qiv::text::HeldFolder>(folder);
+    auto chosen = std::make_shared<qiv::text::ChosenFolder>(folder);
     if (!chosen->isHeld()) {
         qiv::ui::messageBox(this, QStringLiteral("miniEMail.saveFailed"),
                             QStringLiteral("不能保存附件到文件夹“%1”：%2").arg(QDir::toNativeSeparators(folder), chosen->errorString()),

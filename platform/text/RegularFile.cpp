@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -442,7 +443,86 @@ namespace {
 // The folder itself, opened (O_PATH) beneath its parent as any name is, its own name never
 // followed as a link; -1 and why otherwise. The refusal of a folder held for a file the user named
 // is shown with the file's name: its words then name the folder, not the file, as the link.
-int openFolderToHold(const QString &folder, bool ofNamedFile, QString &why)
+// The most links a chosen path passes through, as the system counts them.
+constexpr int kMostLinks = 40;
+
+// Opens the folder path (absolute) that a person's choice names, one component at a time from
+// "/", following a link on the way only when the administrator or the account the program runs
+// as made it. At a link another account made (a member's link in a folder the accounts share,
+// pointing into a colleague's home) it stops: -1 with errno EPERM, and foreign the path up to
+// that link. -1 with errno otherwise.
+int openChosenPath(const QByteArray &path, QByteArray &foreign)
+{
+    int at = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0)
+        return -1;
+    // The components still to walk, the next one last; and the path walked, as shown.
+    QList<QByteArray> parts = path.split('/');
+    std::reverse(parts.begin(), parts.end());
+    QByteArray walked;
+    int links = 0;
+    const auto fail = [&at](int error) {
+        ::close(at);
+        errno = error;
+        return -1;
+    };
+    while (!parts.isEmpty()) {
+        const QByteArray part = parts.takeLast();
+        if (part.isEmpty() || part == ".")
+            continue;
+        const int fd = ::openat(at, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(at);
+            at = fd;
+            walked += '/' + part;
+            continue;
+        }
+        const int error = errno;
+        struct stat info = {};
+        if ((error != ENOTDIR && error != ELOOP) || ::fstatat(at, part.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISLNK(info.st_mode))
+            return fail(error);
+        if (info.st_uid != 0 && info.st_uid != ::geteuid()) {
+            foreign = walked + '/' + part;
+            return fail(EPERM);
+        }
+        if (++links > kMostLinks)
+            return fail(ELOOP);
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlinkat(at, part.constData(), target.data(), size_t(target.size()));
+        if (length < 0)
+            return fail(errno);
+        target.truncate(length);
+        if (target.startsWith('/')) {
+            const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (root < 0)
+                return fail(errno);
+            ::close(at);
+            at = root;
+            walked.clear();
+        }
+        QList<QByteArray> more = target.split('/');
+        std::reverse(more.begin(), more.end());
+        parts += more;
+    }
+    return at;
+}
+
+// openFolderOf for a folder a person chose: one reached by its name goes only through links of
+// the administrator's or of the program's own account (see openChosenPath).
+void openChosenFolderOf(const QString &fileName, Folder &folder, QByteArray &foreign)
+{
+    openFolderOf(fileName, folder);
+    if (folder.beneath || !QDir::isAbsolutePath(fileName))
+        return;
+    if (folder.fd >= 0)
+        ::close(folder.fd);
+    const QByteArray name = QFile::encodeName(fileName);
+    folder.fd = openChosenPath(name.left(name.lastIndexOf('/')), foreign);
+    folder.error = errno;
+}
+
+int openFolderToHold(const QString &folder, bool ofNamedFile, bool chosen, QString &why)
 {
     // A folder held already (the data folder, when a save goes straight into it) is that one.
     {
@@ -454,9 +534,15 @@ int openFolderToHold(const QString &folder, bool ofNamedFile, QString &why)
                 return ::fcntl(entry.fd, F_DUPFD_CLOEXEC, 0);
     }
     Folder parent;
-    openFolderOf(folder, parent);
+    QByteArray foreign;
+    if (chosen)
+        openChosenFolderOf(folder, parent, foreign);
+    else
+        openFolderOf(folder, parent);
     if (parent.fd < 0) {
-        why = folderErrorText(parent);
+        why = foreign.isEmpty() ? folderErrorText(parent)
+                                : QStringLiteral("它所在的路径中的“%1”是其他用户建立的符号链接")
+                                      .arg(QDir::toNativeSeparators(QFile::decodeName(foreign)));
         return -1;
     }
     int fd = -1;
@@ -513,25 +599,27 @@ FileStamp FileStamp::fromBytes(const QByteArray &bytes)
 
 HeldFolder::HeldFolder(const QString &folder)
 {
-    hold(folder, false);
+    hold(folder, false, false);
 }
 
-HeldFolder::HeldFolder(const QString &folder, const QString &refusal)
+HeldFolder::HeldFolder(const QString &folder, const QString &refusal, bool ofNamedFile)
     : m_error(refusal)
 {
     if (refusal.isEmpty())
-        hold(folder, true);
+        hold(folder, ofNamedFile, true);
 }
 
 ChosenFileFolder::ChosenFileFolder(const QString &fileName)
     : HeldFolder(QFileInfo(fileName).absolutePath(),
-                 QDir::isAbsolutePath(fileName) ? QString() : QStringLiteral("文件名“%1”不是完整的路径").arg(fileName))
+                 QDir::isAbsolutePath(fileName) ? QString() : QStringLiteral("文件名“%1”不是完整的路径").arg(fileName), true)
 {
 }
 
-void HeldFolder::hold(const QString &folder, bool ofNamedFile)
+ChosenFolder::ChosenFolder(const QString &folder) : HeldFolder(QFileInfo(folder).absoluteFilePath(), QString(), false) {}
+
+void HeldFolder::hold(const QString &folder, bool ofNamedFile, bool chosen)
 {
-    const int fd = openFolderToHold(folder, ofNamedFile, m_error);
+    const int fd = openFolderToHold(folder, ofNamedFile, chosen, m_error);
     if (fd < 0)
         return;
     HeldFolders &held = heldFolders();

@@ -18,11 +18,11 @@ constexpr qint64 kIniFileLimit = 16 * 1024 * 1024;
 // A folder whose files every function of this file opens, reads and saves only beneath a
 // descriptor of it, held while this object lives, with no link in any component below it: the
 // folder the accounts of an installation share (a member may put a link to a colleague's home in
-// place of a folder inside it), or a folder the user chose for one operation. The folder itself is
-// reached beneath a folder already held when it lies in one, else by its name up to its parent (as
-// the user chose it), and its own name is never followed as a link; a name ending in "/" (the data
-// folder as the settings give it) is the folder that path reaches. A name beneath two held folders
-// goes through the nearer one.
+// place of a folder inside it), or a folder the user chose for one operation (ChosenFolder,
+// ChosenFileFolder). The folder itself is reached beneath a folder already held when it lies in
+// one, else by its name up to its parent, and its own name is never followed as a link; a name
+// ending in "/" (the data folder as the settings give it) is the folder that path reaches. A name
+// beneath two held folders goes through the nearer one.
 class HeldFolder
 {
 public:
@@ -36,12 +36,16 @@ public:
     QString errorString() const { return m_error; }
 
 protected:
-    // The folder of a file the user named: holds nothing when refusal says why not, and a refusal
-    // of the folder itself says that it is the file's folder (the words go after the file's name).
-    HeldFolder(const QString &folder, const QString &refusal);
+    // A folder the user chose, or the folder of a file the user named (ofNamedFile): holds nothing
+    // when refusal says why not. The folder is reached by its name only through the links the
+    // administrator or the account the program runs as made: a link another account made on the
+    // way (a member's link in a folder the accounts share, pointing into a colleague's home) is
+    // refused. For a named file, a refusal of the folder itself says that it is the file's folder
+    // (the words go after the file's name).
+    HeldFolder(const QString &folder, const QString &refusal, bool ofNamedFile);
 
 private:
-    void hold(const QString &folder, bool ofNamedFile);
+    void hold(const QString &folder, bool ofNamedFile, bool chosen);
 
     quint64 m_id = 0;
     QString m_error;
@@ -55,6 +59,15 @@ class ChosenFileFolder : public HeldFolder
 {
 public:
     explicit ChosenFileFolder(const QString &fileName);
+};
+
+// A folder the user chose for a save (保存全部附件到文件夹), held for the save as HeldFolder holds
+// it, and reached only through links of the administrator's or of the user's own, as the folder of
+// a chosen file is.
+class ChosenFolder : public HeldFolder
+{
+public:
+    explicit ChosenFolder(const QString &folder);
 };
 
 // One version of a file: which file it is (device and inode: a save that replaces a file makes

@@ -2,9 +2,11 @@
 
 #include "tests/core/ModalDriver_helper.h"
 #include "tests/core/NodeTable_helper.h"
+#include "tests/data/DataFixture_helper.h"
 
 #include "controls/grid/TDBGrid.h"
 #include "core/GlobalState.h"
+#include "core/PlatformSchema.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/SqlSchemaRunner.h"
 #include "platform/data/TDatabase.h"
@@ -122,7 +124,8 @@ QStringList childTexts(QTreeWidgetItem *node)
 
 } // namespace
 
-// The schema manager's window over a platform database on SQLite, driven with clicks and keys.
+// The schema manager's window over a platform database on SQLite (two windows at once also on
+// PostgreSQL), driven with clicks and keys.
 class tst_TDBManageFrm : public QObject
 {
     Q_OBJECT
@@ -133,6 +136,7 @@ private slots:
 
     void treeShowsTablesViewsAndProcedures();
     void fieldListShowsEveryColumnButTheFirst();
+    void twoWindowsKeepTheirOwnFieldRows_data() { qiv::test::addDriverRows(); }
     void twoWindowsKeepTheirOwnFieldRows();
     void indexAndDefaultListsFillTheirPane();
     void menuFollowsTheSelectedNode_data();
@@ -241,10 +245,24 @@ void tst_TDBManageFrm::fieldListShowsEveryColumnButTheFirst()
     QCOMPARE(childTexts(plain), QStringList{QStringLiteral("b")});
 }
 
-// Two windows open at once on one database: each shows, empties and leaves behind its own rows
-// of the working table only.
+// Two windows open at once on one database, SQLite or PostgreSQL: each shows, empties and leaves
+// behind its own rows of the working table only.
 void tst_TDBManageFrm::twoWindowsKeepTheirOwnFieldRows()
 {
+    QFETCH(QString, driver);
+    // On PostgreSQL the same tables as the file's, in a schema of the test's own.
+    qiv::test::DataFixture server;
+    TDatabase *database = m_table->database();
+    if (driver == QLatin1String("postgresql")) {
+        QString why;
+        if (!server.setUp(driver, &why))
+            QFAIL(qPrintable(why));
+        qiv::core::ensurePlatformSchema(server.sql().database(), QStringLiteral("aq"));
+        server.exec(QStringLiteral("CREATE TABLE goods (id SERIAL PRIMARY KEY, name VARCHAR(20) NOT NULL, amount DOUBLE PRECISION)"));
+        server.exec(QStringLiteral("CREATE TABLE plain (a TEXT, b INTEGER)"));
+        database = server.database();
+        appDatabases().MainDatabase = database;
+    }
     const auto names = [](TTable *table) {
         QStringList shown;
         if (!table->Active())
@@ -253,15 +271,18 @@ void tst_TDBManageFrm::twoWindowsKeepTheirOwnFieldRows()
             shown << table->FieldByName(QStringLiteral("字段名"))->AsString();
         return shown;
     };
-    const auto stored = [this] {
+    const auto stored = [database] {
         QStringList rows;
-        QSqlQuery q = m_table->database()->sqlConnection()->exec(QStringLiteral("SELECT \"字段名\" FROM tablefield ORDER BY \"ID\""));
+        const auto c = database->sqlConnection();
+        QSqlQuery q = c->exec(QStringLiteral("SELECT %1 FROM tablefield ORDER BY %2").arg(c->quote(QStringLiteral("字段名")), c->quote(QStringLiteral("ID"))));
         while (q.next())
             rows << q.value(0).toString();
         return rows;
     };
-    auto first = open();
-    auto second = open();
+    auto first = std::make_unique<TDBManageFrm>(nullptr, database);
+    first->show();
+    auto second = std::make_unique<TDBManageFrm>(nullptr, database);
+    second->show();
     clickNode(first->TreeView1, nodeAt(first->TreeView1, {"表", "goods", "字段列表"}));
     clickNode(second->TreeView1, nodeAt(second->TreeView1, {"表", "plain", "字段列表"}));
     QCOMPARE(stored(), (QStringList{QStringLiteral("name"), QStringLiteral("amount"), QStringLiteral("b")}));
@@ -271,8 +292,15 @@ void tst_TDBManageFrm::twoWindowsKeepTheirOwnFieldRows()
     clickAction(second->ToolBar1, second->Spd_NewTable);
     QVERIFY(names(second->TabADO).isEmpty());
     QCOMPARE(names(first->TabADO), (QStringList{QStringLiteral("name"), QStringLiteral("amount")}));
-    // A window that closes takes its rows with it.
+    // The first window fills its list again after the second one did: the second one's rows stay.
+    clickNode(second->TreeView1, nodeAt(second->TreeView1, {"表", "plain", "字段列表"}));
+    clickNode(first->TreeView1, nodeAt(first->TreeView1, {"表", "goods", "字段列表"}));
+    QCOMPARE(names(second->TabADO), QStringList{QStringLiteral("b")});
+    // A window that closes takes its rows with it, and the other keeps its own.
     first->close();
+    QCOMPARE(stored(), QStringList{QStringLiteral("b")});
+    QCOMPARE(names(second->TabADO), QStringList{QStringLiteral("b")});
+    second->close();
     QVERIFY(stored().isEmpty());
 }
 

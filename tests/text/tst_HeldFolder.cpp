@@ -22,6 +22,7 @@
 #include <thread>
 #include <unistd.h>
 
+using qiv::text::ChosenFolder;
 using qiv::text::HeldFolder;
 using qiv::text::NewFile;
 
@@ -39,6 +40,8 @@ private slots:
     void chosenFolderIsNeverALink();
     void chosenFileIsSavedBeneathItsFolder_data();
     void chosenFileIsSavedBeneathItsFolder();
+    void chosenPathPassesOnlyOwnLinks_data();
+    void chosenPathPassesOnlyOwnLinks();
     void plantedModeIsNotTaken_data();
     void plantedModeIsNotTaken();
     void permissionsAreNeverSetThroughALink();
@@ -310,6 +313,59 @@ void tst_HeldFolder::chosenFileIsSavedBeneathItsFolder()
     QCOMPARE(bytesOf(home.filePath(QStringLiteral("报表.pdf"))), QByteArray("私人的"));
     QCOMPARE(entriesOf(home.path()), QStringList{QStringLiteral("报表.pdf")});
     QVERIFY(!QFileInfo::exists(QStringLiteral("race报表.qrp")));
+}
+
+void tst_HeldFolder::chosenPathPassesOnlyOwnLinks_data()
+{
+    QTest::addColumn<bool>("folderChosen"); // a folder chosen (保存全部附件), or a file named in it
+    QTest::addColumn<bool>("colleagues");   // the link on the way is another account's
+    QTest::newRow("file below one's own link") << false << false;
+    QTest::newRow("folder below one's own link") << true << false;
+    QTest::newRow("file below a colleague's link") << false << true;
+    QTest::newRow("folder below a colleague's link") << true << true;
+}
+
+// A save into a folder the user chose, or to a file named there, whose way passes a link higher up
+// than the folder itself: a link of one's own (or the administrator's) leads where it points, but a
+// link another account put in a folder the accounts share, pointing into the user's home, is
+// refused in words that name it, and nothing reaches the home.
+void tst_HeldFolder::chosenPathPassesOnlyOwnLinks()
+{
+    QFETCH(bool, folderChosen);
+    QFETCH(bool, colleagues);
+    if (colleagues && ::geteuid() != 0)
+        QSKIP("only the administrator makes a link that another account owns");
+    QTemporaryDir shared;
+    QTemporaryDir home;
+    QVERIFY(QDir().mkdir(home.filePath(QStringLiteral("报告"))));
+    QVERIFY(writeBytes(home.filePath(QStringLiteral("报告/报表.pdf")), "私人的"));
+    const QString link = shared.filePath(QStringLiteral("pub"));
+    QVERIFY(symlinkTo(home.path(), link));
+    // The account nobody stands for the member who made the link.
+    if (colleagues)
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+    const QString folder = link + QStringLiteral("/报告");
+    const QString name = folder + QStringLiteral("/新.pdf");
+    QString said;
+    NewFile saved = NewFile::Failed;
+    if (folderChosen) {
+        const ChosenFolder held(folder);
+        said = held.errorString();
+        if (held.isHeld())
+            saved = qiv::text::writeNewFile(name, "新的", false, &said);
+    } else {
+        saved = qiv::text::saveChosenFile(name, "新的", &said);
+    }
+    if (colleagues) {
+        QCOMPARE(saved, NewFile::Failed);
+        const QString words = QStringLiteral("“%1”是其他用户建立的符号链接").arg(link);
+        QVERIFY2(said.contains(words), qPrintable(said));
+        QCOMPARE(entriesOf(home.filePath(QStringLiteral("报告"))), QStringList{QStringLiteral("报表.pdf")});
+    } else {
+        QVERIFY2(saved == NewFile::Written, qPrintable(said));
+        QCOMPARE(bytesOf(home.filePath(QStringLiteral("报告/新.pdf"))), QByteArray("新的"));
+    }
+    QCOMPARE(bytesOf(home.filePath(QStringLiteral("报告/报表.pdf"))), QByteArray("私人的"));
 }
 
 void tst_HeldFolder::plantedModeIsNotTaken_data()
