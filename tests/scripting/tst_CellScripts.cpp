@@ -124,6 +124,8 @@ private slots:
     void userDefinedCellKindIsReadAndWritten();
     void blocksAnEventLeftGoWithItsProgram_data();
     void blocksAnEventLeftGoWithItsProgram();
+    void cellsDatasetIsNotFreedByAScript_data();
+    void cellsDatasetIsNotFreedByAScript();
 
 private:
     void addEvent(TCustomDBCell &cell, const QString &name, const QString &text);
@@ -412,6 +414,36 @@ void tst_CellScripts::blocksAnEventLeftGoWithItsProgram()
     }
     QCOMPARE(GetVarItem(QStringLiteral("second")).toString(), QStringLiteral("five"));
     QVERIFY(answers.asked().isEmpty());
+}
+
+void tst_CellScripts::cellsDatasetIsNotFreedByAScript_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("MainTable.Free") << QStringLiteral("begin\n  MainTable.Free;\nend.");
+    QTest::newRow("through one of its fields")
+        << QStringLiteral("begin\n  MainTable.Open;\n  MainTable.FieldByName('name').DataSet.Free;\nend.");
+}
+
+// The node's dataset serves its form and its field properties: a script that frees it is refused
+// in words and the dataset stays, with its table, for the next time the form opens.
+void tst_CellScripts::cellsDatasetIsNotFreedByAScript()
+{
+    QFETCH(QString, script);
+    TE2ECell cell;
+    cell.file = m_file;
+    TE2EForm::exposeTo(cell);
+    TDataSet *dataset = cell.DATASET();
+    addEvent(cell, QStringLiteral("Go"), script);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("cell.runError"), qiv::ui::IDOK);
+    cell.ExecuteEvent(QStringLiteral("Go"));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.runError")});
+    QVERIFY2(answers.asked().first().text.startsWith(QStringLiteral("“MainTable”是")), qPrintable(answers.asked().first().text));
+    QVERIFY2(answers.asked().first().text.contains(QStringLiteral("脚本不能单独释放它")), qPrintable(answers.asked().first().text));
+    QCOMPARE(cell.DATASET(), dataset);
+    dataset->Close();
+    dataset->Open();
+    QVERIFY(dataset->Active());
 }
 
 QTEST_MAIN(tst_CellScripts)
