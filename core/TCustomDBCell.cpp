@@ -166,6 +166,10 @@ TDataSet *TCustomDBCell::DATASET()
         if (m_dataSet) {
             if (!m_dataSet->parent())
                 m_dataSet->setParent(this);
+            // The node's form, its field properties and the table settings it was given reach it
+            // by pointer: it goes only with the cell, never by a script's Free (a new one made in
+            // its place would know no table).
+            qiv::text::markHeldPart(m_dataSet);
             DATASOURCE()->SetDataSet(m_dataSet);
         }
     }

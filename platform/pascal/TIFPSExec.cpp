@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <sys/mman.h>
 
 using namespace qiv::pascal;
@@ -86,10 +87,20 @@ void TIFPSExec::Clear()
     if (Running())
         return; // never pull the program from under a running script
     releaseGlobals();
+    // Dropped once the executor is empty: what a record releases may not reach the program.
+    const auto kept = std::exchange(m_kept, {});
     m_program.reset();
     m_importer.reset();
     m_natives.clear();
     m_state = State::Empty;
+}
+
+std::shared_ptr<void> &TIFPSExec::keptWithProgram(const void *key)
+{
+    for (auto &[k, record] : m_kept)
+        if (k == key)
+            return record;
+    return m_kept.emplace_back(key, nullptr).second;
 }
 
 void TIFPSExec::releaseGlobals()

@@ -113,6 +113,10 @@ public:
     // Binds a host variable (an object of the running form) by its upper-case name.
     bool SetVarToInstance(const QByteArray &upperName, QObject *object);
     QVariant GlobalValue(int index) const;
+    // What natives keep for the loaded program apart from its variables (the memory blocks its
+    // AllocMem made), one record under each key of theirs: it goes when the program does, as its
+    // variables do, since nothing of the program can reach it after that (its handlers die with it).
+    std::shared_ptr<void> &keptWithProgram(const void *key);
 
     // The sink of Write/WriteLn (the command-line tool's scripts only).
     std::function<void(const QByteArray &)> OnWrite;
@@ -196,6 +200,7 @@ private:
     };
     BoundNative bindNative(const qiv::pascal::NativeSlot &n, qiv::pascal::NativeFn fn) const;
     std::vector<BoundNative> m_natives; // resolved per native slot
+    std::vector<std::pair<const void *, std::shared_ptr<void>>> m_kept; // keptWithProgram
     qiv::pascal::Slot *m_stack = nullptr;
     qiv::pascal::Slot *m_stackEnd = nullptr;
     std::vector<CallInfo> m_calls;

@@ -68,7 +68,7 @@ void ShowMessage(NativeCall &c)
 }
 void VarArrayOf(NativeCall &c) { StdLib::variantArrayOf().fn(c); }
 
-void AllocMem(NativeCall &c) { c.result().r = newAddress(MemoryBlocks::allocate(c.arg(0).i)); }
+void AllocMem(NativeCall &c) { c.result().r = newAddress(MemoryBlocks::allocate(c.arg(0).i, c.exec)); }
 void FreeMem(NativeCall &c)
 {
     const int64_t p = pointerValue(c.varArg(0));

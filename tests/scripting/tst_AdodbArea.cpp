@@ -477,7 +477,8 @@ void tst_AdodbArea::fieldDataFillsTheScriptsBlock()
     if (cs.isEmpty())
         QFAIL(qPrintable(why));
     const qint64 first = nextScriptBlock();
-    const ScriptOutcome r = runScript(QStringLiteral(
+    LiveScript script; // keeps the program loaded, and the blocks it made, while they are read
+    const ScriptOutcome r = script.run(QStringLiteral(
         "var Q: TADOQuery; Id, Name, Amount, Small: Pointer; B: TBlobByteData; n: Integer;\n"
         "begin\n"
         "  Q := TADOQuery.Create(nil); Q.ConnectionString := '%1';\n"
@@ -497,7 +498,7 @@ void tst_AdodbArea::fieldDataFillsTheScriptsBlock()
         "  WriteLn(Q.GetFieldData(Q.FieldByName('name'), Name, True), Q.GetFieldData(Q.FieldByName('name'), nil, True),\n"
         "          Q.GetBlobFieldData(4, B), Length(B));\n"
         "  Q.Close; Q.SQL.Text := 'drop table %2'; Q.ExecSQL; Q.Free;\n"
-        "end.").arg(cs, tableName(), driver == QLatin1String("sqlite") ? QStringLiteral("blob") : QStringLiteral("bytea")));
+        "end.").arg(cs, tableName(), driver == QLatin1String("sqlite") ? QStringLiteral("blob") : QStringLiteral("bytea")), {});
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     QCOMPARE(r.output, QStringLiteral(
                  "TRUETRUETRUETRUE\n"
@@ -519,7 +520,8 @@ void tst_AdodbArea::fieldDataFillsTheScriptsBlock()
 void tst_AdodbArea::fieldDataInTheDatasetsFormat()
 {
     const qint64 first = nextScriptBlock();
-    const ScriptOutcome r = runScript(QStringLiteral(
+    LiveScript script; // keeps the program loaded, and the blocks it made, while they are read
+    const ScriptOutcome r = script.run(QStringLiteral(
         "var D: TADODataSet; Day, Native, Money: Pointer;\n"
         "begin\n"
         "  D := TADODataSet.Create(nil);\n"
@@ -530,7 +532,7 @@ void tst_AdodbArea::fieldDataInTheDatasetsFormat()
         "          D.GetFieldData(D.FieldByName('money'), Money, False));\n"
         "  try D.GetFieldData(D.FieldByName('day'), Pointer(D), False) except WriteLn(ExceptionParam) end;\n"
         "  D.Free;\n"
-        "end."));
+        "end."), {});
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     QCOMPARE(r.output, QStringLiteral("TRUETRUETRUE\nGetFieldData: Invalid pointer operation\n"));
     // 2024-03-05 is day 45356 after 1899-12-30, and day 738950 counting 0001-01-01 as day 1.

@@ -27,6 +27,8 @@
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 
+#include <memory>
+
 namespace {
 
 QString stringArg(qiv::pascal::NativeCall &c, int i)
@@ -120,6 +122,10 @@ private slots:
     void tableCellMembersReachTheCell();
     void queryEntryCellMembersReachTheCell();
     void userDefinedCellKindIsReadAndWritten();
+    void blocksAnEventLeftGoWithItsProgram_data();
+    void blocksAnEventLeftGoWithItsProgram();
+    void cellsDatasetIsNotFreedByAScript_data();
+    void cellsDatasetIsNotFreedByAScript();
 
 private:
     void addEvent(TCustomDBCell &cell, const QString &name, const QString &text);
@@ -128,6 +134,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_file;
+    int m_runs = 0;
 };
 
 void tst_CellScripts::initTestCase()
@@ -143,7 +150,8 @@ void tst_CellScripts::init()
     host.importer = [] { return qiv::scripting::fullScriptApi().importer; };
     host.registerAppFunctions = registerAppFunctions;
     qiv::core::setScriptHost(host);
-    m_file = m_dir.filePath(QStringLiteral("e2e%1.db").arg(QTest::currentTestFunction()));
+    // A file of its own for each run, a row of a table included.
+    m_file = m_dir.filePath(QStringLiteral("e2e%1-%2.db").arg(QTest::currentTestFunction()).arg(++m_runs));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
         db.setDatabaseName(m_file);
@@ -360,6 +368,82 @@ void tst_CellScripts::userDefinedCellKindIsReadAndWritten()
     cell.ExecuteEvent(QStringLiteral("Go"));
     QCOMPARE(GetVarItem(QStringLiteral("before")).toString(), QStringLiteral("unknown"));
     QCOMPARE(cell.CELLTYPE(), ct_EMail);
+}
+
+void tst_CellScripts::blocksAnEventLeftGoWithItsProgram_data()
+{
+    QTest::addColumn<QString>("second"); // the event that runs after "Keep": its name, or "new cell"
+    QTest::newRow("the same event again") << QStringLiteral("Keep");
+    QTest::newRow("another event of the cell") << QStringLiteral("Other");
+    QTest::newRow("an event of a new cell once the first is gone") << QStringLiteral("new cell");
+}
+
+// An event that takes memory blocks and never frees them (an office user's AllocMem without
+// FreeMem) holds them while its program stays loaded; the next event the engine runs, or the
+// engine's end, lets them go, so that the next script is not refused memory nothing holds.
+void tst_CellScripts::blocksAnEventLeftGoWithItsProgram()
+{
+    QFETCH(QString, second);
+    const QString taking = QStringLiteral(
+        "var P: Pointer; I: Integer;\n"
+        "begin\n"
+        "  try\n"
+        "    for I := 1 to 5 do P := AllocMem(67108864);\n"
+        "    SetVar('%1', 'five');\n"
+        "  except\n"
+        "    SetVar('%1', ExceptionParam);\n"
+        "  end;\n"
+        "end.");
+    auto first = std::make_unique<TE2ECell>();
+    TE2EForm::exposeTo(*first);
+    addEvent(*first, QStringLiteral("Keep"), taking.arg(QStringLiteral("first")));
+    addEvent(*first, QStringLiteral("Other"), taking.arg(QStringLiteral("second")));
+    qiv::ui::ScriptedAnswers answers; // any question would fail the test
+    first->ExecuteEvent(QStringLiteral("Keep"));
+    QCOMPARE(GetVarItem(QStringLiteral("first")).toString(), QStringLiteral("five"));
+    if (second == QLatin1String("new cell")) {
+        first.reset();
+        TE2ECell cell;
+        TE2EForm::exposeTo(cell);
+        addEvent(cell, QStringLiteral("Keep"), taking.arg(QStringLiteral("second")));
+        cell.ExecuteEvent(QStringLiteral("Keep"));
+    } else {
+        if (second == QLatin1String("Keep"))
+            addEvent(*first, QStringLiteral("Keep"), taking.arg(QStringLiteral("second")));
+        first->ExecuteEvent(second);
+    }
+    QCOMPARE(GetVarItem(QStringLiteral("second")).toString(), QStringLiteral("five"));
+    QVERIFY(answers.asked().isEmpty());
+}
+
+void tst_CellScripts::cellsDatasetIsNotFreedByAScript_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("MainTable.Free") << QStringLiteral("begin\n  MainTable.Free;\nend.");
+    QTest::newRow("through one of its fields")
+        << QStringLiteral("begin\n  MainTable.Open;\n  MainTable.FieldByName('name').DataSet.Free;\nend.");
+}
+
+// The node's dataset serves its form and its field properties: a script that frees it is refused
+// in words and the dataset stays, with its table, for the next time the form opens.
+void tst_CellScripts::cellsDatasetIsNotFreedByAScript()
+{
+    QFETCH(QString, script);
+    TE2ECell cell;
+    cell.file = m_file;
+    TE2EForm::exposeTo(cell);
+    TDataSet *dataset = cell.DATASET();
+    addEvent(cell, QStringLiteral("Go"), script);
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("cell.runError"), qiv::ui::IDOK);
+    cell.ExecuteEvent(QStringLiteral("Go"));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("cell.runError")});
+    QVERIFY2(answers.asked().first().text.startsWith(QStringLiteral("“MainTable”是")), qPrintable(answers.asked().first().text));
+    QVERIFY2(answers.asked().first().text.contains(QStringLiteral("脚本不能单独释放它")), qPrintable(answers.asked().first().text));
+    QCOMPARE(cell.DATASET(), dataset);
+    dataset->Close();
+    dataset->Open();
+    QVERIFY(dataset->Active());
 }
 
 QTEST_MAIN(tst_CellScripts)

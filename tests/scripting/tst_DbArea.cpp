@@ -554,7 +554,8 @@ void tst_DbArea::dataSourceEventsRunScriptHandlers()
 void tst_DbArea::recordDataOfAnyDataset()
 {
     const qint64 first = nextScriptBlock();
-    const ScriptOutcome r = runScriptWith({{"T", "TDataset", m_table}}, QStringLiteral(
+    LiveScript script; // keeps the program loaded, and the blocks it made, while they are read
+    const ScriptOutcome r = script.run(QStringLiteral(
         "var P: Pointer; R, D: PChar; S: TStream; n: Integer;\n"
         "begin\n"
         "  WriteLn(T.RecordSize, ' ', Length(T.ActiveBuffer));\n"
@@ -568,7 +569,7 @@ void tst_DbArea::recordDataOfAnyDataset()
         "  D := StrAlloc(8); n := T.Translate('转换', D, False); WriteLn(StrPas(D), ' ', n);\n"
         "  S := T.CreateBlobStream(T.FieldByName('name'), bmRead); WriteLn(S.Size); S.Free;\n"
         "  try S := T.CreateBlobStream(T.FieldByName('id'), bmRead) except WriteLn(ExceptionParam) end;\n"
-        "end."));
+        "end."), {{"T", "TDataset", m_table}});
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     QCOMPARE(r.output, QStringLiteral("0 0\nTRUE TRUE\nTRUE TRUE\n0 TRUE TRUE\n转换 4\n2\n只有备注或图像字段才能作为大字段流打开\n"));
     QCOMPARE(qFromLittleEndian<double>(scriptBlock(first).constData()), 2.5);
@@ -684,6 +685,7 @@ void tst_DbArea::paramBufferRoundTrips()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, readBack);
     const qint64 first = nextScriptBlock();
+    TIFPSExec keep; // keeps the program loaded, and the blocks it made, while they are read
     const Outcome r = runOn(m_table, QStringLiteral(
         "var P: TParams; A, B: TParam; Buf: Pointer;\n"
         "begin\n"
@@ -697,7 +699,7 @@ void tst_DbArea::paramBufferRoundTrips()
         "  if B.DataType = ftBlob then WriteLn(A.GetDataSize, '|', Length(B.AsBlob), '|', B.AsBlob = A.AsBlob)\n"
         "  else WriteLn(A.GetDataSize, '|', B.AsString, '|', B.AsString = A.AsString);\n"
         "  P.Free;\n"
-        "end.").arg(setup));
+        "end.").arg(setup), &keep);
     QVERIFY2(r.ran, qPrintable(r.error + r.output));
     QCOMPARE(r.output, QStringLiteral("%1|%2|TRUE\n").arg(bytes.size()).arg(readBack));
     QCOMPARE(scriptBlock(first), bytes);
@@ -708,6 +710,7 @@ void tst_DbArea::paramBufferRoundTrips()
 void tst_DbArea::paramBuffersRefuseWhatTheyCannotHold()
 {
     const qint64 first = nextScriptBlock();
+    TIFPSExec keep; // keeps the program loaded, and the blocks it made, while they are read
     const Outcome r = runOn(m_table, QStringLiteral(
         "var P: TParams; A, B, U: TParam; Buf, Small, Gone, Freed: Pointer;\n"
         "begin\n"
@@ -727,7 +730,7 @@ void tst_DbArea::paramBuffersRefuseWhatTheyCannotHold()
         "  B := P.CreateParam(ftBytes, 'b', ptInput); B.Value := 'xyz'; B.GetData(Small);\n"
         "  U.DataType := ftString; U.SetData(Small); WriteLn(U.AsString, ' ', U.GetDataSize);\n"
         "  P.Free;\n"
-        "end."));
+        "end."), &keep);
     QVERIFY2(r.ran, qPrintable(r.error + r.output));
     QCOMPARE(r.output, QStringLiteral("TRUE 4\n"
                                       "GetData: the buffer holds 3 bytes, the parameter's data takes 4\n"

@@ -456,7 +456,8 @@ void tst_EngineDatasetScripts::engineRecordBuffers()
     if (!setUp())
         return;
     const qint64 first = nextScriptBlock();
-    const ScriptOutcome r = runScript(QStringLiteral(
+    LiveScript script; // keeps the program loaded, and the blocks it made, while they are read
+    const ScriptOutcome r = script.run(QStringLiteral(
         "var T: TTable; P, Small: Pointer; R, Short: PChar;\n"
         "begin\n"
         "  T := TTable.Create(nil); T.DatabaseName := 'qivtest'; T.TableName := 'staff'; T.IndexFieldNames := 'id'; T.Open;\n"
@@ -468,7 +469,7 @@ void tst_EngineDatasetScripts::engineRecordBuffers()
         "  T.Edit; T.FieldByName('name').Clear; WriteLn(T.GetFieldData(T.FieldByName('name'), P)); T.Cancel;\n"
         "  T.SetRange([100], [200]); WriteLn(T.GetCurrentRecord(R), T.GetFieldData(T.FieldByName('name'), nil));\n"
         "  T.Free;\n"
-        "end."));
+        "end."), {});
     QVERIFY2(r.ran, qPrintable(r.report + r.output));
     QCOMPARE(r.output, QStringLiteral("TRUETRUE TRUE\n"
                                                 "GetFieldData: the buffer holds 40 bytes, the field's data takes 41\n"
