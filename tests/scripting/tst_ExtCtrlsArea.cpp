@@ -68,6 +68,7 @@ private slots:
     void pictureOfUnknownExtensionIsRefused();
     void bitmapTransparencyAndPixelFormatAreIndependent();
     void graphicChangeAndProgressAreSeparateEvents();
+    void pictureReplacedInItsOnChangeIsSaidInWords();
     void metafileKeepsItsHeaderValues();
     void notebookPagesAndActivePage();
     void headerSectionsAndWidths();
@@ -297,6 +298,25 @@ void tst_ExtCtrlsArea::graphicChangeAndProgressAreSeparateEvents()
         "end."), {});
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("changed TBitmap\nchanged TPicture\nchanged TPicture\n3x2 0\n"));
+}
+
+// A picture asked for a kind of graphic it does not hold makes one; its OnChange putting another
+// kind in its place meanwhile leaves the picture with that one and the ask refused in words.
+void tst_ExtCtrlsArea::pictureReplacedInItsOnChangeIsSaidInWords()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var P: TPicture; B: TBitmap; Busy: Boolean;\n"
+        "procedure Changed(Sender: TObject); begin if Busy then Exit; Busy := True; P.Bitmap := B; Busy := False; end;\n"
+        "begin\n"
+        "  B := TBitmap.Create; B.Width := 2;\n"
+        "  P := TPicture.Create; P.OnChange := @Changed;\n"
+        "  try WriteLn(P.Metafile <> nil); except WriteLn(ExceptionParam); end;\n"
+        "  WriteLn(P.Width);\n"
+        "  P.Free; B.Free;\n"
+        "end."), {});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("图片在它的 OnChange 中换成了另一种图形，没有所要的 TMetafile\n2\n"));
 }
 
 void tst_ExtCtrlsArea::metafileKeepsItsHeaderValues()

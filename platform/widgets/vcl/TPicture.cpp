@@ -34,8 +34,12 @@ G *TPicture::ensure()
 {
     if (auto *g = qobject_cast<G *>(m_graphic.data()))
         return g;
+    // The picture's OnChange runs as the new graphic comes in, and may put another in its place.
     take(new G);
-    return static_cast<G *>(m_graphic.data());
+    if (auto *g = qobject_cast<G *>(m_graphic.data()))
+        return g;
+    throw EInvalidGraphic(QStringLiteral("图片在它的 OnChange 中换成了另一种图形，没有所要的 %1")
+                              .arg(QString::fromLatin1(G::staticMetaObject.className())));
 }
 
 TBitmap *TPicture::Bitmap() { return ensure<TBitmap>(); }
