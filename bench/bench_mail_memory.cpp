@@ -9,14 +9,16 @@
 //      received and the one that goes out, which carries a header for each part);
 //  (c) after each step, once the message is let go and what the allocator holds free is given
 //      back (as the e-mail node does after a mail operation): what the process still holds.
-// Each bound sits a quarter above what was measured. The large message: received 2.23 times it
-// at the peak (the text as it came, then the attachment decoded, its blob and the database's row),
-// forwarded 2.21 (the message, the text that goes out, the blob); before the message was read and
-// written in place they took 5.0 and 8.8, and the sent copy kept its raw text beside its parts (2.37
-// times the attachment, now 1.00). The message of many parts: received 20.3 times it (each part is an
-// attachment of its own in the message's list and in its blob, some 200 bytes for a part of 10;
-// 108 before, 205 MB, when the parser kept a tree of objects for each part), forwarded 2.55 times
-// the 38.7 MB that go out (18.1 before, some 700 MB). What a step leaves after it: 0.04 and less.
+// Each bound sits a quarter above what was measured. The large message: received 1.99 times it
+// at the peak (the text as it came beside the attachment decoded), forwarded 1.74 (the message and
+// the text that goes out); the stored form goes into the row's pages as it is written (SQLite),
+// not held whole beside the database's copy of the row. Before that they took 2.23 and 2.21, and
+// before the message was read and written in place 5.0 and 8.8; the sent copy kept its raw text
+// beside its parts (2.37 times the attachment, now 1.00). The message of many parts: received
+// 1.90 times it (its text beside its attachments packed in one array: 20.3 when each part was an
+// object of its own and the row's blob was held twice, some 200 bytes for a part of 10; 108, 205
+// MB, when the parser kept a tree of objects for each part), forwarded 1.03 times the 38.7 MB that
+// go out (2.55 before, 18.1 and some 700 MB before that). What a step leaves after it: 0.04 and less.
 // Exits non-zero when a bound is missed.
 
 #include "bench/PeerComparison.h"
@@ -42,10 +44,10 @@ namespace {
 using qiv::mail::MailStore;
 using qiv::mail::MailTransport;
 
-constexpr double kLargeReceivedBound = 2.8;
-constexpr double kLargeForwardedBound = 2.8;
-constexpr double kPartsReceivedBound = 25.0;
-constexpr double kPartsForwardedBound = 3.2;
+constexpr double kLargeReceivedBound = 2.5;
+constexpr double kLargeForwardedBound = 2.2;
+constexpr double kPartsReceivedBound = 2.4;
+constexpr double kPartsForwardedBound = 1.3;
 constexpr double kKeptBound = 0.25;
 constexpr double kStoredBound = 1.05;
 constexpr int kAttachmentBytes = 36 * 1024 * 1024;

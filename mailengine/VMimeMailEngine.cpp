@@ -572,14 +572,15 @@ void VMimeMailEngine::fromMime(const QByteArray &mime, TSakMsg &msg)
         // The parser descends once a level of parts and of address groups: bounded as it reads.
         // The message is read where it lies, and each attachment is kept as it is decoded.
         const engine::ParseDepthGuard bounded;
-        QList<TSakAttachment> attachments;
+        TSakAttachments attachments;
         const engine::MimeReader reader(mime, [&attachments](const vmime::word &name, QByteArray content) {
             TSakAttachment a;
             // A received name is only a name: nothing in it may steer where it is saved.
             a.FileName = safeAttachmentName(textIn(name.getBuffer(), name.getCharset()));
             a.BodyBin = std::move(content);
-            attachments.append(std::move(a));
+            attachments.append(a);
         });
+        attachments.squeeze();
         readHeader(reader.header(), msg);
         // The plain text where the message has one, else its first text part.
         if (const engine::MimeReader::Text &body = reader.text(); body.found) {

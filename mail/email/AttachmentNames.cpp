@@ -17,14 +17,15 @@ QString attachmentBaseName(const QString &name, int index)
     return plain.isEmpty() ? QStringLiteral("附件%1").arg(index + 1) : plain;
 }
 
-QStringList distinctAttachmentNames(const QList<TSakAttachment> &attachments)
+QStringList distinctAttachmentNames(const TSakAttachments &attachments)
 {
     QStringList names;
     names.reserve(attachments.size());
     QSet<QString> used;
     QHash<QString, int> nextNumber;
-    for (int i = 0; i < attachments.size(); ++i) {
-        const QString base = attachmentBaseName(attachments[i].FileName, i);
+    int i = 0;
+    for (const TSakAttachment &attachment : attachments) {
+        const QString base = attachmentBaseName(attachment.FileName, i++);
         QString name = base;
         if (used.contains(name)) {
             const QFileInfo info(base);

@@ -2,7 +2,6 @@
 
 #include "platform/mail/TSakMsg.h"
 
-#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -17,4 +16,4 @@ QString attachmentBaseName(const QString &name, int index);
 // that another attachment had already (two attachments of one name, or an unnamed one's "附件N"
 // met again) gets " (2)", " (3)", … in front of its extension, so that saving one never replaces
 // another. Every mail window names a message's attachments so.
-QStringList distinctAttachmentNames(const QList<TSakAttachment> &attachments);
+QStringList distinctAttachmentNames(const TSakAttachments &attachments);

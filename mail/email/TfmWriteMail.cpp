@@ -460,7 +460,7 @@ void TfmWriteMail::detachFromRecord()
     // sender until the user chooses an account.
     if (CombAddr->currentIndex() < 0 && CombAddr->currentText() == m_msg->From)
         CombAddr->setEditText(QString());
-    const QList<TSakAttachment> attachments = m_msg->Attachments;
+    const TSakAttachments attachments = m_msg->Attachments;
     m_msg->clear();
     m_msg->Attachments = attachments;
     m_record = false;

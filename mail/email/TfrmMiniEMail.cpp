@@ -1213,7 +1213,7 @@ struct TfrmMiniEMail::AttachmentsSaved
     QString Folder;
     // Held until the names already there have been written too.
     std::shared_ptr<qiv::text::HeldFolder> Held;
-    QList<TSakAttachment> Attachments;
+    TSakAttachments Attachments;
     QStringList Names;
     QList<int> Existing;
     // Written over in the second pass: those the user chose, and what is there that is no plain

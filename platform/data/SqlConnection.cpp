@@ -9,6 +9,7 @@
 #include "platform/data/DuplicateKeyText.h"
 #include "platform/data/SqliteErrorText.h"
 #include "platform/data/SqliteFileLocks.h"
+#include "platform/data/SqliteHandle.h"
 #include "platform/data/SqlText.h"
 
 #include <QtCore/QCoreApplication>
@@ -76,15 +77,6 @@ constexpr int kWalAttempts = 3;
 
 // The busy handler's calls on this thread: whether a statement that failed busy waited first.
 thread_local qint64 busyHandlerCalls = 0;
-
-// The SQLite handle under the connection; nullptr for another driver.
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
 
 // SQLite's primary result code of the last call on the connection; 0 where there is no handle.
 int sqliteErrorCode(const QSqlDatabase &db)

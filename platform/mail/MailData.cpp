@@ -15,6 +15,27 @@ namespace {
 
 const QString crlf = QStringLiteral("\r\n");
 
+// Counts what is written to it and keeps none of it.
+class ByteCounter : public QIODevice
+{
+public:
+    ByteCounter() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_reached; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 length) override
+    {
+        m_reached = std::max(m_reached, pos() + length);
+        return length;
+    }
+
+private:
+    qint64 m_reached = 0;
+};
+
 QString joinLines(const QStringList &lines)
 {
     QString text;
@@ -112,7 +133,7 @@ void writeMessageProperties(TWriter &writer, const TSakMsg &msg)
     }
 }
 
-void writeAttachments(TWriter &writer, const QList<TSakAttachment> &attachments)
+void writeAttachments(TWriter &writer, const TSakAttachments &attachments)
 {
     writer.WriteValue(vaCollection);
     for (const TSakAttachment &attachment : attachments) {
@@ -196,9 +217,9 @@ QStringList readByteLines(TReader &reader)
     return splitLines(reader.NextValue() == vaBinary ? QString::fromLatin1(reader.ReadBinary()) : reader.ReadString());
 }
 
-QList<TSakAttachment> readAttachments(TReader &reader)
+TSakAttachments readAttachments(TReader &reader)
 {
-    QList<TSakAttachment> attachments;
+    TSakAttachments attachments;
     reader.CheckValue(vaCollection);
     while (!reader.EndOfList()) {
         TSakAttachment attachment;
@@ -227,6 +248,7 @@ QList<TSakAttachment> readAttachments(TReader &reader)
         attachments.append(attachment);
     }
     reader.ReadListEnd();
+    attachments.squeeze();
     return attachments;
 }
 
@@ -246,6 +268,13 @@ void WriteMailData(QIODevice &Stream, const TSakMsg &Msg)
     writeByteLines(writer, Msg.HeaderLines);
     writeByteLines(writer, Msg.RawLines);
     Stream.seek(0);
+}
+
+qint64 qiv::mail::mailDataSize(const TSakMsg &msg)
+{
+    ByteCounter counter;
+    WriteMailData(counter, msg);
+    return counter.size();
 }
 
 void ReadMailData(QIODevice &Stream, TSakMsg *Msg)

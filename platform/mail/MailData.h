@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/QtGlobal>
+
 class QIODevice;
 class TSakMsg;
 
@@ -13,6 +15,10 @@ class TSakMsg;
 
 // Writes the blob at the device's end and leaves the device at position 0.
 void WriteMailData(QIODevice &Stream, const TSakMsg &Msg);
+// The size of the blob WriteMailData writes, found without holding it.
+namespace qiv::mail {
+qint64 mailDataSize(const TSakMsg &msg);
+}
 // Reads the blob from position 0 into Msg. An empty device or no message changes nothing; a damaged
 // blob raises EReadError and leaves Msg as it was.
 void ReadMailData(QIODevice &Stream, TSakMsg *Msg);

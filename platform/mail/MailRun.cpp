@@ -186,12 +186,16 @@ void MailRun::sendAll(data::SqlConnection *db)
     const int count = int(m_outgoing.size());
     // A message that failed leaves the outgoing list: the title counts the messages still in it.
     int failed = 0;
-    QList<SendOutcome> outcomes;
-    // The outcome of the message at index: stored by the run when it has a place, else handed over.
+    // The outcome of the message at index: with a place to store, stored as soon as it is known,
+    // in a transaction of its own (the row it was read from and its copy in the sent folder go
+    // together), and the message let go, so that a run of many large messages holds one at a
+    // time; else handed over.
     const auto done = [&](int index, bool sent) {
         StoredMail &m = m_outgoing[size_t(index)];
         if (db) {
-            outcomes.append({m.InnerID, m.Folder, m.Msg.get(), sent, m.Stored});
+            storeSent(*db, {SendOutcome{m.InnerID, m.Folder, m.Msg.get(), sent, m.Stored}});
+            m.Msg.reset();
+            m.Stored = QByteArray();
             emit messageDone(index, sent, nullptr);
             return;
         }
@@ -225,6 +229,8 @@ void MailRun::sendAll(data::SqlConnection *db)
             row.Stored = loaded.Stored;
         }
         TSakMsg &msg = *row.Msg;
+        // What the error lines name once the message is gone with its outcome.
+        const QString subject = shownLine(msg.Subject);
         // A message of no account of the person goes out through the server it names, without a
         // login; an account's message only through the account's own server (the one its password
         // was given for, never one the stored message names).
@@ -235,7 +241,7 @@ void MailRun::sendAll(data::SqlConnection *db)
                 account = a;
         }
         // An empty password would be offered in its place, and a server may lock the account.
-        if (const QStringList why = withoutPasswordLines(QStringLiteral("邮件“%1”没有发出：").arg(shownLine(msg.Subject)), account);
+        if (const QStringList why = withoutPasswordLines(QStringLiteral("邮件“%1”没有发出：").arg(subject), account);
             !why.isEmpty()) {
             error(why);
             done(i, false);
@@ -251,23 +257,21 @@ void MailRun::sendAll(data::SqlConnection *db)
             ++failed;
             // Stopped during its transfer: it waits for the next run, and that is no error.
             if (m_cancel)
-                emit errorLines({QStringLiteral("邮件“%1”没有发出：已停止。").arg(shownLine(msg.Subject)), QString()});
+                emit errorLines({QStringLiteral("邮件“%1”没有发出：已停止。").arg(subject), QString()});
             else
                 error({QStringLiteral("错误：连接失败(在%1)！").arg(hostOf(account.SmtpServ)),
                        QStringLiteral("      邮件服务器没有响应"), QString()});
         } catch (const EMailCertificateError &e) {
-            certificateError(account.MailMark, QStringLiteral("邮件“%1”没有发出：").arg(shownLine(msg.Subject)), e);
+            certificateError(account.MailMark, QStringLiteral("邮件“%1”没有发出：").arg(subject), e);
             done(i, false);
             ++failed;
         } catch (const Exception &e) {
             // A refused message is kept as failed with its reason, and the run goes on.
-            error({QStringLiteral("邮件“%1”没有发出：%2").arg(shownLine(msg.Subject), e.Message), QString()});
+            error({QStringLiteral("邮件“%1”没有发出：%2").arg(subject, e.Message), QString()});
             done(i, false);
             ++failed;
         }
     }
-    if (db)
-        storeSent(*db, outcomes);
     emit progressChanged(0);
     emit titleChanged(QStringLiteral("操作执行完毕"));
 }

@@ -82,7 +82,8 @@ private:
     // db: where the outcome is stored, nullptr for a run without a place to store.
     void sendAll(data::SqlConnection *db);
     void receiveAll(data::SqlConnection *db);
-    // Stores the outcome of the messages sent and refused in one transaction on the run's connection.
+    // Stores the outcome of a message sent or refused on the run's connection, each outcome in one
+    // transaction (the row it was read from and its sent copy together).
     void storeSent(data::SqlConnection &db, const QList<SendOutcome> &outcomes);
     // Stores a message of the account in its inbox on the run's connection as soon as it is read,
     // so that the run holds one message at a time; adds it to stored when it was new. False, said

@@ -1,6 +1,7 @@
 #include "platform/mail/MailStore.h"
 
 #include "platform/data/SqlConnection.h"
+#include "platform/data/SqliteBlobOutput.h"
 #include "platform/data/TransactionGuard.h"
 #include "platform/mail/EMailError.h"
 #include "platform/mail/MailData.h"
@@ -469,34 +470,71 @@ QString MailStore::shownSendTime(const QString &dateHeader)
 
 int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped, QByteArray *written)
 {
-    const QByteArray blob = blobOf(msg);
+    const bool inPlace = !written && writesInPlace();
+    const QByteArray blob = inPlace ? QByteArray() : blobOf(msg);
+    data::TransactionGuard guard(m_connection);
     // HaveAttach is bound as a boolean: SQLite stores it as 1 or 0, PostgreSQL refuses an integer
     // for its boolean column.
     const QSqlQuery query = m_connection.exec(
         QStringLiteral("INSERT INTO MiniEMailData (UID, Mark, Type, HaveAttach, PRI, ReceiveMan, Subject, ReceiveTime, "
-                       "SendMan, SendTime, Text, MailData) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       "SendMan, SendTime, Text, MailData) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %1)")
+            .arg(mailDataMark(inPlace)),
         {m_uid, mark, folder, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
          stamped ? currentTime() : QString(), folder == mfDrafts ? mark : msg.From, stamped ? msg.Date : QString(),
-         bodyText(msg), blob});
+         bodyText(msg), mailDataValue(msg, inPlace, blob)});
+    const int id = query.lastInsertId().toInt();
+    if (inPlace)
+        writeInPlace(id, msg);
+    guard.commit();
     if (written)
         *written = blob;
-    return query.lastInsertId().toInt();
+    return id;
 }
 
 bool MailStore::markSent(int innerId, TSakMsg &msg, const QByteArray &read)
 {
     msg.NewMailMsg = false;
+    const bool inPlace = writesInPlace();
     QVariantList values{int(mfSent), !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject, currentTime(),
-                        msg.From, msg.Date, bodyText(msg), blobOf(msg), m_uid, innerId, int(mfOutbox)};
+                        msg.From, msg.Date, bodyText(msg), mailDataValue(msg, inPlace, inPlace ? QByteArray() : blobOf(msg)),
+                        m_uid, innerId, int(mfOutbox)};
     if (!read.isEmpty())
         values << read;
-    return m_connection.execCommand(
-               QStringLiteral("UPDATE MiniEMailData SET Type = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
-                              "ReceiveTime = ?, SendMan = ?, SendTime = ?, Text = ?, MailData = ? WHERE UID = ? AND InnerID = ? "
-                              "AND Type = ?")
-                   + (read.isEmpty() ? QString() : QStringLiteral(" AND MailData = ?")),
-               values)
-           == 1;
+    data::TransactionGuard guard(m_connection);
+    const bool moved =
+        m_connection.execCommand(
+            QStringLiteral("UPDATE MiniEMailData SET Type = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
+                           "ReceiveTime = ?, SendMan = ?, SendTime = ?, Text = ?, MailData = %1 WHERE UID = ? AND InnerID = ? "
+                           "AND Type = ?")
+                    .arg(mailDataMark(inPlace))
+                + (read.isEmpty() ? QString() : QStringLiteral(" AND MailData = ?")),
+            values)
+        == 1;
+    if (moved && inPlace)
+        writeInPlace(innerId, msg);
+    guard.commit();
+    return moved;
+}
+
+bool MailStore::writesInPlace() const
+{
+    return m_connection.driver() == data::SqlDriver::SQLite;
+}
+
+QString MailStore::mailDataMark(bool inPlace)
+{
+    return inPlace ? QStringLiteral("zeroblob(?)") : QStringLiteral("?");
+}
+
+QVariant MailStore::mailDataValue(const TSakMsg &msg, bool inPlace, const QByteArray &blob)
+{
+    return inPlace ? QVariant(mailDataSize(msg)) : QVariant(blob);
+}
+
+void MailStore::writeInPlace(int innerId, const TSakMsg &msg)
+{
+    data::SqliteBlobOutput::write(m_connection, QStringLiteral("MiniEMailData"), QStringLiteral("MailData"), innerId,
+                                  [&msg](QIODevice &out) { WriteMailData(out, msg); });
 }
 
 QStringList MailStore::storeSendOutcome(const QList<SendOutcome> &outcomes)

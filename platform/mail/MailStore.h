@@ -292,6 +292,15 @@ private:
     bool markSent(int innerId, TSakMsg &msg, const QByteArray &read);
     // The new row's InnerID; written, when given, receives the blob stored.
     int insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped, QByteArray *written = nullptr);
+    // Whether a row's blob is written in place (SQLite): the message's stored form goes into the
+    // row's pages as it is made, so that neither it nor the database's copy of the row is held
+    // whole (for a message of many small parts each is three times the message). Then the
+    // statement's MailData is mailDataMark(true), zeros of the blob's size, which writeInPlace
+    // fills before the transaction ends.
+    bool writesInPlace() const;
+    static QString mailDataMark(bool inPlace);
+    static QVariant mailDataValue(const TSakMsg &msg, bool inPlace, const QByteArray &blob);
+    void writeInPlace(int innerId, const TSakMsg &msg);
     QString currentTime() const;
     static QString localTimeText(const QDateTime &when);
 

@@ -1,23 +1,12 @@
 #pragma once
 
+#include "platform/mail/TSakAttachments.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-
-// One file attached to a message: the name shown, the full path it was taken from (empty for an
-// attachment that came with received mail) and its content.
-struct TSakAttachment
-{
-    QString FileName;
-    QString UNCFileName;
-    bool Base64EncodeCancel = false;
-    QByteArray BodyBin;
-    QString BodyEncoded;
-
-    bool operator==(const TSakAttachment &) const = default;
-};
 
 // A mail message as the e-mail node keeps it: the published properties below are the ones its
 // stored blob carries, in the blob's order; the attachments, the header lines and the raw lines
@@ -99,7 +88,7 @@ public:
     bool NewMailMsg = true;
     QString AccountName;
 
-    QList<TSakAttachment> Attachments;
+    TSakAttachments Attachments;
     // The header part of the raw message and the whole raw message, line by line.
     QStringList HeaderLines;
     QStringList RawLines;

@@ -12,6 +12,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QMutex>
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QUuid>
@@ -65,6 +66,7 @@ private slots:
     void mailShapesArriveAsTheyWereWritten();
     void largeMailIsStoredOnTheRunsThreadAtItsOwnSize();
     void sentMailIsStoredOnTheRunsThread();
+    void eachSentMessageGoesOnceItsOutcomeIsStored();
 
 private:
     TAccountMsg accountOf(const QString &user) const;
@@ -438,6 +440,58 @@ void tst_MailRun::sentMailIsStoredOnTheRunsThread()
     QCOMPARE(done.size(), 4);
     for (const QList<QVariant> &outcome : std::as_const(done))
         QCOMPARE(outcome.at(2).value<TSakMsg *>(), nullptr);
+}
+
+// A send run with a place to store holds one message at a time: each goes as soon as its outcome
+// is stored, before the next is sent, rather than with the run.
+void tst_MailRun::eachSentMessageGoesOnceItsOutcomeIsStored()
+{
+    const TAccountMsg alice = accountOf(QStringLiteral("alice"));
+    qiv::test::MailFixture f;
+    MailStore store = f.store(1);
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(10);
+    const auto fill = [&](TSakMsg &msg, const QString &subject) {
+        msg.From = alice.UEmail;
+        msg.SendTo = alice.UEmail;
+        msg.Subject = subject + tag;
+        msg.Text = {QStringLiteral("正文")};
+        msg.AccountName = alice.MailMark;
+        msg.SendServ = alice.SmtpServ;
+    };
+    TSakMsg draft;
+    fill(draft, QStringLiteral("草稿 "));
+    store.insertDraft(draft);
+    std::vector<StoredMail> rows = store.outgoingRows();
+    QCOMPARE(rows.size(), size_t(1));
+    // The message composed now is the last: the run sends it first.
+    StoredMail composed;
+    composed.Msg = std::make_unique<TSakMsg>();
+    fill(*composed.Msg, QStringLiteral("新写的 "));
+    const TSakMsg *composedMsg = composed.Msg.get();
+    rows.push_back(std::move(composed));
+    // In the order the run's thread does it; outlives the run, which may let the message go last.
+    QMutex mutex;
+    QStringList steps;
+    const auto step = [&](const QString &what) {
+        const QMutexLocker locker(&mutex);
+        steps << what;
+    };
+    MailRun run(MailRun::mrSend, std::move(rows), {alice}, store.receivedIdsSource());
+    connect(composedMsg, &QObject::destroyed, this, [&] { step(QStringLiteral("gone")); }, Qt::DirectConnection);
+    connect(&run, &MailRun::messageDone, this, [&](int index, bool sent) { step(QStringLiteral("done %1 %2").arg(index).arg(sent)); },
+            Qt::DirectConnection);
+    run.start();
+    QVERIFY(run.wait(110000));
+    const QStringList seen = [&] {
+        const QMutexLocker locker(&mutex);
+        return steps;
+    }();
+    QCOMPARE(seen, (QStringList{QStringLiteral("gone"), QStringLiteral("done 1 1"), QStringLiteral("done 0 1")}));
+    for (const QString &subject : {QStringLiteral("草稿 "), QStringLiteral("新写的 ")})
+        QCOMPARE(f.connection()
+                     .scalar(QStringLiteral("SELECT Type FROM MiniEMailData WHERE Subject = ?"), {subject + tag})
+                     .toInt(),
+                 int(mfSent));
 }
 
 std::unique_ptr<DroppedMail> tst_MailRun::dropForAlice(const QString &prefix, QByteArray mime) const

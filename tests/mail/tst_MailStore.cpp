@@ -13,6 +13,7 @@
 #include "tests/core/PgDatabase_helper.h"
 #include "tests/mail/MailFixture_helper.h"
 #include "tests/text/FifoPartner_helper.h"
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 
@@ -63,6 +64,8 @@ private slots:
     void sendOutcomeStoresAndRemovesDraftsTogether();
     void failedStoreKeepsTheDrafts();
     void outboxRowSentLaterKeepsWhatWentOut();
+    void eachRowHoldsItsMessagesStoredForm_data();
+    void eachRowHoldsItsMessagesStoredForm();
     void foldersMoveOnlyTheOwnersRows();
     void onlyOutgoingRowsAreWrittenOver_data();
     void onlyOutgoingRowsAreWrittenOver();
@@ -737,6 +740,70 @@ void tst_MailStore::outboxRowSentLaterKeepsWhatWentOut()
     QCOMPARE(stored->MessageId, asSent->MessageId);
     QCOMPARE(stored->RawLines, asSent->RawLines);
     QVERIFY(store.folderRows(mfOutbox).isEmpty());
+}
+
+void tst_MailStore::eachRowHoldsItsMessagesStoredForm_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<int>("smallParts");
+    QTest::addColumn<int>("largeBytes");
+    for (const QString &driver : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+        const QByteArray name = driver.toLatin1();
+        QTest::newRow(name + ", no attachment") << driver << 0 << 0;
+        QTest::newRow(name + ", thousands of small parts") << driver << 5000 << 0;
+        QTest::newRow(name + ", one large and small parts") << driver << 3 << (3 << 20);
+    }
+}
+
+// A message received, sent as a new row and sent from the outbox is stored as its stored form,
+// byte for byte, however the store writes it.
+void tst_MailStore::eachRowHoldsItsMessagesStoredForm()
+{
+    QFETCH(QString, driver);
+    QFETCH(int, smallParts);
+    QFETCH(int, largeBytes);
+    StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    QObject owner;
+    MailStore store = db.store(1);
+    const auto filled = [&](TSakMsg *msg) {
+        msg->Text = {QStringLiteral("正文第一行"), QStringLiteral("第二行")};
+        QList<TSakAttachment> attachments;
+        for (int i = 0; i < smallParts; ++i)
+            attachments.append(TSakAttachment{QStringLiteral("附件"), {}, false, QByteArray::number(i), {}});
+        if (largeBytes > 0)
+            attachments.insert(1, TSakAttachment{QStringLiteral("大.bin"), {}, false, QByteArray(largeBytes, '\xe5'), {}});
+        msg->Attachments = attachments;
+        return msg;
+    };
+    const auto storedForm = [](const TSakMsg &msg) {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        WriteMailData(buffer, msg);
+        return buffer.data();
+    };
+    const auto rowHolds = [&](const QString &subject, int folder, const TSakMsg &msg) {
+        const QByteArray stored = db.connection()
+                                      .scalar(QStringLiteral("SELECT MailData FROM MiniEMailData WHERE Subject = ? AND Type = ?"),
+                                              {subject, folder})
+                                      .toByteArray();
+        return stored == storedForm(msg);
+    };
+    TSakMsg *in = filled(received(&owner, QStringLiteral("收到"), QStringLiteral("id-1")));
+    QCOMPARE(store.storeReceived({in}, QStringLiteral("a@x")), 1);
+    QVERIFY(rowHolds(QStringLiteral("收到"), mfInbox, *in));
+    TSakMsg *sent = filled(message(&owner, QStringLiteral("发出")));
+    TSakMsg *waiting = filled(message(&owner, QStringLiteral("待发")));
+    store.storeSendOutcome({{-1, mfDrafts, sent, true, {}}, {-1, mfDrafts, waiting, false, {}}});
+    QVERIFY(rowHolds(QStringLiteral("发出"), mfSent, *sent));
+    QVERIFY(rowHolds(QStringLiteral("待发"), mfOutbox, *waiting));
+    const std::vector<StoredMail> out = store.outgoing();
+    QCOMPARE(out.size(), size_t(1));
+    QCOMPARE(out[0].Msg->Attachments, waiting->Attachments);
+    out[0].Msg->Date = QStringLiteral("Tue, 15 Dec 2026 08:33:36 +0000");
+    store.storeSendOutcome({{out[0].InnerID, mfOutbox, out[0].Msg.get(), true, out[0].Stored}});
+    QVERIFY(rowHolds(QStringLiteral("待发"), mfSent, *out[0].Msg));
 }
 
 void tst_MailStore::foldersMoveOnlyTheOwnersRows()

@@ -353,11 +353,13 @@ void tst_TfmWriteMail::aLargeMessageOpensBoundedAndKeepsItsBody()
     msg.AccountName = account.MailMark;
     const QString line(1500000, QLatin1Char('&'));
     msg.Text = {QStringLiteral("开头"), line};
+    QList<TSakAttachment> attachments;
     for (int i = 0; i < 2000; ++i)
-        msg.Attachments.append(TSakAttachment{QStringLiteral("附件%1.txt").arg(i), QString(), false, QByteArray("x"), QString()});
+        attachments.append(TSakAttachment{QStringLiteral("附件%1.txt").arg(i), QString(), false, QByteArray("x"), QString()});
     for (const int unnamed : {0, 1, 1999})
-        msg.Attachments[unnamed].FileName.clear();
-    msg.Attachments[3].FileName = msg.Attachments[2].FileName;
+        attachments[unnamed].FileName.clear();
+    attachments[3].FileName = attachments[2].FileName;
+    msg.Attachments = attachments;
     const QStringList first{QStringLiteral("附件1"), QStringLiteral("附件2"), QStringLiteral("附件2.txt"),
                             QStringLiteral("附件2 (2).txt")};
     const int id = store.insertDraft(msg);
