@@ -1544,6 +1544,16 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                + QStringLiteral("客户区宽度") + side.arg(2147483646) + QStringLiteral("高度") + side.arg(32769)
                + QStringLiteral("高度") + side.arg(100000)
                + QStringLiteral("宽度") + side.arg(300000) + QStringLiteral("1 2 30 20 300\n32767\n");
+    QTest::newRow("a popup menu shown far off every screen")
+        << QByteArray("var F: TForm; P: TPopupMenu; I: TMenuItem;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); P := TPopupMenu.Create(F);\n"
+                      "  I := TMenuItem.Create(P); I.Caption := 'a'; P.Items.Add(I);\n"
+                      "  try P.Popup(-2147483648, 0); except WriteLn(ExceptionParam); end;\n"
+                      "  try P.Popup(10, 40000); except WriteLn(ExceptionParam); end;\n"
+                      "  F.Free;\n"
+                      "end.")
+        << QStringLiteral("弹出菜单的横坐标") + place.arg(-2147483648LL) + QStringLiteral("弹出菜单的纵坐标") + place.arg(40000);
     // Painted, the largest button and combo box show their faces where the window shows them,
     // without a picture of their whole size (4 GB each: refused by the run's gigabyte, the faces
     // stayed unpainted).

@@ -5,6 +5,7 @@
 #include "platform/widgets/vcl/TBasicAction.h"
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TImageList.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/ChainDepth.h"
 #include "platform/text/Exception.h"
 #include "platform/text/HeldPart.h"
@@ -601,6 +602,10 @@ TPopupMenu::~TPopupMenu()
 
 void TPopupMenu::Popup(int X, int Y)
 {
+    // A place off every screen by more than a window can reach: Qt's fitting of the menu onto the
+    // screen would overflow.
+    qiv::text::checkControlPosition(X, "弹出菜单的横坐标");
+    qiv::text::checkControlPosition(Y, "弹出菜单的纵坐标");
     delete m_shown.data();
     auto *menu = new OwnerDrawMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
