@@ -105,14 +105,14 @@ void destroyNow(QObject *o)
     constexpr int kPiece = 256;
     constexpr int kShallow = 16;
     struct Node {
-        QPointer<QObject> object;
+        QObject *object;
         int depth;
         int parent; // index in nodes, -1 for o
         int height = 0;
     };
     std::vector<Node> nodes{{o, 0, -1}};
     for (size_t i = 0; i < nodes.size(); ++i) {
-        const QObject *at = nodes[i].object.data();
+        const QObject *at = nodes[i].object;
         for (QObject *child : at->children())
             if (child) // an object deleting its children leaves an empty place for each one gone
                 nodes.push_back({child, nodes[i].depth + 1, int(i)});

@@ -68,24 +68,6 @@ int sortedRow(const QComboBox *box, const QString &line)
     return lo;
 }
 
-// The combo box's own rule for a list handed whole, for the changes that move its choice.
-void setComboItems(QComboBox *box, const QStringList &lines)
-{
-    if (TComboBox *own = ownCombo(box))
-        return own->setItems(lines);
-    box->clear();
-    box->addItems(lines);
-}
-
-QStringList comboItems(const QComboBox *box)
-{
-    QStringList lines;
-    lines.reserve(box->count());
-    for (int i = 0; i < box->count(); ++i)
-        lines << box->itemText(i);
-    return lines;
-}
-
 } // namespace
 
 TStringsProxy::LineEdits lineEdits(QPlainTextEdit *memo)
@@ -182,19 +164,19 @@ TStringsProxy::LineEdits lineEdits(QComboBox *box)
             return;
         TComboBox *own = ownCombo(guard);
         if (own && (own->Sorted() || i == guard->currentIndex())) {
-            QStringList lines = comboItems(guard);
+            QStringList lines = own->items();
             lines[i] = line;
-            return setComboItems(guard, lines);
+            return own->setItems(lines);
         }
         guard->setItemText(i, line);
     };
     edits.remove = [guard](int i) {
         if (!guard)
             return;
-        if (ownCombo(guard) && i == guard->currentIndex()) {
-            QStringList lines = comboItems(guard);
+        if (TComboBox *own = ownCombo(guard); own && i == guard->currentIndex()) {
+            QStringList lines = own->items();
             lines.removeAt(i);
-            return setComboItems(guard, lines);
+            return own->setItems(lines);
         }
         guard->removeItem(i);
     };
