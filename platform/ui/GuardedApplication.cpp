@@ -67,12 +67,15 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event)
     // that lost the focus is told it is no longer active): what a handler frees goes from the
     // event loop, never inside a delivery.
     const text::ObjectHold delivering(receiver);
+    // The widget losing the focus is told while Qt is giving it to another (the next one on Tab),
+    // which Qt goes on with afterwards.
+    const QEvent::Type type = event->type();
+    const text::ObjectHold takingFocus(type == QEvent::FocusOut ? QApplication::focusWidget() : nullptr);
     bool handled = false;
     // One paint at a time. A handler that runs inside a paint (a grid's cell drawing) and starts
     // an event loop (a message box, a dialog, ProcessMessages) would have Qt paint the window
     // again inside that paint, which Qt's backing store does not survive: such a paint waits
     // until the one under way is over.
-    const QEvent::Type type = event->type();
     if (type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::Expose) {
         QWindow *window = windowOf(receiver);
         // A widget's own paint is part of the paint under way; a paint asked of a window (the

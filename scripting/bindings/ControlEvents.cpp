@@ -208,8 +208,14 @@ bool ControlEvents::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick: fire("ONDBLCLICK"); break;
     case QEvent::Enter: fire("ONMOUSEENTER"); break;
     case QEvent::Leave: fire("ONMOUSELEAVE"); break;
-    case QEvent::FocusIn: fire("ONENTER"); break;
-    case QEvent::FocusOut: fire("ONEXIT"); break;
+    // A popup (a context menu, a box's list) takes the keys without taking the focus from the
+    // control, as a popup does in Windows: its opening and closing are no exit and no entry. (Qt
+    // is opening the popup meanwhile: a modal form shown there would close it under Qt's feet.)
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            fire(event->type() == QEvent::FocusIn ? "ONENTER" : "ONEXIT");
+        break;
     case QEvent::Resize: fire("ONRESIZE"); break;
     case QEvent::Show: fire("ONSHOW"); break;
     case QEvent::Hide: fire("ONHIDE"); break;

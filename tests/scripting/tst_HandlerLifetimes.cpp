@@ -1,9 +1,11 @@
 #include "tests/scripting/ScriptTest_helper.h"
 
 #include "controls/ControlClasses.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -21,6 +23,9 @@ private slots:
     void objectFreedInAnEventQtDeliversGoesAfterIt_data();
     void objectFreedInAnEventQtDeliversGoesAfterIt();
     void freedObjectIsFreedForTheScriptAtOnce();
+    void aPopupTakesNoFocus();
+    void windowChangedInAPaintChangesAfterIt_data();
+    void windowChangedInAPaintChangesAfterIt();
     void formFreedAgainWhileItIsDestroyedGoesOnce_data();
     void formFreedAgainWhileItIsDestroyedGoesOnce();
     void eventRaisedFromItsOwnHandlerStopsAtAFixedDepth_data();
@@ -122,6 +127,11 @@ void tst_HandlerLifetimes::objectFreedInAnEventQtDeliversGoesAfterIt_data()
                                                           << int(Drive::Repaint) << "LifeGrid" << "LifeForm";
     QTest::newRow("edit's parent freed in its OnExit") << "P.Free;" << "E1.OnExit := @H;" << true
                                                        << int(Drive::FocusNext) << "LifeEdit1" << "LifeEdit1";
+    // Qt goes on with the edit that takes the focus once the one that loses it has been told.
+    QTest::newRow("edit's OnExit frees the edit taking the focus") << "E2.Free;" << "E1.OnExit := @H;" << true
+                                                                   << int(Drive::FocusNext) << "LifeEdit1" << "LifeEdit2";
+    QTest::newRow("edit's OnEnter frees the edit losing the focus") << "E1.Free;" << "E2.OnEnter := @H;" << true
+                                                                    << int(Drive::FocusNext) << "LifeEdit1" << "LifeEdit1";
 }
 
 // The handler runs once; the object goes once the event is over, and the program goes on.
@@ -150,7 +160,7 @@ void tst_HandlerLifetimes::objectFreedInAnEventQtDeliversGoesAfterIt()
         QVERIFY(QTest::qWaitForWindowActive(form));
         on->setFocus();
         QTRY_VERIFY(on->hasFocus());
-        namedWidget(QStringLiteral("LifeEdit2"))->setFocus();
+        QTest::keyClick(on, Qt::Key_Tab);
         break;
     case Drive::Close: on->close(); break;
     case Drive::Resize: on->resize(on->width() + 30, on->height() + 30); break;
@@ -164,6 +174,67 @@ void tst_HandlerLifetimes::objectFreedInAnEventQtDeliversGoesAfterIt()
     }
     QTRY_VERIFY(goes.isNull());
     QCOMPARE(script.output(), QStringLiteral("ran\n"));
+}
+
+// A context menu opened and closed over an edit leaves the edit where it was: its OnExit runs
+// when the focus moves on, not when the menu opens.
+void tst_HandlerLifetimes::aPopupTakesNoFocus()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(kLifeForm.arg(QString(), QStringLiteral("E1.OnExit := @H;"), QStringLiteral("F.Show;")), {});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    auto *form = namedWidget(QStringLiteral("LifeForm"));
+    QWidget *edit = namedWidget(QStringLiteral("LifeEdit1"));
+    QVERIFY(form && edit);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(edit, &menuAsked);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(script.output(), QString());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTRY_COMPARE(script.output(), QStringLiteral("ran\n"));
+}
+
+void tst_HandlerLifetimes::windowChangedInAPaintChangesAfterIt_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("expect");
+    QTest::newRow("form's border style") << "F.BorderStyle := bsDialog;" << 0;
+    QTest::newRow("form hidden") << "F.Visible := False;" << 1;
+    QTest::newRow("grid moved onto the form") << "G.Parent := F;" << 2;
+}
+
+// A grid's title event runs inside the window's paint without a canvas of its own: a change to
+// the window there (made anew, hidden, a control moved out of it) is made once the paint is over.
+void tst_HandlerLifetimes::windowChangedInAPaintChangesAfterIt()
+{
+    QFETCH(QString, change);
+    QFETCH(int, expect);
+    LiveScript script;
+    const ScriptOutcome r =
+        script.run(kLifeForm.arg(change, QStringLiteral("G.OnDrawTitle := @HTitle;"), QStringLiteral("F.Show;")), {});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QPointer<QWidget> form = namedWidget(QStringLiteral("LifeForm"));
+    QPointer<QWidget> grid = namedWidget(QStringLiteral("LifeGrid"));
+    QVERIFY(form && grid);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    grid->update();
+    switch (expect) {
+    case 0: QTRY_VERIFY(form->windowFlags() & Qt::MSWindowsFixedSizeDialogHint); break;
+    case 1: QTRY_VERIFY(!form->isVisible()); break;
+    default: QTRY_COMPARE(grid->parentWidget(), form.data());
+    }
+    QVERIFY(script.output().startsWith(QStringLiteral("ran\n")));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    grid->repaint();
+    QVERIFY(grid && form);
 }
 
 // Inside the event the object is freed for the script: using it is the error of a freed object,
@@ -289,5 +360,11 @@ void tst_HandlerLifetimes::parentLoopsAreRefused()
     QVERIFY2(r.output.endsWith(QStringLiteral("TRUE TRUE\n")), qPrintable(r.output));
 }
 
-QTEST_MAIN(tst_HandlerLifetimes)
+// The program's own application, which holds what it delivers an event to.
+int main(int argc, char **argv)
+{
+    qiv::ui::GuardedApplication app(argc, argv);
+    tst_HandlerLifetimes test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_HandlerLifetimes.moc"

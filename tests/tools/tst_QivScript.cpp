@@ -1544,6 +1544,21 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                + QStringLiteral("客户区宽度") + side.arg(2147483646) + QStringLiteral("高度") + side.arg(32769)
                + QStringLiteral("高度") + side.arg(100000)
                + QStringLiteral("宽度") + side.arg(300000) + QStringLiteral("1 2 30 20 300\n32767\n");
+    // A border is a side of the control: a tree's border of two thousand million pixels put its
+    // inner part past the bound (Qt's rectangle of it overflowed).
+    QTest::newRow("borders two thousand million pixels wide")
+        << QByteArray("var F: TForm; T: TTreeView; V: TListView;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); T := TTreeView.Create(F); T.Parent := F;\n"
+                      "  V := TListView.Create(F); V.Parent := F;\n"
+                      "  try T.BorderWidth := 2147483646; except WriteLn(ExceptionParam); end;\n"
+                      "  try V.BorderWidth := 40000; except WriteLn(ExceptionParam); end;\n"
+                      "  T.BorderWidth := 3; F.Show; F.Repaint;\n"
+                      "  WriteLn(T.BorderWidth, ' ', V.BorderWidth);\n"
+                      "  F.Free;\n"
+                      "end.")
+        << QStringLiteral("边框宽度") + side.arg(2147483646) + QStringLiteral("边框宽度") + side.arg(40000)
+               + QStringLiteral("3 0\n");
     QTest::newRow("a popup menu shown far off every screen")
         << QByteArray("var F: TForm; P: TPopupMenu; I: TMenuItem;\n"
                       "begin\n"

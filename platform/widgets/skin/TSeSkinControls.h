@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/text/BuildSize.h"
 #include "platform/widgets/db/TAdvDBComboBox.h"
 #include "platform/widgets/std/TButtons.h"
 #include "platform/widgets/std/TComCtrls.h"
@@ -295,7 +296,11 @@ public:
     TProgressBarOrientation Orientation() const { return orientation() == Qt::Vertical ? pbVertical : pbHorizontal; }
     void SetOrientation(TProgressBarOrientation value) { setOrientation(value == pbVertical ? Qt::Vertical : Qt::Horizontal); }
     int BorderWidth() const { return m_borderWidth; }
-    void SetBorderWidth(int value) { m_borderWidth = std::max(0, value); }
+    void SetBorderWidth(int value)
+    {
+        qiv::text::checkControlExtent(value, "边框宽度");
+        m_borderWidth = std::max(0, value);
+    }
     bool ShowBorder() const { return m_showBorder; }
     void SetShowBorder(bool value) { m_showBorder = value; }
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/std/TComCtrls.h"
 
+#include "platform/text/BuildSize.h"
 #include "platform/widgets/vcl/ControlAlign.h"
 #include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/EInvalidOperation.h"
@@ -137,6 +138,7 @@ void TTreeView::endRemoval()
 
 void TTreeView::SetBorderWidth(int value)
 {
+    qiv::text::checkControlExtent(value, "边框宽度");
     m_borderWidth = qMax(0, value);
     updateGeometries();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/text/BuildSize.h"
 #include "platform/widgets/vcl/TGraphicsObject.h"
 #include "platform/widgets/vcl/TPicture.h"
 #include "platform/widgets/vcl/VclControl.h"
@@ -47,7 +48,11 @@ public:
     TBevelCut BevelOuter() const { return m_outer; }
     void SetBevelOuter(TBevelCut value);
     int BorderWidth() const { return m_borderWidth; }
-    void SetBorderWidth(int value) { m_borderWidth = qMax(0, value); }
+    void SetBorderWidth(int value)
+    {
+        qiv::text::checkControlExtent(value, "边框宽度");
+        m_borderWidth = qMax(0, value);
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,6 +2,7 @@
 // layout with work areas. The rest of the view is in TComCtrls.cpp.
 #include "platform/widgets/std/TComCtrls.h"
 
+#include "platform/text/BuildSize.h"
 #include "platform/widgets/std/ImageListViews.h"
 #include "platform/widgets/std/TListItems.h"
 #include "platform/widgets/std/TWorkAreas.h"
@@ -267,6 +268,7 @@ void TListView::leaveEvent(QEvent *event)
 
 void TListView::SetBorderWidth(int value)
 {
+    qiv::text::checkControlExtent(value, "边框宽度");
     m_borderWidth = qMax(0, value);
     updateGeometries();
 }

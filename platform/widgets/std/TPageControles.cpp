@@ -1,5 +1,6 @@
 #include "platform/widgets/std/TPageControles.h"
 
+#include "platform/text/BuildSize.h"
 #include "platform/widgets/std/Grafxes.h"
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TBitmapHolder.h"
@@ -247,6 +248,7 @@ TTabSheetes::TTabSheetes(QWidget *parent) : TTabSheet(parent)
 
 void TTabSheetes::SetBorderWidth(int value)
 {
+    qiv::text::checkControlExtent(value, "边框宽度");
     value = std::max(0, value);
     setContentsMargins(value, value, value, value);
     update();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/text/BuildSize.h"
 #include "platform/widgets/vcl/VclControl.h"
 
 #include <QtWidgets/QFrame>
@@ -28,7 +29,11 @@ public:
     QString Caption() const { return m_caption; }
     void SetCaption(const QString &value) { m_caption = value; }
     int BorderWidth() const { return m_borderWidth; }
-    void SetBorderWidth(int value) { m_borderWidth = qMax(0, value); }
+    void SetBorderWidth(int value)
+    {
+        qiv::text::checkControlExtent(value, "边框宽度");
+        m_borderWidth = qMax(0, value);
+    }
     int HeaderHeight() const { return m_headerHeight; }
     void SetHeaderHeight(int value) { m_headerHeight = qMax(1, value); }
     int LargeButtonWidth() const { return m_largeWidth; }

@@ -8,6 +8,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
@@ -70,10 +71,18 @@ void flagsNow(QWidget *control, Qt::WindowFlags flags)
         control->show();
 }
 
+// A postponed change asks again after this long while another window's paint is under way.
+constexpr int kChangeLaterMs = 20;
+
 void runPendingChanges()
 {
     if (g_paints > 0)
         return;
+    // A window painting without a handler's canvas (a grid's title event) is over from the loop.
+    if (painting()) {
+        QTimer::singleShot(kChangeLaterMs, QCoreApplication::instance(), runPendingChanges);
+        return;
+    }
     std::vector<std::function<void()>> changes;
     changes.swap(pendingChanges());
     for (const std::function<void()> &change : changes)
@@ -84,7 +93,7 @@ void runPendingChanges()
 // paint may have made it a loop meanwhile; it is then not made.
 void moveControl(QWidget *child, QWidget *parent, std::optional<Qt::WindowFlags> flags)
 {
-    if (g_paints == 0) {
+    if (!painting()) {
         moveNow(child, parent, flags);
         return;
     }
@@ -120,9 +129,11 @@ void setParentControl(QWidget *child, QWidget *parent, Qt::WindowFlags flags) { 
 
 void setParentControl(QWidget *child, QWidget *parent) { moveControl(child, parent, std::nullopt); }
 
+// Any window's paint, not only a handler's: a window made anew or shown while Qt paints another
+// takes the backing store from under that paint.
 void changeControl(QWidget *control, std::function<void(QWidget *)> now)
 {
-    if (g_paints == 0) {
+    if (!painting()) {
         now(control);
         return;
     }
@@ -130,6 +141,8 @@ void changeControl(QWidget *control, std::function<void(QWidget *)> now)
         if (target)
             now(target);
     });
+    if (g_paints == 0 && pendingChanges().size() == 1)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), runPendingChanges, Qt::QueuedConnection);
 }
 
 void setControlFlags(QWidget *control, Qt::WindowFlags flags)
