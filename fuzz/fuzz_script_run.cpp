@@ -232,7 +232,9 @@ private:
         case 5:
             post(new QWheelEvent(at, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
             break;
-        case 6: w->setFocus(Qt::MouseFocusReason); break;
+        // The focus and a size go from the event loop too: their handlers may run a modal loop,
+        // and this timer would not tick inside its own tick to end it.
+        case 6: QMetaObject::invokeMethod(w, [w] { w->setFocus(Qt::MouseFocusReason); }, Qt::QueuedConnection); break;
         case 7:
             mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
             mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton);
@@ -240,7 +242,7 @@ private:
             break;
         default:
             if (w->isWindow())
-                w->resize(w->width() + 1, w->height() + 1);
+                QMetaObject::invokeMethod(w, [w] { w->resize(w->width() + 1, w->height() + 1); }, Qt::QueuedConnection);
             else
                 w->update();
             break;

@@ -756,6 +756,23 @@ void tst_QivScript::everyModalLoopEnds_data()
                       "  T.Free; for I := 0 to 99 do F[I].Free;\n"
                       "end.")
         << QByteArray("TRUE\n1 TRUE\n");
+    // A form closed in its own OnShow whose OnClose shows it modally: the loop could end only by
+    // a hide that waits for the showing under it, so ShowModal is refused there in words.
+    QTest::newRow("shown modally from its OnClose inside its own showing")
+        << QByteArray("var A: TApplication; F: TForm; N: Integer;\n"
+                      "procedure Shown(Sender: TObject); begin if N = 0 then begin N := 1; F.Close; end; end;\n"
+                      "procedure Closed(Sender: TObject; var Action: TCloseAction);\n"
+                      "begin\n"
+                      "  try TForm(Sender).ShowModal; except WriteLn(ExceptionParam); end;\n"
+                      "end;\n"
+                      "begin\n"
+                      "  A := TApplication.Create(nil); F := TForm.Create(nil); F.Name := 'Shown';\n"
+                      "  F.OnShow := @Shown; F.OnClose := @Closed;\n"
+                      "  F.Show; A.ProcessMessages;\n"
+                      "  WriteLn(F.Visible);\n"
+                      "  F.Free;\n"
+                      "end.")
+        << QByteArray("窗体正在显示，不能再以模态显示：Shown\nFALSE\n");
     QTest::newRow("a skin form's StayOnTop changed by its timer")
         << QByteArray("var A: TApplication; O, F: TForm; K: TSeSkinForm; T: TTimer; N, R: Integer;\n"
                       "procedure Tick(Sender: TObject);\nbegin\n"

@@ -49,6 +49,10 @@ int TForm::ShowModal()
         return mrCancel;
     if (qiv::controls::painting())
         throw EInvalidOperation(QStringLiteral("窗口正在绘制，不能以模态显示窗体：%1").arg(qiv::vcl::componentLabel(this)));
+    // Its own handlers run inside its showing (a close in its OnShow whose OnClose shows it
+    // modally): the hide that would end the loop waits for that showing, which waits for the loop.
+    if (m_hideAfterShowing.showing())
+        throw EInvalidOperation(QStringLiteral("窗体正在显示，不能再以模态显示：%1").arg(qiv::vcl::componentLabel(this)));
     m_modalResult = 0;
     setResult(0);
     const QPointer<TForm> self(this);

@@ -40,6 +40,9 @@ public:
         return true;
     }
 
+    // Whether a showing is under way (the window's handlers run inside it).
+    bool showing() const { return m_showing; }
+
     // Shows the window through `show` (its base class's setVisible(true)), then hides it through
     // `hide` when its handlers asked for that. Nothing is touched once the window is gone.
     template <class Show, class Hide>
