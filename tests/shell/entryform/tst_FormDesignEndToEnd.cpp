@@ -504,7 +504,9 @@ void tst_FormDesignEndToEnd::undoKeepsTheEventLinksOfTheControls()
         TInspectorFm *window = inspectorOf(form)->window();
         QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("rollButton")), Qt::LeftButton);
         ComponentPalette *palette = qiv::designer::formPalette(form);
-        QWidget *button = place(palette, controller, form->DsnStage1, QStringLiteral("Dpst_TButton"), QRect(480, 96, 96, 32));
+        // Held weakly: the undo replaces it, and the new one may take its address.
+        const QPointer<QWidget> button =
+            place(palette, controller, form->DsnStage1, QStringLiteral("Dpst_TButton"), QRect(480, 96, 96, 32));
         QVERIFY(button);
         qiv::test::onModal<TEventDesignForm>([](TEventDesignForm *editor) { editor->close(); });
         doubleClickRow(window->ListBox2, eventRow(window, QStringLiteral("OnClick")));
@@ -530,7 +532,7 @@ void tst_FormDesignEndToEnd::undoKeepsTheEventLinksOfTheControls()
         });
         QTest::keyClick(form->DsnStage1, Qt::Key_Z, Qt::ControlModifier);
         QPointer<QWidget> restored = form->DsnStage1->findChild<TButton *>(QStringLiteral("Button1"));
-        QVERIFY(restored && restored != button);
+        QVERIFY(restored && !button);
         // The inspector shows the restored button's link as it stood.
         QTest::mouseClick(restored, Qt::LeftButton, {}, QPoint(4, 4));
         window = inspectorOf(form)->window();
