@@ -5,6 +5,8 @@ packages=(
   g++ cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev
   zlib1g-dev libicu-dev fonts-wqy-microhei libsodium-dev libqscintilla2-qt6-dev
+  # Where the X server has a window whose place Qt lost.
+  libxcb1-dev
   # Qt's own dialogs in Chinese (qtbase_zh_CN).
   qt6-translations-l10n
   # Reports to PDF and their checks; charts; bar codes; workbook packages; mail; the web node and its editor.

@@ -124,8 +124,7 @@ void ReportCanvas::paintEvent(QPaintEvent *)
 
 QRectF ReportCanvas::shownRect(const ReportObject &object)
 {
-    const QRectF r = object.rect.normalized();
-    return object.kind == ObjectKind::CrossTab ? QRectF(r.topLeft(), r.size() * kCrossTabCells) : r;
+    return object.drawnRect();
 }
 
 QImage ReportCanvas::pictureOf(const ReportObject &object)

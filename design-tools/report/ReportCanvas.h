@@ -23,7 +23,7 @@ class ReportCanvas : public QWidget
 public:
     static constexpr double kGrip = 6;
     // A cross-tab shows as a table of this many rows and columns of cells of its size.
-    static constexpr int kCrossTabCells = 3;
+    static constexpr int kCrossTabCells = qiv::report::ReportObject::kCrossTabDrawnCells;
 
     explicit ReportCanvas(ReportDesigner *designer);
     // The mime type of a field dragged from the designer's field list (its name, UTF-8).

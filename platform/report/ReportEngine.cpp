@@ -614,7 +614,7 @@ private:
         m_fresh = false;
     }
 
-    // How far a cross-tab's table reached below and right of the row it was drawn as, and across
+    // How far a cross-tab's table reached below and right of the table it was drawn as, and across
     // which columns of the paper.
     struct CrossTabGrowth
     {
@@ -640,8 +640,8 @@ private:
 
     // Where what was drawn at rect prints: under a cross-tab drawn above it whose table reaches
     // across the same columns of the paper, it moves down as far as the largest such table grew;
-    // beside a cross-tab's drawn row, right of it, it moves right as far as that table grew, so
-    // that it prints beside the table rather than across it.
+    // beside a cross-tab's drawn table, right of it, it moves right as far as that table grew, so
+    // that it prints beside the table rather than across it, as far from it as it was drawn.
     static QPointF shiftOf(const QList<CrossTabGrowth> &growths, const QRectF &rect)
     {
         QPointF shift;
@@ -672,19 +672,22 @@ private:
             }
             return item;
         };
-        // A cross-tab grows from its one drawn row to the whole table, downwards and to the right;
-        // what stands under it or beside it in the band moves as far.
+        // A cross-tab grows from the table it was drawn as (its cells of headings, one row of
+        // values and totals, as the designer shows them) to the whole table, downwards and to the
+        // right; what stands under it or beside it in the band moves as far. A table smaller than
+        // drawn moves nothing back: what was placed clear of the drawing stays where it was put.
         QList<CrossTabGrowth> growths;
         for (const CompiledObject &o : crossTabsTopDown(b)) {
             PreparedItem item = placed(o);
-            const QRectF drawn = item.rect;
-            item.rect.translate(shiftOf(growths, drawn));
+            const QRectF drawn(item.rect.topLeft(), item.rect.size() * ReportObject::kCrossTabDrawnCells);
+            item.rect.translate(shiftOf(growths, item.rect));
             const qsizetype first = page.items.size();
             const double tableBottom = forObject(o, b, [&] { return placeCrossTab(*o.object, item, page.items); });
             QRectF table = item.rect;
             for (qsizetype i = first; i < page.items.size(); ++i)
                 table |= page.items.at(i).rect;
-            growths.append({drawn, table.left(), table.right(), tableBottom - drawn.bottom(), table.right() - drawn.right()});
+            growths.append({drawn, table.left(), table.right(), std::max(0.0, tableBottom - drawn.bottom()),
+                            std::max(0.0, table.right() - drawn.right())});
             bottom = std::max(bottom, tableBottom);
         }
         for (const CompiledObject &o : b.objects) {

@@ -132,6 +132,16 @@ struct ReportObject
     QString columnField;
     QString valueField;
 
+    // A cross-tab is drawn as a table of this many rows and columns of cells of its size (the
+    // headings, one row of values, the totals) and prints as the whole table its data makes.
+    static constexpr int kCrossTabDrawnCells = 3;
+    // Where the object stands as drawn: its rectangle, a cross-tab's drawn table.
+    QRectF drawnRect() const
+    {
+        const QRectF r = rect.normalized();
+        return kind == ObjectKind::CrossTab ? QRectF(r.topLeft(), r.size() * kCrossTabDrawnCells) : r;
+    }
+
     bool operator==(const ReportObject &) const = default;
 };
 

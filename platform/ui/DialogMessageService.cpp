@@ -1,6 +1,7 @@
 #include "platform/ui/DialogMessageService.h"
 #include "platform/ui/PasswordEcho.h"
 #include "platform/ui/QueuedInput.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
@@ -192,8 +193,11 @@ QString DialogMessageService::buttonText(int id)
 
 QMessageBox *DialogMessageService::createBox(QWidget *parent, const Question &question)
 {
+    QWidget *owner = ownerFor(parent);
+    // The box centres itself over where Qt believes its owner stands.
+    followWindowSystemPlace(owner);
     auto *box = new QMessageBox(iconOf(question.icon), question.caption, breakableText(question.text), QMessageBox::NoButton,
-                                ownerFor(parent));
+                                owner);
     standAboveTheProgram(box);
     // The box also widens for its title, up to the screen's whole width: a title too long for the
     // screen is shortened in its middle first.
@@ -246,7 +250,9 @@ int DialogMessageService::ask(QWidget *parent, const Question &question)
 
 QInputDialog *DialogMessageService::createInputDialog(QWidget *parent, const Question &question)
 {
-    auto *dialog = new QInputDialog(ownerFor(parent));
+    QWidget *owner = ownerFor(parent);
+    followWindowSystemPlace(owner);
+    auto *dialog = new QInputDialog(owner);
     standAboveTheProgram(dialog);
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setWindowTitle(question.caption);

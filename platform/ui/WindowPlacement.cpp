@@ -2,9 +2,17 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
 
 namespace qiv::ui {
 
@@ -87,6 +95,36 @@ void placeOnScreen(QWidget *window)
         if (qobject_cast<QDialog *>(window))
             window->setAttribute(Qt::WA_Moved, moved);
     }
+}
+
+void followWindowSystemPlace(QWidget *window)
+{
+    // Other platforms (offscreen among them) may answer for X too, without a connection to it.
+    if (!qApp || !window || !window->window()->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    QWindow *handle = window->window()->windowHandle();
+    if (!connection || !handle)
+        return;
+    const auto id = xcb_window_t(handle->winId());
+    const auto freed = [](void *reply) { std::free(reply); };
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(freed)> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), freed);
+    if (!geometry)
+        return;
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(freed)> origin(
+        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr),
+        freed);
+    if (!origin)
+        return;
+    // The server counts device pixels, Qt's places device-independent ones.
+    const qreal ratio = handle->devicePixelRatio() > 0 ? handle->devicePixelRatio() : 1.0;
+    const QPoint real(int(std::lround(origin->dst_x / ratio)), int(std::lround(origin->dst_y / ratio)));
+    // Asked to stand where it stands, the window stays; Qt takes the place as its own at once,
+    // and the window system's answer later says the same.
+    if (real != handle->position())
+        handle->setPosition(real);
 }
 
 void installWindowPlacement()

@@ -14,4 +14,12 @@ void installWindowPlacement();
 // The placement above for one window, as the first show applies it.
 void placeOnScreen(QWidget *window);
 
+// Sets Qt's idea of where the window stands to where the window system has it. Qt keeps its own
+// copy of each window's place, which the window manager can leave wrong: a notice of a dialog's
+// frame handled while the manager still had the new frame at the screen's corner leaves Qt sure
+// the dialog stands at 0,0, and whatever is placed over the dialog (its boxes) opens there. Asks
+// the X server and, where the two differ, gives Qt the real place; nothing moves on the screen.
+// A window not shown, and any window system but X, are left as they are.
+void followWindowSystemPlace(QWidget *window);
+
 } // namespace qiv::ui

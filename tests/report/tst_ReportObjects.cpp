@@ -263,20 +263,21 @@ void tst_ReportObjects::crossTabNamesAMissingField()
     }
 }
 
-// The cross-tab is drawn as one row of cells and prints as the whole table (here four rows of
-// 20 and four columns of 80 from (30, 25)): what was drawn under it prints under the table, what
-// was drawn beside its row prints beside the table.
+// The cross-tab is drawn as a table of three rows of three cells (30..270 by 25..85, as the
+// designer shows it) and prints as the whole table, here four rows of 20 and four columns of 80
+// (30..350 by 25..105): what was drawn under the drawn table prints under the table, what was
+// drawn beside it prints beside the table, as far from it as drawn.
 void tst_ReportObjects::crossTabMovesWhatStandsUnderIt_data()
 {
     QTest::addColumn<QRectF>("drawn");
     QTest::addColumn<QPointF>("printed");
-    QTest::newRow("under its first cell") << QRectF(30, 50, 100, 16) << QPointF(30, 50.0 + 60);
-    QTest::newRow("under a column the table grew into") << QRectF(300, 46, 40, 12) << QPointF(300, 46.0 + 60);
-    QTest::newRow("beside the table") << QRectF(360, 50, 60, 16) << QPointF(360, 50);
-    QTest::newRow("beside its drawn row") << QRectF(120, 25, 60, 16) << QPointF(120.0 + 240, 25);
-    QTest::newRow("beside the lower half of its row") << QRectF(200, 38, 60, 16) << QPointF(200.0 + 240, 38);
-    // The paper (210 mm, margins of 10 mm) ends at about 756: moved right by 240 it would print nowhere.
-    QTest::newRow("pushed past the paper's right edge") << QRectF(600, 25, 60, 16) << QPointF();
+    QTest::newRow("under its first cell") << QRectF(30, 90, 100, 16) << QPointF(30, 90.0 + 20);
+    QTest::newRow("under a column the table grew into") << QRectF(300, 90, 40, 12) << QPointF(300, 90.0 + 20);
+    QTest::newRow("right of where the table grows to") << QRectF(360, 90, 60, 16) << QPointF(360, 90);
+    QTest::newRow("beside the drawn table") << QRectF(275, 25, 60, 16) << QPointF(275.0 + 80, 25);
+    QTest::newRow("beside its lower rows") << QRectF(290, 70, 60, 16) << QPointF(290.0 + 80, 70);
+    // The paper (210 mm, margins of 10 mm) ends at about 756: moved right by 80 it would print nowhere.
+    QTest::newRow("pushed past the paper's right edge") << QRectF(690, 25, 60, 16) << QPointF();
 }
 
 void tst_ReportObjects::crossTabMovesWhatStandsUnderIt()
@@ -290,9 +291,10 @@ void tst_ReportObjects::crossTabMovesWhatStandsUnderIt()
     cross.columnField = QStringLiteral("年份");
     cross.valueField = QStringLiteral("金额");
     ReportLayout layout = titleLayout({object(ObjectKind::Memo, drawn, QStringLiteral("在此")), cross});
+    layout.pages[0].bands[0].height = 100;
     // A band after it starts below everything the first one printed.
-    layout.pages[0].bands.append({BandType::ReportSummary, 60, 20, {}, {}});
-    layout.pages[0].objects.append(object(ObjectKind::Memo, QRectF(30, 62, 200, 16), QStringLiteral("表后")));
+    layout.pages[0].bands.append({BandType::ReportSummary, 120, 20, {}, {}});
+    layout.pages[0].objects.append(object(ObjectKind::Memo, QRectF(30, 122, 200, 16), QStringLiteral("表后")));
     if (printed.isNull()) {
         // Not lost unseen: the report is refused, naming the object and what pushed it.
         try {

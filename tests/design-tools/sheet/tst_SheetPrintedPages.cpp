@@ -2,12 +2,14 @@
 // mapped only once the first pages are read, a module that is not there is a Chinese error that
 // names its file, and each page comes back white paper of the page's size with what was printed.
 #include "tests/design-tools/sheet/PdfPagesModule_helper.h"
+#include "tests/sheet/SheetFixture_helper.h"
 
 #include "design-tools/sheet/PdfPagesModule.h"
 #include "design-tools/sheet/SheetPrintedPages.h"
 
 #include "platform/report/ReportPainter.h"
 #include "platform/sheet/ESheetError.h"
+#include "platform/sheet/OfficeProgram.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -27,6 +29,7 @@ private slots:
     void everyPageIsWhitePaperOfItsSizeWithWhatWasPrinted();
     void aFileThatIsNoPdfIsAnError();
     void thePrintedTextIsKeptToFindAndCopy();
+    void aWordPrintedInTwoFontsStaysOneWord();
 
 private:
     // Two A4 pages, portrait then landscape, each with a black square 2 cm from its top left.
@@ -46,6 +49,22 @@ bool mapped(const char *library)
 bool isDark(QRgb pixel)
 {
     return qGray(pixel) < 64;
+}
+
+QStringList pageWords(const qiv::report::PreparedPage &page)
+{
+    QStringList words;
+    for (const qiv::report::PreparedItem &item : page.items)
+        if (item.kind == qiv::report::PreparedItem::Text)
+            words << item.text;
+    return words;
+}
+
+QString pdfText(const QString &file)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    return text.waitForFinished(30000) ? QString::fromUtf8(text.readAllStandardOutput()) : QString();
 }
 
 } // namespace
@@ -168,11 +187,35 @@ void tst_SheetPrintedPages::thePrintedTextIsKeptToFindAndCopy()
 
     const QString saved = m_dir.filePath(QStringLiteral("另存.pdf"));
     qiv::report::ReportPainter::writePdf(report, saved);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), saved, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(30000));
-    const QString found = QString::fromUtf8(text.readAllStandardOutput());
+    const QString found = pdfText(saved);
     QVERIFY2(found.contains(QStringLiteral("销售月报")) && found.contains(QStringLiteral("12345")), qPrintable(found));
+}
+
+// LibreOffice prints a cell's Chinese and its digits in two fonts, which the PDF's text breaks
+// into lines of their own: the page keeps the cell's word whole, to be found and copied as it
+// reads, while words apart stay apart.
+void tst_SheetPrintedPages::aWordPrintedInTwoFontsStaysOneWord()
+{
+    QVERIFY2(!qiv::sheet::OfficeProgram::path().isEmpty(), "LibreOffice is missing: scripts/deps.sh installs it");
+    qiv::test::usePdfPagesModule();
+    const QString book = m_dir.filePath(QStringLiteral("店铺.xlsx"));
+    {
+        QFile file(book);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(qiv::test::makeWorkbook({qiv::test::FixtureSheet{
+            QStringLiteral("店铺"), {{QStringLiteral("乙店第12号")}, {QStringLiteral("Sales list")}}}}));
+    }
+    const qiv::report::PreparedReport report = qiv::designtools::SheetPrintedPages::of(book, QStringLiteral("店铺"));
+    QVERIFY(!report.pages.isEmpty());
+    const QStringList words = pageWords(report.pages.front());
+    QVERIFY2(words.contains(QStringLiteral("乙店第12号")) && words.contains(QStringLiteral("Sales"))
+                 && words.contains(QStringLiteral("list")),
+             qPrintable(words.join(QLatin1Char('|'))));
+
+    const QString saved = m_dir.filePath(QStringLiteral("店铺.pdf"));
+    qiv::report::ReportPainter::writePdf(report, saved);
+    const QString found = pdfText(saved);
+    QVERIFY2(found.contains(QStringLiteral("乙店第12号")), qPrintable(found));
 }
 
 QTEST_MAIN(tst_SheetPrintedPages)
