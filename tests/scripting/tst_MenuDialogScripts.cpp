@@ -28,6 +28,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
@@ -82,6 +83,7 @@ private slots:
 
     void openDialogChoosesFiles();
     void openDialogListsWhatTheScriptIncludes();
+    void openDialogHandlerThatFailsEndsInItsEvent();
     void openDialogCancelled();
     void saveDialogCreatedWithoutOwner();
     void colorDialogGivesTheColour();
@@ -741,6 +743,39 @@ void tst_MenuDialogScripts::openDialogListsWhatTheScriptIncludes()
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("FALSE\n"));
     QVERIFY(checked);
+}
+
+// A handler that fails inside the dialog's own work (its list's current file moved by a key) ends
+// there: the dialog goes on until the user closes it, and Execute's caller meets the error.
+void tst_MenuDialogScripts::openDialogHandlerThatFailsEndsInItsEvent()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"一.txt", "二.txt"}) {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    bool moved = false;
+    onModal<QFileDialog>([&](QFileDialog *dialog) {
+        auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) == 2);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        moved = true;
+        dialog->reject();
+    });
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "procedure Moved(Sender: TObject); begin WriteLn('moved'); raise Exception.Create('选中出错'); end;\n"
+        "var D: TOpenDialog;\n"
+        "begin D := TOpenDialog.Create; D.InitialDir := '%1'; D.OnSelectionChange := @Moved;\n"
+        "  try WriteLn(D.Execute); except WriteLn(ExceptionParam); end; D.Free; end.").arg(dir.path()),
+        {});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QVERIFY(moved);
+    QVERIFY2(r.output.startsWith(QStringLiteral("moved\n")), qPrintable(r.output));
+    QVERIFY2(r.output.endsWith(QStringLiteral("选中出错\n")), qPrintable(r.output));
 }
 
 void tst_MenuDialogScripts::openDialogCancelled()

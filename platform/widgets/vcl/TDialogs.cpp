@@ -1,5 +1,6 @@
 #include "platform/widgets/vcl/TDialogs.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/TFont.h"
 #include "platform/widgets/vcl/VclColor.h"
@@ -181,27 +182,32 @@ bool TOpenDialog::Execute()
     dialog->setHistory(m_history);
     if (OnIncludeItem)
         dialog->setProxyModel(new IncludeItemFilter(this, dialog.get()));
-    connect(dialog.get(), &QFileDialog::directoryEntered, this, [this] {
+    // The dialog's own code calls these from inside its keys, clicks and views, which an error
+    // must not leave through: a handler's error ends its handler, the dialog goes on.
+    QFileDialog *shown = dialog.get();
+    connect(shown, &QFileDialog::directoryEntered, this, [this, shown] {
         if (OnFolderChange)
-            OnFolderChange(this);
+            qiv::ui::guarded(shown, [this] { OnFolderChange(this); });
     });
-    connect(dialog.get(), &QFileDialog::currentChanged, this, [this] {
+    connect(shown, &QFileDialog::currentChanged, this, [this, shown] {
         if (OnSelectionChange)
-            OnSelectionChange(this);
+            qiv::ui::guarded(shown, [this] { OnSelectionChange(this); });
     });
-    connect(dialog.get(), &QFileDialog::filterSelected, this, [this, filters](const QString &filter) {
+    connect(shown, &QFileDialog::filterSelected, this, [this, shown, filters](const QString &filter) {
         m_filterIndex = int(filters.indexOf(filter)) + 1;
         if (OnTypeChange)
-            OnTypeChange(this);
+            qiv::ui::guarded(shown, [this] { OnTypeChange(this); });
     });
-    dialog->canClose = [this](const QStringList &files) {
+    dialog->canClose = [this, shown](const QStringList &files) {
         if (!OnCanClose)
             return true;
         const QStringList before = m_files;
         m_files = files;
         m_fileName = files.value(0);
         bool canClose = true;
-        OnCanClose(this, canClose);
+        // A handler that fails lets nothing close.
+        if (!qiv::ui::guarded(shown, [&] { OnCanClose(this, canClose); }))
+            canClose = false;
         if (!canClose)
             m_files = before;
         return canClose;
