@@ -260,6 +260,8 @@ void ObjectLife::free(QObject *object, const QList<QObject *> &goesWith)
         s_waitingHook(QList<QObject *>{object} + goesWith);
 }
 
+bool ObjectLife::goingNow(const QObject *object) { return object && isDestroying(object); }
+
 bool ObjectLife::pending(const QObject *object)
 {
     for (const Waiting &w : life().waiting) {

@@ -83,6 +83,9 @@ public:
     // Whether scripts must take the object as freed: it, or an object above it, was freed and
     // waits for native code to return.
     static bool isFreed(const QObject *object) { return s_pending != 0 && object && pending(object); }
+    // Whether the object, or an object it lies in, is being deleted now (its destructor runs
+    // handlers, a form's OnHide as it closes): nothing new may be put into it.
+    static bool goingNow(const QObject *object);
 
     // Told of an object a free leaves waiting, with what it takes down, once scripts take them as
     // freed: native code that would otherwise run on for ever for them (the modal loop of a form

@@ -135,6 +135,7 @@ void controlSetParent(NativeCall &c)
     QWidget *w = widget(c);
     auto *parent = take<QWidget *>(c, c.arg(1));
     controls::refuseParentLoop(w, parent);
+    component::refuseGoing(parent);
     if (auto *pages = qobject_cast<TPageControles *>(parent))
         if (auto *sheet = qobject_cast<TTabSheetes *>(w)) {
             pages->addSheet(sheet);
@@ -217,6 +218,7 @@ void winInsertControl(NativeCall &c)
     auto *child = take<QWidget *>(c, c.arg(1));
     if (!child)
         return;
+    component::refuseGoing(widget(c));
     controls::setParentControl(child, widget(c));
     child->show();
 }

@@ -124,8 +124,15 @@ void giveOwner(QObject *made, QObject *owner)
 // A class no stream names is made as the native class its binding serves it with (the datum of
 // the constructor, AreaTable.h): TKsCustomEdit.Create makes a skinned edit. An object with an
 // owner belongs to it, one without to the script.
+void refuseGoing(const QObject *into)
+{
+    if (pascal::ObjectLife::goingNow(into))
+        throw Exception(QStringLiteral("%1正在释放，不能再放入对象").arg(vcl::componentLabel(into)));
+}
+
 QObject *makeObject(NativeCall &c, QObject *ownerObject)
 {
+    refuseGoing(ownerObject);
     const auto *cls = reinterpret_cast<const pascal::ClassDecl *>(intptr_t(c.arg(0).i));
     const vcl::ClassRegistry &registry = vcl::ClassRegistry::global();
     const vcl::ClassRegistry::Entry *entry = cls ? registry.FindClass(QString::fromLatin1(cls->name)) : nullptr;

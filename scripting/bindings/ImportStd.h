@@ -37,6 +37,9 @@ void putMade(pascal::NativeCall &c, QObject *made, QObject *owner);
 // An object of the class the script named, owned by `owner` (also the parent of a control when
 // the owner is a window).
 QObject *makeObject(pascal::NativeCall &c, QObject *owner);
+// Raises, naming it, when `into` (an owner or a parent asked for) is being deleted now: Qt has
+// already taken it apart (its window's focus chain), and what went in would go with it.
+void refuseGoing(const QObject *into);
 void create(pascal::NativeCall &c);
 // TObject.Free: the object is freed for the script now and goes once no native code on the stack
 // works on it (pascal::ObjectLife).

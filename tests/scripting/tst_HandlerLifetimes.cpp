@@ -1,6 +1,7 @@
 #include "tests/scripting/ScriptTest_helper.h"
 
 #include "controls/ControlClasses.h"
+#include "platform/pascal/ObjectLife.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/vcl/ClassRegistry.h"
 
@@ -24,6 +25,7 @@ private slots:
     void objectFreedInAnEventQtDeliversGoesAfterIt();
     void freedObjectIsFreedForTheScriptAtOnce();
     void aPopupTakesNoFocus();
+    void nothingGoesIntoAFormThatGoes();
     void windowChangedInAPaintChangesAfterIt_data();
     void windowChangedInAPaintChangesAfterIt();
     void formFreedAgainWhileItIsDestroyedGoesOnce_data();
@@ -199,6 +201,26 @@ void tst_HandlerLifetimes::aPopupTakesNoFocus()
     QCOMPARE(script.output(), QString());
     QTest::keyClick(edit, Qt::Key_Tab);
     QTRY_COMPARE(script.output(), QStringLiteral("ran\n"));
+}
+
+// A shown form closes inside its destructor, and its OnHide runs there: what the handler would
+// make on the form, or move onto it, is refused in words (Qt had taken the form's focus chain
+// apart, and a control made there crashed).
+void tst_HandlerLifetimes::nothingGoesIntoAFormThatGoes()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(
+        kLifeForm.arg(QStringLiteral("try PB := TPaintBox.Create(F); WriteLn('made'); except WriteLn(ExceptionParam); end;\n"
+                                     "  try E2.Parent := F; WriteLn('moved'); except WriteLn(ExceptionParam); end;"),
+                      QStringLiteral("F.OnHide := @H;"), QStringLiteral("F.Show;")),
+        {});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QPointer<QWidget> form = namedWidget(QStringLiteral("LifeForm"));
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    qiv::pascal::ObjectLife::free(form);
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(script.output(), QStringLiteral("ran\nLifeForm正在释放，不能再放入对象\nLifeForm正在释放，不能再放入对象\n"));
 }
 
 void tst_HandlerLifetimes::windowChangedInAPaintChangesAfterIt_data()
