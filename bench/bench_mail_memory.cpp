@@ -22,6 +22,7 @@
 // Exits non-zero when a bound is missed.
 
 #include "bench/PeerComparison.h"
+#include "bench/TestServers.h"
 
 #include "core/PlatformSchema.h"
 #include "platform/data/SqlConnection.h"
@@ -113,7 +114,11 @@ StepMemory measure(qsizetype messageBytes, const std::function<void()> &step)
 class Bench
 {
 public:
-    explicit Bench(qiv::data::SqlConnection &connection) : m_connection(connection), m_store(connection, 1, nullptr) {}
+    // where: the database's name in what is printed.
+    Bench(qiv::data::SqlConnection &connection, const char *where)
+        : m_connection(connection), m_store(connection, 1, nullptr), m_where(where)
+    {
+    }
 
     // Steps (a) to (c) for the message made by make, with the bounds of the two peaks.
     void run(const char *name, const std::function<QByteArray()> &make, double receivedBound, double forwardedBound)
@@ -159,9 +164,9 @@ public:
         sentRow = rowOf(QStringLiteral("转发: ") + subject, qiv::mail::mfSent);
         const qint64 stored =
             m_connection.scalar(QStringLiteral("SELECT length(MailData) FROM MiniEMailData WHERE InnerID = ?"), {sentRow}).toLongLong();
-        std::printf("%s, %.1f MB (%.1f MB as it goes out): received peak %.2f, kept %.2f; forwarded peak %.2f, kept %.2f "
+        std::printf("%s, %s, %.1f MB (%.1f MB as it goes out): received peak %.2f, kept %.2f; forwarded peak %.2f, kept %.2f "
                     "(times the message); sent copy stored in %.1f MB\n",
-                    name, double(size) / 1048576.0, double(sentSize) / 1048576.0, received.peak, received.kept, forwarded.peak,
+                    m_where, name, double(size) / 1048576.0, double(sentSize) / 1048576.0, received.peak, received.kept, forwarded.peak,
                     forwarded.kept, double(stored) / 1048576.0);
         check(name, "received peak", received.peak, receivedBound);
         check(name, "forwarded peak", forwarded.peak, forwardedBound);
@@ -177,7 +182,7 @@ public:
     {
         if (value <= bound)
             return;
-        std::printf("%s: %s %.2f OVER THE BOUND %.2f\n", name, what, value, bound);
+        std::printf("%s, %s: %s %.2f OVER THE BOUND %.2f\n", m_where, name, what, value, bound);
         m_status = 1;
     }
 
@@ -192,8 +197,37 @@ private:
 
     qiv::data::SqlConnection &m_connection;
     MailStore m_store;
+    const char *m_where;
     qint64 m_stored = 0;
     int m_status = 0;
+};
+
+// The platform tables on a PostgreSQL server, in a schema of this run's own dropped at the end.
+class PgMailDatabase
+{
+public:
+    explicit PgMailDatabase(const qiv::bench::TestServers &server)
+    {
+        qiv::data::ConnectionTarget target;
+        target.driver = qiv::data::SqlDriver::PostgreSQL;
+        target.database = server.value(QStringLiteral("QIV_PG_DB"));
+        target.host = server.value(QStringLiteral("QIV_PG_HOST"));
+        target.port = server.value(QStringLiteral("QIV_PG_PORT")).toInt();
+        target.user = server.value(QStringLiteral("QIV_PG_USER"));
+        target.password = server.value(QStringLiteral("QIV_PG_PASSWORD"));
+        m_connection = qiv::data::SqlConnection::acquire(target);
+        m_schema = QStringLiteral("qiv_bench_mail_%1").arg(QCoreApplication::applicationPid());
+        m_connection->execCommand(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+        m_connection->execCommand(QStringLiteral("SET search_path TO %1").arg(m_schema));
+        qiv::core::ensurePlatformSchema(m_connection->database(), QStringLiteral("aq"));
+    }
+    ~PgMailDatabase() { m_connection->execCommand(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema)); }
+
+    qiv::data::SqlConnection &connection() { return *m_connection; }
+
+private:
+    std::shared_ptr<qiv::data::SqlConnection> m_connection;
+    QString m_schema;
 };
 
 } // namespace
@@ -213,9 +247,26 @@ int main(int argc, char **argv)
         TSakMsg warm;
         MailTransport::fromMime("From: li@qiv.test\r\n\r\nwarm\r\n", warm);
     }
-    Bench bench(*connection);
-    bench.run("large", largeMessage, kLargeReceivedBound, kLargeForwardedBound);
-    bench.check("large", "sent copy stored, times its attachment", double(bench.lastStored()) / kAttachmentBytes, kStoredBound);
-    bench.run("parts", manyPartsMessage, kPartsReceivedBound, kPartsForwardedBound);
-    return bench.status();
+    int status = 0;
+    {
+        Bench bench(*connection, "SQLite");
+        bench.run("large", largeMessage, kLargeReceivedBound, kLargeForwardedBound);
+        bench.check("large", "sent copy stored, times its attachment", double(bench.lastStored()) / kAttachmentBytes, kStoredBound);
+        bench.run("parts", manyPartsMessage, kPartsReceivedBound, kPartsForwardedBound);
+        status |= bench.status();
+    }
+    const qiv::bench::TestServers server(QStringLiteral("pg-cluster.sh"), QStringLiteral("QIV_PG_HOST"),
+                                         QStringLiteral("QIV_PG_DIR"), QStringLiteral("QIV_PG_PORT"));
+    if (!server.available()) {
+        std::printf("PostgreSQL: MISSED, no server (scripts/pg-cluster.sh could not start one)\n");
+        return 1;
+    }
+    {
+        PgMailDatabase pg(server);
+        Bench bench(pg.connection(), "PostgreSQL");
+        bench.run("large", largeMessage, kLargeReceivedBound, kLargeForwardedBound);
+        bench.run("parts", manyPartsMessage, kPartsReceivedBound, kPartsForwardedBound);
+        status |= bench.status();
+    }
+    return status;
 }

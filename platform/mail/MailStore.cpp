@@ -1,6 +1,7 @@
 #include "platform/mail/MailStore.h"
 
 #include "platform/data/SqlConnection.h"
+#include "platform/data/PgBlobPieces.h"
 #include "platform/data/SqliteBlobOutput.h"
 #include "platform/data/TransactionGuard.h"
 #include "platform/mail/EMailError.h"
@@ -470,21 +471,23 @@ QString MailStore::shownSendTime(const QString &dateHeader)
 
 int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped, QByteArray *written)
 {
-    const bool inPlace = !written && writesInPlace();
-    const QByteArray blob = inPlace ? QByteArray() : blobOf(msg);
+    const MailDataRoad road = written ? MailDataRoad::Bound : mailDataRoad();
+    const QByteArray blob = road == MailDataRoad::Bound ? blobOf(msg) : QByteArray();
     data::TransactionGuard guard(m_connection);
+    beforeMailData(road, msg);
     // HaveAttach is bound as a boolean: SQLite stores it as 1 or 0, PostgreSQL refuses an integer
     // for its boolean column.
+    QVariantList values{m_uid, mark, folder, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
+                        stamped ? currentTime() : QString(), folder == mfDrafts ? mark : msg.From, stamped ? msg.Date : QString(),
+                        bodyText(msg)};
+    bindMailData(values, road, msg, blob);
     const QSqlQuery query = m_connection.exec(
         QStringLiteral("INSERT INTO MiniEMailData (UID, Mark, Type, HaveAttach, PRI, ReceiveMan, Subject, ReceiveTime, "
                        "SendMan, SendTime, Text, MailData) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %1)")
-            .arg(mailDataMark(inPlace)),
-        {m_uid, mark, folder, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
-         stamped ? currentTime() : QString(), folder == mfDrafts ? mark : msg.From, stamped ? msg.Date : QString(),
-         bodyText(msg), mailDataValue(msg, inPlace, blob)});
+            .arg(mailDataMark(road)),
+        values);
     const int id = query.lastInsertId().toInt();
-    if (inPlace)
-        writeInPlace(id, msg);
+    afterMailData(road, id, msg);
     guard.commit();
     if (written)
         *written = blob;
@@ -494,47 +497,70 @@ int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool sta
 bool MailStore::markSent(int innerId, TSakMsg &msg, const QByteArray &read)
 {
     msg.NewMailMsg = false;
-    const bool inPlace = writesInPlace();
+    const MailDataRoad road = mailDataRoad();
+    data::TransactionGuard guard(m_connection);
+    beforeMailData(road, msg);
     QVariantList values{int(mfSent), !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject, currentTime(),
-                        msg.From, msg.Date, bodyText(msg), mailDataValue(msg, inPlace, inPlace ? QByteArray() : blobOf(msg)),
-                        m_uid, innerId, int(mfOutbox)};
+                        msg.From, msg.Date, bodyText(msg)};
+    bindMailData(values, road, msg, road == MailDataRoad::Bound ? blobOf(msg) : QByteArray());
+    values << m_uid << innerId << int(mfOutbox);
     if (!read.isEmpty())
         values << read;
-    data::TransactionGuard guard(m_connection);
     const bool moved =
         m_connection.execCommand(
             QStringLiteral("UPDATE MiniEMailData SET Type = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
                            "ReceiveTime = ?, SendMan = ?, SendTime = ?, Text = ?, MailData = %1 WHERE UID = ? AND InnerID = ? "
                            "AND Type = ?")
-                    .arg(mailDataMark(inPlace))
+                    .arg(mailDataMark(road))
                 + (read.isEmpty() ? QString() : QStringLiteral(" AND MailData = ?")),
             values)
         == 1;
-    if (moved && inPlace)
-        writeInPlace(innerId, msg);
+    // Pieces go whether they were taken or not.
+    if (moved || road == MailDataRoad::InPieces)
+        afterMailData(road, innerId, msg);
     guard.commit();
     return moved;
 }
 
-bool MailStore::writesInPlace() const
+MailStore::MailDataRoad MailStore::mailDataRoad() const
 {
-    return m_connection.driver() == data::SqlDriver::SQLite;
+    return m_connection.driver() == data::SqlDriver::SQLite ? MailDataRoad::InPlace : MailDataRoad::InPieces;
 }
 
-QString MailStore::mailDataMark(bool inPlace)
+QString MailStore::mailDataMark(MailDataRoad road)
 {
-    return inPlace ? QStringLiteral("zeroblob(?)") : QStringLiteral("?");
+    switch (road) {
+    case MailDataRoad::InPlace:
+        return QStringLiteral("zeroblob(?)");
+    case MailDataRoad::InPieces:
+        return data::PgBlobPieces::joined();
+    case MailDataRoad::Bound:
+        break;
+    }
+    return QStringLiteral("?");
 }
 
-QVariant MailStore::mailDataValue(const TSakMsg &msg, bool inPlace, const QByteArray &blob)
+void MailStore::bindMailData(QVariantList &values, MailDataRoad road, const TSakMsg &msg, const QByteArray &blob)
 {
-    return inPlace ? QVariant(mailDataSize(msg)) : QVariant(blob);
+    if (road == MailDataRoad::InPlace)
+        values << mailDataSize(msg);
+    else if (road == MailDataRoad::Bound)
+        values << blob;
 }
 
-void MailStore::writeInPlace(int innerId, const TSakMsg &msg)
+void MailStore::beforeMailData(MailDataRoad road, const TSakMsg &msg)
 {
-    data::SqliteBlobOutput::write(m_connection, QStringLiteral("MiniEMailData"), QStringLiteral("MailData"), innerId,
-                                  [&msg](QIODevice &out) { WriteMailData(out, msg); });
+    if (road == MailDataRoad::InPieces)
+        data::PgBlobPieces::write(m_connection, [&msg](QIODevice &out) { WriteMailData(out, msg); });
+}
+
+void MailStore::afterMailData(MailDataRoad road, int innerId, const TSakMsg &msg)
+{
+    if (road == MailDataRoad::InPlace)
+        data::SqliteBlobOutput::write(m_connection, QStringLiteral("MiniEMailData"), QStringLiteral("MailData"), innerId,
+                                      [&msg](QIODevice &out) { WriteMailData(out, msg); });
+    else if (road == MailDataRoad::InPieces)
+        data::PgBlobPieces::clear(m_connection);
 }
 
 QStringList MailStore::storeSendOutcome(const QList<SendOutcome> &outcomes)
