@@ -22,16 +22,18 @@
 // kept its raw text beside its parts (2.37 times the attachment, now 1.00). The message of many
 // parts: received 1.77-2.05 times it (its text beside its attachments packed in one array: 20.3
 // when each part was an object of its own and the row's blob was held twice, some 200 bytes for a
-// part of 10; 108, 205 MB, when the parser kept a tree of objects for each part), opened 5.29-5.45
-// (its stored form is 2.8 times the message, and reading it holds SQLite's copy of the row beside
-// the one read), forwarded 1.03-1.30 times the 38.7 MB that go out (2.55 before, 18.1 and some 700
-// MB before that); the send run 1.34 times what goes out. What a step leaves after it: 0.19 (the
-// send run) and less.
-// On PostgreSQL the stored form goes to the row in pieces the server joins: received 1.99 and
-// 2.54-3.30 (11.7 and 38.1 while it went as one value, which the driver writes out as text some
-// eight times its size); reading a row still takes its blob as text of twice its size, and the
-// client library keeps what it read it into: opened 5.67 and 11.7 (2.11 kept while the connection
-// is open), forwarded 3.56 and 1.62 (5.68 for the large one before the opening grew that buffer).
+// part of 10; 108, 205 MB, when the parser kept a tree of objects for each part), opened 3.56-3.62
+// (its stored form is 2.8 times the message; 5.29-5.45 while the row was read through a statement,
+// whose result held SQLite's copy of it beside the one read), forwarded 1.03-1.30 times the 38.7 MB
+// that go out (2.55 before, 18.1 and some 700 MB before that); the send run 1.26-1.34 times what
+// goes out (26 times the message as it came), 0.19-0.21 of it kept. What the other steps leave: 0.07
+// and less.
+// On PostgreSQL the stored form goes to the row in pieces the server joins and is read back in
+// slices: the large message received 1.99, opened 1.54-1.63, forwarded 1.77-1.83; the message of
+// many parts received 2.54-3.30, opened 4.60-4.61, forwarded 1.21. While the stored form went as
+// one value, which the driver writes out as text some eight times its size, and came back whole as
+// text of twice its size, kept by the client library's buffer while the connection is open:
+// 11.7, 5.7 (2.11 kept), 5.7 (12.3 before the opening grew that buffer); 38.1, 11.7, 1.6-2.0.
 // Exits non-zero when a bound is missed.
 
 #include "bench/PeerComparison.h"
@@ -76,12 +78,11 @@ struct Bounds
 
 constexpr double kKeptBound = 0.25;
 constexpr Bounds kLargeBounds{2.5, 1.85, 2.2, kKeptBound};
-constexpr Bounds kPartsBounds{2.6, 6.8, 1.65, kKeptBound};
-// PostgreSQL's driver reads a row's blob as text of twice its size, and its client library keeps
-// the buffer it read that text into while the connection is open.
-constexpr Bounds kPgLargeBounds{2.5, 7.1, 4.5, 2.65};
-constexpr Bounds kPgPartsBounds{4.0, 14.7, 2.05, kKeptBound};
-constexpr double kSendRunBound = 1.7;
+constexpr Bounds kPartsBounds{2.6, 4.5, 1.65, kKeptBound};
+constexpr Bounds kPgLargeBounds{2.5, 2.05, 2.3, kKeptBound};
+constexpr Bounds kPgPartsBounds{4.0, 5.8, 1.55, kKeptBound};
+constexpr double kSendRunBound = 1.6;
+constexpr double kSendRunKeptBound = 0.3;
 constexpr double kStoredBound = 1.05;
 constexpr int kAttachmentBytes = 36 * 1024 * 1024;
 constexpr int kParts = 200000;
@@ -270,7 +271,7 @@ public:
             m_status = 1;
         }
         check(name, "send run peak", sent.peak, bound);
-        check(name, "kept after the send run", sent.kept, kKeptBound);
+        check(name, "kept after the send run", sent.kept, kSendRunKeptBound);
     }
 
     qint64 lastStored() const { return m_stored; }

@@ -2,6 +2,7 @@
 
 #include "platform/data/SqlConnection.h"
 #include "platform/data/PgBlobPieces.h"
+#include "platform/data/ReadBlob.h"
 #include "platform/data/SqliteBlobOutput.h"
 #include "platform/data/TransactionGuard.h"
 #include "platform/mail/EMailError.h"
@@ -662,11 +663,27 @@ std::vector<StoredMail> MailStore::outgoingRows()
 
 std::unique_ptr<TSakMsg> MailStore::message(int innerId)
 {
-    const QVariant blob = m_connection.scalar(
-        QStringLiteral("SELECT MailData FROM MiniEMailData WHERE UID = ? AND InnerID = ?"), {m_uid, innerId});
-    if (blob.isNull())
+    data::TransactionGuard guard(m_connection);
+    const std::optional<QByteArray> blob = storedForm(innerId, nullptr);
+    guard.commit();
+    if (!blob)
         return nullptr;
-    return messageOf(blob.toByteArray());
+    return messageOf(*blob);
+}
+
+std::optional<QByteArray> MailStore::storedForm(int innerId, int *folder)
+{
+    // The row is held as it is while its blob is read (PostgreSQL reads it in slices).
+    const QVariant type = m_connection.scalar(
+        QStringLiteral("SELECT Type FROM MiniEMailData WHERE UID = ? AND InnerID = ?")
+            + (m_connection.driver() == data::SqlDriver::PostgreSQL ? QStringLiteral(" FOR SHARE") : QString()),
+        {m_uid, innerId});
+    if (type.isNull())
+        return std::nullopt;
+    if (folder)
+        *folder = type.toInt();
+    return data::readBlob(m_connection, QStringLiteral("MiniEMailData"), QStringLiteral("MailData"), QStringLiteral("InnerID"),
+                          innerId);
 }
 
 LoadedMail MailStore::load(int innerId)
@@ -674,15 +691,14 @@ LoadedMail MailStore::load(int innerId)
     LoadedMail loaded;
     loaded.InnerID = innerId;
     try {
-        QSqlQuery query = m_connection.exec(
-            QStringLiteral("SELECT Type, MailData FROM MiniEMailData WHERE UID = ? AND InnerID = ?"), {m_uid, innerId});
-        if (!query.next() || query.value(1).isNull()) {
+        data::TransactionGuard guard(m_connection);
+        std::optional<QByteArray> stored = storedForm(innerId, &loaded.Folder);
+        guard.commit();
+        if (!stored) {
             loaded.Error = QStringLiteral("这封邮件已不在邮箱中。");
             return loaded;
         }
-        loaded.Folder = query.value(0).toInt();
-        loaded.Stored = query.value(1).toByteArray();
-        query.finish();
+        loaded.Stored = std::move(*stored);
         loaded.Msg = messageOf(loaded.Stored);
     } catch (const Exception &e) {
         loaded.Msg.reset();
