@@ -663,9 +663,7 @@ std::vector<StoredMail> MailStore::outgoingRows()
 
 std::unique_ptr<TSakMsg> MailStore::message(int innerId)
 {
-    data::TransactionGuard guard(m_connection);
     const std::optional<QByteArray> blob = storedForm(innerId, nullptr);
-    guard.commit();
     if (!blob)
         return nullptr;
     return messageOf(*blob);
@@ -673,17 +671,24 @@ std::unique_ptr<TSakMsg> MailStore::message(int innerId)
 
 std::optional<QByteArray> MailStore::storedForm(int innerId, int *folder)
 {
-    // The row is held as it is while its blob is read (PostgreSQL reads it in slices).
+    // PostgreSQL reads the blob in slices: the row is held as it is meanwhile, under a share lock
+    // for the transaction. SQLite reads it through one handle, which sees one version of it.
+    const bool slices = m_connection.driver() == data::SqlDriver::PostgreSQL;
+    std::optional<data::TransactionGuard> guard;
+    if (slices)
+        guard.emplace(m_connection);
     const QVariant type = m_connection.scalar(
-        QStringLiteral("SELECT Type FROM MiniEMailData WHERE UID = ? AND InnerID = ?")
-            + (m_connection.driver() == data::SqlDriver::PostgreSQL ? QStringLiteral(" FOR SHARE") : QString()),
+        QStringLiteral("SELECT Type FROM MiniEMailData WHERE UID = ? AND InnerID = ?") + (slices ? QStringLiteral(" FOR SHARE") : QString()),
         {m_uid, innerId});
     if (type.isNull())
         return std::nullopt;
     if (folder)
         *folder = type.toInt();
-    return data::readBlob(m_connection, QStringLiteral("MiniEMailData"), QStringLiteral("MailData"), QStringLiteral("InnerID"),
-                          innerId);
+    std::optional<QByteArray> blob =
+        data::readBlob(m_connection, QStringLiteral("MiniEMailData"), QStringLiteral("MailData"), QStringLiteral("InnerID"), innerId);
+    if (guard)
+        guard->commit();
+    return blob;
 }
 
 LoadedMail MailStore::load(int innerId)
@@ -691,9 +696,7 @@ LoadedMail MailStore::load(int innerId)
     LoadedMail loaded;
     loaded.InnerID = innerId;
     try {
-        data::TransactionGuard guard(m_connection);
         std::optional<QByteArray> stored = storedForm(innerId, &loaded.Folder);
-        guard.commit();
         if (!stored) {
             loaded.Error = QStringLiteral("这封邮件已不在邮箱中。");
             return loaded;

@@ -299,9 +299,6 @@ private:
     // SQLite writes it into the row's pages after the statement, whose MailData is zeros of its
     // size; PostgreSQL takes it in pieces sent before the statement, whose MailData joins them.
     enum class MailDataRoad { Bound, InPlace, InPieces };
-    // A row's blob read without a second copy beside it (data::readBlob) and its folder, inside the
-    // caller's transaction; none when the row is not the person's or holds no blob.
-    std::optional<QByteArray> storedForm(int innerId, int *folder);
     MailDataRoad mailDataRoad() const;
     static QString mailDataMark(MailDataRoad road);
     // The value bound to the statement's MailData, none for pieces.
@@ -309,6 +306,9 @@ private:
     // Before the statement: the pieces sent. After it: the blob written in place, the pieces gone.
     void beforeMailData(MailDataRoad road, const TSakMsg &msg);
     void afterMailData(MailDataRoad road, int innerId, const TSakMsg &msg);
+    // A row's blob, read without a second copy beside it (data::readBlob), and its folder; none
+    // when the row is not the person's or holds no blob.
+    std::optional<QByteArray> storedForm(int innerId, int *folder);
     QString currentTime() const;
     static QString localTimeText(const QDateTime &when);
 
