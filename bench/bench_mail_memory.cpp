@@ -354,12 +354,8 @@ private:
     QString m_schema;
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+int measureAll()
 {
-    QCoreApplication app(argc, argv);
-    qiv::mail::setMailEngineModule(QStringLiteral(QIV_MAILENGINE_MODULE));
     QTemporaryDir dir;
     qiv::data::ConnectionTarget target;
     target.driver = qiv::data::SqlDriver::SQLite;
@@ -401,4 +397,19 @@ int main(int argc, char **argv)
         status |= bench.status();
     }
     return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qiv::mail::setMailEngineModule(QStringLiteral(QIV_MAILENGINE_MODULE));
+    // Caught here, so that the servers the bench started are stopped on the way.
+    try {
+        return measureAll();
+    } catch (const std::exception &e) {
+        std::printf("FAILED: %s\n", e.what());
+        return 1;
+    }
 }
