@@ -12,8 +12,8 @@
 //      received and the one that goes out, which carries a header for each part);
 //  (d) after each step, once the message is let go and what the allocator holds free is given
 //      back (as the e-mail node does after a mail operation): what the process still holds.
-// And on SQLite (e): the message of many parts sent from the outbox by a send run to the test
-// command's SMTP server (else one of scripts/mail-servers.sh), against the 38.7 MB that go out.
+// And (e): the message of many parts sent from the outbox by a send run to the test command's SMTP
+// server (else one of scripts/mail-servers.sh), against the 38.7 MB that go out.
 // Each bound sits a quarter above what was measured. The large message: received 1.99 times it
 // at the peak (the text as it came beside the attachment decoded), opened 1.46, forwarded 1.74
 // (the message and the text that goes out); the stored form goes into the row's pages as it is
@@ -22,7 +22,7 @@
 // kept its raw text beside its parts (2.37 times the attachment, now 1.00). The message of many
 // parts: received 1.77-2.05 times it (its text beside its attachments packed in one array: 20.3
 // when each part was an object of its own and the row's blob was held twice, some 200 bytes for a
-// part of 10; 108, 205 MB, when the parser kept a tree of objects for each part), opened 3.56-3.62
+// part of 10; 108, 205 MB, when the parser kept a tree of objects for each part), opened 3.56-3.65
 // (its stored form is 2.8 times the message; 5.29-5.45 while the row was read through a statement,
 // whose result held SQLite's copy of it beside the one read), forwarded 1.03-1.30 times the 38.7 MB
 // that go out (2.55 before, 18.1 and some 700 MB before that); the send run 1.26-1.34 times what
@@ -30,9 +30,11 @@
 // and less.
 // On PostgreSQL the stored form goes to the row in pieces the server joins and is read back in
 // slices: the large message received 1.99, opened 1.54-1.63, forwarded 1.77-1.83; the message of
-// many parts received 2.54-3.30, opened 4.60-4.61, forwarded 1.21. While the stored form went as
-// one value, which the driver writes out as text some eight times its size, and came back whole as
-// text of twice its size, kept by the client library's buffer while the connection is open:
+// many parts received 2.54-3.30, opened 4.10-4.61, forwarded 1.18-1.21, the send run 1.16 (the
+// row compared with what the run read by its SHA-256, not sent back as text). While the stored
+// form went as one value, which the driver writes out as text some eight times its size, and came
+// back whole as text of twice its size, kept by the client library's buffer while the connection
+// is open:
 // 11.7, 5.7 (2.11 kept), 5.7 (12.3 before the opening grew that buffer); 38.1, 11.7, 1.6-2.0.
 // Exits non-zero when a bound is missed.
 
@@ -367,20 +369,19 @@ int measureAll()
         TSakMsg warm;
         MailTransport::fromMime("From: li@qiv.test\r\n\r\nwarm\r\n", warm);
     }
+    const qiv::bench::TestServers mail(QStringLiteral("mail-servers.sh"), QStringLiteral("QIV_SMTP_SERVER"),
+                                       QStringLiteral("QIV_MAIL_DIR"));
+    if (!mail.available()) {
+        std::printf("send run: MISSED, no SMTP server (scripts/mail-servers.sh could not start one)\n");
+        return 1;
+    }
     int status = 0;
     {
         Bench bench(*connection, "SQLite");
         bench.run("large", largeMessage, kLargeBounds);
         bench.check("large", "sent copy stored, times its attachment", double(bench.lastStored()) / kAttachmentBytes, kStoredBound);
         bench.run("parts", manyPartsMessage, kPartsBounds);
-        const qiv::bench::TestServers mail(QStringLiteral("mail-servers.sh"), QStringLiteral("QIV_SMTP_SERVER"),
-                                           QStringLiteral("QIV_MAIL_DIR"));
-        if (mail.available()) {
-            bench.send("parts", manyPartsMessage, mail, kSendRunBound);
-        } else {
-            std::printf("send run: MISSED, no SMTP server (scripts/mail-servers.sh could not start one)\n");
-            status = 1;
-        }
+        bench.send("parts", manyPartsMessage, mail, kSendRunBound);
         status |= bench.status();
     }
     const qiv::bench::TestServers server(QStringLiteral("pg-cluster.sh"), QStringLiteral("QIV_PG_HOST"),
@@ -394,6 +395,7 @@ int measureAll()
         Bench bench(pg.connection(), "PostgreSQL");
         bench.run("large", largeMessage, kPgLargeBounds);
         bench.run("parts", manyPartsMessage, kPgPartsBounds);
+        bench.send("parts", manyPartsMessage, mail, kSendRunBound);
         status |= bench.status();
     }
     return status;

@@ -506,14 +506,14 @@ bool MailStore::markSent(int innerId, TSakMsg &msg, const QByteArray &read)
     bindMailData(values, road, msg, road == MailDataRoad::Bound ? blobOf(msg) : QByteArray());
     values << m_uid << innerId << int(mfOutbox);
     if (!read.isEmpty())
-        values << read;
+        values << readBlobValue(read);
     const bool moved =
         m_connection.execCommand(
             QStringLiteral("UPDATE MiniEMailData SET Type = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
                            "ReceiveTime = ?, SendMan = ?, SendTime = ?, Text = ?, MailData = %1 WHERE UID = ? AND InnerID = ? "
                            "AND Type = ?")
                     .arg(mailDataMark(road))
-                + (read.isEmpty() ? QString() : QStringLiteral(" AND MailData = ?")),
+                + (read.isEmpty() ? QString() : QStringLiteral(" AND ") + readBlobCondition()),
             values)
         == 1;
     // Pieces go whether they were taken or not.
@@ -521,6 +521,18 @@ bool MailStore::markSent(int innerId, TSakMsg &msg, const QByteArray &read)
         afterMailData(road, innerId, msg);
     guard.commit();
     return moved;
+}
+
+QString MailStore::readBlobCondition() const
+{
+    return m_connection.driver() == data::SqlDriver::PostgreSQL ? QStringLiteral("sha256(MailData) = ?") : QStringLiteral("MailData = ?");
+}
+
+QVariant MailStore::readBlobValue(const QByteArray &read) const
+{
+    if (m_connection.driver() == data::SqlDriver::PostgreSQL)
+        return QCryptographicHash::hash(read, QCryptographicHash::Sha256);
+    return read;
 }
 
 MailStore::MailDataRoad MailStore::mailDataRoad() const
@@ -573,9 +585,9 @@ QStringList MailStore::storeSendOutcome(const QList<SendOutcome> &outcomes)
             // A draft goes with the run only as the run read it.
             QVariantList values{m_uid, int(mfDrafts), o.InnerID};
             if (!o.Stored.isEmpty())
-                values << o.Stored;
+                values << readBlobValue(o.Stored);
             if (m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE UID = ? AND Type = ? AND InnerID = ?")
-                                             + (o.Stored.isEmpty() ? QString() : QStringLiteral(" AND MailData = ?")),
+                                             + (o.Stored.isEmpty() ? QString() : QStringLiteral(" AND ") + readBlobCondition()),
                                          values)
                 == 0) {
                 // Nothing of it went out: the draft as the other program stored it is all there is.

@@ -306,6 +306,10 @@ private:
     // Before the statement: the pieces sent. After it: the blob written in place, the pieces gone.
     void beforeMailData(MailDataRoad road, const TSakMsg &msg);
     void afterMailData(MailDataRoad road, int innerId, const TSakMsg &msg);
+    // The condition that a row holds the blob read, and its value: on PostgreSQL the blob's
+    // SHA-256, since the driver would send the blob itself as text some eight times its size.
+    QString readBlobCondition() const;
+    QVariant readBlobValue(const QByteArray &read) const;
     // A row's blob, read without a second copy beside it (data::readBlob), and its folder; none
     // when the row is not the person's or holds no blob.
     std::optional<QByteArray> storedForm(int innerId, int *folder);
