@@ -26,6 +26,7 @@
 // Wall-clock medians of a few runs. Exits non-zero when a bound is missed.
 
 #include "bench/PeerComparison.h"
+#include "bench/TestServers.h"
 #include "controls/grid/TQivDBGrid.h"
 #include "expr/StdFunctions.h"
 #include "expr/TVLIFunctionLibrary.h"
@@ -40,18 +41,11 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
-#include <QtCore/QHash>
-#include <QtCore/QProcess>
-#include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -109,78 +103,6 @@ void press(TQivDBGrid &grid, int key, Qt::KeyboardModifiers modifiers = Qt::NoMo
     QKeyEvent event(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(&grid, &event);
 }
-
-// A TCP port of the loopback that nothing listens on now.
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        ::close(fd);
-    return port;
-}
-
-// The PostgreSQL test server: the one the environment names (QIV_PG_HOST, ...), else a cluster of
-// this run's own, started by scripts/pg-cluster.sh and stopped when the bench ends.
-class PgServer
-{
-public:
-    PgServer()
-    {
-        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (!env.value(QStringLiteral("QIV_PG_HOST")).isEmpty()) {
-            for (const char *name : {"QIV_PG_HOST", "QIV_PG_PORT", "QIV_PG_USER", "QIV_PG_PASSWORD", "QIV_PG_DB"})
-                m_values.insert(QString::fromLatin1(name), env.value(QString::fromLatin1(name)));
-            return;
-        }
-        m_env = env;
-        m_env.insert(QStringLiteral("QIV_PG_DIR"), QStringLiteral("/tmp/qiv-bench-pg-%1").arg(QCoreApplication::applicationPid()));
-        m_env.insert(QStringLiteral("QIV_PG_PORT"), QString::number(freePort()));
-        const QString out = script(QStringLiteral("start"));
-        for (const QString &line : out.split(QLatin1Char('\n'))) {
-            const QString assignment = line.trimmed().mid(7); // after "export "
-            const qsizetype eq = assignment.indexOf(QLatin1Char('='));
-            if (line.trimmed().startsWith(QLatin1String("export ")) && eq > 0)
-                m_values.insert(assignment.left(eq), assignment.mid(eq + 1));
-        }
-        m_started = !m_values.isEmpty();
-    }
-    ~PgServer()
-    {
-        if (m_started)
-            script(QStringLiteral("stop"));
-    }
-    bool available() const { return !m_values.value(QStringLiteral("QIV_PG_HOST")).isEmpty(); }
-    QStringList params() const
-    {
-        return {QStringLiteral("SERVER NAME=") + m_values.value(QStringLiteral("QIV_PG_HOST")),
-                QStringLiteral("PORT=") + m_values.value(QStringLiteral("QIV_PG_PORT")),
-                QStringLiteral("DATABASE NAME=") + m_values.value(QStringLiteral("QIV_PG_DB")),
-                QStringLiteral("USER NAME=") + m_values.value(QStringLiteral("QIV_PG_USER")),
-                QStringLiteral("PASSWORD=") + m_values.value(QStringLiteral("QIV_PG_PASSWORD"))};
-    }
-
-private:
-    QString script(const QString &command)
-    {
-        QProcess p;
-        p.setProcessEnvironment(m_env);
-        p.start(QStringLiteral("bash"), {QStringLiteral(QIV_BENCH_DIR "/../scripts/pg-cluster.sh"), command});
-        p.waitForFinished(180000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
-    QProcessEnvironment m_env;
-    QHash<QString, QString> m_values;
-    bool m_started = false;
-};
 
 } // namespace
 
@@ -392,7 +314,8 @@ int main(int argc, char **argv)
     sumQuery.Close();
 
     // (g) The same on a PostgreSQL server.
-    PgServer server;
+    const qiv::bench::TestServers server(QStringLiteral("pg-cluster.sh"), QStringLiteral("QIV_PG_HOST"),
+                                         QStringLiteral("QIV_PG_DIR"), QStringLiteral("QIV_PG_PORT"));
     if (!server.available()) {
         std::printf("\nPostgreSQL: MISSED, no server (scripts/pg-cluster.sh could not start one)\n");
         return 1;
@@ -401,7 +324,7 @@ int main(int argc, char **argv)
     pg.SetLoginPrompt(false);
     pg.SetDatabaseName(QStringLiteral("benchpg"));
     pg.SetDriverName(QStringLiteral("POSTGRESQL"));
-    pg.SetParams(server.params());
+    pg.SetParams(server.pgParams());
     pg.Open();
     qiv::data::SqlConnection &pc = *pg.sqlConnection();
     pc.execCommand(QStringLiteral("DROP SCHEMA IF EXISTS qiv_bench_grid CASCADE"));

@@ -1,37 +1,61 @@
 // The memory a message takes on its way through mail, against the message's own size (the bytes of
 // its MIME text): its peer is the message itself. Two messages: one of 50 MB (a few lines of text and
-// an attachment of 36 MB) and one of 2 MB in 200,000 parts. For each, three steps from a process that
-// holds nothing of it:
+// an attachment of 36 MB) and one of 2 MB in 200,000 parts. For each, on SQLite and on a PostgreSQL
+// server (the test command's, else one of scripts/pg-cluster.sh started for the run), these steps
+// from a process that holds nothing of it:
 //  (a) received: the MIME text as the transport hands it over, read into a message and stored in
 //      the inbox;
-//  (b) forwarded: the stored row read back, copied as the read window's 发送 copies it, made into
+//  (b) opened alone in its window: the row read, the window's copy of the message and the stored
+//      form that a window of an outgoing row keeps beside it;
+//  (c) forwarded: the stored row read back, copied as the read window's 发送 copies it, made into
 //      the MIME text that goes out and stored as the sent copy (against the larger of the message
 //      received and the one that goes out, which carries a header for each part);
-//  (c) after each step, once the message is let go and what the allocator holds free is given
+//  (d) after each step, once the message is let go and what the allocator holds free is given
 //      back (as the e-mail node does after a mail operation): what the process still holds.
+// And (e): the message of many parts sent from the outbox by a send run to the test command's SMTP
+// server (else one of scripts/mail-servers.sh), against the 38.7 MB that go out.
 // Each bound sits a quarter above what was measured. The large message: received 1.99 times it
-// at the peak (the text as it came beside the attachment decoded), forwarded 1.74 (the message and
-// the text that goes out); the stored form goes into the row's pages as it is written (SQLite),
-// not held whole beside the database's copy of the row. Before that they took 2.23 and 2.21, and
-// before the message was read and written in place 5.0 and 8.8; the sent copy kept its raw text
-// beside its parts (2.37 times the attachment, now 1.00). The message of many parts: received
-// 1.90 times it (its text beside its attachments packed in one array: 20.3 when each part was an
-// object of its own and the row's blob was held twice, some 200 bytes for a part of 10; 108, 205
-// MB, when the parser kept a tree of objects for each part), forwarded 1.03 times the 38.7 MB that
-// go out (2.55 before, 18.1 and some 700 MB before that). What a step leaves after it: 0.04 and less.
+// at the peak (the text as it came beside the attachment decoded), opened 1.46, forwarded 1.74
+// (the message and the text that goes out); the stored form goes into the row's pages as it is
+// written (SQLite), not held whole beside the database's copy of the row. Before that they took
+// 2.23 and 2.21, and before the message was read and written in place 5.0 and 8.8; the sent copy
+// kept its raw text beside its parts (2.37 times the attachment, now 1.00). The message of many
+// parts: received 1.77-2.05 times it (its text beside its attachments packed in one array: 20.3
+// when each part was an object of its own and the row's blob was held twice, some 200 bytes for a
+// part of 10; 108, 205 MB, when the parser kept a tree of objects for each part), opened 3.56-3.65
+// (its stored form is 2.8 times the message; 5.29-5.45 while the row was read through a statement,
+// whose result held SQLite's copy of it beside the one read), forwarded 1.03-1.30 times the 38.7 MB
+// that go out (2.55 before, 18.1 and some 700 MB before that); the send run 1.26-1.34 times what
+// goes out (26 times the message as it came), 0.19-0.21 of it kept. What the other steps leave: 0.07
+// and less.
+// On PostgreSQL the stored form goes to the row in pieces the server joins and is read back in
+// slices: the large message received 1.99, opened 1.54-1.63, forwarded 1.77-1.83; the message of
+// many parts received 2.54-3.30, opened 4.10-4.61, forwarded 1.18-1.21, the send run 1.16 (the
+// row compared with what the run read by its SHA-256, not sent back as text). While the stored
+// form went as one value, which the driver writes out as text some eight times its size, and came
+// back whole as text of twice its size, kept by the client library's buffer while the connection
+// is open:
+// 11.7, 5.7 (2.11 kept), 5.7 (12.3 before the opening grew that buffer); 38.1, 11.7, 1.6-2.0.
 // Exits non-zero when a bound is missed.
 
 #include "bench/PeerComparison.h"
+#include "bench/TestServers.h"
 
 #include "core/PlatformSchema.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/mail/MailEngine.h"
+#include "platform/mail/MailRun.h"
 #include "platform/mail/MailStore.h"
 #include "platform/mail/MailTransport.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/os/FreedMemory.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QThread>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 
@@ -43,12 +67,24 @@ namespace {
 
 using qiv::mail::MailStore;
 using qiv::mail::MailTransport;
+using qiv::mail::TAccountMsg;
 
-constexpr double kLargeReceivedBound = 2.5;
-constexpr double kLargeForwardedBound = 2.2;
-constexpr double kPartsReceivedBound = 2.4;
-constexpr double kPartsForwardedBound = 1.3;
+// The peaks of a message's steps, in times the message, and what opening it may leave.
+struct Bounds
+{
+    double received;
+    double opened;
+    double forwarded;
+    double keptOpened;
+};
+
 constexpr double kKeptBound = 0.25;
+constexpr Bounds kLargeBounds{2.5, 1.85, 2.2, kKeptBound};
+constexpr Bounds kPartsBounds{2.6, 4.5, 1.65, kKeptBound};
+constexpr Bounds kPgLargeBounds{2.5, 2.05, 2.3, kKeptBound};
+constexpr Bounds kPgPartsBounds{4.0, 5.8, 1.55, kKeptBound};
+constexpr double kSendRunBound = 1.6;
+constexpr double kSendRunKeptBound = 0.3;
 constexpr double kStoredBound = 1.05;
 constexpr int kAttachmentBytes = 36 * 1024 * 1024;
 constexpr int kParts = 200000;
@@ -113,10 +149,14 @@ StepMemory measure(qsizetype messageBytes, const std::function<void()> &step)
 class Bench
 {
 public:
-    explicit Bench(qiv::data::SqlConnection &connection) : m_connection(connection), m_store(connection, 1, nullptr) {}
+    // where: the database's name in what is printed.
+    Bench(qiv::data::SqlConnection &connection, const char *where)
+        : m_connection(connection), m_store(connection, 1, nullptr), m_where(where)
+    {
+    }
 
     // Steps (a) to (c) for the message made by make, with the bounds of the two peaks.
-    void run(const char *name, const std::function<QByteArray()> &make, double receivedBound, double forwardedBound)
+    void run(const char *name, const std::function<QByteArray()> &make, const Bounds &bounds)
     {
         qsizetype size = 0;
         {
@@ -135,6 +175,16 @@ public:
                 throw std::runtime_error("the message was not stored");
         });
         const int row = rowOf(subject, qiv::mail::mfInbox);
+        // The window that shows it alone: its copy of the message, and the stored form that a
+        // window of an outgoing row keeps beside it (to store over the row only as it read it).
+        const StepMemory opened = measure(size, [&] {
+            const qiv::mail::LoadedMail loaded = m_store.load(row);
+            if (!loaded.Msg)
+                throw std::runtime_error(qPrintable(loaded.Error));
+            TSakMsg window;
+            window.assign(*loaded.Msg);
+            const QByteArray kept = loaded.Stored;
+        });
         int sentRow = -1;
         qsizetype sentSize = 0;
         StepMemory forwarded = measure(size, [&] {
@@ -159,15 +209,71 @@ public:
         sentRow = rowOf(QStringLiteral("转发: ") + subject, qiv::mail::mfSent);
         const qint64 stored =
             m_connection.scalar(QStringLiteral("SELECT length(MailData) FROM MiniEMailData WHERE InnerID = ?"), {sentRow}).toLongLong();
-        std::printf("%s, %.1f MB (%.1f MB as it goes out): received peak %.2f, kept %.2f; forwarded peak %.2f, kept %.2f "
-                    "(times the message); sent copy stored in %.1f MB\n",
-                    name, double(size) / 1048576.0, double(sentSize) / 1048576.0, received.peak, received.kept, forwarded.peak,
-                    forwarded.kept, double(stored) / 1048576.0);
-        check(name, "received peak", received.peak, receivedBound);
-        check(name, "forwarded peak", forwarded.peak, forwardedBound);
+        std::printf("%s, %s, %.1f MB (%.1f MB as it goes out): received peak %.2f, kept %.2f; opened peak %.2f, kept %.2f; "
+                    "forwarded peak %.2f, kept %.2f (times the message); sent copy stored in %.1f MB\n",
+                    m_where, name, double(size) / 1048576.0, double(sentSize) / 1048576.0, received.peak, received.kept, opened.peak,
+                    opened.kept, forwarded.peak, forwarded.kept, double(stored) / 1048576.0);
+        check(name, "received peak", received.peak, bounds.received);
+        check(name, "opened peak", opened.peak, bounds.opened);
+        check(name, "forwarded peak", forwarded.peak, bounds.forwarded);
         check(name, "kept after receiving", received.kept, kKeptBound);
+        check(name, "kept after opening", opened.kept, bounds.keptOpened);
         check(name, "kept after forwarding", forwarded.kept, kKeptBound);
         m_stored = stored;
+    }
+
+    // (d) A send run of the message from the outbox, as 发送 starts it: the run reads the row on a
+    // connection of its own thread, hands the message to the SMTP server (mail's, to Alice) and
+    // moves the row to the sent folder; against the larger of the message and what goes out.
+    void send(const char *name, const std::function<QByteArray()> &make, const qiv::bench::TestServers &mail, double bound)
+    {
+        const QString domain = mail.value(QStringLiteral("QIV_MAIL_DOMAIN"));
+        TAccountMsg account;
+        account.MailMark = QStringLiteral("alice@") + domain;
+        account.UEmail = account.MailMark;
+        account.AccountName = QStringLiteral("alice");
+        for (const QString &pair : mail.value(QStringLiteral("QIV_MAIL_USERS")).split(QLatin1Char(',')))
+            if (pair.section(QLatin1Char(':'), 0, 0) == account.AccountName)
+                account.AccountPswd = pair.section(QLatin1Char(':'), 1);
+        account.SmtpServ = mail.value(QStringLiteral("QIV_SMTP_SERVER"));
+        account.Security = qiv::mail::msPlainAllowed;
+        const QString subject = QStringLiteral("sent-%1-%2").arg(QString::fromLatin1(name)).arg(QCoreApplication::applicationPid());
+        qsizetype size = 0;
+        qsizetype sentSize = 0;
+        {
+            const QByteArray mime = make();
+            size = mime.size();
+            TSakMsg msg;
+            MailTransport::fromMime(mime, msg);
+            msg.From = account.UEmail;
+            msg.SendTo = account.UEmail;
+            msg.Subject = subject;
+            msg.AccountName = account.MailMark;
+            msg.SendServ = account.SmtpServ;
+            sentSize = MailTransport::toMime(msg).size();
+            m_store.storeSendOutcome({qiv::mail::SendOutcome{-1, qiv::mail::mfDrafts, &msg, false, {}}});
+        }
+        const int row = rowOf(subject, qiv::mail::mfOutbox);
+        QStringList lines;
+        const StepMemory sent = measure(std::max(size, sentSize), [&] {
+            qiv::mail::MailRun run(qiv::mail::MailRun::mrSend, m_store.outgoingRows(), {account}, m_store.receivedIdsSource());
+            QObject::connect(&run, &qiv::mail::MailRun::errorLines, &run, [&](const QStringList &l) { lines += l; },
+                             Qt::DirectConnection);
+            run.start();
+            if (!run.wait(600000))
+                throw std::runtime_error("the send run did not end");
+        });
+        const bool moved =
+            m_connection.scalar(QStringLiteral("SELECT Type FROM MiniEMailData WHERE InnerID = ?"), {row}).toInt() == qiv::mail::mfSent;
+        removeDelivered(mail, subject);
+        std::printf("%s, %s, sent by a send run, %.1f MB (%.1f MB as it goes out): peak %.2f, kept %.2f (times the larger)\n",
+                    m_where, name, double(size) / 1048576.0, double(sentSize) / 1048576.0, sent.peak, sent.kept);
+        if (!moved) {
+            std::printf("%s, %s: NOT SENT: %s\n", m_where, name, qPrintable(lines.join(QLatin1Char(' '))));
+            m_status = 1;
+        }
+        check(name, "send run peak", sent.peak, bound);
+        check(name, "kept after the send run", sent.kept, kSendRunKeptBound);
     }
 
     qint64 lastStored() const { return m_stored; }
@@ -177,11 +283,36 @@ public:
     {
         if (value <= bound)
             return;
-        std::printf("%s: %s %.2f OVER THE BOUND %.2f\n", name, what, value, bound);
+        std::printf("%s, %s: %s %.2f OVER THE BOUND %.2f\n", m_where, name, what, value, bound);
         m_status = 1;
     }
 
 private:
+    // Takes the message the server delivered to Alice out of her mailbox again (the mail tests
+    // read it), and tells the server.
+    static void removeDelivered(const qiv::bench::TestServers &mail, const QString &subject)
+    {
+        const QString box = mail.value(QStringLiteral("QIV_MAIL_DIR")) + QStringLiteral("/Maildir/alice/");
+        const QByteArray header = "Subject: " + subject.toLatin1();
+        QElapsedTimer waited;
+        waited.start();
+        for (bool removed = false; !removed && waited.elapsed() < 60000; QThread::msleep(100)) {
+            for (const QString &sub : {QStringLiteral("new/"), QStringLiteral("cur/")}) {
+                QDir dir(box + sub);
+                for (const QString &name : dir.entryList(QDir::Files)) {
+                    QFile file(dir.filePath(name));
+                    if (file.open(QIODevice::ReadOnly) && file.read(65536).contains(header)) {
+                        file.close();
+                        removed = dir.remove(name);
+                    }
+                }
+            }
+        }
+        QProcess::execute(QStringLiteral("doveadm"), {QStringLiteral("-c"), mail.value(QStringLiteral("QIV_MAIL_DIR")) + QStringLiteral("/dovecot.conf"),
+                                                      QStringLiteral("force-resync"), QStringLiteral("-u"), QStringLiteral("alice"),
+                                                      QStringLiteral("INBOX")});
+    }
+
     int rowOf(const QString &subject, int folder)
     {
         for (const qiv::mail::MailRow &row : m_store.folderRows(folder))
@@ -192,16 +323,41 @@ private:
 
     qiv::data::SqlConnection &m_connection;
     MailStore m_store;
+    const char *m_where;
     qint64 m_stored = 0;
     int m_status = 0;
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+// The platform tables on a PostgreSQL server, in a schema of this run's own dropped at the end.
+class PgMailDatabase
 {
-    QCoreApplication app(argc, argv);
-    qiv::mail::setMailEngineModule(QStringLiteral(QIV_MAILENGINE_MODULE));
+public:
+    explicit PgMailDatabase(const qiv::bench::TestServers &server)
+    {
+        qiv::data::ConnectionTarget target;
+        target.driver = qiv::data::SqlDriver::PostgreSQL;
+        target.database = server.value(QStringLiteral("QIV_PG_DB"));
+        target.host = server.value(QStringLiteral("QIV_PG_HOST"));
+        target.port = server.value(QStringLiteral("QIV_PG_PORT")).toInt();
+        target.user = server.value(QStringLiteral("QIV_PG_USER"));
+        target.password = server.value(QStringLiteral("QIV_PG_PASSWORD"));
+        m_connection = qiv::data::SqlConnection::acquire(target);
+        m_schema = QStringLiteral("qiv_bench_mail_%1").arg(QCoreApplication::applicationPid());
+        m_connection->execCommand(QStringLiteral("CREATE SCHEMA %1").arg(m_schema));
+        m_connection->execCommand(QStringLiteral("SET search_path TO %1").arg(m_schema));
+        qiv::core::ensurePlatformSchema(m_connection->database(), QStringLiteral("aq"));
+    }
+    ~PgMailDatabase() { m_connection->execCommand(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema)); }
+
+    qiv::data::SqlConnection &connection() { return *m_connection; }
+
+private:
+    std::shared_ptr<qiv::data::SqlConnection> m_connection;
+    QString m_schema;
+};
+
+int measureAll()
+{
     QTemporaryDir dir;
     qiv::data::ConnectionTarget target;
     target.driver = qiv::data::SqlDriver::SQLite;
@@ -213,9 +369,49 @@ int main(int argc, char **argv)
         TSakMsg warm;
         MailTransport::fromMime("From: li@qiv.test\r\n\r\nwarm\r\n", warm);
     }
-    Bench bench(*connection);
-    bench.run("large", largeMessage, kLargeReceivedBound, kLargeForwardedBound);
-    bench.check("large", "sent copy stored, times its attachment", double(bench.lastStored()) / kAttachmentBytes, kStoredBound);
-    bench.run("parts", manyPartsMessage, kPartsReceivedBound, kPartsForwardedBound);
-    return bench.status();
+    const qiv::bench::TestServers mail(QStringLiteral("mail-servers.sh"), QStringLiteral("QIV_SMTP_SERVER"),
+                                       QStringLiteral("QIV_MAIL_DIR"));
+    if (!mail.available()) {
+        std::printf("send run: MISSED, no SMTP server (scripts/mail-servers.sh could not start one)\n");
+        return 1;
+    }
+    int status = 0;
+    {
+        Bench bench(*connection, "SQLite");
+        bench.run("large", largeMessage, kLargeBounds);
+        bench.check("large", "sent copy stored, times its attachment", double(bench.lastStored()) / kAttachmentBytes, kStoredBound);
+        bench.run("parts", manyPartsMessage, kPartsBounds);
+        bench.send("parts", manyPartsMessage, mail, kSendRunBound);
+        status |= bench.status();
+    }
+    const qiv::bench::TestServers server(QStringLiteral("pg-cluster.sh"), QStringLiteral("QIV_PG_HOST"),
+                                         QStringLiteral("QIV_PG_DIR"), QStringLiteral("QIV_PG_PORT"));
+    if (!server.available()) {
+        std::printf("PostgreSQL: MISSED, no server (scripts/pg-cluster.sh could not start one)\n");
+        return 1;
+    }
+    {
+        PgMailDatabase pg(server);
+        Bench bench(pg.connection(), "PostgreSQL");
+        bench.run("large", largeMessage, kPgLargeBounds);
+        bench.run("parts", manyPartsMessage, kPgPartsBounds);
+        bench.send("parts", manyPartsMessage, mail, kSendRunBound);
+        status |= bench.status();
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qiv::mail::setMailEngineModule(QStringLiteral(QIV_MAILENGINE_MODULE));
+    // Caught here, so that the servers the bench started are stopped on the way.
+    try {
+        return measureAll();
+    } catch (const std::exception &e) {
+        std::printf("FAILED: %s\n", e.what());
+        return 1;
+    }
 }

@@ -123,8 +123,11 @@ start() {
 
   # Every mailbox of qiv.test belongs to the system user nobody, who owns the maildirs.
   printf 'alice@qiv.test nobody\nbob@qiv.test nobody\n' >"$dir/vusers"
+  # Messages up to 100 MB (OpenSMTPD takes 35 MB by default): the mail memory bench sends one of
+  # 200,000 parts, 38.7 MB as it goes out.
   cat >"$dir/smtpd.conf" <<CONF
 table vusers file:$dir/vusers
+smtp max-message-size 100M
 listen on $host port $smtp_port
 action "deliver" maildir "$dir/Maildir/%{dest.user:lowercase}" virtual <vusers>
 match from any for domain "qiv.test" action "deliver"

@@ -42,21 +42,7 @@ SqliteBlobOutput::~SqliteBlobOutput()
 void SqliteBlobOutput::write(SqlConnection &connection, const QString &table, const QString &column, qint64 rowId,
                              const std::function<void(QIODevice &)> &write)
 {
-    SqliteBlobOutput out(connection, table, column, rowId);
-    try {
-        write(out);
-    } catch (...) {
-        // A write the database refused is said in its words rather than the writer's.
-        if (!out.m_failure.isEmpty())
-            throw EDatabaseError(out.m_failure);
-        throw;
-    }
-    out.finish();
-}
-
-qint64 SqliteBlobOutput::readData(char *, qint64)
-{
-    return -1;
+    SqliteBlobOutput(connection, table, column, rowId).run(write);
 }
 
 qint64 SqliteBlobOutput::writeData(const char *data, qint64 length)

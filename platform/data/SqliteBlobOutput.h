@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/data/BlobOutput.h"
+
 #include <QtCore/QByteArray>
-#include <QtCore/QIODevice>
 #include <QtCore/QString>
 
 #include <functional>
@@ -18,7 +19,7 @@ class SqlConnection;
 // time as it is written, so that neither the whole value nor SQLite's copy of the row is held (a
 // value bound whole is copied once more into the row SQLite makes of it). The value is written
 // from position 0, with seeks back into what was written allowed; size() is how far it reaches.
-class SqliteBlobOutput : public QIODevice
+class SqliteBlobOutput : public BlobOutput
 {
 public:
     // Opens the column of the row rowId for writing; EDatabaseError when it cannot (another
@@ -32,26 +33,19 @@ public:
     static void write(SqlConnection &connection, const QString &table, const QString &column, qint64 rowId,
                       const std::function<void(QIODevice &)> &write);
 
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_reached; }
-
 protected:
-    qint64 readData(char *data, qint64 maxSize) override;
     qint64 writeData(const char *data, qint64 length) override;
+    void finish() override;
 
 private:
     bool flushBuffer();
     bool writeAt(const char *data, qint64 length, qint64 at);
-    // Raises EDatabaseError when a write failed; closes the blob.
-    void finish();
 
     sqlite3 *m_db = nullptr;
     sqlite3_blob *m_blob = nullptr;
     qint64 m_capacity = 0;
-    qint64 m_reached = 0;
     QByteArray m_buffer;
     qint64 m_bufferAt = 0;
-    QString m_failure;
 };
 
 } // namespace qiv::data

@@ -1,6 +1,8 @@
 #include "platform/mail/MailStore.h"
 
 #include "platform/data/SqlConnection.h"
+#include "platform/data/PgBlobPieces.h"
+#include "platform/data/ReadBlob.h"
 #include "platform/data/SqliteBlobOutput.h"
 #include "platform/data/TransactionGuard.h"
 #include "platform/mail/EMailError.h"
@@ -470,21 +472,23 @@ QString MailStore::shownSendTime(const QString &dateHeader)
 
 int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped, QByteArray *written)
 {
-    const bool inPlace = !written && writesInPlace();
-    const QByteArray blob = inPlace ? QByteArray() : blobOf(msg);
+    const MailDataRoad road = written ? MailDataRoad::Bound : mailDataRoad();
+    const QByteArray blob = road == MailDataRoad::Bound ? blobOf(msg) : QByteArray();
     data::TransactionGuard guard(m_connection);
+    beforeMailData(road, msg);
     // HaveAttach is bound as a boolean: SQLite stores it as 1 or 0, PostgreSQL refuses an integer
     // for its boolean column.
+    QVariantList values{m_uid, mark, folder, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
+                        stamped ? currentTime() : QString(), folder == mfDrafts ? mark : msg.From, stamped ? msg.Date : QString(),
+                        bodyText(msg)};
+    bindMailData(values, road, msg, blob);
     const QSqlQuery query = m_connection.exec(
         QStringLiteral("INSERT INTO MiniEMailData (UID, Mark, Type, HaveAttach, PRI, ReceiveMan, Subject, ReceiveTime, "
                        "SendMan, SendTime, Text, MailData) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %1)")
-            .arg(mailDataMark(inPlace)),
-        {m_uid, mark, folder, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
-         stamped ? currentTime() : QString(), folder == mfDrafts ? mark : msg.From, stamped ? msg.Date : QString(),
-         bodyText(msg), mailDataValue(msg, inPlace, blob)});
+            .arg(mailDataMark(road)),
+        values);
     const int id = query.lastInsertId().toInt();
-    if (inPlace)
-        writeInPlace(id, msg);
+    afterMailData(road, id, msg);
     guard.commit();
     if (written)
         *written = blob;
@@ -494,47 +498,82 @@ int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool sta
 bool MailStore::markSent(int innerId, TSakMsg &msg, const QByteArray &read)
 {
     msg.NewMailMsg = false;
-    const bool inPlace = writesInPlace();
-    QVariantList values{int(mfSent), !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject, currentTime(),
-                        msg.From, msg.Date, bodyText(msg), mailDataValue(msg, inPlace, inPlace ? QByteArray() : blobOf(msg)),
-                        m_uid, innerId, int(mfOutbox)};
-    if (!read.isEmpty())
-        values << read;
+    const MailDataRoad road = mailDataRoad();
     data::TransactionGuard guard(m_connection);
+    beforeMailData(road, msg);
+    QVariantList values{int(mfSent), !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject, currentTime(),
+                        msg.From, msg.Date, bodyText(msg)};
+    bindMailData(values, road, msg, road == MailDataRoad::Bound ? blobOf(msg) : QByteArray());
+    values << m_uid << innerId << int(mfOutbox);
+    if (!read.isEmpty())
+        values << readBlobValue(read);
     const bool moved =
         m_connection.execCommand(
             QStringLiteral("UPDATE MiniEMailData SET Type = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
                            "ReceiveTime = ?, SendMan = ?, SendTime = ?, Text = ?, MailData = %1 WHERE UID = ? AND InnerID = ? "
                            "AND Type = ?")
-                    .arg(mailDataMark(inPlace))
-                + (read.isEmpty() ? QString() : QStringLiteral(" AND MailData = ?")),
+                    .arg(mailDataMark(road))
+                + (read.isEmpty() ? QString() : QStringLiteral(" AND ") + readBlobCondition()),
             values)
         == 1;
-    if (moved && inPlace)
-        writeInPlace(innerId, msg);
+    // Pieces go whether they were taken or not.
+    if (moved || road == MailDataRoad::InPieces)
+        afterMailData(road, innerId, msg);
     guard.commit();
     return moved;
 }
 
-bool MailStore::writesInPlace() const
+QString MailStore::readBlobCondition() const
 {
-    return m_connection.driver() == data::SqlDriver::SQLite;
+    return m_connection.driver() == data::SqlDriver::PostgreSQL ? QStringLiteral("sha256(MailData) = ?") : QStringLiteral("MailData = ?");
 }
 
-QString MailStore::mailDataMark(bool inPlace)
+QVariant MailStore::readBlobValue(const QByteArray &read) const
 {
-    return inPlace ? QStringLiteral("zeroblob(?)") : QStringLiteral("?");
+    if (m_connection.driver() == data::SqlDriver::PostgreSQL)
+        return QCryptographicHash::hash(read, QCryptographicHash::Sha256);
+    return read;
 }
 
-QVariant MailStore::mailDataValue(const TSakMsg &msg, bool inPlace, const QByteArray &blob)
+MailStore::MailDataRoad MailStore::mailDataRoad() const
 {
-    return inPlace ? QVariant(mailDataSize(msg)) : QVariant(blob);
+    return m_connection.driver() == data::SqlDriver::SQLite ? MailDataRoad::InPlace : MailDataRoad::InPieces;
 }
 
-void MailStore::writeInPlace(int innerId, const TSakMsg &msg)
+QString MailStore::mailDataMark(MailDataRoad road)
 {
-    data::SqliteBlobOutput::write(m_connection, QStringLiteral("MiniEMailData"), QStringLiteral("MailData"), innerId,
-                                  [&msg](QIODevice &out) { WriteMailData(out, msg); });
+    switch (road) {
+    case MailDataRoad::InPlace:
+        return QStringLiteral("zeroblob(?)");
+    case MailDataRoad::InPieces:
+        return data::PgBlobPieces::joined();
+    case MailDataRoad::Bound:
+        break;
+    }
+    return QStringLiteral("?");
+}
+
+void MailStore::bindMailData(QVariantList &values, MailDataRoad road, const TSakMsg &msg, const QByteArray &blob)
+{
+    if (road == MailDataRoad::InPlace)
+        values << mailDataSize(msg);
+    else if (road == MailDataRoad::Bound)
+        values << blob;
+}
+
+void MailStore::beforeMailData(MailDataRoad road, const TSakMsg &msg)
+{
+    if (road == MailDataRoad::InPieces)
+        data::PgBlobPieces::write(m_connection, [&msg](QIODevice &out) { WriteMailData(out, msg); });
+}
+
+void MailStore::afterMailData(MailDataRoad road, int innerId, const TSakMsg &msg)
+{
+    if (road == MailDataRoad::InPlace)
+        data::SqliteBlobOutput::write(m_connection, QStringLiteral("MiniEMailData"), QStringLiteral("MailData"), innerId,
+                                      [&msg](QIODevice &out) { WriteMailData(out, msg); });
+    else if (road == MailDataRoad::InPieces)
+        data::PgBlobPieces::clear(m_connection);
 }
 
 QStringList MailStore::storeSendOutcome(const QList<SendOutcome> &outcomes)
@@ -546,9 +585,9 @@ QStringList MailStore::storeSendOutcome(const QList<SendOutcome> &outcomes)
             // A draft goes with the run only as the run read it.
             QVariantList values{m_uid, int(mfDrafts), o.InnerID};
             if (!o.Stored.isEmpty())
-                values << o.Stored;
+                values << readBlobValue(o.Stored);
             if (m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE UID = ? AND Type = ? AND InnerID = ?")
-                                             + (o.Stored.isEmpty() ? QString() : QStringLiteral(" AND MailData = ?")),
+                                             + (o.Stored.isEmpty() ? QString() : QStringLiteral(" AND ") + readBlobCondition()),
                                          values)
                 == 0) {
                 // Nothing of it went out: the draft as the other program stored it is all there is.
@@ -636,11 +675,32 @@ std::vector<StoredMail> MailStore::outgoingRows()
 
 std::unique_ptr<TSakMsg> MailStore::message(int innerId)
 {
-    const QVariant blob = m_connection.scalar(
-        QStringLiteral("SELECT MailData FROM MiniEMailData WHERE UID = ? AND InnerID = ?"), {m_uid, innerId});
-    if (blob.isNull())
+    const std::optional<QByteArray> blob = storedForm(innerId, nullptr);
+    if (!blob)
         return nullptr;
-    return messageOf(blob.toByteArray());
+    return messageOf(*blob);
+}
+
+std::optional<QByteArray> MailStore::storedForm(int innerId, int *folder)
+{
+    // PostgreSQL reads the blob in slices: the row is held as it is meanwhile, under a share lock
+    // for the transaction. SQLite reads it through one handle, which sees one version of it.
+    const bool slices = m_connection.driver() == data::SqlDriver::PostgreSQL;
+    std::optional<data::TransactionGuard> guard;
+    if (slices)
+        guard.emplace(m_connection);
+    const QVariant type = m_connection.scalar(
+        QStringLiteral("SELECT Type FROM MiniEMailData WHERE UID = ? AND InnerID = ?") + (slices ? QStringLiteral(" FOR SHARE") : QString()),
+        {m_uid, innerId});
+    if (type.isNull())
+        return std::nullopt;
+    if (folder)
+        *folder = type.toInt();
+    std::optional<QByteArray> blob =
+        data::readBlob(m_connection, QStringLiteral("MiniEMailData"), QStringLiteral("MailData"), QStringLiteral("InnerID"), innerId);
+    if (guard)
+        guard->commit();
+    return blob;
 }
 
 LoadedMail MailStore::load(int innerId)
@@ -648,15 +708,12 @@ LoadedMail MailStore::load(int innerId)
     LoadedMail loaded;
     loaded.InnerID = innerId;
     try {
-        QSqlQuery query = m_connection.exec(
-            QStringLiteral("SELECT Type, MailData FROM MiniEMailData WHERE UID = ? AND InnerID = ?"), {m_uid, innerId});
-        if (!query.next() || query.value(1).isNull()) {
+        std::optional<QByteArray> stored = storedForm(innerId, &loaded.Folder);
+        if (!stored) {
             loaded.Error = QStringLiteral("这封邮件已不在邮箱中。");
             return loaded;
         }
-        loaded.Folder = query.value(0).toInt();
-        loaded.Stored = query.value(1).toByteArray();
-        query.finish();
+        loaded.Stored = std::move(*stored);
         loaded.Msg = messageOf(loaded.Stored);
     } catch (const Exception &e) {
         loaded.Msg.reset();

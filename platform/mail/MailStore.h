@@ -10,6 +10,7 @@
 #include <QtCore/QVariant>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QDateTime;
@@ -292,15 +293,26 @@ private:
     bool markSent(int innerId, TSakMsg &msg, const QByteArray &read);
     // The new row's InnerID; written, when given, receives the blob stored.
     int insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped, QByteArray *written = nullptr);
-    // Whether a row's blob is written in place (SQLite): the message's stored form goes into the
-    // row's pages as it is made, so that neither it nor the database's copy of the row is held
-    // whole (for a message of many small parts each is three times the message). Then the
-    // statement's MailData is mailDataMark(true), zeros of the blob's size, which writeInPlace
-    // fills before the transaction ends.
-    bool writesInPlace() const;
-    static QString mailDataMark(bool inPlace);
-    static QVariant mailDataValue(const TSakMsg &msg, bool inPlace, const QByteArray &blob);
-    void writeInPlace(int innerId, const TSakMsg &msg);
+    // How a row's blob reaches the database. Bound whole where the caller keeps it; else never held
+    // whole (for a message of many small parts the stored form and the database's copy of it are
+    // each three times the message, and PostgreSQL's driver makes some eight times it of text):
+    // SQLite writes it into the row's pages after the statement, whose MailData is zeros of its
+    // size; PostgreSQL takes it in pieces sent before the statement, whose MailData joins them.
+    enum class MailDataRoad { Bound, InPlace, InPieces };
+    MailDataRoad mailDataRoad() const;
+    static QString mailDataMark(MailDataRoad road);
+    // The value bound to the statement's MailData, none for pieces.
+    static void bindMailData(QVariantList &values, MailDataRoad road, const TSakMsg &msg, const QByteArray &blob);
+    // Before the statement: the pieces sent. After it: the blob written in place, the pieces gone.
+    void beforeMailData(MailDataRoad road, const TSakMsg &msg);
+    void afterMailData(MailDataRoad road, int innerId, const TSakMsg &msg);
+    // The condition that a row holds the blob read, and its value: on PostgreSQL the blob's
+    // SHA-256, since the driver would send the blob itself as text some eight times its size.
+    QString readBlobCondition() const;
+    QVariant readBlobValue(const QByteArray &read) const;
+    // A row's blob, read without a second copy beside it (data::readBlob), and its folder; none
+    // when the row is not the person's or holds no blob.
+    std::optional<QByteArray> storedForm(int innerId, int *folder);
     QString currentTime() const;
     static QString localTimeText(const QDateTime &when);
 
