@@ -39,6 +39,9 @@ public:
 
     // Whether the object was freed while held and only waits for the holds on it.
     static bool isFreed(const QObject *object) { return s_hooks.isFreed && s_hooks.isFreed(object); }
+    // Whether the engine is deleting an object now: Qt's own lists of what lies in it (its
+    // children, its window's focus chain) are half taken apart until the delete returns.
+    static bool deleting() { return s_hooks.deleting && s_hooks.deleting(); }
 
     // The handler named (an event's name, "OnChanging") runs for the scope, raised by an operation
     // that goes on with the object's structure afterwards. Taken only where a handler is about to
@@ -70,6 +73,7 @@ public:
         void *(*enter)(QObject *object, bool event) = nullptr;
         void (*leave)(void *use) = nullptr;
         bool (*isFreed)(const QObject *object) = nullptr;
+        bool (*deleting)() = nullptr;
     };
     static void install(const Hooks &hooks) { s_hooks = hooks; }
 

@@ -7,6 +7,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -26,6 +27,7 @@ private slots:
     void freedObjectIsFreedForTheScriptAtOnce();
     void aPopupTakesNoFocus();
     void nothingGoesIntoAFormThatGoes();
+    void aLoopInsideADeleteWaits();
     void windowChangedInAPaintChangesAfterIt_data();
     void windowChangedInAPaintChangesAfterIt();
     void formFreedAgainWhileItIsDestroyedGoesOnce_data();
@@ -221,6 +223,33 @@ void tst_HandlerLifetimes::nothingGoesIntoAFormThatGoes()
     qiv::pascal::ObjectLife::free(form);
     QTRY_VERIFY(form.isNull());
     QCOMPARE(script.output(), QStringLiteral("ran\nLifeForm正在释放，不能再放入对象\nLifeForm正在释放，不能再放入对象\n"));
+}
+
+// A handler that runs while a panel is deleted (its edit loses the focus as it goes) and asks for
+// the loop leaves the user's keys for after the delete: the form's own key handling walks its
+// children, and the panel's lay half deleted.
+void tst_HandlerLifetimes::aLoopInsideADeleteWaits()
+{
+    LiveScript script;
+    const ScriptOutcome r = script.run(
+        kLifeForm.arg(QStringLiteral("TApplication.Create(F).ProcessMessages;"), QStringLiteral("E1.OnExit := @H;"),
+                      QStringLiteral("F.Show;")),
+        {});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QPointer<QWidget> form = namedWidget(QStringLiteral("LifeForm"));
+    QPointer<QWidget> panel = namedWidget(QStringLiteral("LifePanel"));
+    QWidget *edit = namedWidget(QStringLiteral("LifeEdit1"));
+    QVERIFY(form && panel && edit);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    qiv::pascal::ObjectLife::free(panel);
+    QTRY_VERIFY(panel.isNull());
+    QVERIFY(form);
+    QCOMPARE(script.output(), QStringLiteral("ran\n"));
 }
 
 void tst_HandlerLifetimes::windowChangedInAPaintChangesAfterIt_data()

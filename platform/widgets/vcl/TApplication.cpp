@@ -1,5 +1,6 @@
 #include "platform/widgets/vcl/TApplication.h"
 
+#include "platform/text/ObjectHold.h"
 #include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/TApplicationEvents.h"
 #include "platform/widgets/std/TComCtrls.h"
@@ -187,10 +188,12 @@ void TApplication::Restore()
     });
 }
 
-// Inside a window's paint (a handler drawing a cell) the events wait for the paint to end.
+// Inside a window's paint (a handler drawing a cell) the events wait for the paint to end, and
+// inside a delete (a handler an object runs as it goes) for the delete: the user's key would
+// reach a window whose children Qt has half taken apart.
 void TApplication::ProcessMessages()
 {
-    if (!qiv::controls::painting())
+    if (!qiv::controls::painting() && !qiv::text::ObjectHold::deleting())
         QCoreApplication::processEvents();
 }
 
