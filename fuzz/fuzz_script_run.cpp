@@ -127,15 +127,39 @@ public:
 private:
     static constexpr qsizetype kSweptWidgets = 300;
 
+    // Whether the user's input can reach the widget now: a modal window that is up takes it from
+    // every window but its own and the windows it owns.
+    static bool reachable(const QWidget *w)
+    {
+        const QWidget *modal = QApplication::activeModalWidget();
+        for (const QWidget *p = w; modal && p; p = p->parentWidget())
+            if (p == modal)
+                return true;
+        return !modal;
+    }
+
     // The widgets that are up where the user can reach them.
     static QList<QWidget *> visible()
     {
         QList<QWidget *> shown;
-        const QWidget *modal = QApplication::activeModalWidget();
         for (QWidget *w : QApplication::allWidgets())
-            if (w->isVisible() && (!modal || modal->isAncestorOf(w) || w == modal))
+            if (w->isVisible() && reachable(w))
                 shown.push_back(w);
         return shown;
+    }
+
+    // One piece of the user's input for the widget, from the event loop. As the window system's
+    // input, it is looked at as it arrives: a modal window shown meanwhile (by a handler of the
+    // input before it) takes it from the windows below, where Qt drops what the user types.
+    static void post(QWidget *w, QEvent *e)
+    {
+        const std::shared_ptr<QEvent> input(e);
+        QMetaObject::invokeMethod(
+            w, [w, input] {
+                if (reachable(w))
+                    QCoreApplication::sendEvent(w, input.get());
+            },
+            Qt::QueuedConnection);
     }
 
     // What the user does to one widget, posted so that it arrives from the event loop.
@@ -143,7 +167,7 @@ private:
     {
         const QPointF at(w->width() / 2, w->height() / 2);
         const QPointF global = w->mapToGlobal(at);
-        const auto post = [w](QEvent *e) { QCoreApplication::postEvent(w, e); };
+        const auto post = [w](QEvent *e) { User::post(w, e); };
         const auto mouse = [&](QEvent::Type type, QPointF where, Qt::MouseButton button, Qt::MouseButtons held) {
             post(new QMouseEvent(type, w->mapFromGlobal(where), where, button, held, Qt::NoModifier));
         };
@@ -204,7 +228,7 @@ private:
         QWidget *w = shown[int((m_ticks / 2 * 7919u) % unsigned(shown.size()))];
         const QPointF at(w->width() / 2, w->height() / 2);
         const QPointF global = w->mapToGlobal(at);
-        const auto post = [w](QEvent *e) { QCoreApplication::postEvent(w, e); };
+        const auto post = [w](QEvent *e) { User::post(w, e); };
         const auto mouse = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
             post(new QMouseEvent(type, at, global, button, held, Qt::NoModifier));
         };
@@ -234,7 +258,14 @@ private:
             break;
         // The focus and a size go from the event loop too: their handlers may run a modal loop,
         // and this timer would not tick inside its own tick to end it.
-        case 6: QMetaObject::invokeMethod(w, [w] { w->setFocus(Qt::MouseFocusReason); }, Qt::QueuedConnection); break;
+        case 6:
+            QMetaObject::invokeMethod(
+                w, [w] {
+                    if (reachable(w))
+                        w->setFocus(Qt::MouseFocusReason);
+                },
+                Qt::QueuedConnection);
+            break;
         case 7:
             mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
             mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton);
