@@ -41,6 +41,7 @@ Source = write_check.Source
 QT_CALLED = {
     # models and proxies
     'data', 'setData', 'flags', 'headerData', 'canFetchMore', 'fetchMore', 'mimeData', 'dropMimeData',
+    'rowCount', 'columnCount', 'index', 'parent', 'hasChildren',
     'filterAcceptsRow', 'filterAcceptsColumn', 'lessThan', 'operator<',
     # delegates
     'paint', 'sizeHint', 'createEditor', 'setEditorData', 'setModelData', 'updateEditorGeometry',
@@ -49,7 +50,10 @@ QT_CALLED = {
     'currentChanged', 'selectionChanged', 'dataChanged', 'rowsInserted', 'rowsAboutToBeRemoved',
     'closeEditor', 'commitData', 'edit', 'editorDestroyed', 'drawRow', 'drawBranches', 'scrollContentsBy',
     'updateGeometries', 'verticalScrollbarValueChanged', 'horizontalScrollbarValueChanged', 'moveCursor',
-    'startDrag', 'paintSection', 'sectionSizeFromContents', 'paintCell',
+    'startDrag', 'paintSection', 'sectionSizeFromContents', 'paintCell', 'keyboardSearch', 'scrollTo',
+    'indexAt', 'visualRect', 'visualRegionForSelection', 'setSelection',
+    # dialogs, from their buttons and keys; showing and hiding, from Qt's show, hide and close
+    'done', 'accept', 'reject', 'setVisible', 'focusNextPrevChild',
     # editors, buttons, bars, spin boxes, validators
     'validate', 'fixup', 'stepBy', 'stepEnabled', 'textFromValue', 'valueFromText', 'showPopup', 'hidePopup',
     'nextCheckState', 'checkStateSet', 'sliderChange', 'insertFromMimeData', 'canInsertFromMimeData',
@@ -66,6 +70,7 @@ CATCH_ALL = re.compile(r'\s*catch\s*\(\s*(?:\.\.\.|const\s+std\s*::\s*exception\
 CALL = re.compile(r'(?:(\w+)\s*::\s*)?(?<![\w~])(~?\w+)\s*\(')
 CONNECT = re.compile(r'\bconnect\s*\(')
 SLOT = re.compile(r'&\s*((?:\w+\s*::\s*)+)(\w+)(?!\s*\()')
+CLASS_HEAD = re.compile(r'\b(?:class|struct)\s+(?:\w+_EXPORT\s+)?(\w+)\b[^;{()]*\{')
 FUNCTION_TYPE = re.compile(r'\bstd\s*::\s*function\s*<')
 ALIAS = re.compile(r'\busing\s+(\w+)\s*=\s*std\s*::\s*function\s*<|\btypedef\s+std\s*::\s*function\s*<[^;]*?\b(\w+)\s*;')
 KEYWORDS = {'if', 'for', 'while', 'switch', 'return', 'catch', 'sizeof', 'decltype', 'static_cast', 'const_cast',
@@ -122,6 +127,7 @@ class Checker:
             with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
                 self.sources.append(Source(path, f.read()))
         self.handlers = handler_names(self.sources)
+        self.classes = None  # class name: the bodies that define it
         self.units = []
         self.by_name = {}
         for s in self.sources:
@@ -196,13 +202,14 @@ class Checker:
 
     def overrides(self, unit):
         """Whether unit's class declares it with override."""
-        name = re.escape(unit.name)
-        for s in self.sources:
-            for m in re.finditer(r'\b(?:class|struct)\s+(?:\w+\s+)?%s\b[^;{]*\{' % re.escape(unit.owner), s.code):
-                body = s.code[m.end() - 1:matching(s.code, m.end() - 1, '{', '}')]
-                if re.search(r'\b%s\s*\((?:[^()]|\([^()]*\))*\)[^;{}=]*\boverride\b' % name, body):
-                    return True
-        return False
+        if self.classes is None:
+            self.classes = {}
+            for s in self.sources:
+                for m in CLASS_HEAD.finditer(s.code):
+                    body = s.code[m.end() - 1:matching(s.code, m.end() - 1, '{', '}')]
+                    self.classes.setdefault(m.group(1), []).append(body)
+        declared = re.compile(r'\b%s\s*\((?:[^()]|\([^()]*\))*\)[^;{}=]*\boverride\b' % re.escape(unit.name))
+        return any(declared.search(body) for body in self.classes.get(unit.owner, []))
 
     def check(self):
         reported = []
