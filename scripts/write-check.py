@@ -662,24 +662,31 @@ def run(root, allowed_path, explain=False):
     return reported, stale, problems
 
 
-def self_test(fixtures):
-    allowed, problems = read_allowed(os.path.join(fixtures, ALLOWED_LIST))
-    checker = Checker(fixtures, source_files(fixtures))
-    reported, stale, _ = checker.check(allowed)
-    got = {(w.source.path, w.source.line(w.pos)) for w in reported}
+def check_marks(sources, reported, place, describe):
+    """Compares what a checker reported on its fixtures (place gives a finding's (path, line)) with
+    the lines they mark MARK; prints every difference and gives whether there was none."""
     expected = set()
-    for s in checker.sources:
+    for s in sources:
         for number, line in enumerate(s.text.split('\n'), 1):
             if line.rstrip().endswith(MARK):
                 expected.add((s.path, number))
+    got = {place(r) for r in reported}
     ok = True
     for path, line in sorted(expected - got):
         print('自检失败：%s:%d 标着应报，却没有报出。' % (path, line))
         ok = False
-    for w in reported:
-        if (w.source.path, w.source.line(w.pos)) not in expected:
-            print('自检失败：报出了没有标着应报的 %s' % describe(w))
+    for r in reported:
+        if place(r) not in expected:
+            print('自检失败：报出了没有标着应报的 %s' % describe(r))
             ok = False
+    return ok
+
+
+def self_test(fixtures):
+    allowed, problems = read_allowed(os.path.join(fixtures, ALLOWED_LIST))
+    checker = Checker(fixtures, source_files(fixtures))
+    reported, stale, _ = checker.check(allowed)
+    ok = check_marks(checker.sources, reported, lambda w: (w.source.path, w.source.line(w.pos)), describe)
     expected_stale = {('stale.cpp', 'gone')}
     if set(stale) != expected_stale or problems:
         print('自检失败：过时的允许清单条目应当是 %s，实为 %s；%s' % (sorted(expected_stale), sorted(stale), problems))

@@ -425,8 +425,8 @@ void TInspectorFm::buildMenus()
         QAction *nonVisual = menu->addAction(QStringLiteral("非可视控件"));
         nonVisual->setObjectName(QStringLiteral("nonVisualMode"));
         nonVisual->setCheckable(true);
-        connect(visual, &QAction::triggered, this, [this] { switchTreeMode(true); });
-        connect(nonVisual, &QAction::triggered, this, [this] { switchTreeMode(false); });
+        connect(visual, &QAction::triggered, this, [this] { qiv::ui::guarded(this, [this] { switchTreeMode(true); }); });
+        connect(nonVisual, &QAction::triggered, this, [this] { qiv::ui::guarded(this, [this] { switchTreeMode(false); }); });
     }
 }
 

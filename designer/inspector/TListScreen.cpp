@@ -1,5 +1,7 @@
 #include "designer/inspector/TListScreen.h"
 
+#include "platform/ui/Guarded.h"
+
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
@@ -29,7 +31,9 @@ TListScreen::TListScreen(QWidget *owner) : QFrame(owner, Qt::Popup | Qt::Framele
     layout->addWidget(ListBox1);
     ListBox1->viewport()->installEventFilter(this);
     ListBox1->installEventFilter(this);
-    connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { choose(ListBox1->row(item)); });
+    connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        qiv::ui::guarded(this, [&] { choose(ListBox1->row(item)); });
+    });
 }
 
 void TListScreen::popup(const QRect &cell, const QPixmap &snapshot, const QList<QPair<QString, QObject *>> &items,

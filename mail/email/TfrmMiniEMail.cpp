@@ -474,7 +474,8 @@ void TfrmMiniEMail::buildSendReceiveMenu()
     // The menu's short cuts work while it is closed too.
     auto *shortCut = new QShortcut(this);
     shortCut->setKey(qiv::controls::keySequence(miSendReceiveAll->ShortCut()));
-    connect(shortCut, &QShortcut::activated, this, [this] { PopupReceiveSend->IsShortCut(miSendReceiveAll->ShortCut()); });
+    connect(shortCut, &QShortcut::activated, this,
+            [this] { qiv::ui::guarded(this, [this] { PopupReceiveSend->IsShortCut(miSendReceiveAll->ShortCut()); }); });
 }
 
 void TfrmMiniEMail::buildMailList(QWidget *parent)

@@ -1,5 +1,7 @@
 #include "mail/web/TColorComboBox.h"
 
+#include "platform/ui/Guarded.h"
+
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
 #include <QtCore/QScopedValueRollback>
@@ -228,8 +230,9 @@ void TOwnerDrawComboBox::changeEvent(QEvent *event)
 TColorComboBox::TColorComboBox(QWidget *parent) : TOwnerDrawComboBox(parent)
 {
     setItemDelegate(new ColorItemDelegate(this));
-    connect(this, &QComboBox::activated, this, &TColorComboBox::itemActivated);
-    connect(this, &QComboBox::editTextChanged, this, &TColorComboBox::textEdited);
+    connect(this, &QComboBox::activated, this, [this](int index) { qiv::ui::guarded(this, [&] { itemActivated(index); }); });
+    connect(this, &QComboBox::editTextChanged, this,
+            [this](const QString &text) { qiv::ui::guarded(this, [&] { textEdited(text); }); });
     buildItems();
 }
 

@@ -45,6 +45,8 @@ LiveScript::LiveScript() : m_exec(std::make_unique<TIFPSExec>()), m_output(std::
 
 LiveScript::~LiveScript() = default;
 
+QString LiveScript::lastError() const { return m_exec->ExceptionText(); }
+
 ScriptOutcome LiveScript::run(const QString &source, const QList<ScriptObject> &objects)
 {
     const qiv::scripting::FullScriptApi &full = qiv::scripting::fullScriptApi();

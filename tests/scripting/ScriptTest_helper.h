@@ -38,6 +38,9 @@ public:
     ScriptOutcome run(const QString &source, const QList<ScriptObject> &objects);
     // What the handlers wrote since the script ran.
     QString output() const { return *m_output; }
+    // The error the last handler that failed outside the script's run left (as the program's
+    // debugger and error box are told of it).
+    QString lastError() const;
 
 private:
     std::unique_ptr<TIFPSExec> m_exec;

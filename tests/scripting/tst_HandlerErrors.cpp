@@ -10,6 +10,11 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+
+#include <memory>
 
 // What a script meets when its handlers fail and when it passes what it should not: the error of
 // a dataset's or a control's handler reaches the caller's except block; a form's close handlers
@@ -22,6 +27,8 @@ private slots:
     void initTestCase();
     void handlerErrorReachesTheCallersExcept_data();
     void handlerErrorReachesTheCallersExcept();
+    void handlerFailingInsideQtsWorkEndsThere_data();
+    void handlerFailingInsideQtsWorkEndsThere();
     void closeHandlersDecideWhetherTheFormGoes_data();
     void closeHandlersDecideWhetherTheFormGoes();
     void scriptCloseIsRefusedByAFailingHandler();
@@ -98,6 +105,87 @@ void tst_HandlerErrors::handlerErrorReachesTheCallersExcept()
                                           .arg(handler, action, failing));
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, QStringLiteral("处理程序出错\n之后\n%1\n").arg(records));
+}
+
+void tst_HandlerErrors::handlerFailingInsideQtsWorkEndsThere_data()
+{
+    QTest::addColumn<QString>("assign");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QList<int>>("keys"); // with their modifiers
+    QTest::addColumn<QString>("current"); // the item current once the keys have all been taken
+    const QList<int> downTwice{Qt::Key_Down, Qt::Key_Down};
+    // The tree expands the node, then moves into it; collapses it, then moves past it.
+    QTest::newRow("tree's node expanded") << "T.OnExpanded := @FailedNode;" << "T" << QList<int>{Qt::Key_Right, Qt::Key_Down}
+                                          << "甲一";
+    QTest::newRow("tree's node collapsed") << "N.Expanded := True; T.OnCollapsed := @FailedNode;" << "T"
+                                           << QList<int>{Qt::Key_Left, Qt::Key_Down} << "乙";
+    QTest::newRow("tree's current node moved") << "T.OnChange := @FailedNode;" << "T" << downTwice << "丙";
+    QTest::newRow("combo box's item chosen") << "C.OnChange := @Failed;" << "C" << downTwice << "丙";
+    // A page change its OnChanging could not answer is refused; one whose OnChange fails was made.
+    const QList<int> nextTwice{int(Qt::Key_Tab | Qt::ControlModifier), int(Qt::Key_Tab | Qt::ControlModifier)};
+    QTest::newRow("skin tab's page asked for") << "S.OnChanging := @FailedAsk;" << "S" << nextTwice << "甲";
+    QTest::newRow("skin tab's page changed") << "S.OnChange := @Failed;" << "S" << nextTwice << "丙";
+}
+
+// A handler that Qt's item view, combo box or tab bar calls in the middle of its own work (a node
+// expanded by a key, the current item moved) and that raises ends in its handler: the error is the
+// script's, told as any handler's, and the control takes the user's next key as if nothing failed.
+void tst_HandlerErrors::handlerFailingInsideQtsWorkEndsThere()
+{
+    QFETCH(QString, assign);
+    QFETCH(QString, control);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, current);
+    LiveScript script;
+    const ScriptOutcome r = script.run(
+        QStringLiteral("var F: TForm; T: TTreeView; C: TComboBox; N: TTreeNode; S: TKsCustomTabControl;\n"
+                       "procedure Failed(Sender: TObject);\n"
+                       "begin\n"
+                       "  WriteLn('ran');\n"
+                       "  raise Exception.Create('处理程序出错');\n"
+                       "end;\n"
+                       "procedure FailedNode(Sender: TObject; Node: TTreeNode); begin Failed(Sender); end;\n"
+                       "procedure FailedAsk(Sender: TObject; var Allow: Boolean); begin Failed(Sender); end;\n"
+                       "begin\n"
+                       "  F := TForm.CreateNew(nil, 0); F.SetBounds(10, 10, 300, 240);\n"
+                       "  T := TTreeView.Create(F); T.Parent := F; T.Name := 'T'; T.SetBounds(5, 5, 200, 150);\n"
+                       "  N := T.Items.Add(nil, '甲'); T.Items.AddChild(N, '甲一'); T.Items.Add(nil, '乙');\n"
+                       "  T.Items.Add(nil, '丙'); T.Selected := N;\n"
+                       "  C := TComboBox.Create(F); C.Parent := F; C.Name := 'C'; C.SetBounds(5, 170, 150, 22);\n"
+                       "  C.Items.Add('甲'); C.Items.Add('乙'); C.Items.Add('丙'); C.ItemIndex := 0;\n"
+                       "  S := TKsCustomTabControl.Create(F); S.Parent := F; S.Name := 'S'; S.SetBounds(210, 5, 85, 150);\n"
+                       "  TKsCustomTabSheet.Create(F).Parent := S; TKsCustomTabSheet.Create(F).Parent := S;\n"
+                       "  TKsCustomTabSheet.Create(F).Parent := S; S.Tabs.Text := '甲'#13#10'乙'#13#10'丙';\n"
+                       "  %1\n"
+                       "  F.Show;\n"
+                       "end.")
+            .arg(assign),
+        {});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QWidget *form = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->findChild<QWidget *>(control))
+            form = w;
+    QVERIFY(form);
+    const std::unique_ptr<QWidget> owned(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    auto *on = form->findChild<QWidget *>(control);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    on->setFocus();
+    QTRY_VERIFY(on->hasFocus());
+    for (const int key : keys)
+        QTest::keyClick(on, Qt::Key(key & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+    QVERIFY2(script.output().startsWith(QStringLiteral("ran\n")), qPrintable(script.output()));
+    QVERIFY2(script.lastError().contains(QStringLiteral("处理程序出错")), qPrintable(script.lastError()));
+    if (auto *tree = qobject_cast<QTreeWidget *>(on)) {
+        QVERIFY(tree->currentItem());
+        QCOMPARE(tree->currentItem()->text(0), current);
+    } else if (auto *tabs = qobject_cast<QTabWidget *>(on)) {
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), current);
+    } else {
+        QCOMPARE(qobject_cast<QComboBox *>(on)->currentText(), current);
+    }
 }
 
 void tst_HandlerErrors::closeHandlersDecideWhetherTheFormGoes_data()

@@ -20,6 +20,7 @@
 #include <QtCore/QAbstractProxyModel>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QFileSystemModel>
@@ -35,6 +36,12 @@
 using qiv::test::onModal;
 
 namespace {
+// The user's right click on a widget, which asks for its context menu.
+void rightClick(QWidget *widget)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(widget, &event);
+}
 // A TRect for the scripts, which have no Rect function.
 const QString kRect = QStringLiteral(
     "function R(L, T, Rt, B: Integer): TRect; begin Result.Left := L; Result.Top := T; Result.Right := Rt; "
@@ -52,6 +59,7 @@ private slots:
     void cleanup();
 
     void popupMenuBuiltByAScriptRunsItsItems();
+    void popupMenuHandlersThatFailEndThere();
     void menuItemsAreEdited();
     void menuItemIndexOutOfRangeIsAScriptError();
     void menuItemAddedTwiceIsAScriptError_data();
@@ -90,6 +98,8 @@ private slots:
     void customColorsDoesNotCompile();
 
 private:
+    // An edit Edit1 on the form, for a popup menu to pop up over.
+    TEdit *addEdit();
     TForm *m_form = nullptr;
 };
 
@@ -114,14 +124,20 @@ void tst_MenuDialogScripts::cleanup()
     m_form = nullptr;
 }
 
-// The script builds the menu and gives it to an edit; a right click on the edit pops it up and a
-// click on an entry runs the script's handler.
-void tst_MenuDialogScripts::popupMenuBuiltByAScriptRunsItsItems()
+TEdit *tst_MenuDialogScripts::addEdit()
 {
     auto *edit = new TEdit(m_form);
     edit->setObjectName(QStringLiteral("Edit1"));
     edit->setGeometry(10, 10, 120, 24);
     edit->show();
+    return edit;
+}
+
+// The script builds the menu and gives it to an edit; a right click on the edit pops it up and a
+// click on an entry runs the script's handler.
+void tst_MenuDialogScripts::popupMenuBuiltByAScriptRunsItsItems()
+{
+    TEdit *edit = addEdit();
     LiveScript script;
     const ScriptOutcome r = script.run(QStringLiteral(
         "procedure ItemClick(Sender: TObject);\n"
@@ -144,8 +160,7 @@ void tst_MenuDialogScripts::popupMenuBuiltByAScriptRunsItsItems()
     QVERIFY(menu);
     QCOMPARE(qiv::vcl::controlPopupMenu(edit), menu);
 
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(edit, &rightClick);
+    rightClick(edit);
     QMenu *shown = menu->shownMenu();
     QVERIFY(shown);
     QVERIFY(QTest::qWaitForWindowExposed(shown));
@@ -161,6 +176,36 @@ void tst_MenuDialogScripts::popupMenuBuiltByAScriptRunsItsItems()
     // The submenu's radio item checks itself before its handler runs.
     actions.at(2)->menu()->actions().at(0)->trigger();
     QCOMPARE(script.output(), QStringLiteral("点了 复制 FALSE\n点了 粘贴 TRUE\n"));
+}
+
+// An entry's handler that fails, run from the menu's own click, ends there: the menu goes, the
+// error is the script's, and the next right click pops the menu up again for the next choice.
+void tst_MenuDialogScripts::popupMenuHandlersThatFailEndThere()
+{
+    TEdit *edit = addEdit();
+    LiveScript script;
+    const ScriptOutcome r = script.run(QStringLiteral(
+        "var M: TPopupMenu; I: TMenuItem;\n"
+        "procedure Failed(Sender: TObject); begin WriteLn('点了'); raise Exception.Create('菜单出错'); end;\n"
+        "begin\n"
+        "  M := TPopupMenu.Create(Form1); M.Name := 'PopupMenu1';\n"
+        "  I := TMenuItem.Create(M); I.Caption := '复制'; I.OnClick := @Failed; M.Items.Add(I);\n"
+        "  Edit1.PopupMenu := M;\n"
+        "end."),
+        {{"Form1", "TForm", m_form}, {"Edit1", "TEdit", edit}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    auto *menu = m_form->findChild<TPopupMenu *>(QStringLiteral("PopupMenu1"));
+    QVERIFY(menu);
+    for (const QString &output : {QStringLiteral("点了\n"), QStringLiteral("点了\n点了\n")}) {
+        rightClick(edit);
+        QPointer<QMenu> shown = menu->shownMenu();
+        QVERIFY(shown);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(shown->actions().at(0)).center());
+        QTRY_VERIFY(!shown || !shown->isVisible());
+        QCOMPARE(script.output(), output);
+        QVERIFY2(script.lastError().contains(QStringLiteral("菜单出错")), qPrintable(script.lastError()));
+    }
 }
 
 void tst_MenuDialogScripts::menuItemsAreEdited()

@@ -1,5 +1,6 @@
 #include "platform/widgets/db/TDBCheckBox.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/widgets/db/FieldLinkWiring.h"
 
 
@@ -73,8 +74,10 @@ void TDBCheckBox::updateData()
 
 void TDBCheckBox::nextCheckState()
 {
-    // The box follows the user only while the record can take it.
-    if (!m_link.Edit())
+    // The box follows the user only while the record can take it. Qt asks from inside its click,
+    // which an error of the record's handlers must not leave through: it ends here, the box as it was.
+    bool editing = false;
+    if (!qiv::ui::guarded(this, [&] { editing = m_link.Edit(); }) || !editing)
         return;
     QCheckBox::nextCheckState();
     m_link.Modified();

@@ -1,5 +1,6 @@
 #include "platform/widgets/skin/TSeSkinControls.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/skin/TSeSkinMenus.h"
 #include "platform/widgets/skin/TSeSkinTabControl.h"
@@ -239,7 +240,7 @@ void TSeSkinPanel::placeBar()
         m_title->setForegroundRole(QPalette::BrightText);
         m_button = new QToolButton(m_bar);
         m_button->setAutoRaise(true);
-        connect(m_button, &QToolButton::clicked, this, &TSeSkinPanel::buttonClicked);
+        connect(m_button, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [this] { buttonClicked(); }); });
         row->addWidget(m_title, 1);
         row->addWidget(m_button);
     }

@@ -266,7 +266,7 @@ void TSeSkinForm::MinToTray()
             if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
                 fromTray();
             else if (auto *menu = qobject_cast<TPopupMenu *>(m_trayMenu.data()); menu && reason == QSystemTrayIcon::Context)
-                menu->Popup(QCursor::pos().x(), QCursor::pos().y());
+                qiv::ui::guarded(Form(), [&] { menu->Popup(QCursor::pos().x(), QCursor::pos().y()); });
         });
     }
     const QIcon icon = form->windowIcon();

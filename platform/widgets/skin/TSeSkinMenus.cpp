@@ -1,5 +1,6 @@
 #include "platform/widgets/skin/TSeSkinMenus.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/widgets/vcl/ControlAlign.h"
 #include "platform/widgets/vcl/TBasicAction.h"
 #include "platform/widgets/vcl/TImageList.h"
@@ -292,9 +293,9 @@ void TKsCustomItem::fillMenu(QMenu *menu) const
         } else {
             action = menu->addAction(item->m_caption);
             QPointer<TKsCustomItem> guard(item);
-            QObject::connect(action, &QAction::triggered, menu, [guard] {
+            QObject::connect(action, &QAction::triggered, menu, [guard, menu] {
                 if (guard)
-                    guard->Click();
+                    qiv::ui::guarded(menu, [&] { guard->Click(); });
             });
         }
         action->setObjectName(item->objectName());
@@ -380,9 +381,9 @@ void TSeSkinMenuBar::rebuild()
         } else {
             action = addAction(item->Caption());
             QPointer<TKsCustomItem> guard(item);
-            connect(action, &QAction::triggered, this, [guard] {
+            connect(action, &QAction::triggered, this, [this, guard] {
                 if (guard)
-                    guard->Click();
+                    qiv::ui::guarded(this, [&] { guard->Click(); });
             });
         }
         action->setObjectName(item->objectName());

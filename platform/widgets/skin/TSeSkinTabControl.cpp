@@ -245,7 +245,9 @@ void TSeSkinTabControl::tabChosen(int index)
         return;
     if (OnChanging && m_shown >= 0 && m_shown < count() && index != m_shown) {
         bool allow = true;
-        OnChanging(this, allow);
+        // A handler that fails keeps the page that was shown.
+        if (!qiv::ui::guarded(this, [&] { OnChanging(this, allow); }))
+            allow = false;
         if (!allow) {
             m_reverting = true;
             setCurrentIndex(m_shown);
@@ -256,10 +258,12 @@ void TSeSkinTabControl::tabChosen(int index)
     auto *before = qobject_cast<TKsCustomTabSheet *>(m_shown >= 0 ? widget(m_shown) : nullptr);
     m_shown = index;
     auto *now = qobject_cast<TKsCustomTabSheet *>(widget(index));
-    if (before && before != now && before->OnHide)
-        before->OnHide(before);
-    if (now && now != before && now->OnShow)
-        now->OnShow(now);
-    if (OnChange)
-        OnChange(this);
+    qiv::ui::guarded(this, [&] {
+        if (before && before != now && before->OnHide)
+            before->OnHide(before);
+        if (now && now != before && now->OnShow)
+            now->OnShow(now);
+        if (OnChange)
+            OnChange(this);
+    });
 }

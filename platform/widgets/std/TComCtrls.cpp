@@ -79,7 +79,7 @@ TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent)
     });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         if (OnExpanded)
-            OnExpanded(this, TTreeNodes::of(this)->nodeOf(item));
+            qiv::ui::guarded(this, [&] { OnExpanded(this, TTreeNodes::of(this)->nodeOf(item)); });
     });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
         if (m_recollapsing)
@@ -95,7 +95,7 @@ TTreeView::TTreeView(QWidget *parent) : QTreeWidget(parent)
             item->setExpanded(false);
         }
         if (OnCollapsed)
-            OnCollapsed(this, TTreeNodes::of(this)->nodeOf(item));
+            qiv::ui::guarded(this, [&] { OnCollapsed(this, TTreeNodes::of(this)->nodeOf(item)); });
     });
 }
 

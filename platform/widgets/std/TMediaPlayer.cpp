@@ -130,7 +130,7 @@ void TMediaPlayer::Open()
     m_player = qiv::widgets::createMediaPlayback(this, m_display);
     m_video = m_player->videoWidget();
     connect(m_player, &MediaPlayback::videoChanged, this, [this] { placeVideo(); });
-    connect(m_player, &MediaPlayback::ended, this, [this] { mediaEnded(); });
+    connect(m_player, &MediaPlayback::ended, this, [this] { qiv::ui::guarded(this, [this] { mediaEnded(); }); });
     const QString reason = m_player->open(file.absoluteFilePath());
     if (!reason.isEmpty()) {
         Close();

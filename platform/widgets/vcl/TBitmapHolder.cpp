@@ -1,5 +1,6 @@
 #include "platform/widgets/vcl/TBitmapHolder.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/widgets/std/Grafxes.h"
 #include "platform/widgets/vcl/TBitmap.h"
 #include "platform/widgets/vcl/TCanvas.h"
@@ -20,7 +21,8 @@ void TLinkChange::Change()
 
 TBitmapHolder::TBitmapHolder(QObject *AOwner) : QObject(AOwner), m_bitmap(new TBitmap(this))
 {
-    connect(m_bitmap, &TGraphic::changed, this, &TBitmapHolder::Changed);
+    // A link's handler that fails ends there: the bitmap that changed goes on.
+    connect(m_bitmap, &TGraphic::changed, this, [this] { qiv::ui::guarded(nullptr, [this] { Changed(); }); });
 }
 
 TBitmapHolder::~TBitmapHolder()

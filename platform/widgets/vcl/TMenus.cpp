@@ -1,5 +1,6 @@
 #include "platform/widgets/vcl/TMenus.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/widgets/vcl/OwnerDrawMenu.h"
 
 #include "platform/widgets/vcl/TBasicAction.h"
@@ -398,9 +399,9 @@ void TMenuItem::fillLevel(QMenu *menu, std::vector<std::pair<const TMenuItem *, 
         } else {
             action = menu->addAction(item->m_caption);
             QPointer<TMenuItem> guard(item);
-            QObject::connect(action, &QAction::triggered, menu, [guard] {
+            QObject::connect(action, &QAction::triggered, menu, [guard, menu] {
                 if (guard)
-                    guard->Click();
+                    qiv::ui::guarded(menu, [&] { guard->Click(); });
             });
         }
         if (auto *drawn = qobject_cast<OwnerDrawMenu *>(menu))
@@ -582,9 +583,9 @@ void TMainMenu::fillMenuBar(QMenuBar *bar) const
             QAction *action = bar->addAction(item->Caption());
             action->setEnabled(item->Enabled());
             QPointer<TMenuItem> guard(item);
-            QObject::connect(action, &QAction::triggered, bar, [guard] {
+            QObject::connect(action, &QAction::triggered, bar, [guard, bar] {
                 if (guard)
-                    guard->Click();
+                    qiv::ui::guarded(bar, [&] { guard->Click(); });
             });
         }
     }
@@ -607,11 +608,11 @@ void TPopupMenu::Popup(int X, int Y)
     qiv::text::checkControlPosition(X, "弹出菜单的横坐标");
     qiv::text::checkControlPosition(Y, "弹出菜单的纵坐标");
     delete m_shown.data();
+    if (OnPopup)
+        OnPopup(this);
     auto *menu = new OwnerDrawMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(objectName());
-    if (OnPopup)
-        OnPopup(this);
     Items()->fillMenu(menu);
     m_shown = menu;
     QPoint at(X, Y);
@@ -634,7 +635,7 @@ void TPopupMenu::attachTo(QObject *control)
         if (!m_autoPopup)
             return;
         m_popupComponent = w;
-        Popup(w->mapToGlobal(pos).x(), w->mapToGlobal(pos).y());
+        qiv::ui::guarded(w, [&] { Popup(w->mapToGlobal(pos).x(), w->mapToGlobal(pos).y()); });
     });
 }
 
