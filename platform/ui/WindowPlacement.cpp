@@ -44,6 +44,12 @@ protected:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
+            // A dialog centres itself over its owner as it shows (after this filter): Qt's idea of
+            // where the owner stands must be the real one by then.
+            const auto *dialog = qobject_cast<const QDialog *>(widget);
+            if (dialog && dialog->isWindow() && dialog->parentWidget() && !event->spontaneous()
+                && !dialog->testAttribute(Qt::WA_Moved))
+                followWindowSystemPlace(dialog->parentWidget()->window());
             if (isPlacedWindow(widget) && !widget->property(kPlaced).toBool()) {
                 widget->setProperty(kPlaced, true);
                 placeOnScreen(widget);
