@@ -1,7 +1,8 @@
 // Dialogs over their owner on a real X display (the one the test command starts, QIV_TEST_DISPLAY):
-// a dialog opens over the window it belongs to also when Qt's idea of where that window stands went
-// wrong, as a window manager's notice handled while the owner's new frame still stood at the
-// screen's corner leaves it (the program's own-caption dialogs opened their dialogs at the corner).
+// a dialog, or a list a click opens, stands over the window it belongs to also when Qt's idea of
+// where that window stands went wrong, as a window manager's notice handled while the owner's new
+// frame still stood at the screen's corner leaves it (the program's own-caption dialogs opened
+// their dialogs and drop-down lists at the corner).
 
 #include "tests/app/TestDisplay_helper.h"
 
@@ -9,7 +10,9 @@
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMessageBox>
 
@@ -34,6 +37,7 @@ void tst_WindowPlacementOnDisplay::dialogOpensOverTheOwnerQtLostTrackOf_data()
     QTest::newRow("shown over a framed window") << false << QStringLiteral("show");
     QTest::newRow("run over an own-caption dialog") << true << QStringLiteral("exec");
     QTest::newRow("message box over an own-caption dialog") << true << QStringLiteral("box");
+    QTest::newRow("list of a combo box clicked in an own-caption dialog") << true << QStringLiteral("list");
 }
 
 void tst_WindowPlacementOnDisplay::dialogOpensOverTheOwnerQtLostTrackOf()
@@ -48,7 +52,17 @@ void tst_WindowPlacementOnDisplay::dialogOpensOverTheOwnerQtLostTrackOf()
     QVERIFY(!shown.isEmpty());
 
     QRect opened;
-    if (how == QLatin1String("show")) {
+    if (how == QLatin1String("list")) {
+        QComboBox combo(&owner);
+        combo.addItems({QStringLiteral("浏览编辑"), QStringLiteral("主副表")});
+        combo.setGeometry(20, 20, 160, 24);
+        combo.show();
+        // A click from the window system reaches the native window first, as the user's does.
+        QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {}, combo.geometry().center());
+        QTRY_VERIFY(combo.view()->window()->isVisible());
+        opened = combo.view()->window()->geometry();
+        combo.hidePopup();
+    } else if (how == QLatin1String("show")) {
         QDialog dialog(&owner);
         dialog.resize(200, 120);
         dialog.show();
