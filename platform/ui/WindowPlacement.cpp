@@ -34,6 +34,38 @@ bool isPlacedWindow(const QWidget *widget)
     }
 }
 
+// followWindowSystemPlace for a native window that is shown. Only a top-level window: Qt keeps the
+// place of a window inside another relative to that one.
+void followNativeWindowPlace(QWindow *handle)
+{
+    // Other platforms (offscreen among them) may answer for X too, without a connection to it.
+    if (!qApp || !handle || !handle->isVisible() || !handle->isTopLevel()
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const auto id = xcb_window_t(handle->winId());
+    const auto freed = [](void *reply) { std::free(reply); };
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(freed)> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), freed);
+    if (!geometry)
+        return;
+    const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(freed)> origin(
+        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr),
+        freed);
+    if (!origin)
+        return;
+    // The server counts device pixels, Qt's places device-independent ones.
+    const qreal ratio = handle->devicePixelRatio() > 0 ? handle->devicePixelRatio() : 1.0;
+    const QPoint real(int(std::lround(origin->dst_x / ratio)), int(std::lround(origin->dst_y / ratio)));
+    // Asked to stand where it stands, the window stays; Qt takes the place as its own at once,
+    // and the window system's answer later says the same.
+    if (real != handle->position())
+        handle->setPosition(real);
+}
+
 class WindowPlacementFilter : public QObject
 {
 public:
@@ -42,8 +74,18 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A click may open a list, a menu or a dialog placed from where Qt has the window: that
+        // must be the real place by then (the native window gets the press before its widgets).
+        if (event->type() == QEvent::MouseButtonPress && watched->isWindowType() && event->spontaneous())
+            followNativeWindowPlace(static_cast<QWindow *>(watched));
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
+            // A dialog centres itself over its owner as it shows (after this filter): Qt's idea of
+            // where the owner stands must be the real one by then.
+            const auto *dialog = qobject_cast<const QDialog *>(widget);
+            if (dialog && dialog->isWindow() && dialog->parentWidget() && !event->spontaneous()
+                && !dialog->testAttribute(Qt::WA_Moved))
+                followWindowSystemPlace(dialog->parentWidget()->window());
             if (isPlacedWindow(widget) && !widget->property(kPlaced).toBool()) {
                 widget->setProperty(kPlaced, true);
                 placeOnScreen(widget);
@@ -99,32 +141,8 @@ void placeOnScreen(QWidget *window)
 
 void followWindowSystemPlace(QWidget *window)
 {
-    // Other platforms (offscreen among them) may answer for X too, without a connection to it.
-    if (!qApp || !window || !window->window()->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    QWindow *handle = window->window()->windowHandle();
-    if (!connection || !handle)
-        return;
-    const auto id = xcb_window_t(handle->winId());
-    const auto freed = [](void *reply) { std::free(reply); };
-    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(freed)> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), freed);
-    if (!geometry)
-        return;
-    const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(freed)> origin(
-        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr),
-        freed);
-    if (!origin)
-        return;
-    // The server counts device pixels, Qt's places device-independent ones.
-    const qreal ratio = handle->devicePixelRatio() > 0 ? handle->devicePixelRatio() : 1.0;
-    const QPoint real(int(std::lround(origin->dst_x / ratio)), int(std::lround(origin->dst_y / ratio)));
-    // Asked to stand where it stands, the window stays; Qt takes the place as its own at once,
-    // and the window system's answer later says the same.
-    if (real != handle->position())
-        handle->setPosition(real);
+    if (window && window->window()->isVisible())
+        followNativeWindowPlace(window->window()->windowHandle());
 }
 
 void installWindowPlacement()

@@ -8,7 +8,9 @@ namespace qiv::ui {
 // larger than the screen's available area (a form that is larger then scrolls inside), a main or
 // tool window that nobody placed opens centred (dialogs centre themselves over their owner), and
 // a window that would reach past an edge is moved back inside, so that its caption and buttons
-// stay within reach.
+// stay within reach. Before a dialog centres itself over its owner, and when a click reaches a
+// window (it may open a list or a menu there), Qt's idea of where that window stands is set to the
+// window system's (followWindowSystemPlace).
 void installWindowPlacement();
 
 // The placement above for one window, as the first show applies it.

@@ -11,36 +11,13 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
-#include <xcb/xcb.h>
-
 using qiv::test::UsersFixture;
-
-namespace {
-
-// Tells Qt, as a window manager does, that the window stands at 0,0, where it does not.
-void claimWindowAtCorner(QWidget *window)
-{
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    QVERIFY(x11);
-    xcb_configure_notify_event_t notice{};
-    notice.response_type = XCB_CONFIGURE_NOTIFY;
-    notice.event = xcb_window_t(window->winId());
-    notice.window = notice.event;
-    notice.width = uint16_t(window->width());
-    notice.height = uint16_t(window->height());
-    xcb_send_event(x11->connection(), false, notice.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&notice));
-    xcb_flush(x11->connection());
-}
-
-} // namespace
 
 class tst_TfrmSetLinkOnDisplay : public QObject
 {
@@ -83,13 +60,8 @@ void tst_TfrmSetLinkOnDisplay::boxOpensOverTheEditorQtLostTrackOf()
     link.LinkName = name;
     link.LinkUser = users;
     dialog.load(link, QStringLiteral("LinkControl1"), {}, QString());
-    dialog.move(400, 300);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const QRect shown(dialog.windowHandle()->position(), dialog.size());
-    QCOMPARE(shown.topLeft(), QPoint(400, 300));
-    claimWindowAtCorner(&dialog);
-    QTRY_COMPARE(dialog.windowHandle()->position(), QPoint(0, 0));
+    const QRect shown = qiv::test::showThenClaimCorner(&dialog, QPoint(400, 300));
+    QVERIFY(!shown.isEmpty());
 
     dialog.edtStep->setText(step);
     QRect boxPlace;
@@ -105,12 +77,8 @@ void tst_TfrmSetLinkOnDisplay::boxOpensOverTheEditorQtLostTrackOf()
     QTest::mouseClick(dialog.BtnOK, Qt::LeftButton);
     QCOMPARE(boxText, message);
     QVERIFY(dialog.isVisible());
-    QVERIFY2(shown.contains(boxPlace.center()),
-             qPrintable(QStringLiteral("the box opened at %1,%2, the editor stands at %3,%4")
-                            .arg(boxPlace.x())
-                            .arg(boxPlace.y())
-                            .arg(shown.x())
-                            .arg(shown.y())));
+    const QString off = qiv::test::notOver(boxPlace, shown);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
 }
 
 int main(int argc, char **argv)
