@@ -32,9 +32,10 @@ public:
     // a running script reaches that script as its error once the native call returns.
     bool call(QVariantList &args, QVariant *result = nullptr) const;
     bool operator==(const ScriptMethod &o) const;
+    // The executor the routine runs on while it is alive, else nullptr.
+    TIFPSExec *liveExec() const;
 
 private:
-    TIFPSExec *liveExec() const;
 
     std::weak_ptr<ExecLife> m_exec;
     std::weak_ptr<const Program> m_program;

@@ -10,6 +10,7 @@
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/vcl/Component.h"
 #include "platform/text/Codec.h"
+#include "platform/ui/MessageService.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>
@@ -154,7 +155,15 @@ bool ControlEvents::fire(const QByteArray &event, QVariantList args)
     if (!m.isAssigned() || !m.isAlive())
         return false;
     args.prepend(QVariant::fromValue<QObject *>(m_control));
+    TIFPSExec *exec = m.liveExec();
+    const bool outermost = exec && !exec->Running();
     const bool ran = m.call(args);
+    // Called with no script running (the user clicked a button a script made), the failure is
+    // told here: Qt's own code may stand between this and the event loop, which nothing may
+    // leave through.
+    if (!ran && outermost && m.liveExec() == exec)
+        if (const QString words = binding::handlerFailure(*exec); !words.isEmpty())
+            ui::showException(pascal::ObjectLife::isFreed(m_control) ? nullptr : m_control->window(), words);
     // A handler that freed its control leaves the event nothing to do to it: the control only
     // waits for the native code on the stack to return.
     if (pascal::ObjectLife::isFreed(m_control))

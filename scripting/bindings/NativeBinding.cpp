@@ -9,6 +9,7 @@
 #include "platform/text/BuildSize.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "scripting/rtl/ScriptAbort.h"
 #include "platform/vcl/TDateTime.h"
 
 #include <QtCore/QPointer>
@@ -194,9 +195,30 @@ void ScriptHandler::run(QVariantList &values) const
     if (owner && pascal::ObjectLife::isFreed(owner.data()))
         return;
     const pascal::ObjectLife::InUse held(owner.data(), true);
-    // A handler whose script is gone does nothing; one that failed stops what fired it.
-    if (method.isAlive() && !method.call(values))
-        throw EAbort(QString());
+    // A handler whose script is gone does nothing; one that failed stops what fired it. Inside a
+    // running script its error reaches that script; called from the event loop with no script
+    // running (the user expands a tree node a script made), nobody else would tell it: it leaves
+    // in words, as a cell's event that fails does, and the application's error box shows it. A
+    // script's own Abort stays silent, as the application passes an abort over.
+    TIFPSExec *exec = method.liveExec();
+    if (!exec)
+        return;
+    const bool outermost = !exec->Running();
+    if (method.call(values))
+        return;
+    const QString words = outermost ? handlerFailure(*exec) : QString();
+    if (!words.isEmpty())
+        throw Exception(words);
+    throw EAbort(QString());
+}
+
+QString handlerFailure(const TIFPSExec &exec)
+{
+    const TIFError code = exec.ExceptionCode();
+    if (code == TIFError::erNoError || (code == TIFError::erException && exec.ExceptionParam() == QLatin1String(kScriptAbortText)))
+        return {};
+    return exec.exceptionMessage() + QStringLiteral(" 在 ") + QString::number(exec.ExceptionProcNo()) + QLatin1Char('.')
+        + QString::number(exec.ExceptionPos());
 }
 
 } // namespace qiv::scripting::binding

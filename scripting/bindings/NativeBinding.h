@@ -214,6 +214,11 @@ struct ScriptHandler {
     void run(QVariantList &values) const;
 };
 
+// The words of a handler's failure that ended its outermost run (no script was running when it
+// was called): its error and where it stood, as a cell's event that fails says them; empty for a
+// script's own Abort, which is silent, and for a run that did not fail.
+QString handlerFailure(const TIFPSExec &exec);
+
 namespace detail {
 // A native event argument as the script procedure's parameter takes it.
 template <class T>

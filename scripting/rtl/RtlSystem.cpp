@@ -9,6 +9,7 @@
 #include "platform/text/BuildSize.h"
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
+#include "scripting/rtl/ScriptAbort.h"
 #include "platform/ui/MessageService.h"
 
 #include <QtCore/QCoreApplication>
@@ -124,7 +125,7 @@ void ShowException(NativeCall &c)
     if (c.arg(0).r)
         ui::showException(nullptr, exceptionText(c.arg(0)));
 }
-void Abort(NativeCall &) { throw EAbort(QStringLiteral("Operation aborted")); }
+void Abort(NativeCall &) { throw EAbort(QString::fromLatin1(kScriptAbortText)); }
 void Beep(NativeCall &)
 {
     // Only a program with a display can beep.

@@ -335,7 +335,15 @@ void tst_DbArea::failingHandlerStopsThePost()
     m_table->Open();
     m_table->Edit();
     m_table->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("不该写入"));
-    QVERIFY_THROWS_EXCEPTION(EAbort, m_table->Post());
+    // Native code posting with no script running meets the handler's error in words.
+    try {
+        m_table->Post();
+        QFAIL("the post went through");
+    } catch (const EAbort &) {
+        QFAIL("the handler's error left without its words");
+    } catch (const Exception &e) {
+        QVERIFY2(e.Message.startsWith(QStringLiteral("不许保存 在 ")), qPrintable(e.Message));
+    }
     // Nothing written, and the edit is kept for the user.
     QCOMPARE(storedName(1), QStringLiteral("甲"));
     QCOMPARE(m_table->State(), dsEdit);

@@ -1,6 +1,7 @@
 #include "tests/scripting/ScriptTest_helper.h"
 
 #include "controls/ControlClasses.h"
+#include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/widgets/vcl/TForm.h"
 
@@ -174,10 +175,20 @@ void tst_HandlerErrors::handlerFailingInsideQtsWorkEndsThere()
     QVERIFY(QTest::qWaitForWindowActive(form));
     on->setFocus();
     QTRY_VERIFY(on->hasFocus());
+    // The script has ended: the user is told of each failure in the error box.
+    qiv::ui::ScriptedAnswers answers;
+    for (int i = 0; i < 4; ++i)
+        answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
     for (const int key : keys)
         QTest::keyClick(on, Qt::Key(key & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
     QVERIFY2(script.output().startsWith(QStringLiteral("ran\n")), qPrintable(script.output()));
     QVERIFY2(script.lastError().contains(QStringLiteral("处理程序出错")), qPrintable(script.lastError()));
+    // One box for each failure.
+    QCOMPARE(answers.asked().size(), script.output().count(QStringLiteral("ran\n")));
+    for (const qiv::ui::Question &told : answers.asked()) {
+        QCOMPARE(told.context, QStringLiteral("exception"));
+        QVERIFY2(told.text.startsWith(QStringLiteral("处理程序出错 在 ")), qPrintable(told.text));
+    }
     if (auto *tree = qobject_cast<QTreeWidget *>(on)) {
         QVERIFY(tree->currentItem());
         QCOMPARE(tree->currentItem()->text(0), current);
@@ -229,10 +240,16 @@ void tst_HandlerErrors::closeHandlersDecideWhetherTheFormGoes()
     source += QStringLiteral("end.");
     const ScriptOutcome r = script.run(source, {{"F", "TForm", form}});
     QVERIFY2(r.ran, qPrintable(r.report));
+    // The script has ended: a handler's failure is told to the user in the error box.
+    qiv::ui::ScriptedAnswers answers;
+    const bool fails = (closeQuery + close).contains(QStringLiteral("raise"));
+    if (fails)
+        answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
     form->close();
     // A freed form goes from the event loop, once the close has returned.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(answers.askedContexts(), fails ? QStringList{QStringLiteral("exception")} : QStringList());
     QCOMPARE(!form.isNull(), alive);
     if (form) {
         QCOMPARE(form->isVisible(), open);

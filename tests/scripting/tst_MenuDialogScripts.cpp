@@ -3,6 +3,7 @@
 #include "tests/core/ModalDriver_helper.h"
 
 #include "controls/ControlClasses.h"
+#include "platform/ui/ScriptedAnswers.h"
 #include "platform/widgets/vcl/TApplication.h"
 #include "platform/widgets/vcl/TApplicationEvents.h"
 #include "platform/widgets/vcl/TBasicAction.h"
@@ -196,7 +197,10 @@ void tst_MenuDialogScripts::popupMenuHandlersThatFailEndThere()
     QVERIFY2(r.ran, qPrintable(r.report));
     auto *menu = m_form->findChild<TPopupMenu *>(QStringLiteral("PopupMenu1"));
     QVERIFY(menu);
+    // The script has ended: each failure is told to the user in the error box.
+    qiv::ui::ScriptedAnswers answers;
     for (const QString &output : {QStringLiteral("点了\n"), QStringLiteral("点了\n点了\n")}) {
+        answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
         rightClick(edit);
         QPointer<QMenu> shown = menu->shownMenu();
         QVERIFY(shown);
@@ -205,7 +209,9 @@ void tst_MenuDialogScripts::popupMenuHandlersThatFailEndThere()
         QTRY_VERIFY(!shown || !shown->isVisible());
         QCOMPARE(script.output(), output);
         QVERIFY2(script.lastError().contains(QStringLiteral("菜单出错")), qPrintable(script.lastError()));
+        QVERIFY2(answers.asked().last().text.startsWith(QStringLiteral("菜单出错 在 ")), qPrintable(answers.asked().last().text));
     }
+    QCOMPARE(answers.askedContexts(), QStringList(2, QStringLiteral("exception")));
 }
 
 void tst_MenuDialogScripts::menuItemsAreEdited()

@@ -707,6 +707,10 @@ void tst_Teditor::pausedRunKeepsItsText()
         Teditor *w = Teditor::instance();
         whenPaused([&, w] {
             w->ed->setModified(true);
+            // The debugger's shortcuts answer only in its active window: on a busy machine it
+            // may not be active yet as the run pauses.
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
             QTest::keyClick(w, Qt::Key(key), Qt::ControlModifier);
             textWhilePaused = w->ed->text();
             w->Run();
