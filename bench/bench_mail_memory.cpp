@@ -22,16 +22,22 @@
 // kept its raw text beside its parts (2.37 times the attachment, now 1.00). The message of many
 // parts: received 1.77-2.05 times it (its text beside its attachments packed in one array: 20.3
 // when each part was an object of its own and the row's blob was held twice, some 200 bytes for a
-// part of 10; 108, 205 MB, when the parser kept a tree of objects for each part), opened 3.56-3.65
-// (its stored form is 2.8 times the message; 5.29-5.45 while the row was read through a statement,
-// whose result held SQLite's copy of it beside the one read), forwarded 1.03-1.30 times the 38.7 MB
+// part of 10; 108, 205 MB, when the parser kept a tree of objects for each part), opened 3.41
+// (its stored form is 2.8 times the message; 3.56-3.65 while the records of its attachments grew by
+// copies rather than into room made for them at once; 5.29-5.45 while the row was read through a
+// statement, whose result held SQLite's copy of it beside the one read), forwarded 1.03-1.30 times the 38.7 MB
 // that go out (2.55 before, 18.1 and some 700 MB before that); the send run 1.26-1.34 times what
 // goes out (26 times the message as it came), 0.19-0.21 of it kept. What the other steps leave: 0.07
 // and less.
 // On PostgreSQL the stored form goes to the row in pieces the server joins and is read back in
-// slices: the large message received 1.99, opened 1.54-1.63, forwarded 1.77-1.83; the message of
-// many parts received 2.54-3.30, opened 4.10-4.61, forwarded 1.18-1.21, the send run 1.16 (the
-// row compared with what the run read by its SHA-256, not sent back as text). While the stored
+// slices, each as its bytes: the large message received 1.99, opened 1.49, forwarded 1.74-1.83;
+// the message of many parts received 2.54-3.30, opened 3.39, forwarded 1.17-1.21, the send run
+// 1.12-1.16 (the row compared with what the run read by its SHA-256, not sent back as text). The
+// message of many parts opened at 4.10-4.61 while each slice came through Qt's driver as text of
+// twice its size, was decoded into a copy and copied again: once large messages have passed, the
+// allocator takes such blocks from its heap rather than mapping them, and the pages they left
+// there stayed beside the blob, 1.7 MB more than on SQLite. Its bound is the goal itself: opening
+// a message takes at most four times it. While the stored
 // form went as one value, which the driver writes out as text some eight times its size, and came
 // back whole as text of twice its size, kept by the client library's buffer while the connection
 // is open:
@@ -80,9 +86,9 @@ struct Bounds
 
 constexpr double kKeptBound = 0.25;
 constexpr Bounds kLargeBounds{2.5, 1.85, 2.2, kKeptBound};
-constexpr Bounds kPartsBounds{2.6, 4.5, 1.65, kKeptBound};
-constexpr Bounds kPgLargeBounds{2.5, 2.05, 2.3, kKeptBound};
-constexpr Bounds kPgPartsBounds{4.0, 5.8, 1.55, kKeptBound};
+constexpr Bounds kPartsBounds{2.6, 4.0, 1.65, kKeptBound};
+constexpr Bounds kPgLargeBounds{2.5, 1.9, 2.3, kKeptBound};
+constexpr Bounds kPgPartsBounds{4.0, 4.0, 1.55, kKeptBound};
 constexpr double kSendRunBound = 1.6;
 constexpr double kSendRunKeptBound = 0.3;
 constexpr double kStoredBound = 1.05;

@@ -1,6 +1,7 @@
 #include "platform/data/ReadBlob.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/PgStatement.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/SqliteErrorText.h"
 #include "platform/data/SqliteHandle.h"
@@ -39,17 +40,21 @@ QByteArray readSqlite(SqlConnection &connection, const QString &table, const QSt
 QByteArray readPg(SqlConnection &connection, const QString &table, const QString &column, const QString &keyColumn,
                   qint64 key, qint64 length)
 {
-    const QString sql = QStringLiteral("SELECT substring(%1 FROM ? FOR ?) FROM %2 WHERE %3 = ?")
-                            .arg(connection.quote(column), connection.quote(table), connection.quote(keyColumn));
+    // Each slice arrives as its bytes and goes straight to its place: through Qt's driver it
+    // came as text of twice its size, was decoded into a copy and copied again, and what each
+    // slice left in the allocator's heap stayed behind the value.
+    const QByteArray sql = QStringLiteral("SELECT substring(%1 FROM $1 FOR $2) FROM %2 WHERE %3 = $3")
+                               .arg(connection.quote(column), connection.quote(table), connection.quote(keyColumn))
+                               .toUtf8();
     const qint64 slice = std::max(kSmallestSlice, length / kSlices + 1);
     QByteArray value;
     value.reserve(qsizetype(length));
     while (value.size() < length) {
-        const QByteArray piece = connection.scalar(sql, {value.size() + 1, std::min(slice, length - value.size()), key}).toByteArray();
+        const PgStatement piece(connection.database(), sql, {value.size() + 1, std::min(slice, length - value.size()), key}, true);
         // The row changed under the reader: it was not held.
-        if (piece.isEmpty())
+        if (piece.rows() != 1 || piece.isNull(0, 0) || piece.size(0, 0) == 0 || value.size() + piece.size(0, 0) > length)
             throw EDatabaseError(QStringLiteral("读取表 %1 的 %2 时，这一行被改动了").arg(table, column));
-        value += piece;
+        value.append(piece.data(0, 0), piece.size(0, 0));
     }
     return value;
 }
