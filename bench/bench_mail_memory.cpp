@@ -23,20 +23,22 @@
 // kept its raw text beside its parts (2.37 times the attachment, now 1.00). The message of many
 // parts: received 1.77-2.05 times it (its text beside its attachments packed in one array: 20.3
 // when each part was an object of its own and the row's blob was held twice, some 200 bytes for a
-// part of 10; 108, 205 MB, when the parser kept a tree of objects for each part), opened 3.41-3.53
+// part of 10; 108, 205 MB, when the parser kept a tree of objects for each part), opened 3.41-3.56
 // (its stored form is 2.8 times the message; 3.56-3.65 while the records of its attachments grew by
 // copies rather than into room made for them at once; 5.29-5.45 while the row was read through a
 // statement, whose result held SQLite's copy of it beside the one read), forwarded 1.03-1.30 times the 38.7 MB
-// that go out (2.55 before, 18.1 and some 700 MB before that); the send run 7.42 times the message,
-// 0.37 times the 38.7 MB that go out, which are written to the server a piece at a time (1.26-1.34
-// times them while they were written whole first, 26 times the message; the 0.19-0.25 of them
-// kept after it was what the first send of the process set up, the run after it keeps 0.05 times
-// the message). What the other steps leave: 0.07 and less.
+// that go out (2.55 before, 18.1 and some 700 MB before that); the send run 4.61-4.79 times the message,
+// 0.23-0.24 times the 38.7 MB that go out, which are written to the server a piece at a time (1.26-1.34
+// times them while they were written whole first, 26 times the message; 7.42 times the message
+// while the row was compared with what the run read in the statement that moves it, which loaded
+// the row's blob whole; the 0.19-0.25 of what goes out kept after it was what the first send of
+// the process set up, the run after it keeps 0.05-0.06 times the message). What the other steps
+// leave: 0.07 and less.
 // On PostgreSQL the stored form goes to the row in pieces the server joins and is read back in
 // slices, each as its bytes: the large message received 1.99, opened 1.49, forwarded 1.74-1.83;
 // the message of many parts received 2.54-3.30, opened 3.39-3.53, forwarded 1.17-1.21, the send
-// run 3.52 (1.12-1.16 times what goes out while it was written whole; the row compared with what
-// the run read by its SHA-256, not sent back as text). The
+// run 3.40-3.52 (1.12-1.16 times what goes out while it was written whole; the row compared with
+// what the run read by its SHA-256, not sent back as text). The
 // message of many parts opened at 4.10-4.61 while each slice came through Qt's driver as text of
 // twice its size, was decoded into a copy and copied again: once large messages have passed, the
 // allocator takes such blocks from its heap rather than mapping them, and the pages they left
@@ -93,7 +95,7 @@ constexpr Bounds kLargeBounds{2.5, 1.85, 2.2, kKeptBound};
 constexpr Bounds kPartsBounds{2.6, 4.0, 1.65, kKeptBound};
 constexpr Bounds kPgLargeBounds{2.5, 1.9, 2.3, kKeptBound};
 constexpr Bounds kPgPartsBounds{4.0, 4.0, 1.55, kKeptBound};
-constexpr double kSendRunBound = 9.3;
+constexpr double kSendRunBound = 5.8;
 constexpr double kPgSendRunBound = 4.4;
 constexpr double kStoredBound = 1.05;
 constexpr int kAttachmentBytes = 36 * 1024 * 1024;

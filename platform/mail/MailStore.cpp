@@ -505,22 +505,35 @@ bool MailStore::markSent(int innerId, TSakMsg &msg, const QByteArray &read)
                         msg.From, msg.Date, bodyText(msg)};
     bindMailData(values, road, msg, QByteArray());
     values << m_uid << innerId << int(mfOutbox);
-    if (!read.isEmpty())
-        values << readBlobValue(read);
+    const std::optional<QString> asRead = asReadClause(innerId, read, values);
     const bool moved =
-        m_connection.execCommand(
-            QStringLiteral("UPDATE MiniEMailData SET Type = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
-                           "ReceiveTime = ?, SendMan = ?, SendTime = ?, Text = ?, MailData = %1 WHERE UID = ? AND InnerID = ? "
-                           "AND Type = ?")
-                    .arg(mailDataMark(road))
-                + (read.isEmpty() ? QString() : QStringLiteral(" AND ") + readBlobCondition()),
-            values)
-        == 1;
+        asRead
+        && m_connection.execCommand(
+               QStringLiteral("UPDATE MiniEMailData SET Type = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
+                              "ReceiveTime = ?, SendMan = ?, SendTime = ?, Text = ?, MailData = %1 WHERE UID = ? AND InnerID = ? "
+                              "AND Type = ?")
+                       .arg(mailDataMark(road))
+                   + *asRead,
+               values)
+               == 1;
     // Pieces go whether they were taken or not.
     if (moved || road == MailDataRoad::InPieces)
         afterMailData(road, innerId, msg);
     guard.commit();
     return moved;
+}
+
+std::optional<QString> MailStore::asReadClause(int innerId, const QByteArray &read, QVariantList &values)
+{
+    if (read.isEmpty())
+        return QString();
+    if (m_connection.driver() == data::SqlDriver::SQLite) {
+        if (!data::sqliteBlobHolds(m_connection, QStringLiteral("MiniEMailData"), QStringLiteral("MailData"), innerId, read))
+            return std::nullopt;
+        return QString();
+    }
+    values << readBlobValue(read);
+    return QStringLiteral(" AND ") + readBlobCondition();
 }
 
 QString MailStore::readBlobCondition() const
@@ -590,12 +603,11 @@ QStringList MailStore::storeSendOutcome(const QList<SendOutcome> &outcomes)
         if (o.InnerID >= 0 && o.Folder == mfDrafts) {
             // A draft goes with the run only as the run read it.
             QVariantList values{m_uid, int(mfDrafts), o.InnerID};
-            if (!o.Stored.isEmpty())
-                values << readBlobValue(o.Stored);
-            if (m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE UID = ? AND Type = ? AND InnerID = ?")
-                                             + (o.Stored.isEmpty() ? QString() : QStringLiteral(" AND ") + readBlobCondition()),
-                                         values)
-                == 0) {
+            const std::optional<QString> asRead = asReadClause(o.InnerID, o.Stored, values);
+            if (!asRead
+                || m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE UID = ? AND Type = ? AND InnerID = ?") + *asRead,
+                                            values)
+                       == 0) {
                 // Nothing of it went out: the draft as the other program stored it is all there is.
                 if (!o.Sent)
                     continue;

@@ -313,6 +313,13 @@ private:
     // place, the pieces gone.
     void beforeMailData(MailDataRoad road, const TSakMsg &msg, const QByteArray *held = nullptr);
     void afterMailData(MailDataRoad road, int innerId, const TSakMsg &msg);
+    // What the statement that writes over or deletes the row a send run read adds to its
+    // condition that the row still holds read (nothing for an empty read), its value appended to
+    // values; none when the row was found here to hold something else. SQLite compares the row's
+    // blob here, a slice at a time, under the transaction's hold on the database: in the statement
+    // it would load the row's blob whole beside the one read. PostgreSQL compares digests in the
+    // statement, which sees the row as it is when it writes.
+    std::optional<QString> asReadClause(int innerId, const QByteArray &read, QVariantList &values);
     // The condition that a row holds the blob read, and its value: on PostgreSQL the blob's
     // SHA-256, since the driver would send the blob itself as text some eight times its size.
     QString readBlobCondition() const;
