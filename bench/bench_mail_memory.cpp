@@ -13,7 +13,8 @@
 //  (d) after each step, once the message is let go and what the allocator holds free is given
 //      back (as the e-mail node does after a mail operation): what the process still holds.
 // And (e): the message of many parts sent from the outbox by a send run to the test command's SMTP
-// server (else one of scripts/mail-servers.sh), against the 38.7 MB that go out.
+// server (else one of scripts/mail-servers.sh), against the message, after a send run of a message
+// of a line has set up what a process's first send sets up once.
 // Each bound sits a quarter above what was measured. The large message: received 1.99 times it
 // at the peak (the text as it came beside the attachment decoded), opened 1.46, forwarded 1.74
 // (the message and the text that goes out); the stored form goes into the row's pages as it is
@@ -22,16 +23,27 @@
 // kept its raw text beside its parts (2.37 times the attachment, now 1.00). The message of many
 // parts: received 1.77-2.05 times it (its text beside its attachments packed in one array: 20.3
 // when each part was an object of its own and the row's blob was held twice, some 200 bytes for a
-// part of 10; 108, 205 MB, when the parser kept a tree of objects for each part), opened 3.56-3.65
-// (its stored form is 2.8 times the message; 5.29-5.45 while the row was read through a statement,
-// whose result held SQLite's copy of it beside the one read), forwarded 1.03-1.30 times the 38.7 MB
-// that go out (2.55 before, 18.1 and some 700 MB before that); the send run 1.26-1.34 times what
-// goes out (26 times the message as it came), 0.19-0.21 of it kept. What the other steps leave: 0.07
-// and less.
+// part of 10; 108, 205 MB, when the parser kept a tree of objects for each part), opened 3.41-3.56
+// (its stored form is 2.8 times the message; 3.56-3.65 while the records of its attachments grew by
+// copies rather than into room made for them at once; 5.29-5.45 while the row was read through a
+// statement, whose result held SQLite's copy of it beside the one read), forwarded 1.03-1.30 times the 38.7 MB
+// that go out (2.55 before, 18.1 and some 700 MB before that); the send run 4.61-4.79 times the message,
+// 0.23-0.24 times the 38.7 MB that go out, which are written to the server a piece at a time (1.26-1.34
+// times them while they were written whole first, 26 times the message; 7.42 times the message
+// while the row was compared with what the run read in the statement that moves it, which loaded
+// the row's blob whole; the 0.19-0.25 of what goes out kept after it was what the first send of
+// the process set up, the run after it keeps 0.05-0.06 times the message). What the other steps
+// leave: 0.07 and less.
 // On PostgreSQL the stored form goes to the row in pieces the server joins and is read back in
-// slices: the large message received 1.99, opened 1.54-1.63, forwarded 1.77-1.83; the message of
-// many parts received 2.54-3.30, opened 4.10-4.61, forwarded 1.18-1.21, the send run 1.16 (the
-// row compared with what the run read by its SHA-256, not sent back as text). While the stored
+// slices, each as its bytes: the large message received 1.99, opened 1.49, forwarded 1.74-1.83;
+// the message of many parts received 2.54-3.30, opened 3.39-3.53, forwarded 1.17-1.21, the send
+// run 3.40-3.52 (1.12-1.16 times what goes out while it was written whole; the row compared with
+// what the run read by its SHA-256, not sent back as text). The
+// message of many parts opened at 4.10-4.61 while each slice came through Qt's driver as text of
+// twice its size, was decoded into a copy and copied again: once large messages have passed, the
+// allocator takes such blocks from its heap rather than mapping them, and the pages they left
+// there stayed beside the blob, 1.7 MB more than on SQLite. Its bound is the goal itself: opening
+// a message takes at most four times it. While the stored
 // form went as one value, which the driver writes out as text some eight times its size, and came
 // back whole as text of twice its size, kept by the client library's buffer while the connection
 // is open:
@@ -80,11 +92,11 @@ struct Bounds
 
 constexpr double kKeptBound = 0.25;
 constexpr Bounds kLargeBounds{2.5, 1.85, 2.2, kKeptBound};
-constexpr Bounds kPartsBounds{2.6, 4.5, 1.65, kKeptBound};
-constexpr Bounds kPgLargeBounds{2.5, 2.05, 2.3, kKeptBound};
-constexpr Bounds kPgPartsBounds{4.0, 5.8, 1.55, kKeptBound};
-constexpr double kSendRunBound = 1.6;
-constexpr double kSendRunKeptBound = 0.3;
+constexpr Bounds kPartsBounds{2.6, 4.0, 1.65, kKeptBound};
+constexpr Bounds kPgLargeBounds{2.5, 1.9, 2.3, kKeptBound};
+constexpr Bounds kPgPartsBounds{4.0, 4.0, 1.55, kKeptBound};
+constexpr double kSendRunBound = 5.8;
+constexpr double kPgSendRunBound = 4.4;
 constexpr double kStoredBound = 1.05;
 constexpr int kAttachmentBytes = 36 * 1024 * 1024;
 constexpr int kParts = 200000;
@@ -224,7 +236,7 @@ public:
 
     // (d) A send run of the message from the outbox, as 发送 starts it: the run reads the row on a
     // connection of its own thread, hands the message to the SMTP server (mail's, to Alice) and
-    // moves the row to the sent folder; against the larger of the message and what goes out.
+    // moves the row to the sent folder; against the message.
     void send(const char *name, const std::function<QByteArray()> &make, const qiv::bench::TestServers &mail, double bound)
     {
         const QString domain = mail.value(QStringLiteral("QIV_MAIL_DOMAIN"));
@@ -238,6 +250,22 @@ public:
         account.SmtpServ = mail.value(QStringLiteral("QIV_SMTP_SERVER"));
         account.Security = qiv::mail::msPlainAllowed;
         const QString subject = QStringLiteral("sent-%1-%2").arg(QString::fromLatin1(name)).arg(QCoreApplication::applicationPid());
+        // What the first send run of a process and a database sets up once (the transport's
+        // services and what it trusts, the run's connection) is there before the step is measured:
+        // a message of a line goes first.
+        {
+            TSakMsg warm;
+            warm.From = account.UEmail;
+            warm.SendTo = account.UEmail;
+            warm.Subject = subject + QStringLiteral("-warm");
+            warm.AccountName = account.MailMark;
+            warm.SendServ = account.SmtpServ;
+            warm.Text = {QStringLiteral("warm")};
+            m_store.storeSendOutcome({qiv::mail::SendOutcome{-1, qiv::mail::mfDrafts, &warm, false, {}}});
+            QStringList lines;
+            sendRun(account, lines);
+            removeDelivered(mail, warm.Subject);
+        }
         qsizetype size = 0;
         qsizetype sentSize = 0;
         {
@@ -255,25 +283,20 @@ public:
         }
         const int row = rowOf(subject, qiv::mail::mfOutbox);
         QStringList lines;
-        const StepMemory sent = measure(std::max(size, sentSize), [&] {
-            qiv::mail::MailRun run(qiv::mail::MailRun::mrSend, m_store.outgoingRows(), {account}, m_store.receivedIdsSource());
-            QObject::connect(&run, &qiv::mail::MailRun::errorLines, &run, [&](const QStringList &l) { lines += l; },
-                             Qt::DirectConnection);
-            run.start();
-            if (!run.wait(600000))
-                throw std::runtime_error("the send run did not end");
-        });
+        const StepMemory sent = measure(size, [&] { sendRun(account, lines); });
         const bool moved =
             m_connection.scalar(QStringLiteral("SELECT Type FROM MiniEMailData WHERE InnerID = ?"), {row}).toInt() == qiv::mail::mfSent;
         removeDelivered(mail, subject);
-        std::printf("%s, %s, sent by a send run, %.1f MB (%.1f MB as it goes out): peak %.2f, kept %.2f (times the larger)\n",
-                    m_where, name, double(size) / 1048576.0, double(sentSize) / 1048576.0, sent.peak, sent.kept);
+        std::printf("%s, %s, sent by a send run, %.1f MB (%.1f MB as it goes out): peak %.2f, kept %.2f (times the message; "
+                    "%.2f and %.2f times what goes out)\n",
+                    m_where, name, double(size) / 1048576.0, double(sentSize) / 1048576.0, sent.peak, sent.kept,
+                    sent.peak * double(size) / double(sentSize), sent.kept * double(size) / double(sentSize));
         if (!moved) {
             std::printf("%s, %s: NOT SENT: %s\n", m_where, name, qPrintable(lines.join(QLatin1Char(' '))));
             m_status = 1;
         }
         check(name, "send run peak", sent.peak, bound);
-        check(name, "kept after the send run", sent.kept, kSendRunKeptBound);
+        check(name, "kept after the send run", sent.kept, kKeptBound);
     }
 
     qint64 lastStored() const { return m_stored; }
@@ -288,6 +311,16 @@ public:
     }
 
 private:
+    // A send run of the outbox, as 发送 starts it; what it says of failures goes to lines.
+    void sendRun(const TAccountMsg &account, QStringList &lines)
+    {
+        qiv::mail::MailRun run(qiv::mail::MailRun::mrSend, m_store.outgoingRows(), {account}, m_store.receivedIdsSource());
+        QObject::connect(&run, &qiv::mail::MailRun::errorLines, &run, [&](const QStringList &l) { lines += l; }, Qt::DirectConnection);
+        run.start();
+        if (!run.wait(600000))
+            throw std::runtime_error("the send run did not end");
+    }
+
     // Takes the message the server delivered to Alice out of her mailbox again (the mail tests
     // read it), and tells the server.
     static void removeDelivered(const qiv::bench::TestServers &mail, const QString &subject)
@@ -395,7 +428,7 @@ int measureAll()
         Bench bench(pg.connection(), "PostgreSQL");
         bench.run("large", largeMessage, kPgLargeBounds);
         bench.run("parts", manyPartsMessage, kPgPartsBounds);
-        bench.send("parts", manyPartsMessage, mail, kSendRunBound);
+        bench.send("parts", manyPartsMessage, mail, kPgSendRunBound);
         status |= bench.status();
     }
     return status;

@@ -3,8 +3,6 @@
 #include "platform/mail/TSakMsg.h"
 #include "platform/text/Codec.h"
 
-#include <QtCore/QMimeDatabase>
-
 #include <vmime/body.hpp>
 #include <vmime/contentDispositionField.hpp>
 #include <vmime/contentTypeField.hpp>
@@ -24,6 +22,8 @@ const vmime::charset &gbCharset()
 
 // Base64 of 76 characters a line, as mail carries it.
 constexpr qsizetype kLineBytes = 57;
+// A thousand lines a piece: a content of any size goes out some 77 kilobytes at a time.
+constexpr qsizetype kPieceBytes = kLineBytes * 1000;
 
 qsizetype base64Size(qsizetype bytes)
 {
@@ -31,13 +31,11 @@ qsizetype base64Size(qsizetype bytes)
     return (bytes + 2) / 3 * 4 + lines * 2;
 }
 
-void appendBase64(QByteArray &out, const QByteArray &bytes)
+void appendBase64(QByteArray &out, QByteArrayView bytes)
 {
-    // A thousand lines at a time: nothing of the content is held twice.
-    constexpr qsizetype chunk = kLineBytes * 1000;
-    for (qsizetype at = 0; at < bytes.size(); at += chunk) {
+    for (qsizetype at = 0; at < bytes.size(); at += kPieceBytes) {
         const QByteArray encoded =
-            QByteArray::fromRawData(bytes.constData() + at, std::min(chunk, bytes.size() - at)).toBase64();
+            QByteArray::fromRawData(bytes.data() + at, std::min(kPieceBytes, bytes.size() - at)).toBase64();
         for (qsizetype line = 0; line < encoded.size(); line += 76) {
             out += QByteArrayView(encoded).sliced(line, std::min<qsizetype>(76, encoded.size() - line));
             out += "\r\n";
@@ -62,10 +60,9 @@ bool sevenBit(const QByteArray &text)
     return true;
 }
 
-void appendHeader(QByteArray &out, const vmime::header &header)
+QByteArray headerText(const vmime::header &header)
 {
-    out += QByteArray::fromStdString(header.generate());
-    out += "\r\n";
+    return QByteArray::fromStdString(header.generate()) + "\r\n";
 }
 
 // The text part's header fields and its content, encoded.
@@ -85,51 +82,105 @@ void setText(vmime::header &header, const QByteArray &text, QByteArray &content)
 
 } // namespace
 
-QByteArray MimeWriter::write(vmime::header &header, const TSakMsg &msg)
+MimeWriter::MimeWriter(vmime::header &header, const TSakMsg &msg) : m_attachments(msg.Attachments), m_next(m_attachments.begin())
 {
     header.MimeVersion()->setValue(std::string("1.0"));
     const QByteArray text = qiv::text::toAnsi(msg.Text.join(QStringLiteral("\r\n")));
-    QByteArray out;
-    if (msg.Attachments.isEmpty()) {
-        QByteArray content;
+    QByteArray content;
+    if (m_attachments.isEmpty()) {
         setText(header, text, content);
-        appendHeader(out, header);
-        return out + content;
+        m_head = headerText(header) + content;
+        return;
     }
     const std::string boundary = vmime::body::generateRandomBoundaryString();
-    const QByteArray separator = "--" + QByteArray::fromStdString(boundary);
+    m_separator = "--" + QByteArray::fromStdString(boundary);
     header.ContentType()->setValue(vmime::mediaType(vmime::mediaTypes::MULTIPART, vmime::mediaTypes::MULTIPART_MIXED));
     std::dynamic_pointer_cast<vmime::contentTypeField>(header.ContentType())->setBoundary(boundary);
     header.removeAllFields(vmime::fields::CONTENT_TRANSFER_ENCODING);
-    // Room for the whole text at once: the attachments' base64 and a generous header each.
-    qsizetype size = 4096 + base64Size(text.size());
-    for (const TSakAttachment &a : msg.Attachments)
-        size += 1024 + a.FileName.size() * 12 + base64Size(a.BodyBin.size());
-    out.reserve(size);
-    appendHeader(out, header);
     vmime::header textHeader;
-    QByteArray content;
     setText(textHeader, text, content);
-    out += separator + "\r\n";
-    appendHeader(out, textHeader);
-    out += content;
-    content.clear();
-    QMimeDatabase mimes;
-    for (const TSakAttachment &a : msg.Attachments) {
-        vmime::header part;
-        part.ContentType()->setValue(
-            vmime::mediaType(mimes.mimeTypeForFile(a.FileName, QMimeDatabase::MatchExtension).name().toStdString()));
-        part.ContentTransferEncoding()->setValue(vmime::encoding(vmime::encodingTypes::BASE64));
-        const auto disposition = std::dynamic_pointer_cast<vmime::contentDispositionField>(part.ContentDisposition());
-        disposition->setValue(vmime::contentDisposition(vmime::contentDispositionTypes::ATTACHMENT));
-        const QByteArray name = qiv::text::toAnsi(a.FileName);
-        if (!name.isEmpty())
-            disposition->setFilename(vmime::word(name.toStdString(), gbCharset()));
-        out += separator + "\r\n";
-        appendHeader(out, part);
-        appendBase64(out, a.BodyBin);
+    m_head = headerText(header) + m_separator + "\r\n" + headerText(textHeader) + content;
+}
+
+void MimeWriter::rewind()
+{
+    m_next = m_attachments.begin();
+    m_part = 0;
+    m_ended = false;
+    m_content = QByteArray();
+    m_encoded = 0;
+}
+
+QByteArray MimeWriter::lead()
+{
+    m_content = QByteArray();
+    m_encoded = 0;
+    if (m_part == 0)
+        return m_head;
+    if (m_part > m_attachments.size())
+        return m_separator.isEmpty() ? QByteArray() : m_separator + "--\r\n";
+    const TSakAttachment a = *m_next;
+    ++m_next;
+    vmime::header part;
+    part.ContentType()->setValue(
+        vmime::mediaType(m_mimes.mimeTypeForFile(a.FileName, QMimeDatabase::MatchExtension).name().toStdString()));
+    part.ContentTransferEncoding()->setValue(vmime::encoding(vmime::encodingTypes::BASE64));
+    const auto disposition = std::dynamic_pointer_cast<vmime::contentDispositionField>(part.ContentDisposition());
+    disposition->setValue(vmime::contentDisposition(vmime::contentDispositionTypes::ATTACHMENT));
+    const QByteArray name = qiv::text::toAnsi(a.FileName);
+    if (!name.isEmpty())
+        disposition->setFilename(vmime::word(name.toStdString(), gbCharset()));
+    m_content = a.BodyBin;
+    return m_separator + "\r\n" + headerText(part);
+}
+
+QByteArray MimeWriter::next()
+{
+    // What is left of the part's content first, a thousand lines at a time.
+    if (m_encoded < m_content.size()) {
+        QByteArray piece;
+        const qsizetype bytes = std::min(kPieceBytes, m_content.size() - m_encoded);
+        piece.reserve(base64Size(bytes));
+        appendBase64(piece, QByteArrayView(m_content).sliced(m_encoded, bytes));
+        m_encoded += bytes;
+        if (m_encoded == m_content.size())
+            m_content = QByteArray();
+        return piece;
     }
-    out += separator + "--\r\n";
+    if (m_ended)
+        return QByteArray();
+    QByteArray piece = lead();
+    m_ended = m_part > m_attachments.size();
+    ++m_part;
+    // A small content goes with its header.
+    if (m_content.size() <= kPieceBytes) {
+        piece.reserve(piece.size() + base64Size(m_content.size()));
+        appendBase64(piece, m_content);
+        m_content = QByteArray();
+    }
+    return piece;
+}
+
+qsizetype MimeWriter::size()
+{
+    rewind();
+    qsizetype bytes = 0;
+    while (!m_ended) {
+        bytes += lead().size() + base64Size(m_content.size());
+        m_ended = m_part > m_attachments.size();
+        ++m_part;
+    }
+    rewind();
+    return bytes;
+}
+
+QByteArray MimeWriter::whole()
+{
+    rewind();
+    QByteArray out;
+    out.reserve(size());
+    for (QByteArray piece = next(); !piece.isEmpty(); piece = next())
+        out += piece;
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "mailengine/GnuTlsCertificateCheck.h"
 #include "mailengine/MimeReader.h"
 #include "mailengine/MimeWriter.h"
+#include "mailengine/MimeWriterStream.h"
 #include "mailengine/ParseDepthGuard.h"
 #include "mailengine/TlsOffer.h"
 #include "mailengine/VMimeSocket.h"
@@ -20,7 +21,6 @@
 #include <vmime/net/smtp/SMTPConnection.hpp>
 #include <vmime/net/smtp/SMTPTransport.hpp>
 #include <vmime/platforms/posix/posixHandler.hpp>
-#include <vmime/utility/inputStreamByteBufferAdapter.hpp>
 #include <vmime/vmime.hpp>
 
 #include <mutex>
@@ -364,10 +364,12 @@ QStringList crlfLines(const QByteArray &bytes)
     return lines;
 }
 
-// A message as it goes out: its MIME text, and who it goes from and to.
+// A message as it goes out: the writer of its MIME text and the text's size, and who it goes
+// from and to.
 struct Outgoing
 {
-    QByteArray raw;
+    std::unique_ptr<engine::MimeWriter> text;
+    qsizetype size = 0;
     vmime::mailbox from{vmime::emailAddress()};
     vmime::mailboxList recipients;
 };
@@ -378,9 +380,10 @@ void appendMailboxes(vmime::mailboxList &recipients, const vmime::addressList &l
         recipients.appendMailbox(mb);
 }
 
-// The message's MIME text as it is sent, with its Date and Message-ID set now; the message keeps
-// its header (with the blind copies, which the text sent never names) and its raw text only when
-// it asks to keep it (ClearRawMailAfterParse), so that its sent copy is stored at about its size.
+// The writer of the message's MIME text as it is sent, with its Date and Message-ID set now; the
+// message keeps its header (with the blind copies, which the text sent never names) and its raw
+// text only when it asks to keep it (ClearRawMailAfterParse), so that its sent copy is stored at
+// about its size. The message's attachments stay as they are while the text is written.
 Outgoing writeOutgoing(TSakMsg &msg)
 {
     Outgoing out;
@@ -415,12 +418,13 @@ Outgoing writeOutgoing(TSakMsg &msg)
     header.appendField(vmime::headerFieldFactory::getInstance()->create("X-Priority", priorityHeader(msg.Priority)));
     if (!msg.XMailer.isEmpty())
         header.appendField(vmime::headerFieldFactory::getInstance()->create("X-Mailer", std8(msg.XMailer)));
-    out.raw = engine::MimeWriter::write(header, msg);
+    out.text = std::make_unique<engine::MimeWriter>(header, msg);
+    out.size = out.text->size();
     if (!bcc.isEmpty())
         header.Bcc()->setValue(bcc);
     msg.HeaderLines = crlfLines(QByteArray::fromStdString(header.generate()));
-    msg.RawLines = msg.ClearRawMailAfterParse ? QStringList() : crlfLines(out.raw);
-    msg.SizeInBytes = int(out.raw.size());
+    msg.RawLines = msg.ClearRawMailAfterParse ? QStringList() : crlfLines(out.text->whole());
+    msg.SizeInBytes = int(out.size);
     return out;
 }
 
@@ -473,7 +477,7 @@ VMimeMailEngine::VMimeMailEngine()
 
 QByteArray VMimeMailEngine::toMime(TSakMsg &msg)
 {
-    return outgoingOf(msg).raw;
+    return outgoingOf(msg).text->whole();
 }
 
 namespace {
@@ -667,12 +671,11 @@ void VMimeMailEngine::send(TSakMsg &msg, const TAccountMsg &account, const Trans
                 throw;
             }
         }
-        // The text goes out from where it was written: it is neither read back nor written again.
-        vmime::utility::inputStreamByteBufferAdapter text(reinterpret_cast<const vmime::byte_t *>(out.raw.constData()),
-                                                          size_t(out.raw.size()));
+        // The text goes out as it is written, a piece at a time: it is never held whole.
+        engine::MimeWriterStream text(*out.text);
         try {
             PercentListener listener(events);
-            transport->send(out.from, out.recipients, text, size_t(out.raw.size()), &listener);
+            transport->send(out.from, out.recipients, text, size_t(out.size), &listener);
         } catch (...) {
             try {
                 transport->disconnect();

@@ -560,7 +560,10 @@ void TfmWriteMail::writeMessage()
     const bool isNew = m_new;
     const int innerId = m_innerId;
     QVariantList values;
-    const QString read = isNew ? QString() : m_version.sqlCondition(QStringLiteral("MailData"), values);
+    // A version forgotten matches nothing.
+    const QString read = isNew              ? QString()
+                         : m_version.known() ? m_store->storedCondition(m_version.read(), values)
+                                             : m_version.sqlCondition(QStringLiteral("MailData"), values);
     QFuture<StoredDraft> store = qiv::mail::MailWorker::start<StoredDraft>(
         m_store->receivedIdsSource(), [msg, files, isNew, innerId, read, values](qiv::mail::MailStore &mail) {
             for (const QString &file : files)

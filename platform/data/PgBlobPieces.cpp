@@ -1,6 +1,7 @@
 #include "platform/data/PgBlobPieces.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/PgStatement.h"
 #include "platform/data/SqlConnection.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace qiv::data {
 namespace {
 
 // A piece small beside any message, large enough that a value of tens of megabytes takes some
-// hundreds of statements: the driver holds about eight times a piece while it sends one.
+// hundreds of statements.
 constexpr qsizetype kPiece = 64 * 1024;
 
 } // namespace
@@ -78,7 +79,8 @@ bool PgBlobPieces::send(const QByteArray &piece)
     if (piece.isEmpty())
         return true;
     try {
-        m_connection.execCommand(QStringLiteral("INSERT INTO pg_temp.qiv_blob_pieces (Seq, Piece) VALUES (?, ?)"),
+        // The piece goes as its bytes: bound through Qt's driver it went as text some eight times its size.
+        const PgStatement insert(m_connection.database(), "INSERT INTO pg_temp.qiv_blob_pieces (Seq, Piece) VALUES ($1, $2)",
                                  {m_sent, piece});
     } catch (const EDatabaseError &e) {
         m_failure = e.Message;

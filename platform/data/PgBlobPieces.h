@@ -12,9 +12,9 @@ namespace qiv::data {
 class SqlConnection;
 
 // Sends a value for a bytea column to a PostgreSQL server in pieces as it is written, so that
-// neither the whole value nor the text the driver makes of a bound value (hexadecimal, some
-// eight times the value while the statement is built) is held: each piece is bound on its own and
-// kept in a temporary table of the session, and a statement takes the value whole with joined()
+// neither the whole value nor the text Qt's driver makes of a bound value (hexadecimal, some
+// eight times the value while the statement is built) is held: each piece is bound on its own as
+// its bytes and kept in a temporary table of the session, and a statement takes the value whole with joined()
 // where it would bind it. The value is written from position 0 onward.
 class PgBlobPieces : public BlobOutput
 {

@@ -1,134 +1,19 @@
 #include "platform/data/PgCursor.h"
 
 #include "platform/data/EDatabaseError.h"
+#include "platform/data/PgStatement.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/data/SqlText.h"
 
-#include <QtCore/QDateTime>
-#include <QtCore/QLibrary>
 #include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlDriver>
 #include <QtSql/QSqlError>
 
-#include <libpq-fe.h>
-
-#include <cmath>
-#include <limits>
-#include <vector>
 
 namespace qiv::data {
 
 namespace {
 
-// The types PostgreSQL gives the literals Qt would write for these values, so a value binds here
-// as it binds on the first connection: a fitting integer is int4, a wider one int8, a decimal
-// numeric, text is left for the statement to type.
-constexpr Oid kBoolType = 16;
-constexpr Oid kByteaType = 17;
-constexpr Oid kInt8Type = 20;
-constexpr Oid kInt4Type = 23;
-constexpr Oid kNumericType = 1700;
 constexpr int kLargestPage = 8192;
-
-// The four calls of PostgreSQL's client library that Qt's driver does not offer, taken from the
-// library that driver has loaded for the connection: linked into the program, the library (with
-// OpenSSL, LDAP and SASL behind it) would be mapped at every start, also by one that never sees
-// PostgreSQL. Null when it cannot be found; the caller then reads on the first connection.
-struct ClientLibrary
-{
-    decltype(&PQexecParams) execParams = nullptr;
-    decltype(&PQresultStatus) resultStatus = nullptr;
-    decltype(&PQresultErrorMessage) resultErrorMessage = nullptr;
-    decltype(&PQclear) clear = nullptr;
-};
-
-const ClientLibrary *clientLibrary()
-{
-    static const ClientLibrary *const loaded = [] () -> const ClientLibrary * {
-        // Never unloaded: Qt's driver holds it while a connection is open.
-        static QLibrary library(QStringLiteral("pq"), 5);
-        if (!library.load())
-            return nullptr;
-        static ClientLibrary calls;
-        calls.execParams = reinterpret_cast<decltype(&PQexecParams)>(library.resolve("PQexecParams"));
-        calls.resultStatus = reinterpret_cast<decltype(&PQresultStatus)>(library.resolve("PQresultStatus"));
-        calls.resultErrorMessage =
-            reinterpret_cast<decltype(&PQresultErrorMessage)>(library.resolve("PQresultErrorMessage"));
-        calls.clear = reinterpret_cast<decltype(&PQclear)>(library.resolve("PQclear"));
-        if (!calls.execParams || !calls.resultStatus || !calls.resultErrorMessage || !calls.clear)
-            return nullptr;
-        return &calls;
-    }();
-    return loaded;
-}
-
-struct BoundValues
-{
-    std::vector<QByteArray> data;
-    std::vector<const char *> values;
-    std::vector<int> lengths;
-    std::vector<int> formats;
-    std::vector<Oid> types;
-};
-
-QByteArray textOf(const QVariant &v, Oid *type, int *format)
-{
-    *type = 0;
-    *format = 0;
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        *type = kBoolType;
-        return v.toBool() ? QByteArray("t") : QByteArray("f");
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: {
-        const qlonglong n = v.toLongLong();
-        *type = n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? kInt4Type : kInt8Type;
-        return QByteArray::number(n);
-    }
-    case QMetaType::Double: case QMetaType::Float: {
-        const double d = v.toDouble();
-        *type = kNumericType;
-        if (std::isnan(d))
-            return QByteArray("NaN");
-        if (std::isinf(d))
-            return d > 0 ? QByteArray("Infinity") : QByteArray("-Infinity");
-        return QByteArray::number(d, 'g', 17);
-    }
-    case QMetaType::QByteArray:
-        *type = kByteaType;
-        *format = 1;
-        return v.toByteArray();
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate).toUtf8();
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toUtf8();
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return (dt.timeSpec() == Qt::LocalTime ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-                                               : dt.toString(Qt::ISODateWithMs))
-            .toUtf8();
-    }
-    default:
-        return v.toString().toUtf8();
-    }
-}
-
-BoundValues bind(const QVariantList &values)
-{
-    BoundValues b;
-    b.data.reserve(std::size_t(values.size()));
-    for (const QVariant &v : values) {
-        Oid type = 0;
-        int format = 0;
-        const bool null = !v.isValid() || v.isNull();
-        b.data.push_back(null ? QByteArray() : textOf(v, &type, &format));
-        b.values.push_back(null ? nullptr : b.data.back().constData());
-        b.lengths.push_back(int(b.data.back().size()));
-        b.formats.push_back(format);
-        b.types.push_back(type);
-    }
-    return b;
-}
 
 } // namespace
 
@@ -188,25 +73,16 @@ bool PgReader::run(const QString &sql, QString *error)
 
 bool PgReader::declare(const QString &name, const QString &sql, const QVariantList &values, QString *error)
 {
-    const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
-    // Qt names the type by libpq's struct ("pg_conn*").
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return false;
-    const ClientLibrary *pq = clientLibrary();
-    if (!pq)
-        return false;
-    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
     // DECLARE cannot be prepared, so Qt cannot bind its values; the protocol's own parameters do.
-    const QByteArray text = (QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(name) + numberedPlaceholders(sql))
-                                .toUtf8();
-    const BoundValues b = bind(values);
-    PGresult *result = pq->execParams(connection, text.constData(), int(values.size()), b.types.data(), b.values.data(),
-                                    b.lengths.data(), b.formats.data(), 0);
-    const bool ok = pq->resultStatus(result) == PGRES_COMMAND_OK;
-    if (!ok && error)
-        *error = QString::fromUtf8(pq->resultErrorMessage(result)).trimmed();
-    pq->clear(result);
-    return ok;
+    const QByteArray text = (QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(name) + numberedPlaceholders(sql)).toUtf8();
+    try {
+        PgStatement(QSqlDatabase::database(m_name, false), text, values);
+        return true;
+    } catch (const EDatabaseError &e) {
+        if (error)
+            *error = e.Message;
+        return false;
+    }
 }
 
 std::unique_ptr<PgCursor> PgReader::open(const QString &sql, const QVariantList &values, const QStringList &settings)

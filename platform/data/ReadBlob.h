@@ -19,4 +19,11 @@ class SqlConnection;
 std::optional<QByteArray> readBlob(SqlConnection &connection, const QString &table, const QString &column,
                                    const QString &keyColumn, qint64 key);
 
+// Whether the blob column of the row (its rowid key) of a SQLite database holds value, compared a
+// slice at a time through a blob handle: a statement comparing it with a bound value would load the
+// row's value whole beside it. False when the row is not there or the value is null (an empty
+// value holds nothing else). Run inside a transaction that holds the database against other
+// writers, for a write that follows to see the row as compared.
+bool sqliteBlobHolds(SqlConnection &connection, const QString &table, const QString &column, qint64 rowId, const QByteArray &value);
+
 } // namespace qiv::data

@@ -217,10 +217,14 @@ QStringList readByteLines(TReader &reader)
     return splitLines(reader.NextValue() == vaBinary ? QString::fromLatin1(reader.ReadBinary()) : reader.ReadString());
 }
 
-TSakAttachments readAttachments(TReader &reader)
+// end: where the stored form ends.
+TSakAttachments readAttachments(TReader &reader, qint64 end)
 {
     TSakAttachments attachments;
     reader.CheckValue(vaCollection);
+    // The stored form holds each attachment in about as many bytes as its record takes: room for
+    // what is left of it spares the records' copies while they grow.
+    attachments.reserve(qsizetype(std::max<qint64>(0, end - reader.Position())));
     while (!reader.EndOfList()) {
         TSakAttachment attachment;
         reader.ReadListBegin();
@@ -301,7 +305,7 @@ void ReadMailData(QIODevice &Stream, TSakMsg *Msg)
     while (!reader.EndOfList())
         reader.raiseError(QStringLiteral("邮件数据不应含有子组件"), reader.Position());
     reader.ReadListEnd();
-    read.Attachments = readAttachments(reader);
+    read.Attachments = readAttachments(reader, Stream.size());
     read.HeaderLines = readByteLines(reader);
     read.RawLines = readByteLines(reader);
     const QString keptName = Msg->objectName();

@@ -472,10 +472,10 @@ QString MailStore::shownSendTime(const QString &dateHeader)
 
 int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped, QByteArray *written)
 {
-    const MailDataRoad road = written ? MailDataRoad::Bound : mailDataRoad();
-    const QByteArray blob = road == MailDataRoad::Bound ? blobOf(msg) : QByteArray();
+    const MailDataRoad road = mailDataRoad(written != nullptr);
+    const QByteArray blob = written ? blobOf(msg) : QByteArray();
     data::TransactionGuard guard(m_connection);
-    beforeMailData(road, msg);
+    beforeMailData(road, msg, written ? &blob : nullptr);
     // HaveAttach is bound as a boolean: SQLite stores it as 1 or 0, PostgreSQL refuses an integer
     // for its boolean column.
     QVariantList values{m_uid, mark, folder, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
@@ -498,29 +498,42 @@ int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool sta
 bool MailStore::markSent(int innerId, TSakMsg &msg, const QByteArray &read)
 {
     msg.NewMailMsg = false;
-    const MailDataRoad road = mailDataRoad();
+    const MailDataRoad road = mailDataRoad(false);
     data::TransactionGuard guard(m_connection);
     beforeMailData(road, msg);
     QVariantList values{int(mfSent), !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject, currentTime(),
                         msg.From, msg.Date, bodyText(msg)};
-    bindMailData(values, road, msg, road == MailDataRoad::Bound ? blobOf(msg) : QByteArray());
+    bindMailData(values, road, msg, QByteArray());
     values << m_uid << innerId << int(mfOutbox);
-    if (!read.isEmpty())
-        values << readBlobValue(read);
+    const std::optional<QString> asRead = asReadClause(innerId, read, values);
     const bool moved =
-        m_connection.execCommand(
-            QStringLiteral("UPDATE MiniEMailData SET Type = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
-                           "ReceiveTime = ?, SendMan = ?, SendTime = ?, Text = ?, MailData = %1 WHERE UID = ? AND InnerID = ? "
-                           "AND Type = ?")
-                    .arg(mailDataMark(road))
-                + (read.isEmpty() ? QString() : QStringLiteral(" AND ") + readBlobCondition()),
-            values)
-        == 1;
+        asRead
+        && m_connection.execCommand(
+               QStringLiteral("UPDATE MiniEMailData SET Type = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
+                              "ReceiveTime = ?, SendMan = ?, SendTime = ?, Text = ?, MailData = %1 WHERE UID = ? AND InnerID = ? "
+                              "AND Type = ?")
+                       .arg(mailDataMark(road))
+                   + *asRead,
+               values)
+               == 1;
     // Pieces go whether they were taken or not.
     if (moved || road == MailDataRoad::InPieces)
         afterMailData(road, innerId, msg);
     guard.commit();
     return moved;
+}
+
+std::optional<QString> MailStore::asReadClause(int innerId, const QByteArray &read, QVariantList &values)
+{
+    if (read.isEmpty())
+        return QString();
+    if (m_connection.driver() == data::SqlDriver::SQLite) {
+        if (!data::sqliteBlobHolds(m_connection, QStringLiteral("MiniEMailData"), QStringLiteral("MailData"), innerId, read))
+            return std::nullopt;
+        return QString();
+    }
+    values << readBlobValue(read);
+    return QStringLiteral(" AND ") + readBlobCondition();
 }
 
 QString MailStore::readBlobCondition() const
@@ -535,9 +548,11 @@ QVariant MailStore::readBlobValue(const QByteArray &read) const
     return read;
 }
 
-MailStore::MailDataRoad MailStore::mailDataRoad() const
+MailStore::MailDataRoad MailStore::mailDataRoad(bool held) const
 {
-    return m_connection.driver() == data::SqlDriver::SQLite ? MailDataRoad::InPlace : MailDataRoad::InPieces;
+    if (m_connection.driver() != data::SqlDriver::SQLite)
+        return MailDataRoad::InPieces;
+    return held ? MailDataRoad::Bound : MailDataRoad::InPlace;
 }
 
 QString MailStore::mailDataMark(MailDataRoad road)
@@ -561,9 +576,13 @@ void MailStore::bindMailData(QVariantList &values, MailDataRoad road, const TSak
         values << blob;
 }
 
-void MailStore::beforeMailData(MailDataRoad road, const TSakMsg &msg)
+void MailStore::beforeMailData(MailDataRoad road, const TSakMsg &msg, const QByteArray *held)
 {
-    if (road == MailDataRoad::InPieces)
+    if (road != MailDataRoad::InPieces)
+        return;
+    if (held)
+        data::PgBlobPieces::write(m_connection, [held](QIODevice &out) { out.write(*held); });
+    else
         data::PgBlobPieces::write(m_connection, [&msg](QIODevice &out) { WriteMailData(out, msg); });
 }
 
@@ -584,12 +603,11 @@ QStringList MailStore::storeSendOutcome(const QList<SendOutcome> &outcomes)
         if (o.InnerID >= 0 && o.Folder == mfDrafts) {
             // A draft goes with the run only as the run read it.
             QVariantList values{m_uid, int(mfDrafts), o.InnerID};
-            if (!o.Stored.isEmpty())
-                values << readBlobValue(o.Stored);
-            if (m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE UID = ? AND Type = ? AND InnerID = ?")
-                                             + (o.Stored.isEmpty() ? QString() : QStringLiteral(" AND ") + readBlobCondition()),
-                                         values)
-                == 0) {
+            const std::optional<QString> asRead = asReadClause(o.InnerID, o.Stored, values);
+            if (!asRead
+                || m_connection.execCommand(QStringLiteral("DELETE FROM MiniEMailData WHERE UID = ? AND Type = ? AND InnerID = ?") + *asRead,
+                                            values)
+                       == 0) {
                 // Nothing of it went out: the draft as the other program stored it is all there is.
                 if (!o.Sent)
                     continue;
@@ -796,16 +814,22 @@ void MailStore::updateMessage(int innerId, TSakMsg &msg, const QString &readCond
                               QByteArray *stored)
 {
     msg.NewMailMsg = true;
-    const QByteArray blob = blobOf(msg);
+    const MailDataRoad road = mailDataRoad(stored != nullptr);
+    const QByteArray blob = stored ? blobOf(msg) : QByteArray();
+    data::TransactionGuard guard(m_connection);
+    beforeMailData(road, msg, stored ? &blob : nullptr);
     // The sender column takes the sending account: a received message written over would lose
     // who sent it.
     QVariantList values{msg.AccountName, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
-                        msg.AccountName, bodyText(msg), blob, m_uid, innerId, int(mfOutbox), int(mfDrafts)};
+                        msg.AccountName, bodyText(msg)};
+    bindMailData(values, road, msg, blob);
+    values << m_uid << innerId << int(mfOutbox) << int(mfDrafts);
     values += readValues;
     const QString read = readCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + readCondition;
     const int changed = m_connection.execCommand(
         QStringLiteral("UPDATE MiniEMailData SET Mark = ?, HaveAttach = ?, PRI = ?, ReceiveMan = ?, Subject = ?, "
-                       "SendMan = ?, Text = ?, MailData = ? WHERE UID = ? AND InnerID = ? AND (Type = ? OR Type = ?)")
+                       "SendMan = ?, Text = ?, MailData = %1 WHERE UID = ? AND InnerID = ? AND (Type = ? OR Type = ?)")
+                .arg(mailDataMark(road))
             + read,
         values);
     if (changed == 0) {
@@ -818,8 +842,18 @@ void MailStore::updateMessage(int innerId, TSakMsg &msg, const QString &readCond
                                now.value(1).toByteArray());
         throw EMailError(QStringLiteral("这封邮件不在发件箱或草稿中（是收到、已发送或已删除的邮件），不能改写。"));
     }
+    afterMailData(road, innerId, msg);
+    guard.commit();
     if (stored)
         *stored = blob;
+}
+
+QString MailStore::storedCondition(const QByteArray &read, QVariantList &values) const
+{
+    if (read.isEmpty())
+        return QStringLiteral("(MailData IS NULL OR length(MailData) = 0)");
+    values << readBlobValue(read);
+    return readBlobCondition();
 }
 
 void MailStore::moveToDeleted(const QList<int> &innerIds)

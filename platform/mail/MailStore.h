@@ -259,6 +259,11 @@ public:
     // given, receives the blob written.
     void updateMessage(int innerId, TSakMsg &msg, const QString &readCondition = QString(),
                        const QVariantList &readValues = {}, QByteArray *stored = nullptr);
+    // The condition over MailData, for updateMessage, that the row still holds read (a blob as
+    // it was read or stored, empty for none), its value appended to values: on PostgreSQL the
+    // blob's SHA-256 is compared, not the blob, which its driver would send as text some eight
+    // times its size.
+    QString storedCondition(const QByteArray &read, QVariantList &values) const;
     void moveToDeleted(const QList<int> &innerIds);
     // Deletes the person's rows for good, as listed (folderRows): only those still in the folder
     // they were listed in (their Type), so that a draft another program sent or moved meanwhile
@@ -293,19 +298,28 @@ private:
     bool markSent(int innerId, TSakMsg &msg, const QByteArray &read);
     // The new row's InnerID; written, when given, receives the blob stored.
     int insertRow(TSakMsg &msg, const QString &mark, int folder, bool stamped, QByteArray *written = nullptr);
-    // How a row's blob reaches the database. Bound whole where the caller keeps it; else never held
-    // whole (for a message of many small parts the stored form and the database's copy of it are
-    // each three times the message, and PostgreSQL's driver makes some eight times it of text):
-    // SQLite writes it into the row's pages after the statement, whose MailData is zeros of its
-    // size; PostgreSQL takes it in pieces sent before the statement, whose MailData joins them.
+    // How a row's blob reaches the database. PostgreSQL takes it in pieces sent before the
+    // statement, whose MailData joins them (bound whole, its driver would make some eight times it
+    // of text). SQLite binds it whole where the caller keeps it (held); else it is never held whole
+    // (for a message of many small parts the stored form and the database's copy of it are each
+    // three times the message) but written into the row's pages after the statement, whose
+    // MailData is zeros of its size.
     enum class MailDataRoad { Bound, InPlace, InPieces };
-    MailDataRoad mailDataRoad() const;
+    MailDataRoad mailDataRoad(bool held) const;
     static QString mailDataMark(MailDataRoad road);
     // The value bound to the statement's MailData, none for pieces.
     static void bindMailData(QVariantList &values, MailDataRoad road, const TSakMsg &msg, const QByteArray &blob);
-    // Before the statement: the pieces sent. After it: the blob written in place, the pieces gone.
-    void beforeMailData(MailDataRoad road, const TSakMsg &msg);
+    // Before the statement: the pieces sent, of held when given. After it: the blob written in
+    // place, the pieces gone.
+    void beforeMailData(MailDataRoad road, const TSakMsg &msg, const QByteArray *held = nullptr);
     void afterMailData(MailDataRoad road, int innerId, const TSakMsg &msg);
+    // What the statement that writes over or deletes the row a send run read adds to its
+    // condition that the row still holds read (nothing for an empty read), its value appended to
+    // values; none when the row was found here to hold something else. SQLite compares the row's
+    // blob here, a slice at a time, under the transaction's hold on the database: in the statement
+    // it would load the row's blob whole beside the one read. PostgreSQL compares digests in the
+    // statement, which sees the row as it is when it writes.
+    std::optional<QString> asReadClause(int innerId, const QByteArray &read, QVariantList &values);
     // The condition that a row holds the blob read, and its value: on PostgreSQL the blob's
     // SHA-256, since the driver would send the blob itself as text some eight times its size.
     QString readBlobCondition() const;

@@ -148,6 +148,11 @@ QList<TSakAttachment> TSakAttachments::toList() const
     return list;
 }
 
+void TSakAttachments::reserve(qsizetype bytes)
+{
+    m_records.reserve(bytes);
+}
+
 void TSakAttachments::squeeze()
 {
     m_records.squeeze();

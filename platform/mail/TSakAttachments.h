@@ -70,6 +70,9 @@ public:
     // Those from pos on, length of them (all when negative).
     TSakAttachments mid(qsizetype pos, qsizetype length = -1) const;
     QList<TSakAttachment> toList() const;
+    // Room for records of about bytes before they are appended, so that the array is not grown
+    // and copied on the way (what is not used is never touched, and squeeze gives it back).
+    void reserve(qsizetype bytes);
     // Gives back what the arrays hold beyond their content, once nothing more is appended.
     void squeeze();
 

@@ -27,6 +27,8 @@ private slots:
     void theValueIsReadAsStored();
     void nullAndMissingRowsGiveNone_data();
     void nullAndMissingRowsGiveNone();
+    void aSqliteRowHoldsOnlyItsOwnBytes_data();
+    void aSqliteRowHoldsOnlyItsOwnBytes();
 
 private:
     SqlConnection &connection(const QString &driver);
@@ -109,6 +111,40 @@ void tst_ReadBlob::nullAndMissingRowsGiveNone()
     const qint64 row = c.exec(QStringLiteral("INSERT INTO Kept (Data) VALUES (NULL)")).lastInsertId().toLongLong();
     QVERIFY(!qiv::data::readBlob(c, QStringLiteral("Kept"), QStringLiteral("Data"), QStringLiteral("Id"), row));
     QVERIFY(!qiv::data::readBlob(c, QStringLiteral("Kept"), QStringLiteral("Data"), QStringLiteral("Id"), row + 1000));
+}
+
+void tst_ReadBlob::aSqliteRowHoldsOnlyItsOwnBytes_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("compared");
+    QTest::addColumn<bool>("holds");
+    QByteArray large(300000, Qt::Uninitialized);
+    for (int i = 0; i < large.size(); ++i)
+        large[i] = char(i * 13);
+    QByteArray laterSlice = large;
+    laterSlice[250000] = char(~laterSlice.at(250000));
+    QTest::newRow("the same bytes, in several slices") << large << large << true;
+    QTest::newRow("one byte differs in a later slice") << large << laterSlice << false;
+    QTest::newRow("one byte more") << large << large + 'x' << false;
+    QTest::newRow("one byte less") << large << large.chopped(1) << false;
+    QTest::newRow("empty against empty") << QByteArray("") << QByteArray() << true;
+    QTest::newRow("empty against bytes") << QByteArray("") << QByteArray("\x00", 1) << false;
+    QTest::newRow("null against empty") << QByteArray() << QByteArray() << false;
+}
+
+// A row's blob is compared a slice at a time: only the very same bytes hold; a null value or a
+// row that is not there holds nothing.
+void tst_ReadBlob::aSqliteRowHoldsOnlyItsOwnBytes()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, compared);
+    QFETCH(bool, holds);
+    SqlConnection &c = *m_sqlite;
+    const qint64 row = c.exec(QStringLiteral("INSERT INTO Kept (Data) VALUES (?)"), {stored.isNull() ? QVariant() : QVariant(stored)})
+                           .lastInsertId()
+                           .toLongLong();
+    QCOMPARE(qiv::data::sqliteBlobHolds(c, QStringLiteral("Kept"), QStringLiteral("Data"), row, compared), holds);
+    QVERIFY(!qiv::data::sqliteBlobHolds(c, QStringLiteral("Kept"), QStringLiteral("Data"), row + 1000, compared));
 }
 
 QTEST_GUILESS_MAIN(tst_ReadBlob)

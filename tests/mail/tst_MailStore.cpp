@@ -755,8 +755,8 @@ void tst_MailStore::eachRowHoldsItsMessagesStoredForm_data()
     }
 }
 
-// A message received, sent as a new row and sent from the outbox is stored as its stored form,
-// byte for byte, however the store writes it.
+// A message received, sent as a new row, sent from the outbox and saved as a draft is stored as
+// its stored form, byte for byte, however the store writes it.
 void tst_MailStore::eachRowHoldsItsMessagesStoredForm()
 {
     QFETCH(QString, driver);
@@ -804,6 +804,25 @@ void tst_MailStore::eachRowHoldsItsMessagesStoredForm()
     out[0].Msg->Date = QStringLiteral("Tue, 15 Dec 2026 08:33:36 +0000");
     store.storeSendOutcome({{out[0].InnerID, mfOutbox, out[0].Msg.get(), true, out[0].Stored}});
     QVERIFY(rowHolds(QStringLiteral("待发"), mfSent, *out[0].Msg));
+
+    // A draft as its window stores it: anew, then over the version it stored, which it keeps.
+    TSakMsg *draft = filled(message(&owner, QStringLiteral("草稿")));
+    QByteArray written;
+    const int draftId = store.insertDraft(*draft, &written);
+    QVERIFY(rowHolds(QStringLiteral("草稿"), mfDrafts, *draft));
+    QCOMPARE(written, storedForm(*draft));
+    TSakMsg *edited = filled(message(&owner, QStringLiteral("草稿")));
+    edited->Text << QStringLiteral("又写了一行");
+    QVariantList values;
+    const QString asWritten = store.storedCondition(written, values);
+    store.updateMessage(draftId, *edited, asWritten, values, &written);
+    QVERIFY(rowHolds(QStringLiteral("草稿"), mfDrafts, *edited));
+    QCOMPARE(written, storedForm(*edited));
+    // Over the version it no longer holds nothing is written.
+    values.clear();
+    const QString asFirst = store.storedCondition(storedForm(*draft), values);
+    QVERIFY_THROWS_EXCEPTION(EMailChanged, store.updateMessage(draftId, *draft, asFirst, values));
+    QVERIFY(rowHolds(QStringLiteral("草稿"), mfDrafts, *edited));
 }
 
 void tst_MailStore::foldersMoveOnlyTheOwnersRows()

@@ -71,6 +71,8 @@ private slots:
     void partsAreReadAsTheMessageLaysThemOut();
     void writtenMessageReadsBackWhole_data();
     void writtenMessageReadsBackWhole();
+    void theServerReceivesTheTextAsWritten_data();
+    void theServerReceivesTheTextAsWritten();
 
 private:
     // An account of user on the TLS servers of the certificate case name ("good", "selfsigned", …),
@@ -100,6 +102,15 @@ namespace {
 QString portOf(const QString &server) { return server.section(QLatin1Char(':'), -1); }
 
 QString token() { return QStringLiteral("u") + QUuid::createUuid().toString(QUuid::Id128).left(12); }
+
+// An account without a login that sends through server in plain text.
+TAccountMsg plainAccountOn(const qiv::test::ScriptedMailServer &server)
+{
+    TAccountMsg account;
+    account.SmtpServ = server.address();
+    account.Security = msPlainAllowed;
+    return account;
+}
 
 } // namespace
 
@@ -736,9 +747,7 @@ void tst_MailTransport::addressNamedTwiceGetsOneCopy()
 {
     using Server = qiv::test::ScriptedMailServer;
     Server server(Server::Protocol::Smtp, false);
-    TAccountMsg account;
-    account.SmtpServ = server.address();
-    account.Security = msPlainAllowed;
+    const TAccountMsg account = plainAccountOn(server);
     TSakMsg msg;
     msg.From = QStringLiteral("alice@qiv.test");
     msg.SendTo = QStringLiteral("bob@qiv.test");
@@ -996,6 +1005,44 @@ void tst_MailTransport::writtenMessageReadsBackWhole()
         QCOMPARE(back.Attachments.at(i).FileName, attachments.at(i).FileName);
         QCOMPARE(back.Attachments.at(i).BodyBin, attachments.at(i).BodyBin);
     }
+}
+
+void tst_MailTransport::theServerReceivesTheTextAsWritten_data() { writtenMessageReadsBackWhole_data(); }
+
+// What goes to the server, written and sent a piece at a time, is the text the message keeps when
+// it asks for its raw text, line for line (a line that begins with a dot doubled on the way), and
+// of the size it names: from the first piece to the end of a content of several pieces.
+void tst_MailTransport::theServerReceivesTheTextAsWritten()
+{
+    QFETCH(QStringList, text);
+    QFETCH(QList<TSakAttachment>, attachments);
+    using Server = qiv::test::ScriptedMailServer;
+    Server server(Server::Protocol::Smtp, false);
+    const TAccountMsg account = plainAccountOn(server);
+    TSakMsg msg;
+    msg.From = QStringLiteral("zhang@qiv.test");
+    msg.SendTo = QStringLiteral("li@qiv.test");
+    msg.Subject = QStringLiteral("原样");
+    msg.Text = text;
+    msg.Attachments = attachments;
+    msg.ClearRawMailAfterParse = false;
+    MailTransport().send(msg, account);
+    const QStringList said = server.received();
+    const qsizetype data = said.indexOf(QStringLiteral("DATA"));
+    QVERIFY2(data >= 0, qPrintable(said.join(QLatin1Char('|'))));
+    QStringList lines;
+    qsizetype bytes = 0;
+    for (qsizetype i = data + 1; i < said.size() && said.at(i) != QLatin1String("."); ++i) {
+        const QString line = said.at(i).startsWith(QLatin1Char('.')) ? said.at(i).mid(1) : said.at(i);
+        lines << line;
+        bytes += line.size() + 2;
+    }
+    // VMime ends the data with a line break of its own before the dot.
+    QCOMPARE(lines.size(), msg.RawLines.size() + 1);
+    QCOMPARE(lines.takeLast(), QString());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(lines.at(i), msg.RawLines.at(i));
+    QCOMPARE(bytes - 2, qsizetype(msg.SizeInBytes));
 }
 
 QTEST_GUILESS_MAIN(tst_MailTransport)
