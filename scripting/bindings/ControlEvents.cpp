@@ -155,15 +155,12 @@ bool ControlEvents::fire(const QByteArray &event, QVariantList args)
     if (!m.isAssigned() || !m.isAlive())
         return false;
     args.prepend(QVariant::fromValue<QObject *>(m_control));
-    TIFPSExec *exec = m.liveExec();
-    const bool outermost = exec && !exec->Running();
-    const bool ran = m.call(args);
-    // Called with no script running (the user clicked a button a script made), the failure is
-    // told here: Qt's own code may stand between this and the event loop, which nothing may
-    // leave through.
-    if (!ran && outermost && m.liveExec() == exec)
-        if (const QString words = binding::handlerFailure(*exec); !words.isEmpty())
-            ui::showException(pascal::ObjectLife::isFreed(m_control) ? nullptr : m_control->window(), words);
+    QString failure;
+    const bool ran = binding::runHandler(m, args, failure);
+    // A failure nobody meets (the user clicked a button a finished script made) is told here: Qt's
+    // own code may stand between this and the event loop, which nothing may leave through.
+    if (!failure.isEmpty())
+        ui::showException(pascal::ObjectLife::isFreed(m_control) ? nullptr : m_control->window(), failure);
     // A handler that freed its control leaves the event nothing to do to it: the control only
     // waits for the native code on the stack to return.
     if (pascal::ObjectLife::isFreed(m_control))

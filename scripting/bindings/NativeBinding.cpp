@@ -195,30 +195,33 @@ void ScriptHandler::run(QVariantList &values) const
     if (owner && pascal::ObjectLife::isFreed(owner.data()))
         return;
     const pascal::ObjectLife::InUse held(owner.data(), true);
-    // A handler whose script is gone does nothing; one that failed stops what fired it. Inside a
-    // running script its error reaches that script; called from the event loop with no script
-    // running (the user expands a tree node a script made), nobody else would tell it: it leaves
-    // in words, as a cell's event that fails does, and the application's error box shows it. A
-    // script's own Abort stays silent, as the application passes an abort over.
-    TIFPSExec *exec = method.liveExec();
-    if (!exec)
+    // A handler whose script is gone does nothing; one that failed stops what fired it, in words
+    // when no script runs to meet its error (the application's error box shows them).
+    if (!method.isAlive())
         return;
-    const bool outermost = !exec->Running();
-    if (method.call(values))
+    QString failure;
+    if (runHandler(method, values, failure))
         return;
-    const QString words = outermost ? handlerFailure(*exec) : QString();
-    if (!words.isEmpty())
-        throw Exception(words);
+    if (!failure.isEmpty())
+        throw Exception(failure);
     throw EAbort(QString());
 }
 
-QString handlerFailure(const TIFPSExec &exec)
+bool runHandler(const pascal::ScriptMethod &method, QVariantList &args, QString &failure)
 {
-    const TIFError code = exec.ExceptionCode();
-    if (code == TIFError::erNoError || (code == TIFError::erException && exec.ExceptionParam() == QLatin1String(kScriptAbortText)))
-        return {};
-    return exec.exceptionMessage() + QStringLiteral(" 在 ") + QString::number(exec.ExceptionProcNo()) + QLatin1Char('.')
-        + QString::number(exec.ExceptionPos());
+    TIFPSExec *exec = method.liveExec();
+    const bool outermost = exec && !exec->Running();
+    if (method.call(args))
+        return true;
+    // A script's own Abort is silent, as the application passes an abort over.
+    if (outermost && method.liveExec() == exec) {
+        const TIFError code = exec->ExceptionCode();
+        if (code != TIFError::erNoError
+            && !(code == TIFError::erException && exec->ExceptionParam() == QLatin1String(kScriptAbortText)))
+            failure = exec->exceptionMessage() + QStringLiteral(" 在 ") + QString::number(exec->ExceptionProcNo())
+                + QLatin1Char('.') + QString::number(exec->ExceptionPos());
+    }
+    return false;
 }
 
 } // namespace qiv::scripting::binding

@@ -214,10 +214,12 @@ struct ScriptHandler {
     void run(QVariantList &values) const;
 };
 
-// The words of a handler's failure that ended its outermost run (no script was running when it
-// was called): its error and where it stood, as a cell's event that fails says them; empty for a
-// script's own Abort, which is silent, and for a run that did not fail.
-QString handlerFailure(const TIFPSExec &exec);
+// Runs a script procedure held as a handler, the var parameters written back into args; false
+// when it did not run or failed. Called with no script running (from the event loop: the user
+// expands a tree node a finished script made), a failure has nobody to meet its error: failure
+// then gets its words and where it stood, as a cell's event that fails says them. Inside a running
+// script the error reaches that script, and a script's own Abort is silent: failure stays empty.
+bool runHandler(const pascal::ScriptMethod &method, QVariantList &args, QString &failure);
 
 namespace detail {
 // A native event argument as the script procedure's parameter takes it.
