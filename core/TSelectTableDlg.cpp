@@ -37,6 +37,24 @@ QString sectionOf(const QString &databaseName)
     return QString();
 }
 
+// A file mask as the table list of a database engine takes it: "*" any run, "?" one character, every
+// other character itself. Brackets are no character class here, so a "[" in a table name is found
+// rather than making the whole pattern invalid and the list silently empty.
+QRegularExpression maskExpression(const QString &mask)
+{
+    QString expression;
+    for (const QChar c : mask) {
+        if (c == QLatin1Char('*'))
+            expression += QLatin1String(".*");
+        else if (c == QLatin1Char('?'))
+            expression += QLatin1Char('.');
+        else
+            expression += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+}
+
 bool isEnter(QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -108,11 +126,10 @@ bool TSelectTableDlg::matchesPattern(const QString &tableName, const QString &pa
 {
     if (pattern == allTables || pattern == QLatin1String("*"))
         return true;
-    if (QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive).match(tableName).hasMatch())
+    if (maskExpression(pattern).match(tableName).hasMatch())
         return true;
     // As "*.*" does, a pattern ending in ".*" also takes names without an extension.
-    return pattern.endsWith(QLatin1String(".*"))
-        && QRegularExpression::fromWildcard(pattern.chopped(2), Qt::CaseInsensitive).match(tableName).hasMatch();
+    return pattern.endsWith(QLatin1String(".*")) && maskExpression(pattern.chopped(2)).match(tableName).hasMatch();
 }
 
 void TSelectTableDlg::SetDatabaseName(const QString &name)

@@ -50,7 +50,9 @@ QTreeWidget *tree(const char *name, QWidget *parent)
 } // namespace
 
 TfrmChoiceUser::TfrmChoiceUser(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    // A tool window with a close button only, not resizable: without CustomizeWindowHint the X window
+    // managers add minimise and maximise buttons and a resizable border.
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmChoiceUser"));
     setWindowTitle(QStringLiteral("选择用户"));
@@ -86,6 +88,7 @@ TfrmChoiceUser::TfrmChoiceUser(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(IncludeBtn, &QPushButton::clicked, this, &TfrmChoiceUser::IncludeBtnClick);
     connect(ExcludeBtn, &QPushButton::clicked, this, &TfrmChoiceUser::ExcludeBtnClick);

@@ -285,6 +285,8 @@ void TEventDesignForm::buildEditor()
     Editor->setMarginLineNumbers(0, true);
     Editor->setMarginType(SymbolMargin, QsciScintilla::SymbolMargin);
     Editor->setMarginWidth(SymbolMargin, QFontMetrics(qiv::scripting::scriptEditorFont()).height() + 4);
+    // The whole gutter, line numbers included, toggles a breakpoint; it never selects lines.
+    Editor->setMarginSensitivity(0, true);
     Editor->setMarginSensitivity(SymbolMargin, true);
     Editor->setMarginMarkerMask(SymbolMargin, 1 << kBreakSignMarker);
     Editor->setMarginMarkerMask(0, 0);

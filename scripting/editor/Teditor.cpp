@@ -98,6 +98,8 @@ Teditor::Teditor(QWidget *parent) : QMainWindow(parent), m_ownEngine(std::make_u
     ed->setMarginWidth(0, QStringLiteral("00000"));
     ed->setMarginType(1, QsciScintilla::SymbolMargin);
     ed->setMarginWidth(1, QFontMetrics(qiv::scripting::scriptEditorFont()).height() + 4);
+    // The whole gutter, line numbers included, toggles a breakpoint; it never selects lines.
+    ed->setMarginSensitivity(0, true);
     ed->setMarginSensitivity(1, true);
     ed->setMarginMarkerMask(1, (1 << BreakSignMarker) | (1 << ExecSignMarker));
     ed->setMarginMarkerMask(0, 0);

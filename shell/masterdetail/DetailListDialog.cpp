@@ -26,7 +26,16 @@ std::optional<QString> askDetailAlias(QWidget *parent, const QString &value)
 {
     QString shown = value;
     for (;;) {
-        const std::optional<QString> alias = qiv::ui::inputBox(parent, kAliasContext, kAliasCaption, kAliasPrompt, shown);
+        // The one-value path box's buttons: 确定 and 放弃.
+        qiv::ui::Question question;
+        question.kind = qiv::ui::Question::Input;
+        question.context = kAliasContext;
+        question.caption = kAliasCaption;
+        question.text = kAliasPrompt;
+        question.value = shown;
+        question.okCaption = QStringLiteral("确定");
+        question.cancelCaption = QStringLiteral("放弃");
+        const std::optional<QString> alias = qiv::ui::messages().input(parent, question);
         if (!alias)
             return std::nullopt;
         const QString problem = MasterDetailLinks::aliasProblem(*alias);

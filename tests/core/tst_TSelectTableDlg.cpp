@@ -311,6 +311,11 @@ void tst_TSelectTableDlg::matchesPattern_data()
     QTest::newRow("case ignored") << QStringLiteral("Orders") << QStringLiteral("oRD*") << true;
     QTest::newRow("whole name") << QStringLiteral("orders2") << QStringLiteral("orders") << false;
     QTest::newRow("question mark is one") << QStringLiteral("ab") << QStringLiteral("a??") << false;
+    QTest::newRow("a bracket is itself") << QStringLiteral("[月报]") << QStringLiteral("[*") << true;
+    QTest::newRow("a lone bracket finds no other name") << QStringLiteral("orders") << QStringLiteral("[") << false;
+    QTest::newRow("brackets are no class") << QStringLiteral("a") << QStringLiteral("[ab]") << false;
+    QTest::newRow("a backslash is itself") << QStringLiteral("a\\b") << QStringLiteral("a\\*") << true;
+    QTest::newRow("a dot is itself") << QStringLiteral("axb") << QStringLiteral("a.b") << false;
 }
 
 void tst_TSelectTableDlg::matchesPattern()

@@ -103,6 +103,8 @@ private slots:
     void enterDropsTheBreakPoints();
     void fourthBreakPointShowsTheLimit();
     void breakPointLineReadsWhiteOnRed();
+    void gutterClickTogglesTheBreakPoint_data();
+    void gutterClickTogglesTheBreakPoint();
     void closingMarksTheCellOnlyWhenChanged();
     void compileShowsTheMessages_data();
     void compileShowsTheMessages();
@@ -356,6 +358,30 @@ void tst_TEventDesignForm::breakPointLineReadsWhiteOnRed()
     form->Editor->setCursorPosition(2, 0);
     form->ToggleBreakPoint();
     QCOMPARE(qiv::test::lineInk(form->Editor, 2).yellow, 0);
+}
+
+void tst_TEventDesignForm::gutterClickTogglesTheBreakPoint_data()
+{
+    QTest::addColumn<int>("margin");
+    QTest::newRow("on the line numbers") << 0;
+    QTest::newRow("on the sign column") << 1;
+}
+
+void tst_TEventDesignForm::gutterClickTogglesTheBreakPoint()
+{
+    QFETCH(int, margin);
+    define(*m_cell, QStringLiteral("A"), QStringLiteral("begin\n  s := 1;\nend."));
+    TEventDesignForm *form = openEditor(QStringLiteral("A"));
+    int x = 2;
+    for (int m = 0; m < margin; ++m)
+        x += form->Editor->marginWidth(m);
+    const int lineHeight = int(form->Editor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+    const QPoint onLine2(x, lineHeight + lineHeight / 2);
+    QTest::mouseClick(form->Editor->viewport(), Qt::LeftButton, {}, onLine2);
+    QCOMPARE(form->model().breakPoints(), QStringList{QStringLiteral("2")});
+    QVERIFY(!form->Editor->hasSelectedText());
+    QTest::mouseClick(form->Editor->viewport(), Qt::LeftButton, {}, onLine2);
+    QVERIFY(form->model().breakPoints().isEmpty());
 }
 
 void tst_TEventDesignForm::closingMarksTheCellOnlyWhenChanged()

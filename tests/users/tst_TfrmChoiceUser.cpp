@@ -62,6 +62,7 @@ private slots:
     void includeWithoutSelectionOnlySelects();
     void cancelReturnsThePreselection();
     void okWithoutChoiceReturnsEmpty();
+    void isAFixedToolWindowWithACloseButtonOnly();
 };
 
 void tst_TfrmChoiceUser::preselectedPersonHangsUnderCopiesOfItsAncestors()
@@ -164,6 +165,25 @@ void tst_TfrmChoiceUser::okWithoutChoiceReturnsEmpty()
     addOrganisation(f);
     onModal<TfrmChoiceUser>([](TfrmChoiceUser *d) { QTest::mouseClick(d->BtnOK, Qt::LeftButton); });
     QCOMPARE(ChooseUsers(nullptr, QString()), QString());
+}
+
+void tst_TfrmChoiceUser::isAFixedToolWindowWithACloseButtonOnly()
+{
+    UsersFixture f;
+    addOrganisation(f);
+    onModal<TfrmChoiceUser>([](TfrmChoiceUser *d) {
+        const Qt::WindowFlags flags = d->windowFlags();
+        QCOMPARE(d->windowType(), Qt::Tool);
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        // Not resizable: the window manager is told one size, and the trees get their room.
+        QCOMPARE(d->minimumSize(), d->maximumSize());
+        QVERIFY(d->SrcList->width() >= d->SrcList->minimumWidth());
+        QTest::mouseClick(d->BtnCancel, Qt::LeftButton);
+    });
+    ChooseUsers(nullptr, QString());
 }
 
 QTEST_MAIN(tst_TfrmChoiceUser)

@@ -1509,6 +1509,9 @@ void tst_MasterDetailForms::recordingADetailReplacesOnlyItsCell()
     ShowMasterDetailDesigner(detail.get(), 7, QString());
     QCOMPARE(MasterDetailLinks::platform().rowsOf(QStringLiteral("orders"), 7).size(), 1);
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("masterDetail.alias")});
+    // The alias box is the one-value path box: 确定 and 放弃.
+    QCOMPARE(answers.asked().first().okCaption, QStringLiteral("确定"));
+    QCOMPARE(answers.asked().first().cancelCaption, QStringLiteral("放弃"));
 }
 
 void tst_MasterDetailForms::detailConfirmedOverAnotherStoreAsks_data()
