@@ -9,6 +9,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -105,7 +106,14 @@ int strToInt(const QByteArray &text)
         v = t.toLongLong(&ok, 10);
     if (neg)
         v = -v;
-    if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+    const bool inRange = ok && v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
+    if (!inRange && !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), isDigit)) {
+        // A decimal number, only too large for an integer: say so, and how to have it read as a number.
+        const QString digits = QString::fromLatin1(t);
+        throw EConvertError(QStringLiteral("整数 %1%2 超出范围（-2147483648 至 2147483647）；要按数值计算，请写成 %1%2.0")
+                                .arg(neg ? QStringLiteral("-") : QString(), digits));
+    }
+    if (!inRange)
         convertError(QStringLiteral("整数"));
     return int(v);
 }

@@ -103,10 +103,16 @@ private slots:
         QTest::newRow("unknown name") << "nothing" << "错误: 变量“nothing” 不存在";
         QTest::newRow("and at the end is a name") << "and" << "错误: 变量“and” 不存在";
         QTest::newRow("exponent sign is not part of a number") << "1E-5" << "文本不是有效的数值";
-        QTest::newRow("integer literal beyond the range") << "2147483648" << "文本不是有效的整数";
-        QTest::newRow("integer literal far beyond the range") << "-99999999999999999999" << "文本不是有效的整数";
+        QTest::newRow("integer literal beyond the range")
+            << "2147483648" << "整数 2147483648 超出范围（-2147483648 至 2147483647）；要按数值计算，请写成 2147483648.0";
+        QTest::newRow("integer literal far beyond the range")
+            << "-99999999999999999999"
+            << "整数 -99999999999999999999 超出范围（-2147483648 至 2147483647）；要按数值计算，请写成 -99999999999999999999.0";
+        QTest::newRow("an amount beyond the integers")
+            << "RMB(2147483648)" << "整数 2147483648 超出范围（-2147483648 至 2147483647）；要按数值计算，请写成 2147483648.0";
         // The literal's own fault is told before its place's.
-        QTest::newRow("misplaced literal beyond the range") << "a 2147483648" << "文本不是有效的整数";
+        QTest::newRow("misplaced literal beyond the range")
+            << "a 2147483648" << "整数 2147483648 超出范围（-2147483648 至 2147483647）；要按数值计算，请写成 2147483648.0";
         QTest::newRow("misplaced literal") << "a 12" << "错误: 需要操作符";
         QTest::newRow("binary operator without left operand") << "* 3" << "错误: 需要常量或变量";
         QTest::newRow("operator without left operand in parentheses") << "(* 3)" << "错误: 需要常量或变量";
