@@ -513,7 +513,7 @@ void tst_QuickButtonBar::anotherProgramsBarIsAskedAboutAsClosingCan()
     if (closing) {
         QCOMPARE(offered, (QStringList{QStringLiteral("覆盖"), QStringLiteral("不保存")}));
         QVERIFY2(!asked.text.contains(QStringLiteral("回到编辑")), qPrintable(asked.text));
-        QVERIFY2(asked.text.contains(QStringLiteral("不保存：保留其他程序保存的版本")), qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(QStringLiteral("按“不保存”：保留其他程序保存的版本")), qPrintable(asked.text));
     } else {
         QVERIFY(offered.contains(QStringLiteral("取消")));
         QVERIFY2(asked.text.contains(QStringLiteral("回到编辑中")), qPrintable(asked.text));
