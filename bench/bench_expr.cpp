@@ -76,7 +76,7 @@ public:
     int count() override { return known(); }
     bool canModify() const override { return false; }
     QString readOnlyReason() const override { return QStringLiteral("只读"); }
-    int insert(int, const qiv::data::Record &, const QBitArray &) override { return -1; }
+    int insert(int, const qiv::data::Record &, const QBitArray &, const WriteCheck &) override { return -1; }
     int update(int, const qiv::data::Record &, const qiv::data::Record &, const QBitArray &) override { return -1; }
     void remove(int, const qiv::data::Record &) override {}
     void reset() override {}

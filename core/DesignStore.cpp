@@ -22,7 +22,48 @@ QHash<const TAdvCell *, std::function<bool(const QString &)>> &formStores()
     return stores;
 }
 
+// A design question's text with the line that says which part differs, under its first line.
+QString withDetail(QString text, const QString &detail)
+{
+    if (!detail.isEmpty())
+        text.insert(text.indexOf(QLatin1Char('\n')), QLatin1Char('\n') + detail);
+    return text;
+}
+
+int askOverActive(QWidget *parent, const qiv::ui::Question &question)
+{
+    QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
+    return qiv::ui::ask(owner, question);
+}
+
 } // namespace
+
+bool DesignStore::askChangedAtExit(QWidget *parent, const QString &what, bool removed, const QString &detail)
+{
+    // 不保存 is the box's no: a box closed without a button leaves what is stored.
+    constexpr int dontSave = qiv::ui::IDNO;
+    qiv::ui::Question question;
+    question.context = QStringLiteral("design.changedAtExit");
+    question.caption = QStringLiteral("保存设计");
+    question.icon = qiv::ui::Icon::Warning;
+    // The program ends whatever is answered: each answer says what is stored when it has ended.
+    question.text = withDetail(removed ? QStringLiteral("%1在这里打开之后，已被其他程序删除。\n\n"
+                                                        "程序正在退出，这里的修改只能现在保存。\n"
+                                                        "按“覆盖”：用这里的设计重新建立它。\n"
+                                                        "按“不保存”：不再建立它，这里的修改不保存。")
+                                             .arg(what)
+                                       : QStringLiteral("%1在这里打开之后，已被其他程序修改并保存。\n\n"
+                                                        "程序正在退出，这里的修改只能现在保存。\n"
+                                                        "按“覆盖”：用这里的修改替换其他程序保存的版本。\n"
+                                                        "按“不保存”：保留其他程序保存的版本，这里的修改不保存。")
+                                             .arg(what),
+                               detail);
+    question.buttons = {Overwrite, dontSave};
+    question.buttonCaptions = {{Overwrite, QStringLiteral("覆盖")}, {dontSave, QStringLiteral("不保存")}};
+    // A hasty Enter writes over nobody's work: what is stored stays.
+    question.defaultButton = dontSave;
+    return askOverActive(parent, question) == Overwrite;
+}
 
 DesignStore::Answer DesignStore::askChanged(QWidget *parent, const QString &what, bool removed, const QString &detail, Act act)
 {
@@ -49,8 +90,7 @@ DesignStore::Answer DesignStore::askChanged(QWidget *parent, const QString &what
                                        "按“覆盖”：用这里的修改替换其他程序保存的版本。\n"
                                        "按“取消”：这次不保存，回到编辑中。")
                             .arg(what);
-    if (!detail.isEmpty())
-        question.text.insert(question.text.indexOf(QLatin1Char('\n')), QLatin1Char('\n') + detail);
+    question.text = withDetail(question.text, detail);
     // Nothing is left to load of a design removed.
     removed = removed && !deleting;
     question.buttons = removed ? QList<int>{Overwrite, BackToEdit} : QList<int>{Reload, Overwrite, BackToEdit};
@@ -58,8 +98,7 @@ DesignStore::Answer DesignStore::askChanged(QWidget *parent, const QString &what
                                {Overwrite, deleting ? QStringLiteral("仍然删除") : QStringLiteral("覆盖")}};
     // Nothing is lost by a hasty Enter: the default goes back to the editor.
     question.defaultButton = BackToEdit;
-    QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
-    const int answer = qiv::ui::ask(owner, question);
+    const int answer = askOverActive(parent, question);
     return (answer == Reload && !removed) || answer == Overwrite ? Answer(answer) : BackToEdit;
 }
 
@@ -77,6 +116,12 @@ DesignStore::Outcome DesignStore::settleChanged(QWidget *parent, const QString &
             const QByteArray stored = e.stored;
             const bool removed = e.removed;
             const QString detail = e.detail;
+            if (settle.atExit && settle.act == Act::Store) {
+                if (!askChangedAtExit(parent, what, removed, detail))
+                    return Outcome::NotStored;
+                settle.keepMine(stored);
+                continue;
+            }
             switch (askChanged(parent, what, removed, detail, settle.act)) {
             case Overwrite:
                 settle.keepMine(stored);

@@ -44,6 +44,10 @@ public:
         std::function<void()> takeTheirs;
         // A delete is asked about as one: 仍然删除 deletes what is stored now.
         Act act = Act::Store;
+        // The store runs as the program ends (its main window closes, which is never refused):
+        // there is no editor to go back to, so the question offers 覆盖 and 不保存 only
+        // (askChangedAtExit), and 不保存 leaves the other program's version stored.
+        bool atExit = false;
     };
 
     // The answers of the question asked when another program stored a design since it was read.
@@ -55,10 +59,16 @@ public:
     static Answer askChanged(QWidget *parent, const QString &what, bool removed = false, const QString &detail = QString(),
                              Act act = Act::Store);
 
+    // The question of askChanged as the program ends (context "design.changedAtExit"): 覆盖 (true)
+    // or 不保存 (false, also when the box is closed), nothing else; of a design the other program
+    // removed, 覆盖 makes it anew.
+    static bool askChangedAtExit(QWidget *parent, const QString &what, bool removed = false, const QString &detail = QString());
+
     // Runs write once; when it raises EDesignChanged, asks (askChanged, with the exception's
     // removed and detail) and settles: 覆盖 writes
     // again over what is stored now, 重新载入 takes the other's version. Stored, TheirsTaken or
-    // BackToEditor; any other failure is raised to the caller, as is EDesignChanged without settle.
+    // BackToEditor; at exit (Settle::atExit) Stored or NotStored. Any other failure is raised to
+    // the caller, as is EDesignChanged without settle.
     static Outcome settleChanged(QWidget *parent, const QString &what, const Settle &settle,
                                  const std::function<void()> &write);
 

@@ -56,6 +56,7 @@ inline QString noSql() { return QStringLiteral("没有SQL语句"); }
 inline QString severalStatements() { return QStringLiteral("一次只能执行一条SQL语句"); }
 inline QString noResultSet() { return QStringLiteral("SQL语句没有返回记录"); }
 inline QString changedByOthers() { return QStringLiteral("记录已被其他用户修改，请刷新后再试。"); }
+inline QString masterGone() { return QStringLiteral("主表记录已被其他用户删除或修改，副表记录没有保存，请刷新主表后再试。"); }
 inline QString invalidBookmark() { return QStringLiteral("书签无效"); }
 inline QString filterSyntax(const QString &text, const QString &detail)
 {

@@ -74,11 +74,13 @@ void MemoryRecordStore::preload(const QList<Record> &records)
     }
 }
 
-int MemoryRecordStore::insert(int position, const Record &values, const QBitArray &assigned)
+int MemoryRecordStore::insert(int position, const Record &values, const QBitArray &assigned, const WriteCheck &check)
 {
     Q_UNUSED(assigned);
     if (m_readOnly)
         throw EDatabaseError(msg::readOnlyDataSet());
+    if (check)
+        check();
     Row row;
     row.id = m_nextId++;
     row.values = values;

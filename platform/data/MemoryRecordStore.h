@@ -38,7 +38,7 @@ public:
 
     bool canModify() const override { return !m_readOnly; }
     QString readOnlyReason() const override;
-    int insert(int position, const Record &values, const QBitArray &assigned) override;
+    int insert(int position, const Record &values, const QBitArray &assigned, const WriteCheck &check) override;
     // Nobody else writes these records: the original values are not compared.
     int update(int index, const Record &original, const Record &values, const QBitArray &changed) override;
     void remove(int index, const Record &original) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/DbTypes.h"
+#include "platform/data/Values.h"
 
 #include <QtCore/QBitArray>
 #include <QtCore/QList>
@@ -81,10 +82,14 @@ public:
     // Whether records can be written, and the reason when not (a Chinese message).
     virtual bool canModify() const = 0;
     virtual QString readOnlyReason() const = 0;
+    // What must hold for a new record to be written (a detail's master still there), run by insert
+    // inside the write's transaction before the record is written; what it raises refuses the
+    // insert, and nothing is written. Empty: nothing to check.
+    using WriteCheck = std::function<void()>;
     // Writes a new record (only the assigned columns; the others take the database's defaults)
     // and places it at position, or where the store's order puts it; returns its position, or -1
-    // when it does not pass the store's tests.
-    virtual int insert(int position, const Record &values, const QBitArray &assigned) = 0;
+    // when it does not pass the store's tests. check runs first, inside the write's transaction.
+    virtual int insert(int position, const Record &values, const QBitArray &assigned, const WriteCheck &check) = 0;
     // Writes the changed columns of a known record; the record is read back afterwards, so values
     // the database fills in (defaults, triggers) show. Returns the record's position now (a store
     // that keeps an order may move it), or -1 when it no longer passes.
@@ -102,6 +107,22 @@ public:
     {
         (void)keep;
         return record(index);
+    }
+
+    // Whether the known record is still in its source with the columns holding the values (a
+    // master whose record a detail is about to name). Run inside a write's transaction on the same
+    // database (a WriteCheck), a store that others write holds the record so until that
+    // transaction ends: nobody deletes it or changes it meanwhile. A store that cannot find the
+    // record again (no key to read it by) answers true: it has nothing to refuse with.
+    virtual bool holdRecord(int index, const QList<int> &columns, const QVariantList &values)
+    {
+        if (index < 0 || index >= known())
+            return false;
+        const Record now = record(index);
+        for (int i = 0; i < columns.size(); ++i)
+            if (!sameValue(now.value(columns[i]), values.value(i)))
+                return false;
+        return true;
     }
 
     // Records failing the test are skipped from the next reading on (call reset() to apply it to

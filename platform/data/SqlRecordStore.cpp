@@ -1143,7 +1143,7 @@ Record SqlRecordStore::readBack(const QVariant &key)
     return q.next() ? dataOf(q) : Record();
 }
 
-int SqlRecordStore::insert(int position, const Record &values, const QBitArray &assigned)
+int SqlRecordStore::insert(int position, const Record &values, const QBitArray &assigned, const WriteCheck &check)
 {
     checkWritable();
     QStringList columns;
@@ -1170,6 +1170,8 @@ int SqlRecordStore::insert(int position, const Record &values, const QBitArray &
         sql += QLatin1String(" RETURNING ") + keys.join(QLatin1String(", "));
     }
     TransactionGuard guard(*m_db);
+    if (check)
+        check();
     QSqlQuery q = m_db->exec(sql, binds);
     QVariant key;
     if (returning) {
@@ -1276,7 +1278,7 @@ int SqlRecordStore::placeWritten(const QVariant &key, const Record &data, int re
     return indexOf(key);
 }
 
-Record SqlRecordStore::checkUnchanged(const QVariant &key, const Record &original, const QList<int> &columns)
+std::optional<Record> SqlRecordStore::lockedRow(const QVariant &key, const QList<int> &columns, RowLock lock)
 {
     QStringList names;
     for (int c : columns)
@@ -1285,29 +1287,39 @@ Record SqlRecordStore::checkUnchanged(const QVariant &key, const Record &origina
     QString sql = QLatin1String("SELECT ") + (names.isEmpty() ? QStringLiteral("1") : names.join(QLatin1String(", ")))
                   + QLatin1String(" FROM ") + m_db->quote(m_source.table) + QLatin1String(" WHERE ")
                   + keyCondition(QString(), binds, key);
-    // SQLite's transaction holds the write lock already; PostgreSQL locks the one row.
+    // SQLite's write transaction keeps every other writer out already; PostgreSQL locks the one
+    // row: for a write of it, or shared, so that a delete or an update by someone else waits
+    // until the transaction ends.
     if (m_db->driver() == SqlDriver::PostgreSQL)
-        sql += QLatin1String(" FOR UPDATE");
+        sql += lock == RowLock::Update ? QLatin1String(" FOR UPDATE") : QLatin1String(" FOR SHARE");
     SqlRows q = m_db->select(sql, binds);
     if (!q.next())
+        return std::nullopt;
+    Record now(m_columns.size());
+    // Read and converted as the user's record was, so equal values compare equal whatever the
+    // column's type (a timestamp finer than milliseconds, a float4, a wide numeric).
+    for (int i = 0; i < columns.size(); ++i)
+        now[columns[i]] = q.isNull(i) ? QVariant() : fromDatabase(q.value(i), m_columns[columns[i]].type);
+    return now;
+}
+
+Record SqlRecordStore::checkUnchanged(const QVariant &key, const Record &original, const QList<int> &columns)
+{
+    const std::optional<Record> now = lockedRow(key, columns, RowLock::Update);
+    if (!now)
         throw EDatabaseError(msg::changedByOthers());
     const auto provisional = m_provisional.constFind(keyText(key));
-    Record now(m_columns.size());
-    for (int i = 0; i < columns.size(); ++i) {
-        const int c = columns[i];
-        // Read and converted as the user's record was, so equal values compare equal whatever
-        // the column's type (a timestamp finer than milliseconds, a float4, a wide numeric).
-        now[c] = q.isNull(i) ? QVariant() : fromDatabase(q.value(i), m_columns[c].type);
-        if (sameValue(now[c], original.value(c)))
+    for (int c : columns) {
+        if (sameValue(now->value(c), original.value(c)))
             continue;
         // The user's record may show a write of ours that a rollback undid since: the column is
         // as it was before that write, so nobody else changed it.
         const bool undone = provisional != m_provisional.constEnd() && provisional->undoEpoch != m_db->undoEpoch()
-                            && provisional->changed.testBit(c) && sameValue(now[c], provisional->before.value(c));
+                            && provisional->changed.testBit(c) && sameValue(now->value(c), provisional->before.value(c));
         if (!undone)
             throw EDatabaseError(msg::changedByOthers());
     }
-    return now;
+    return *now;
 }
 
 void SqlRecordStore::noteWrite(const QVariant &key, const Record &before, const QList<int> &columns, bool inTransaction)
@@ -1424,6 +1436,31 @@ std::optional<Record> SqlRecordStore::readAgain(int index, bool keep)
     if (keep)
         m_slots.keep(index, data);
     return data;
+}
+
+bool SqlRecordStore::holdRecord(int index, const QList<int> &columns, const QVariantList &values)
+{
+    // Without a key or a table behind it the record cannot be looked for again.
+    if (!m_keyed || m_source.table.isEmpty())
+        return true;
+    if (index < 0 || index >= known() || isHole(m_slots.key(index)))
+        return false;
+    // Columns the table does not hold (a query's computed ones) are not compared.
+    QList<int> stored;
+    QVariantList expected;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i] >= 0 && columns[i] < m_columns.size() && !m_writeColumns.value(columns[i]).isEmpty()) {
+            stored << columns[i];
+            expected << values.value(i);
+        }
+    }
+    const std::optional<Record> now = lockedRow(identity(index), stored, RowLock::Share);
+    if (!now)
+        return false;
+    for (int i = 0; i < stored.size(); ++i)
+        if (!sameValue(now->value(stored[i]), expected[i]))
+            return false;
+    return true;
 }
 
 void SqlRecordStore::reset()

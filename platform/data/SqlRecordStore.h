@@ -67,10 +67,11 @@ public:
 
     bool canModify() const override { return m_readOnlyReason.isEmpty(); }
     QString readOnlyReason() const override { return m_readOnlyReason; }
-    int insert(int position, const Record &values, const QBitArray &assigned) override;
+    int insert(int position, const Record &values, const QBitArray &assigned, const WriteCheck &check) override;
     int update(int index, const Record &original, const Record &values, const QBitArray &changed) override;
     void remove(int index, const Record &original) override;
     std::optional<Record> readAgain(int index, bool keep) override;
+    bool holdRecord(int index, const QList<int> &columns, const QVariantList &values) override;
     void reset() override;
 
     SqlDriver sourceDriver() const override;
@@ -160,6 +161,11 @@ private:
     int columnIndex(const QString &name) const;
     int firstBlock() const;
     void checkWritable() const;
+    // Inside a write's transaction: the columns of the row with the key as stored now, converted
+    // as records are read (the other columns null), the row locked until the transaction ends;
+    // nothing when it is gone.
+    enum class RowLock { Update, Share };
+    std::optional<Record> lockedRow(const QVariant &key, const QList<int> &columns, RowLock lock);
     // Inside the write's transaction: reads the row with the key, locked until the transaction
     // ends, and raises msg::changedByOthers when it is gone or one of the columns no longer holds
     // the value of original. Returns the columns' values as read.

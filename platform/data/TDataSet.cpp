@@ -1028,7 +1028,7 @@ void TDataSet::CheckRequiredFields()
 void TDataSet::InternalPost()
 {
     CheckRequiredFields();
-    const int pos = m_state == dsInsert ? m_store->insert(m_insertAt, m_edit, m_assigned)
+    const int pos = m_state == dsInsert ? m_store->insert(m_insertAt, m_edit, m_assigned, masterPresent())
                                         : m_store->update(m_pos, m_old, m_edit, m_assigned);
     // A record that no longer passes the filter or range leaves; the cursor stays where it was.
     const int fallback = m_state == dsInsert ? m_insertAt : m_pos;
@@ -1765,6 +1765,48 @@ void TDataSet::assignMasterValues()
         if (!f->ReadOnly())
             f->SetValue(values[i]);
     }
+}
+
+void TDataSet::setMasterLinkCheck(const QString &masterFields, const QString &detailFields)
+{
+    m_checkMasterFields = masterFields;
+    m_checkDetailFields = detailFields;
+}
+
+RecordStore::WriteCheck TDataSet::masterPresent() const
+{
+    // A detail record names its master by the link fields only: stored after another program
+    // deleted that master (or changed its link), it would belong to nothing, unseen by anyone.
+    const TDataSet *master = m_masterLink ? m_masterLink->DataSet() : nullptr;
+    const bool linked = !splitNames(m_masterFields).isEmpty();
+    const QStringList masterNames = splitNames(linked ? m_masterFields : m_checkMasterFields);
+    const QStringList detailNames = linked ? detailLinkFields() : splitNames(m_checkDetailFields);
+    if (!master || masterNames.isEmpty() || detailNames.size() < masterNames.size() || !master->Active()
+        || !master->m_store || master->m_pos < 0 || master->IsEmpty())
+        return {};
+    QList<int> columns;
+    QVariantList values;
+    for (int i = 0; i < masterNames.size(); ++i) {
+        const TField *f = master->FindField(masterNames[i]);
+        const TField *d = FindField(detailNames[i]);
+        // A link over a field the master's records do not hold cannot be looked for.
+        if (!f || !d || f->FieldKind() != fkData || f->m_column < 0 || d->m_column < 0)
+            return {};
+        const QVariant value = master->m_current.value(f->m_column);
+        // A record whose link the user or a script left empty or set elsewhere names no master here.
+        bool comparable = false;
+        if (isNull(value) || compareWithKey(value, f->DataType(), m_edit.value(d->m_column), false, &comparable) != 0
+            || !comparable)
+            return {};
+        columns << f->m_column;
+        values << value;
+    }
+    RecordStore *store = master->m_store.get();
+    const int index = master->m_pos;
+    return [store, index, columns, values] {
+        if (!store->holdRecord(index, columns, values))
+            throw EDatabaseError(msg::masterGone());
+    };
 }
 
 void TDataSet::MasterChanged()

@@ -212,6 +212,11 @@ public:
     // In insert state, the 0-based position the new record takes among the stored ones (their
     // count when it is appended); -1 in any other state.
     int insertPosition() const { return m_state == dsInsert ? m_insertAt : -1; }
+    // A detail whose form fills its link itself (a query under a master through its data source,
+    // with no MasterFields): the master's fields its records name their master by, and its own
+    // fields that hold their values (";"-separated, in pairs). A new record that carries the
+    // master's values there is written only under a master still there, as with MasterFields.
+    void setMasterLinkCheck(const QString &masterFields, const QString &detailFields);
 
 protected:
     // Refuses, at the entry of a call that changes the dataset's structure (moves, opens, closes,
@@ -392,6 +397,10 @@ private:
     void beginInsertAppend();
     void endInsertAppend();
     void assignMasterValues();
+    // What a new detail record's insert checks in its transaction: the master's record it names
+    // (its link fields hold the master's current values) is still there, its link fields as this
+    // program read them; empty when it names none.
+    qiv::data::RecordStore::WriteCheck masterPresent() const;
     void notifyDataSources(TDataEvent event, qintptr info);
     int displayRowCount() const;
     void presentDisplayRow(int row);
@@ -447,6 +456,8 @@ private:
 
     std::unique_ptr<TMasterDataLink> m_masterLink;
     QString m_masterFields;
+    QString m_checkMasterFields; // see setMasterLinkCheck
+    QString m_checkDetailFields;
 
     KeyBuffer m_keyBuffers[3];
     KeyIndex m_keyIndex = KeyIndex::Lookup;

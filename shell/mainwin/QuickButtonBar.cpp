@@ -268,7 +268,7 @@ void QuickButtonBar::LoadQuickButtons()
     }
 }
 
-qiv::core::DesignStore::Outcome QuickButtonBar::SaveQuickButtons()
+qiv::core::DesignStore::Outcome QuickButtonBar::SaveQuickButtons(bool atExit)
 {
     QByteArray data;
     QBuffer buffer(&data);
@@ -291,6 +291,7 @@ qiv::core::DesignStore::Outcome QuickButtonBar::SaveQuickButtons()
     DesignStore::Settle settle;
     settle.keepMine = [this](const QByteArray &stored) { m_read.setRead(stored); };
     settle.takeTheirs = [this] { LoadQuickButtons(); };
+    settle.atExit = atExit;
     const DesignStore::Outcome outcome =
         DesignStore::storeRow(m_toolBar, what, QStringLiteral("快捷按钮条仍是数据库中原来的样子。"), settle, [&] {
             // A person without a row of his own (none was read) has nowhere to keep a bar, as before.
@@ -387,7 +388,7 @@ void QuickButtonBar::mainWindowClosing()
                                            QStringLiteral("对工具条的修改没有保存！\r\n\r\n按OK保存，按Cancel放弃保存。"),
                                            QStringLiteral("警告"), qiv::ui::Buttons::OkCancel, qiv::ui::Icon::Warning);
     if (answer == qiv::ui::IDOK)
-        SaveQuickButtons();
+        SaveQuickButtons(true);
 }
 
 void QuickButtonBar::CustomItem47Click()

@@ -77,8 +77,9 @@ public:
     void LoadQuickButtons();
     // Stores the bar for the current user, only over the bar as it was read (DesignStore::storeRow:
     // another program's since is asked about, 重新载入 shows it); an emptied bar clears what was
-    // stored. BackToEditor when the user chose to go on editing.
-    qiv::core::DesignStore::Outcome SaveQuickButtons();
+    // stored. BackToEditor when the user chose to go on editing. atExit: the program ends with
+    // this store, and another program's bar since is asked about with 覆盖 and 不保存 only.
+    qiv::core::DesignStore::Outcome SaveQuickButtons(bool atExit = false);
 
     bool editMode() const;
     // The toggle's click: enters edit mode, or leaves it and stores the bar.

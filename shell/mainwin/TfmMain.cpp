@@ -495,7 +495,8 @@ void TfmMain::buildToolBarPanel()
         quickButtons->LoadQuickButtons();
         qiv::shell::LoadUserSkin(*SeSkinEngine1);
     };
-    QuickButtons.save = [this] { quickButtons->SaveQuickButtons(); };
+    // Closing is never refused: the store offers what the end of the program can still do.
+    QuickButtons.save = [this] { quickButtons->SaveQuickButtons(true); };
     QuickButtons.releaseEdit = [this] { quickButtons->releaseEditToggle(); };
     QuickButtons.createFromList = [this] { quickButtons->CustomItem47Click(); };
     // The list popup's item is usable exactly while the bar's edit mode enables the bar's own one.

@@ -171,6 +171,9 @@ void TQueryMDForm::linkDetail(TCustomDBCell &ADetail)
     TDataSet *ds = ADetail.DATASET();
     if (!ds)
         return;
+    // A new detail row that NewRecord gave the master's value is stored only under a master still there.
+    if (auto *detail = qobject_cast<TQueryTableCell *>(&ADetail))
+        ds->setMasterLinkCheck(detail->MASTERFIELDS.trimmed(), detail->INDEXFIELDS.trimmed());
     QPointer<TQueryMDForm> self(this);
     ds->OnNewRecord = [self](TDataSet *) {
         if (self)

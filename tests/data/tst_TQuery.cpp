@@ -57,6 +57,7 @@ private slots:
     void queryReadsWhatOnlyItsConnectionSees();
     void anotherProgramWritesWhileAQueryIsHalfRead();
     void queryWriteOverAnotherUsersChangeIsRefused();
+    void queryDetailOfAMasterDeletedElsewhereIsNotStored();
 
 private:
     void fillPeople();
@@ -580,6 +581,65 @@ void tst_TQuery::queryWriteOverAnotherUsersChangeIsRefused()
     q->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("张三丰"));
     q->Post();
     QCOMPARE(m_db.scalar(QStringLiteral("SELECT name FROM people WHERE id = 1")).toString(), QStringLiteral("张三丰"));
+}
+
+// A query detail that follows its master through parameters, its link filled as a new row starts
+// (as the query master/detail form fills it): under a master another program deleted meanwhile
+// the row is refused in words and stored nowhere, and stays typed; a row left without the link
+// names no master and is stored as before.
+void tst_TQuery::queryDetailOfAMasterDeletedElsewhereIsNotStored()
+{
+    QFETCH_GLOBAL(QString, driver);
+    m_db.recreate(QStringLiteral("heads"), QStringLiteral("id %1, name VARCHAR(10)").arg(m_db.autoKey()));
+    m_db.recreate(QStringLiteral("rows"), QStringLiteral("id %1, head_id INTEGER, item VARCHAR(20)").arg(m_db.autoKey()));
+    m_db.exec(QStringLiteral("INSERT INTO heads (name) VALUES ('甲'), ('乙')"));
+    auto master = adoQuery(QStringLiteral("SELECT id, name FROM heads ORDER BY id"));
+    TDataSource source;
+    source.SetDataSet(master.get());
+    auto detail = adoQuery(QStringLiteral("SELECT id, head_id, item FROM rows WHERE head_id = :id ORDER BY id"));
+    detail->SetDataSource(&source);
+    detail->OnNewRecord = [&](TDataSet *) {
+        detail->FieldByName(QStringLiteral("head_id"))->SetValue(master->FieldByName(QStringLiteral("id"))->Value());
+    };
+    detail->setMasterLinkCheck(QStringLiteral("id"), QStringLiteral("head_id"));
+    master->Open();
+    detail->Open();
+    TField *item = detail->FieldByName(QStringLiteral("item"));
+    const auto type = [&](const QString &text) {
+        detail->Append();
+        item->SetAsString(text);
+    };
+    const auto stored = [&](const QString &where, const QVariantList &values = {}) {
+        return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM rows WHERE ") + where, values).toInt();
+    };
+
+    const int kept = master->FieldByName(QStringLiteral("id"))->AsInteger();
+    type(QStringLiteral("笔"));
+    detail->Post();
+    type(QStringLiteral("墨"));
+    detail->Post();
+    QCOMPARE(stored(QStringLiteral("head_id = ?"), {kept}), 2);
+
+    master->Next();
+    const int gone = master->FieldByName(QStringLiteral("id"))->AsInteger();
+    QVERIFY(gone != kept);
+    type(QStringLiteral("纸"));
+    const QString failure = qiv::test::runOtherUser(driver, m_db, {QStringLiteral("heads"), QStringLiteral("id"), gone, {}, {}});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QString refusal;
+    try {
+        detail->Post();
+    } catch (const EDatabaseError &e) {
+        refusal = e.Message;
+    }
+    QCOMPARE(refusal, QStringLiteral("主表记录已被其他用户删除或修改，副表记录没有保存，请刷新主表后再试。"));
+    QCOMPARE(stored(QStringLiteral("1 = 1")), 2);
+    QCOMPARE(detail->State(), dsInsert);
+    QCOMPARE(item->AsString(), QStringLiteral("纸"));
+
+    detail->FieldByName(QStringLiteral("head_id"))->Clear();
+    detail->Post();
+    QCOMPARE(stored(QStringLiteral("head_id IS NULL AND item = ?"), {QStringLiteral("纸")}), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_TQuery)

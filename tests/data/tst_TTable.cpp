@@ -13,6 +13,10 @@
 #include "platform/text/Codec.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QProcessEnvironment>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -91,6 +95,7 @@ private slots:
     void onFilterRecordNarrowsFilter();
     void masterDetailFollowsMaster();
     void detailInsertedUnderANewMasterTakesItsKey();
+    void detailOfAMasterDeletedElsewhereIsNotStored();
     void lazyOpenReadsOneBlock();
     void scanBeyondKeptRecordsReadsAgain();
     void chineseTextRoundTrips_data();
@@ -714,6 +719,86 @@ void tst_TTable::detailInsertedUnderANewMasterTakesItsKey()
     QCOMPARE(detail.State(), dsBrowse);
     master.Cancel();
     QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM rows")).toInt(), 1);
+}
+
+// Another program deletes the master between the master's post and its detail's: the detail is
+// refused in words and stored nowhere, and what the user typed stays in the insert. Under a master
+// still there details post as before, one after another.
+void tst_TTable::detailOfAMasterDeletedElsewhereIsNotStored()
+{
+    QFETCH_GLOBAL(QString, driver);
+    m_db.recreate(QStringLiteral("heads"), QStringLiteral("id %1, name VARCHAR(10)").arg(m_db.autoKey()));
+    m_db.recreate(QStringLiteral("rows"), QStringLiteral("id %1, head_id INTEGER, item VARCHAR(20)").arg(m_db.autoKey()));
+    TTable master;
+    TDataSource source;
+    TTable detail;
+    openMasterDetail(m_db.databaseName(), master, QStringLiteral("heads"), source, detail, QStringLiteral("rows"),
+                     QStringLiteral("head_id;id"));
+    TField *item = detail.FieldByName(QStringLiteral("item"));
+    const auto newMasterAndDetail = [&](const QString &name, const QString &typed) {
+        master.Append();
+        master.FieldByName(QStringLiteral("name"))->SetAsString(name);
+        detail.Append();
+        item->SetAsString(typed);
+        return master.FieldByName(QStringLiteral("id"))->AsInteger();
+    };
+    const auto rowsUnder = [&](int head) {
+        return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM rows WHERE head_id = ?"), {head}).toInt();
+    };
+
+    const int kept = newMasterAndDetail(QStringLiteral("甲"), QStringLiteral("笔"));
+    detail.Post();
+    detail.Append();
+    item->SetAsString(QStringLiteral("墨"));
+    detail.Post();
+    QCOMPARE(rowsUnder(kept), 2);
+    QCOMPARE(detail.RecordCount(), 2);
+
+    const int gone = newMasterAndDetail(QStringLiteral("乙"), QStringLiteral("纸"));
+    const QString failure = qiv::test::runOtherUser(driver, m_db, {QStringLiteral("heads"), QStringLiteral("id"), gone, {}, {}});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM heads WHERE id = ?"), {gone}).toInt(), 0);
+    QString refusal;
+    try {
+        detail.Post();
+    } catch (const EDatabaseError &e) {
+        refusal = e.Message;
+    }
+    QCOMPARE(refusal, QStringLiteral("主表记录已被其他用户删除或修改，副表记录没有保存，请刷新主表后再试。"));
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM rows")).toInt(), 2);
+    QCOMPARE(detail.State(), dsInsert);
+    QCOMPARE(item->AsString(), QStringLiteral("纸"));
+    QCOMPARE(detail.FieldByName(QStringLiteral("head_id"))->AsInteger(), gone);
+    detail.Cancel();
+
+    if (!m_db.isPostgres())
+        return; // SQLite's write transaction keeps every other writer out while the detail is written
+    // The master stays held while the detail's write is open: a delete from elsewhere has to wait.
+    const int held = newMasterAndDetail(QStringLiteral("丙"), QStringLiteral("砚"));
+    const QString name = QStringLiteral("heldMaster");
+    {
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        other.setHostName(env.value(QStringLiteral("QIV_PG_HOST")));
+        other.setPort(env.value(QStringLiteral("QIV_PG_PORT")).toInt());
+        other.setDatabaseName(env.value(QStringLiteral("QIV_PG_DB")));
+        other.setUserName(env.value(QStringLiteral("QIV_PG_USER")));
+        other.setPassword(env.value(QStringLiteral("QIV_PG_PASSWORD")));
+        QVERIFY2(other.open(), qPrintable(other.lastError().text()));
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("SET search_path TO \"%1\"").arg(m_db.location())));
+        QVERIFY(q.exec(QStringLiteral("SET lock_timeout = '300ms'")));
+        m_db.sql().begin();
+        detail.Post();
+        QVERIFY(q.prepare(QStringLiteral("DELETE FROM heads WHERE id = ?")));
+        q.addBindValue(held);
+        QVERIFY(!q.exec());
+        QVERIFY2(q.lastError().text().contains(QStringLiteral("lock")), qPrintable(q.lastError().text()));
+        m_db.sql().commit();
+        QCOMPARE(rowsUnder(held), 1);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 void tst_TTable::lazyOpenReadsOneBlock()

@@ -27,7 +27,7 @@ std::unique_ptr<qiv::data::RecordStore> MemoryTable::CreateStore()
     }
     auto store = std::make_unique<qiv::data::MemoryRecordStore>(columns);
     for (const QVariantList &row : std::as_const(m_rows))
-        store->insert(-1, row, QBitArray(int(row.size()), true));
+        store->insert(-1, row, QBitArray(int(row.size()), true), {});
     return store;
 }
 

@@ -12,6 +12,7 @@
 #include "core/GlobalState.h"
 #include "core/PlatformSchema.h"
 #include "platform/data/SqlConnection.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/Component.h"
@@ -88,6 +89,8 @@ private slots:
     void emptiedBarClearsStoredRecord();
     void clickOpensNodeOrComplains();
     void closingInEditModeAsksBeforeStoring();
+    void anotherProgramsBarIsAskedAboutAsClosingCan_data();
+    void anotherProgramsBarIsAskedAboutAsClosingCan();
     void embeddedModeReleasesToggleWithoutStoring();
 
 private:
@@ -462,6 +465,65 @@ void tst_QuickButtonBar::closingInEditModeAsksBeforeStoring()
     QVERIFY(!storedBar().isNull());
     QCOMPARE(answers.asked().constFirst().text, QStringLiteral("对工具条的修改没有保存！\r\n\r\n按OK保存，按Cancel放弃保存。"));
     QCOMPARE(answers.asked().constFirst().buttons, (QList<int>{qiv::ui::IDOK, qiv::ui::IDCANCEL}));
+}
+
+// Another program stored this person's bar while this one edited it. Leaving the edit mode may go
+// back to editing (取消); the program's end cannot: it offers 覆盖 and 不保存 only, and each does
+// what it says.
+void tst_QuickButtonBar::anotherProgramsBarIsAskedAboutAsClosingCan_data()
+{
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("stored"); // the hint of the stored bar's button afterwards
+    QTest::newRow("closing: 覆盖 stores this bar") << true << int(qiv::ui::IDYES) << QStringLiteral("甲");
+    QTest::newRow("closing: 不保存 keeps the other's") << true << int(qiv::ui::IDNO) << QStringLiteral("乙");
+    QTest::newRow("leaving edit mode: 取消 goes back to it") << false << int(qiv::ui::IDCANCEL) << QStringLiteral("乙");
+}
+
+void tst_QuickButtonBar::anotherProgramsBarIsAskedAboutAsClosingCan()
+{
+    QFETCH(bool, closing);
+    QFETCH(int, answer);
+    QFETCH(QString, stored);
+    Panel mine(host());
+    mine.bar->LoadQuickButtons();
+    enterEditMode(mine);
+    makeButton(mine, 1, QStringLiteral("甲"));
+    {
+        Panel theirs(host());
+        theirs.bar->LoadQuickButtons();
+        enterEditMode(theirs);
+        makeButton(theirs, 2, QStringLiteral("乙"));
+        QTest::mouseClick(theirs.toggle, Qt::LeftButton);
+        QVERIFY(!theirs.bar->editMode());
+    }
+    qiv::ui::ScriptedAnswers answers;
+    const QString context = closing ? QStringLiteral("design.changedAtExit") : QStringLiteral("design.changedElsewhere");
+    answers.answer(QStringLiteral("quickbar.saveOnClose"), qiv::ui::IDOK);
+    answers.answer(context, answer);
+    if (closing)
+        mine.bar->mainWindowClosing();
+    else
+        QTest::mouseClick(mine.toggle, Qt::LeftButton);
+    QCOMPARE(answers.askedContexts().constLast(), context);
+    const qiv::ui::Question &asked = answers.asked().constLast();
+    QStringList offered;
+    for (int id : asked.buttons)
+        offered << qiv::ui::buttonCaption(asked, id);
+    if (closing) {
+        QCOMPARE(offered, (QStringList{QStringLiteral("覆盖"), QStringLiteral("不保存")}));
+        QVERIFY2(!asked.text.contains(QStringLiteral("回到编辑")), qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(QStringLiteral("按“不保存”：保留其他程序保存的版本")), qPrintable(asked.text));
+    } else {
+        QVERIFY(offered.contains(QStringLiteral("取消")));
+        QVERIFY2(asked.text.contains(QStringLiteral("回到编辑中")), qPrintable(asked.text));
+        QVERIFY(mine.bar->editMode());
+        QCOMPARE(mine.buttons().size(), 1);
+    }
+    Panel after(host());
+    after.bar->LoadQuickButtons();
+    QCOMPARE(after.buttons().size(), 1);
+    QCOMPARE(after.buttons().constFirst()->Hint(), stored);
 }
 
 void tst_QuickButtonBar::embeddedModeReleasesToggleWithoutStoring()

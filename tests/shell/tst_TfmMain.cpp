@@ -40,6 +40,7 @@
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtCore/QStandardPaths>
@@ -189,6 +190,8 @@ private slots:
     void folderDoubleClickOpensItAndUpGoesBack();
     void closingInToolbarEditModeAsks_data();
     void closingInToolbarEditModeAsks();
+    void closingOverAnotherProgramsBarOffersWhatClosingCanDo_data();
+    void closingOverAnotherProgramsBarOffersWhatClosingCanDo();
     void closingStartsTheMessagingProgramsWithTheComputerName();
     void onlyOrdinaryUsersSeeTheLocalCopy_data();
     void onlyOrdinaryUsersSeeTheLocalCopy();
@@ -1289,6 +1292,54 @@ void tst_TfmMain::closingInToolbarEditModeAsks()
         QCOMPARE(answers.asked().first().buttons, QList<int>({IDOK, IDCANCEL}));
     }
     w.QuickButtons = {};
+}
+
+// The person's bar, stored by another program while this one edits it, at the close of the window:
+// the close goes on whatever is answered, so the question offers 覆盖 and 不保存 and nothing that
+// would go back to the editing.
+void tst_TfmMain::closingOverAnotherProgramsBarOffersWhatClosingCanDo_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("mineStored");
+    QTest::newRow("覆盖") << int(IDYES) << true;
+    QTest::newRow("不保存") << int(IDNO) << false;
+}
+
+void tst_TfmMain::closingOverAnotherProgramsBarOffersWhatClosingCanDo()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, mineStored);
+    constexpr int person = 7;
+    const auto write = [](const QString &sql, const QVariantList &values) {
+        qiv::core::withConnectionOf(QStringLiteral("aq"), [&](qiv::data::SqlConnection &c) { c.execCommand(sql, values); });
+    };
+    write(QStringLiteral("INSERT INTO User_aq (GID, GroupName, GType, ParentGID) VALUES (?, ?, 3, -1)"),
+         {person, QStringLiteral("李四")});
+    appUser().IsAdmin = false;
+    appUser().CurrentUserID = person;
+    const auto restore = qScopeGuard([] { appUser().CurrentUserID = 0; });
+    TfmMain &w = *showWindow();
+    clickItem(w, 2);
+    QTest::mouseClick(w.SpdBtnDesign, Qt::LeftButton);
+    w.CustomItem47->trigger();
+    QCOMPARE(w.quickButtons->storedControls().size(), 1);
+    const QByteArray theirs("another program's bar");
+    write(QStringLiteral("UPDATE User_aq SET PrivateData = ? WHERE GID = ?"), {theirs, person});
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("main.toolbarUnsaved"), IDOK);
+    answers.answer(QStringLiteral("design.changedAtExit"), answer);
+    QVERIFY(w.close());
+    QCOMPARE(answers.askedContexts(),
+             (QStringList{QStringLiteral("main.toolbarUnsaved"), QStringLiteral("design.changedAtExit")}));
+    QCOMPARE(answers.asked().constLast().buttons, (QList<int>{IDYES, IDNO}));
+    QByteArray stored;
+    qiv::core::withConnectionOf(QStringLiteral("aq"), [&](qiv::data::SqlConnection &c) {
+        stored = c.scalar(QStringLiteral("SELECT PrivateData FROM User_aq WHERE GID = ?"), {person}).toByteArray();
+    });
+    if (mineStored)
+        QVERIFY(stored.startsWith("TPF0"));
+    else
+        QCOMPARE(stored, theirs);
 }
 
 void tst_TfmMain::closingStartsTheMessagingProgramsWithTheComputerName()
