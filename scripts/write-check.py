@@ -186,6 +186,7 @@ class Source:
     def _structure(self):
         code = self.code
         self.units = []  # [start, end, name, qualified name]
+        self.parameters = {}  # a unit's start -> the names of its parameters
         stack = []  # (open position, kind)
         last_stop = 0
         last_unit_close = None
@@ -206,7 +207,8 @@ class Source:
                             kind = 'unit-continued'
                         else:
                             name, qualified = self._name(head)
-                            self.units.append([p, None, name, qualified, self._parameters(head)])
+                            self.units.append([p, None, name, qualified])
+                            self.parameters[p] = self._parameters(head)
                 else:
                     kind = 'block'
                 stack.append((p, 'unit' if kind == 'unit-continued' else kind))
@@ -626,7 +628,7 @@ class Checker:
                     body = us.code[u[0]:u[1]]
                     if HOLDS_FOLDER.search(body):
                         continue
-                    parameters = set(u[4]) if len(u) > 4 else set()
+                    parameters = set(us.parameters.get(u[0], ()))
                     if any(c.group(2) in saving and self._is_save(us, c)
                            and parameters.intersection(split_arguments(us.call_arguments(u[0] + c.end() - 1)))
                            for c in CALL.finditer(body)):
