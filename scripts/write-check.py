@@ -48,6 +48,11 @@ parameter to one, such as Workbook::saveToFile or TStrings::SaveToFile) passes w
 holds a folder, or (c) when every call of that function does; what another function of the file
 holds counts for nothing.
 
+A file dialog that is no save dialog lets its user delete and rename files unless it is read-only:
+QFileDialog::getOpenFileName (and its kin) fails, and a QFileDialog made as an object passes only
+when its function makes it read-only (makeReadOnlyChooser) or only a save dialog (AcceptSave
+without AcceptOpen).
+
 Anything else fails unless its function stands in write-check-allowed.txt with the reason it needs
 neither ("file function: reason" for all of the function's writes, "file function/call: reason"
 for one kind). An entry that no longer covers a write fails too, so the list stays what it says.
@@ -116,6 +121,12 @@ HELD_SAVES = {'saveWholeFile', 'saveWholeFileOver', 'writeNewFile', 'saveCopyOfF
               'setFilePermissions', 'renameFile', 'removeFile', 'removeFolder'}
 CALL = re.compile(r'(?:\b(\w+)\s*::\s*)?\b(\w+)\s*\(')
 BLOB_OPEN = re.compile(r'\bsqlite3_blob_open\s*\(')
+# A file dialog lets whoever uses it delete, rename and make files in its menu unless it is
+# read-only: one that only picks a file to read is made so (makeReadOnlyChooser), a save dialog
+# keeps its menu.
+READ_DIALOG_CALL = re.compile(r'\bQFileDialog\s*::\s*(getOpenFileNames?|getOpenFileUrls?|getOpenFileContent)\s*\(')
+DIALOG_OBJECT = re.compile(r'\b(QFileDialog|CheckedFileDialog)\s+\w+\s*[({]|\bnew\s+(QFileDialog)\b'
+                           r'|<\s*(QFileDialog|CheckedFileDialog)\s*>')
 DATABASE_NAME = re.compile(r'(?:\.|->)\s*setDatabaseName\s*\(')
 OUTPUT_FILE_NAME = re.compile(r'(?:\.|->)\s*setOutputFileName\s*\(')
 SYSTEM_CALL = re.compile(r'(?<![\w.>:])(::\s*|std\s*::\s*)?(rename|renameat|renameat2|unlink|unlinkat|mkdir|mkdirat|rmdir|symlink|'
@@ -377,6 +388,7 @@ class Checker:
         self.sql_writes = []
         self.file_writes = []
         self.chosen_paths = []
+        self.readers = []
         self.declarations = {}
         self._wrapper_units = set()
         self.function_names = {u[2] for s in self.sources for u in s.units}
@@ -540,6 +552,10 @@ class Checker:
             if unit:
                 what = re.sub(r'\s+', '', next(g for g in m.groups() if g))
                 self.chosen_paths.append(Write(s, m.start(), 'chosen', what, unit))
+        for m in self._matches(READ_DIALOG_CALL, code, 'QFileDialog'):
+            self._reader_dialog(s, m.start(), 'QFileDialog::' + m.group(1))
+        for m in self._matches(DIALOG_OBJECT, code, 'FileDialog'):
+            self._reader_dialog(s, m.start(), next(g for g in m.groups() if g))
         for m in self._matches(DATABASE_NAME, code, 'setDatabaseName'):
             unit = s.unit_at(m.start())
             if unit and any(v == 'QSQLITE' for (a, b, v) in s.strings if unit[0] < a < unit[1]):
@@ -568,6 +584,11 @@ class Checker:
                 if READ_ONLY_MODE.match(arguments[at] if len(arguments) > at else ''):
                     continue
             self._file_call(s, m.start(2), (m.group(1) or '').replace(' ', '') + name)
+
+    def _reader_dialog(self, s, pos, what):
+        unit = s.unit_at(pos)
+        if unit:
+            self.readers.append(Write(s, pos, 'reader', what, unit))
 
     def _declared_in_header(self, s, name):
         stem = os.path.splitext(s.path)[0]
@@ -792,6 +813,12 @@ class Checker:
             every.append((w, '在持有文件夹的实现中' if w.source.path in HELD_FOLDER_FILES else None))
         for w in self.chosen_paths:
             every.append((w, self.passes(w.source, w.unit, w.pos, w.kind)))
+        for w in self.readers:
+            body = w.source.code[w.unit[0]:w.unit[1]]
+            # A save dialog that may also open (save ? AcceptSave : AcceptOpen) is made read-only too.
+            made_safe = not w.what.startswith('QFileDialog::') and (
+                'makeReadOnlyChooser' in body or ('AcceptSave' in body and 'AcceptOpen' not in body))
+            every.append((w, '其函数让它只读或用于保存' if made_safe else None))
         reported = []
         used = set()
         for w, how in every:
@@ -861,6 +888,8 @@ def describe(w):
         why = '得到的路径，保存时没有持有它的文件夹（HeldFolder）'
     elif w.kind == 'held':
         why = '写入用户所选的路径，却没有持有它的文件夹（HeldFolder）'
+    elif w.kind == 'reader':
+        why = '选择要读的文件，对话框却不是只读的：它的菜单能删除、重命名文件，能新建文件夹（qiv::ui::makeReadOnlyChooser）'
     else:
         why = '没有经过 RegularFile 的持有文件夹调用'
     return '%s:%d: %s 中的 %s %s。' % (w.source.path, w.source.line(w.pos), w.function, w.what, why)

@@ -45,3 +45,25 @@ void Export::exportClicked()
     ReportExport::write(report, ReportExport::Pdf, name); // 应报
     m_log.write(name);
 }
+
+// Dialogs that only pick a file to read: read-only, or their menus delete and rename files.
+void Export::importClicked()
+{
+    const QString name = QFileDialog::getOpenFileName(this, QString(), QString()); // 应报
+    QFileDialog dialog(this); // 应报
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> chooseFile(QWidget *parent, bool save)
+{
+    QFileDialog dialog(parent); // 应报
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen); // 应报
+    return dialog.exec() == QDialog::Accepted ? std::optional<QString>(dialog.selectedFiles().value(0)) : std::nullopt;
+}
+
+void Export::importReadOnly()
+{
+    QFileDialog dialog(this);
+    qiv::ui::makeReadOnlyChooser(dialog);
+    const QString name = qiv::ui::chooseFileToRead(this, QString());
+}
