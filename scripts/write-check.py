@@ -136,7 +136,6 @@ SYSTEM_CALL = re.compile(r'(?<![\w.>:])(::\s*|std\s*::\s*)?(rename|renameat|rena
 # Names a program's own function may well have: the system's only when written ::name or
 # std::name, or when the file has no function of that name.
 SHARED_SYSTEM_NAMES = {'remove', 'link', 'truncate'}
-WRITE_FLAGS = re.compile(r'\b(WriteOnly|ReadWrite|Append|Truncate|NewOnly|O_CREAT|O_WRONLY|O_RDWR|O_TRUNC)\b')
 # An open mode or flags that only read: anything else (a variable among them too) may write.
 READ_ONLY_MODE = re.compile(r'^(?:\s*(?:(?:QIODevice|QIODeviceBase|QFile|QFileDevice)\s*::\s*(?:OpenModeFlag\s*::\s*)?'
                             r'(?:ReadOnly|Text|Unbuffered|ExistingOnly)|O_RDONLY|O_CLOEXEC|O_NOFOLLOW|O_DIRECTORY|O_PATH|'
@@ -324,11 +323,6 @@ class Source:
             elif ch == ';' and depth == 0 and parens <= 0:
                 return k
         return limit
-
-    def literal_text(self, start, end):
-        """The string literals between start and end, one after another, other code as one space."""
-        parts = [v for (a, b, v) in self.strings if a >= start and b <= end]
-        return ' '.join(parts)
 
     def call_arguments(self, open_paren):
         depth = 0
@@ -583,7 +577,7 @@ class Checker:
                 at = 0 if len(arguments) == 1 else 1 if name == 'open' else 2
                 if READ_ONLY_MODE.match(arguments[at] if len(arguments) > at else ''):
                     continue
-            self._file_call(s, m.start(2), (m.group(1) or '').replace(' ', '') + name)
+            self._file_call(s, m.start(2), ('std::' if m.group(1) and 'std' in m.group(1) else '') + name)
 
     def _reader_dialog(self, s, pos, what):
         unit = s.unit_at(pos)
