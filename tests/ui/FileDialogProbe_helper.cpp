@@ -22,17 +22,16 @@ namespace qiv::test {
 
 namespace {
 
-// Answers Yes to the question the dialog asks before it deletes, should it ask within a while.
-void answerYesToTheQuestion()
+// Runs act on the first widget that find gives within thirty seconds, from the event loop: the
+// dialog's menu and its question each run a loop of their own until they are closed.
+void whenShown(const std::function<QWidget *()> &find, const std::function<void(QWidget *)> &act)
 {
-    auto deadline = std::make_shared<QDeadlineTimer>(5000);
+    auto deadline = std::make_shared<QDeadlineTimer>(30000);
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [deadline, poll] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
-                QTest::mouseClick(yes, Qt::LeftButton);
-                return;
-            }
+    *poll = [deadline, poll, find, act] {
+        if (QWidget *w = find()) {
+            act(w);
+            return;
         }
         if (!deadline->hasExpired())
             QTimer::singleShot(20, *poll);
@@ -68,33 +67,40 @@ FileDialogReach tryToChangeFiles(QFileDialog *dialog, const QString &filePath)
     }
     const QPoint at = list->visualRect(shown).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    bool menuSeen = false;
+    whenShown([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }, [&](QWidget *shownMenu) {
+        auto *menu = static_cast<QMenu *>(shownMenu);
+        menuSeen = true;
+        const auto offered = [menu](const char *name) -> QAction * {
+            for (QAction *a : menu->actions())
+                if (a->objectName() == QLatin1String(name) && a->isVisible() && a->isEnabled())
+                    return a;
+            return nullptr;
+        };
+        QAction *remove = offered("qt_delete_action");
+        reach.deleteOffered = remove;
+        reach.renameOffered = offered("qt_rename_action");
+        reach.newFolderOffered = offered("qt_new_folder_action");
+        if (!remove) {
+            menu->close();
+            return;
+        }
+        // Deleting asks first: Yes.
+        whenShown([] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }, [](QWidget *box) {
+            if (QAbstractButton *yes = static_cast<QMessageBox *>(box)->button(QMessageBox::Yes))
+                QTest::mouseClick(yes, Qt::LeftButton);
+            else
+                box->close();
+        });
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+    });
+    // The menu runs its own loop until it is closed.
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &rightClick);
-    QMenu *menu = nullptr;
-    for (QDeadlineTimer opened(5000); !menu && !opened.hasExpired(); QTest::qWait(20))
-        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    if (!menu) {
+    if (!menuSeen)
         QTest::qFail("the file's menu did not open", __FILE__, __LINE__);
-        return reach;
-    }
-    const auto offered = [menu](const char *name) -> QAction * {
-        for (QAction *a : menu->actions())
-            if (a->objectName() == QLatin1String(name) && a->isVisible() && a->isEnabled())
-                return a;
-        return nullptr;
-    };
-    QAction *remove = offered("qt_delete_action");
-    reach.deleteOffered = remove;
-    reach.renameOffered = offered("qt_rename_action");
-    reach.newFolderOffered = offered("qt_new_folder_action");
     if (auto *button = dialog->findChild<QToolButton *>(QStringLiteral("newFolderButton")))
         reach.newFolderOffered = reach.newFolderOffered || (button->isVisible() && button->isEnabled());
-    if (remove) {
-        answerYesToTheQuestion();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
-    } else {
-        menu->close();
-    }
     QTest::qWait(50);
     reach.deleted = !QFileInfo::exists(file.absoluteFilePath());
     return reach;

@@ -17,6 +17,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -54,25 +55,25 @@ bool takeRoadInEditor(const QString &road, TDHTMLEditForm *editor, FakeWebViews 
         QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
         return a->isEnabled();
     };
-    if (road == QLatin1String("保存")) {
+    if (road == u"保存") {
         views.editor->document = QStringLiteral("<p>改过的页面</p>");
         views.editor->modified = true;
         click(editor->tbFile, "actFileSave");
         return readFile(page) != kPage;
     }
-    if (road == QLatin1String("另存为"))
+    if (road == u"另存为")
         return editor->action(QStringLiteral("actFileSaveAs"))->isEnabled();
-    if (road == QLatin1String("新建")) {
+    if (road == u"新建") {
         click(editor->tbFile, "actFileNew");
         return views.editor->calls.contains(QStringLiteral("new"));
     }
-    if (road == QLatin1String("加粗")) {
+    if (road == u"加粗") {
         click(editor->tbFormat, "actFontBold");
         return views.editor->modified;
     }
-    if (road == QLatin1String("离开浏览"))
+    if (road == u"离开浏览")
         return !views.editor->browse && editor->action(QStringLiteral("actBrowse"))->isEnabled();
-    if (road == QLatin1String("打开 → 删除")) {
+    if (road == u"打开 → 删除") {
         FileDialogReach reach;
         onModal<QFileDialog>([&](QFileDialog *dialog) {
             reach = tryToChangeFiles(dialog, otherFile);
