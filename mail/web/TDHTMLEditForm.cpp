@@ -104,10 +104,10 @@ const ActionRow kActions[] = {
 };
 
 // What a read-only editor still offers: nothing of it changes the page or writes a file.
-const QStringList kReadingActions = {QStringLiteral("actFileOpen"),     QStringLiteral("actFilePrint"),
-                                     QStringLiteral("actExit"),         QStringLiteral("actViewStandard"),
-                                     QStringLiteral("actViewFormat"),   QStringLiteral("actViewTools"),
-                                     QStringLiteral("actViewTable"),    QStringLiteral("actEditCopy"),
+const QStringList kReadingActions = {QStringLiteral("actFileOpen"),      QStringLiteral("actFilePrint"),
+                                     QStringLiteral("actExit"),          QStringLiteral("actViewStandard"),
+                                     QStringLiteral("actViewFormat"),    QStringLiteral("actViewTools"),
+                                     QStringLiteral("actViewTable"),     QStringLiteral("actEditCopy"),
                                      QStringLiteral("actEditSelectAll"), QStringLiteral("actFindText")};
 
 // A menu caption without its accelerator ("剪切(&I)" gives "剪切"), for the tool bars' tips.
