@@ -5,6 +5,7 @@
 
 #include "platform/text/LookAlikeNames.h"
 #include "platform/text/RegularFile.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageService.h"
 
 #include <QtCore/QFileInfo>
@@ -18,7 +19,7 @@ QString chooseReportFile(QWidget *parent)
     for (;;) {
         QFileDialog OpenDialog1(parent, title, appPaths().ReportPath, QStringLiteral("报表文件 (*.qrp);;所有文件 (*)"));
         OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
-        OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
+        qiv::ui::makeReadOnlyChooser(OpenDialog1);
         OpenDialog1.setFileMode(QFileDialog::ExistingFile);
         if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
             return QString();

@@ -1,6 +1,7 @@
 #include "core/TfrmInput.h"
 
 #include "platform/os/Shell.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/TSeSkinEngine.h"
 
 #include <QtWidgets/QFileDialog>
@@ -143,7 +144,7 @@ void TfrmInput::showEvent(QShowEvent *event)
 void TfrmInput::browse()
 {
     QFileDialog dialog(this, QString(), m_edit->text(), fileFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    qiv::ui::makeReadOnlyChooser(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         m_edit->setText(dialog.selectedFiles().constFirst());

@@ -11,6 +11,7 @@
 #include "core/GlobalState.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/text/Exception.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TSeSkinEngine.h"
@@ -19,7 +20,6 @@
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -660,8 +660,8 @@ void TUserDialog::spdBtnDelClick()
 
 void TUserDialog::BtnSelSkinFileClick()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择皮肤文件"), edtSkinFile->text(),
-                                                      QStringLiteral("皮肤文件 (*.skn *.ini);;所有文件 (*)"));
+    const QString file = qiv::ui::chooseFileToRead(this, QStringLiteral("选择皮肤文件"), edtSkinFile->text(),
+                                                     QStringLiteral("皮肤文件 (*.skn *.ini);;所有文件 (*)"));
     if (!file.isEmpty())
         edtSkinFile->setText(file);
 }

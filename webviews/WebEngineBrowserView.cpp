@@ -1,6 +1,7 @@
 #include "webviews/WebEngineBrowserView.h"
 
 #include "webviews/PlainFileRequests.h"
+#include "webviews/ReadingPage.h"
 #include "webviews/WebEngineSetup.h"
 
 #include "mail/web/OpenAddressDialog.h"
@@ -37,10 +38,10 @@ namespace {
 
 // The browser's page: a link of a local page to another local file is not followed (the engine
 // would show an empty error page for it) and the view says so.
-class BrowserPage : public QWebEnginePage
+class BrowserPage : public ReadingPage
 {
 public:
-    BrowserPage(QWebEngineProfile *profile, QObject *parent, BrowserView *owner) : QWebEnginePage(profile, parent), m_owner(owner)
+    BrowserPage(QWebEngineProfile *profile, QObject *parent, BrowserView *owner) : ReadingPage(profile, parent), m_owner(owner)
     {
     }
 

@@ -6,6 +6,7 @@
 #include "mail/web/TTablePropertyForm.h"
 #include "webviews/WebEngineBrowserView.h"
 #include "webviews/PlainFileRequests.h"
+#include "webviews/ReadingPage.h"
 #include "webviews/WebEngineSetup.h"
 
 #include "platform/text/Exception.h"
@@ -99,7 +100,7 @@ WebEngineEditView::WebEngineEditView(QWidget *parent) : HtmlEditView(parent)
     m_profile = new QWebEngineProfile(this);
     m_profile->setUrlRequestInterceptor(new PlainFileRequests(m_profile));
     m_view = new EditWebView(parent, this);
-    auto *page = new QWebEnginePage(m_profile, m_view);
+    auto *page = new ReadingPage(m_profile, m_view);
     m_view->setPage(page);
     // The document being edited runs none of its own scripts, so nothing in it can read a local
     // file and send it away; its pictures, which are local files, still show, and the picture

@@ -16,6 +16,7 @@
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/RichTextBound.h"
 #include "platform/text/RegularFile.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -629,6 +630,11 @@ bool ReportDesigner::saveTo(const QString &fileName)
     FileStamp saved;
     DesignStore::Outcome outcome = DesignStore::Outcome::NotStored;
     try {
+        // The layout's own file was chosen too (in 打开 or an earlier 另存为): its folder is held for
+        // every save of it, so that a link put in place of that folder since leads nowhere.
+        const qiv::text::ChosenFileFolder folder(fileName);
+        if (!folder.isHeld())
+            throw qiv::report::EReportError(QStringLiteral("无法保存报表文件“%1”：%2").arg(fileName, folder.errorString()));
         outcome = DesignStore::settleChanged(this, what, settle, [&] {
             if (!ReportLayoutFile::saveOver(stored, fileName, ownFile ? &expected : nullptr, saved))
                 throw qiv::core::EDesignChanged(qiv::core::designChangedMessage(what), saved.bytes(), saved.isNone());
@@ -767,7 +773,7 @@ void ReportDesigner::openClicked()
     // Another layout takes this one's place: what is not saved is asked about first.
     if (!maySaveChanges())
         return;
-    const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("打开报表"), m_folder, kLayoutFilter);
+    const QString fileName = qiv::ui::chooseFileToRead(this, QStringLiteral("打开报表"), m_folder, kLayoutFilter);
     if (!fileName.isEmpty())
         loadFrom(fileName);
 }

@@ -7,6 +7,7 @@
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/text/RegularFile.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PrintSpool.h"
@@ -292,8 +293,8 @@ bool ReportPreview::saveTo(const QString &fileName)
 
 void ReportPreview::loadClicked()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("打开报表页"), QString(),
-                                                          QStringLiteral("报表页文件 (*.qpp);;所有文件 (*)"));
+    const QString fileName = qiv::ui::chooseFileToRead(this, QStringLiteral("打开报表页"), QString(),
+                                                       QStringLiteral("报表页文件 (*.qpp);;所有文件 (*)"));
     if (!fileName.isEmpty())
         loadFrom(fileName);
 }

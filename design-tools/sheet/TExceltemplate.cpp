@@ -17,6 +17,7 @@
 #include "platform/sheet/OfficeProgram.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/text/RegularFile.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -236,7 +237,7 @@ void TExceltemplate::btnOpenClick()
     if (!AdvDBTreeView1->Selected())
         return;
     QFileDialog dialog(this, QStringLiteral("选择模板"), QString(), QStringLiteral("Excel Files (*.xlsx *.xls)"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    qiv::ui::makeReadOnlyChooser(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

@@ -34,6 +34,7 @@
 #include "platform/text/Exception.h"
 #include "platform/text/RegularFile.h"
 #include "platform/text/TIniFile.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TSeSkinEngine.h"
@@ -1064,8 +1065,7 @@ void TQueryDesignerBase::btnSetChartClick()
 
 void TQueryDesignerBase::btnOpenFileClick()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("打开 SQL"), QString(),
-                                                          QStringLiteral("*.SQL (*.SQL *.sql)"));
+    const QString fileName = qiv::ui::chooseFileToRead(this, QStringLiteral("打开 SQL"), QString(), QStringLiteral("*.SQL (*.SQL *.sql)"));
     if (fileName.isEmpty())
         return;
     // Read as every text file is: UTF-8 (with or without its mark) as UTF-8, anything else as GB18030.
@@ -1201,7 +1201,7 @@ void TQueryDesignerBase::toggleFunctionHint(QWidget *target)
 
 void TQueryDesignerBase::insertFileAtCaret()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, QString(), QString());
+    const QString fileName = qiv::ui::chooseFileToRead(this, QString());
     if (fileName.isEmpty())
         return;
     insertIntoSqlEditor(fileName);

@@ -2,6 +2,7 @@
 
 #include "platform/text/Exception.h"
 #include "platform/text/RegularFile.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/vcl/TStrings.h"
 
@@ -9,12 +10,18 @@
 
 namespace qiv::designer {
 
-std::optional<QString> chooseFile(QWidget *parent, bool save, const QString &title, const QString &filter,
-                                  const QString &defaultSuffix, const QString &start)
+std::optional<QString> chooseFileToOpen(QWidget *parent, const QString &title, const QString &filter)
+{
+    const QString file = qiv::ui::chooseFileToRead(parent, title, QString(), filter);
+    return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
+}
+
+std::optional<QString> chooseFileToSave(QWidget *parent, const QString &title, const QString &filter, const QString &defaultSuffix,
+                                        const QString &start)
 {
     QFileDialog dialog(parent, title, start, filter);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
     if (!defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

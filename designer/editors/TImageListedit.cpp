@@ -146,8 +146,8 @@ bool TImageListedit::addFile(const QString &fileName)
 
 void TImageListedit::Button1Click()
 {
-    const auto file = qiv::designer::chooseFile(
-        this, false, QString(),
+    const auto file = qiv::designer::chooseFileToOpen(
+        this, QString(),
         QStringLiteral("All (*.bmp *.ico *.BMP *.ICO);;BitMaps (*.bmp *.BMP);;Icons (*.ico *.ICO)"));
     if (file)
         addFile(*file);

@@ -72,7 +72,7 @@ void TItemEditDlg::UpdateStatus()
 
 void TItemEditDlg::FileOpenClick()
 {
-    const auto file = qiv::designer::chooseFile(this, false, QStringLiteral("Load string list"), kFilter);
+    const auto file = qiv::designer::chooseFileToOpen(this, QStringLiteral("Load string list"), kFilter);
     if (!file)
         return;
     m_lastFile = *file;
@@ -82,8 +82,8 @@ void TItemEditDlg::FileOpenClick()
 
 void TItemEditDlg::FileSaveClick()
 {
-    if (const auto file = qiv::designer::chooseFile(this, true, QStringLiteral("Save string list"), kFilter,
-                                                    QStringLiteral("txt"), m_lastFile))
+    if (const auto file = qiv::designer::chooseFileToSave(this, QStringLiteral("Save string list"), kFilter,
+                                                          QStringLiteral("txt"), m_lastFile))
         qiv::designer::writeLines(this, *file, lines());
 }
 

@@ -137,7 +137,7 @@ void TTImageDlg::updateButtons()
 
 void TTImageDlg::LoadClick()
 {
-    const auto file = qiv::designer::chooseFile(this, false, QStringLiteral("选择要加载的图像"), readFilter());
+    const auto file = qiv::designer::chooseFileToOpen(this, QStringLiteral("选择要加载的图像"), readFilter());
     if (!file)
         return;
     // A plain file only: a FIFO would stop the program for good, a device fill its memory.
@@ -166,8 +166,8 @@ void TTImageDlg::SaveClick()
     if (!QImageWriter::supportedImageFormats().contains(format))
         format = "png";
     const QString filter = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(format).toUpper(), patterns({format}));
-    const auto file = qiv::designer::chooseFile(this, true, QStringLiteral("选择保存图像的文件夹"), filter,
-                                                QString::fromLatin1(format));
+    const auto file = qiv::designer::chooseFileToSave(this, QStringLiteral("选择保存图像的文件夹"), filter,
+                                                      QString::fromLatin1(format));
     if (!file)
         return;
     // Made in memory and saved whole, never through a link (in place of the folder chosen too) nor

@@ -59,13 +59,13 @@ QStringList Tf_StrListEd::lines() const
 
 void Tf_StrListEd::BitBtn3Click()
 {
-    if (const auto file = qiv::designer::chooseFile(this, true, QStringLiteral("Save Text"), kTextFileFilter, QStringLiteral("txt")))
+    if (const auto file = qiv::designer::chooseFileToSave(this, QStringLiteral("Save Text"), kTextFileFilter, QStringLiteral("txt")))
         qiv::designer::writeLines(this, *file, lines());
 }
 
 void Tf_StrListEd::BitBtn4Click()
 {
-    const auto file = qiv::designer::chooseFile(this, false, QStringLiteral("Open Text"), kTextFileFilter);
+    const auto file = qiv::designer::chooseFileToOpen(this, QStringLiteral("Open Text"), kTextFileFilter);
     if (!file)
         return;
     if (const auto read = qiv::designer::readLines(this, *file))

@@ -1,12 +1,12 @@
 #include "designer/inspector/InspectorChoosers.h"
 
+#include "platform/ui/FileChooser.h"
 #include "platform/widgets/vcl/TFont.h"
 #include "platform/widgets/vcl/VclColor.h"
 
 #include <QtGui/QImageReader>
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QDialogButtonBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFontDialog>
 #include <QtWidgets/QPushButton>
 
@@ -83,12 +83,11 @@ InspectorChoosers standardChoosers()
         return applied;
     };
     c.chooseOpenFile = [](QWidget *parent, const QString &filter) -> std::optional<QString> {
-        const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("打开"), QString(), filter);
+        const QString file = qiv::ui::chooseFileToRead(parent, QStringLiteral("打开"), QString(), filter);
         return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
     };
     c.choosePictureFile = [](QWidget *parent) -> std::optional<QString> {
-        const QString file =
-            QFileDialog::getOpenFileName(parent, QStringLiteral("选择要加载的图像"), QString(), pictureFileFilter());
+        const QString file = qiv::ui::chooseFileToRead(parent, QStringLiteral("选择要加载的图像"), QString(), pictureFileFilter());
         return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
     };
     return c;

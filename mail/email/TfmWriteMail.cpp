@@ -18,6 +18,7 @@
 #include "platform/mail/MailWorker.h"
 #include "platform/mail/PoolTask.h"
 #include "platform/mail/TSakMsg.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -28,7 +29,6 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -492,7 +492,7 @@ void TfmWriteMail::BtnSaveClick()
 
 void TfmWriteMail::BtnInsAttachClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), attachmentStartFolder(), QStringLiteral("所有文件 (*)"));
+    const QString path = qiv::ui::chooseFileToRead(this, QString(), attachmentStartFolder(), QStringLiteral("所有文件 (*)"));
     if (!path.isEmpty())
         AddAttachmentItem(path, true);
 }

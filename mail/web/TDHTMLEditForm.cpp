@@ -18,6 +18,7 @@
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
@@ -101,6 +102,13 @@ const ActionRow kActions[] = {
     {"actBulletList", u"项目符号列表", 0, Handler::NumberList},
     {"actNudgeElement", u"NudgeElement", 0, Handler::None},
 };
+
+// What a read-only editor still offers: nothing of it changes the page or writes a file.
+const QStringList kReadingActions = {QStringLiteral("actFileOpen"),      QStringLiteral("actFilePrint"),
+                                     QStringLiteral("actExit"),          QStringLiteral("actViewStandard"),
+                                     QStringLiteral("actViewFormat"),    QStringLiteral("actViewTools"),
+                                     QStringLiteral("actViewTable"),     QStringLiteral("actEditCopy"),
+                                     QStringLiteral("actEditSelectAll"), QStringLiteral("actFindText")};
 
 // A menu caption without its accelerator ("剪切(&I)" gives "剪切"), for the tool bars' tips.
 QString plainCaption(QString caption)
@@ -375,7 +383,18 @@ QAction *TDHTMLEditForm::actionOfTag(int tag) const
 
 void TDHTMLEditForm::updateTitle()
 {
-    setWindowTitle(kTitle + (m_fileName.isEmpty() ? QStringLiteral("未命名.htm") : m_fileName));
+    setWindowTitle(kTitle + (m_fileName.isEmpty() ? QStringLiteral("未命名.htm") : m_fileName)
+                   + (m_readOnly ? QStringLiteral("（只读）") : QString()));
+}
+
+void TDHTMLEditForm::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    if (readOnly && !DHTMLEdit->browseMode())
+        DHTMLEdit->setBrowseMode(true);
+    action(QStringLiteral("actBrowse"))->setChecked(DHTMLEdit->browseMode());
+    updateTitle();
+    UpdateControls();
 }
 
 bool TDHTMLEditForm::LooksLikeURL(const QString &Text)
@@ -448,6 +467,9 @@ void TDHTMLEditForm::loadFailed(const QString &address)
 
 bool TDHTMLEditForm::CheckSave(bool UseName, bool Ask)
 {
+    // Browsing changes nothing, and nothing may be saved.
+    if (m_readOnly)
+        return true;
     if (!Ask) {
         SaveFile(UseName);
         return true;
@@ -466,6 +488,8 @@ bool TDHTMLEditForm::CheckSave(bool UseName, bool Ask)
 
 bool TDHTMLEditForm::SaveFile(bool UseName)
 {
+    if (m_readOnly)
+        return false;
     // A page opened from an address has no file to be saved back into: it is saved under a name.
     if (!UseName || m_fileName.isEmpty() || LooksLikeURL(m_fileName) || m_fileName.contains(QStringLiteral("://"))) {
         TSaveDialog dialog(this);
@@ -492,7 +516,7 @@ bool TDHTMLEditForm::SaveFile(bool UseName)
 
 void TDHTMLEditForm::actFileNewExecute()
 {
-    if (!CheckSave(true, true))
+    if (m_readOnly || !CheckSave(true, true))
         return;
     // A new page is one to write: browsing ends with the page it was on.
     if (DHTMLEdit->browseMode())
@@ -529,7 +553,7 @@ void TDHTMLEditForm::actFileSaveExecute(QAction *Sender)
 void TDHTMLEditForm::actBrowseExecute(QAction *Sender)
 {
     const bool browsing = DHTMLEdit->browseMode();
-    if (!CheckSave(true, true)) {
+    if (m_readOnly || !CheckSave(true, true)) {
         Sender->setChecked(browsing);
         return;
     }
@@ -712,6 +736,17 @@ void TDHTMLEditForm::UpdateControls()
     tbFormat->setEnabled(!browsing);
     tbTools->setEnabled(!browsing);
     tbTable->setEnabled(!browsing);
+    // Whatever the control reports, a read-only editor offers only what reads.
+    const auto keepReadOnly = qScopeGuard([this] {
+        if (!m_readOnly)
+            return;
+        for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+            if (!kReadingActions.contains(it.key()))
+                it.value()->setEnabled(false);
+        mnuBlockFormats->setEnabled(false);
+        for (QToolBar *bar : {tbFormat, tbTools, tbTable})
+            bar->setEnabled(false);
+    });
     if (DHTMLEdit->isBusy())
         return;
     // The states are only shown: a control that cannot answer leaves them as they are.
@@ -795,9 +830,11 @@ void TDHTMLEditForm::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void ShowHtmlEditor(const QString &Address)
+void ShowHtmlEditor(const QString &Address, bool readOnly)
 {
     TDHTMLEditForm editor;
+    // Read-only before the page comes, so that not even its first moments are editable.
+    editor.setReadOnly(readOnly);
     editor.OpenDocument(Address);
     QEventLoop loop;
     editor.setWindowModality(Qt::ApplicationModal);

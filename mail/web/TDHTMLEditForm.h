@@ -32,6 +32,11 @@ public:
     static bool LooksLikeURL(const QString &Text);
 
     void OpenDocument(const QString &Address);
+    // Read-only for a person who may only browse the page's node: the page is shown in browse mode
+    // and nothing that changes it or writes a file (new, save, save as, the editing commands and
+    // insertions, leaving browse mode) is offered; opening, printing, copying and finding stay.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
     // Whether the caller may go on: without Ask it saves; with Ask a changed document is offered
     // for saving (Yes saves, No goes on, Cancel stops).
     bool CheckSave(bool UseName, bool Ask);
@@ -99,7 +104,9 @@ private:
 
     QHash<QString, QAction *> m_actions;
     QString m_fileName;
+    bool m_readOnly = false;
 };
 
-// Opens the editor on an address or file and shows it modally until it is closed.
-void ShowHtmlEditor(const QString &Address);
+// Opens the editor on an address or file and shows it modally until it is closed; read-only (above)
+// when readOnly.
+void ShowHtmlEditor(const QString &Address, bool readOnly = false);

@@ -183,7 +183,8 @@ void TfrmWebBrowser::editClicked()
         Browser->navigate(CombAddr->itemText(0));
         return;
     }
-    ShowHtmlEditor(CombAddr->currentText());
+    // 编辑 is everybody's, but only a person who may change the node may change its pages.
+    ShowHtmlEditor(CombAddr->currentText(), m_cell && m_cell->readOnlyRun());
 }
 
 void TfrmWebBrowser::tellLocalLinkRefused(const QString &address)

@@ -13,6 +13,7 @@
 #include "platform/pascal/TIFPS3DebugCompExec.h"
 #include "platform/text/Codec.h"
 #include "platform/text/RegularFile.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgramLook.h"
@@ -663,7 +664,7 @@ void Teditor::OpenFile()
 {
     if (!textIsFree() || !askToSave())
         return;
-    const QString name = QFileDialog::getOpenFileName(this, QString(), m_fileName, kScriptFileFilter);
+    const QString name = qiv::ui::chooseFileToRead(this, QString(), m_fileName, kScriptFileFilter);
     if (!name.isEmpty())
         LoadFile(name);
 }

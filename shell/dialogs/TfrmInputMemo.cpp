@@ -1,5 +1,6 @@
 #include "shell/dialogs/TfrmInputMemo.h"
 
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/widgets/vcl/CaptionBar.h"
 
@@ -111,7 +112,7 @@ void TfrmInputMemo::SpeedButton1Click()
         return;
     QFileDialog dialog(this, QString(), text().trimmed(), kFilter);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    qiv::ui::makeReadOnlyChooser(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         Memo1->setPlainText(dialog.selectedFiles().constFirst());

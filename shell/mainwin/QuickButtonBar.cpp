@@ -12,6 +12,7 @@
 #include "core/TfrmInput.h"
 #include "platform/data/SqlConnection.h"
 #include "platform/text/Codec.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/ui/MessageService.h"
@@ -24,7 +25,6 @@
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStyle>
 
@@ -433,7 +433,7 @@ void QuickButtonBar::miEditIcoClick(const QString &pictureFile)
         return;
     QString file = pictureFile;
     if (file.isEmpty())
-        file = QFileDialog::getOpenFileName(m_toolBar, QString(), QString(), QStringLiteral("Bitmaps (*.bmp)"));
+        file = qiv::ui::chooseFileToRead(m_toolBar, QString(), QString(), QStringLiteral("Bitmaps (*.bmp)"));
     if (file.isEmpty())
         return;
     if (!m_selected->Glyph()->LoadFromFile(file))

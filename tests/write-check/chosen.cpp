@@ -1,8 +1,9 @@
-// Saves to a path the user chose, in a file that holds a chosen folder somewhere.
+// Saves to a path the user chose, judged by function: that the file holds a chosen folder
+// somewhere is no hold for the others.
 
 QString Attachments::chooser(QWidget *parent)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("保存附件"), QString());
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("保存附件"), QString()); // 应报
 }
 
 void Attachments::saveAll(const QString &folder)
@@ -19,4 +20,4 @@ void Attachments::writeOne(const QString &path)
     qiv::text::saveWholeFile(path, bytes, true); // 应报
 }
 
-void Attachments::saveOne() { writeOne(chooser(this)); }
+void Attachments::saveOne() { writeOne(chooser(this)); } // 应报

@@ -6,6 +6,7 @@
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 #include "platform/text/RegularFile.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/vcl/CaptionBar.h"
@@ -478,7 +479,7 @@ void TfrmGridAux::SaveContentAs()
 QString TfrmGridAux::chooseOpenFile(const QString &filter, const QString &defaultExt)
 {
     Q_UNUSED(defaultExt);
-    return QFileDialog::getOpenFileName(this, QString(), QString(), qtFilter(filter));
+    return qiv::ui::chooseFileToRead(this, QString(), QString(), qtFilter(filter));
 }
 
 QString TfrmGridAux::chooseSaveFile(const QString &filter, const QString &defaultExt)

@@ -1,5 +1,6 @@
 #include "platform/widgets/vcl/TDialogs.h"
 
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/TFont.h"
@@ -165,6 +166,8 @@ bool TOpenDialog::Execute()
     else
         dialog->setFileMode((m_options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, !(m_options & ofOverwritePrompt));
+    if (!saving())
+        qiv::ui::makeReadOnlyChooser(*dialog);
     const QStringList filters = nameFilters();
     if (!filters.isEmpty()) {
         dialog->setNameFilters(filters);

@@ -1,0 +1,28 @@
+#include "platform/ui/FileChooser.h"
+
+#include <QtWidgets/QFileDialog>
+
+namespace qiv::ui {
+
+void makeReadOnlyChooser(QFileDialog &dialog)
+{
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ReadOnly);
+}
+
+QString chooseFileToRead(QWidget *parent, const QString &caption, const QString &start, const QString &filter, QString *selectedFilter)
+{
+    QFileDialog dialog(parent, caption, start, filter);
+    makeReadOnlyChooser(dialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace qiv::ui
