@@ -9,6 +9,7 @@
 #include "platform/text/RegularFile.h"
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/vcl/TDialogs.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -139,6 +140,7 @@ void WebEngineBrowserView::stop()
 void WebEngineBrowserView::openCommand()
 {
     qiv::web::OpenAddressDialog dialog(m_view->window());
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() == QDialog::Accepted)
         navigate(dialog.address());
 }

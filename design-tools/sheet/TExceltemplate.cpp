@@ -19,6 +19,7 @@
 #include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -239,6 +240,7 @@ void TExceltemplate::btnOpenClick()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         ImportFile(dialog.selectedFiles().constFirst());
 }
@@ -340,6 +342,7 @@ void TExceltemplate::btnSaveAsClick()
     QFileDialog dialog(this, QStringLiteral("Save As..."), QString(), QStringLiteral("Excel Files (*.xlsx)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         SaveAs(dialog.selectedFiles().constFirst());
 }
@@ -399,6 +402,7 @@ void ExecuteExcelTemplateManager(QWidget *parent, const QString &workingFile)
             return;
     }
     form.setWindowState(form.windowState() | Qt::WindowMaximized);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     form.exec();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/text/RegularFile.h"
 #include "platform/ui/Guarded.h"
 #include "platform/vcl/TStrings.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QFileDialog>
 
@@ -17,6 +18,7 @@ std::optional<QString> chooseFile(QWidget *parent, bool save, const QString &tit
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(defaultSuffix);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

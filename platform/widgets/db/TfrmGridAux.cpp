@@ -10,6 +10,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/vcl/CaptionBar.h"
 #include "platform/vcl/FileOpenErrors.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QImage>
@@ -487,6 +488,7 @@ QString TfrmGridAux::chooseSaveFile(const QString &filter, const QString &defaul
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(qtFilter(filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts));
     dialog.setDefaultSuffix(defaultExt);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
@@ -545,6 +547,7 @@ void TfrmGridAux::Execute(QWidget *parent, const QString &caption, TField *field
     viewer.SetMemoMode(mode == Mode::Memo);
     viewer.SetImageMode(mode == Mode::Image);
     viewer.SetOleMode(mode == Mode::Ole);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     viewer.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/ui/GuardedApplication.h"
+#include "platform/ui/QtWork.h"
 #include "platform/vcl/Component.h"
 #include "platform/text/ChainDepth.h"
 
@@ -147,6 +148,14 @@ void changeControl(QWidget *control, std::function<void(QWidget *)> now)
 
 void setControlFlags(QWidget *control, Qt::WindowFlags flags)
 {
+    // A window in the middle of its showing (its OnResize or OnShow asking) takes them once shown:
+    // Qt's showing goes on with the window the new flags make anew, and leaves it hidden.
+    if (control->isWindow() && !control->isHidden() && !control->isVisible()) {
+        QTimer::singleShot(0, control, [control, flags] {
+            changeControl(control, [flags](QWidget *target) { flagsNow(target, flags); });
+        });
+        return;
+    }
     changeControl(control, [flags](QWidget *target) { flagsNow(target, flags); });
 }
 
@@ -161,12 +170,17 @@ void setParentObject(QObject *child, QObject *parent)
     child->setParent(parent);
 }
 
-void paintBegins() { ++g_paints; }
+void paintBegins()
+{
+    ++g_paints;
+    ui::QtWork::begin("窗口正在绘制");
+}
 
 bool painting() { return g_paints > 0 || ui::GuardedApplication::painting(); }
 
 void paintEnds()
 {
+    ui::QtWork::end();
     if (--g_paints == 0 && !pendingChanges().empty())
         QMetaObject::invokeMethod(QCoreApplication::instance(), runPendingChanges, Qt::QueuedConnection);
 }
