@@ -7,6 +7,7 @@
 #include "platform/ui/TerminalMessageService.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
@@ -64,9 +65,17 @@ int ask(QWidget *parent, const Question &question)
 {
     // A box runs an event loop. Inside Qt's work (a model filtering, a window painting) an error is
     // told once the work is over, and any other question is refused in words.
+    // The same error told again before the first is shown (a handler failing for every row a
+    // model filters) is told once.
     if (question.context == QLatin1String("exception") && !eventLoopAllowed()) {
-        QTimer::singleShot(0, QCoreApplication::instance(),
-                           [owner = QPointer<QWidget>(parent), question] { ask(owner.data(), question); });
+        static QSet<QString> waiting;
+        if (!waiting.contains(question.text)) {
+            waiting.insert(question.text);
+            QTimer::singleShot(0, QCoreApplication::instance(), [owner = QPointer<QWidget>(parent), question] {
+                waiting.remove(question.text);
+                ask(owner.data(), question);
+            });
+        }
         return closeAnswer(question);
     }
     refuseEventLoop(QStringLiteral("显示消息框"));
