@@ -30,8 +30,6 @@ private slots:
     void aLoopInsideADeleteWaits();
     void windowChangedInAPaintChangesAfterIt_data();
     void windowChangedInAPaintChangesAfterIt();
-    void windowChangedWhileFirstShownStaysShown_data();
-    void windowChangedWhileFirstShownStaysShown();
     void formFreedAgainWhileItIsDestroyedGoesOnce_data();
     void formFreedAgainWhileItIsDestroyedGoesOnce();
     void eventRaisedFromItsOwnHandlerStopsAtAFixedDepth_data();
@@ -288,35 +286,6 @@ void tst_HandlerLifetimes::windowChangedInAPaintChangesAfterIt()
     QVERIFY(QTest::qWaitForWindowExposed(form));
     grid->repaint();
     QVERIFY(grid && form);
-}
-
-void tst_HandlerLifetimes::windowChangedWhileFirstShownStaysShown_data()
-{
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<int>("flag"); // the window flag the change gives
-    QTest::newRow("form style") << "F.FormStyle := fsStayOnTop;" << int(Qt::WindowStaysOnTopHint);
-    QTest::newRow("border style") << "F.BorderStyle := bsToolWindow;" << int(Qt::Tool);
-    QTest::newRow("skin's stay on top") << "TSeSkinForm(F.FindComponent('LifeSkin')).StayOnTop := True;"
-                                        << int(Qt::WindowStaysOnTopHint);
-}
-
-// A form's OnResize runs inside its first showing, before Qt has made it visible: a window style
-// changed there is taken once it shows, and the form is on the screen with it.
-void tst_HandlerLifetimes::windowChangedWhileFirstShownStaysShown()
-{
-    QFETCH(QString, change);
-    QFETCH(int, flag);
-    LiveScript script;
-    const ScriptOutcome r = script.run(kLifeForm.arg(change, QStringLiteral("F.OnResize := @H; F.Show;"),
-                                                     QStringLiteral("TSeSkinForm.Create(F).Name := 'LifeSkin';")),
-                                       {});
-    QVERIFY2(r.ran, qPrintable(r.report));
-    QPointer<QWidget> form = namedWidget(QStringLiteral("LifeForm"));
-    QVERIFY(form);
-    QVERIFY2(r.output.startsWith(QStringLiteral("ran\n")), qPrintable(r.output));
-    QTRY_VERIFY((form->windowFlags() & Qt::WindowFlags(flag)) == Qt::WindowFlags(flag));
-    QTRY_VERIFY(form->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(form));
 }
 
 // Inside the event the object is freed for the script: using it is the error of a freed object,

@@ -148,14 +148,6 @@ void changeControl(QWidget *control, std::function<void(QWidget *)> now)
 
 void setControlFlags(QWidget *control, Qt::WindowFlags flags)
 {
-    // A window in the middle of its showing (its OnResize or OnShow asking) takes them once shown:
-    // Qt's showing goes on with the window the new flags make anew, and leaves it hidden.
-    if (control->isWindow() && !control->isHidden() && !control->isVisible()) {
-        QTimer::singleShot(0, control, [control, flags] {
-            changeControl(control, [flags](QWidget *target) { flagsNow(target, flags); });
-        });
-        return;
-    }
     changeControl(control, [flags](QWidget *target) { flagsNow(target, flags); });
 }
 

@@ -20,8 +20,7 @@ void refuseParentLoop(const QObject *child, const QObject *parent);
 // A control moves into the parent (nullptr: it becomes a window of its own) with these window flags.
 void setParentControl(QWidget *child, QWidget *parent, Qt::WindowFlags flags);
 void setParentControl(QWidget *child, QWidget *parent);
-// A control takes new window flags; a shown window keeps showing (setWindowFlags would hide it),
-// and a window being shown takes them once it shows.
+// A control takes new window flags; a shown window keeps showing (setWindowFlags would hide it).
 void setControlFlags(QWidget *control, Qt::WindowFlags flags);
 // A window shows or hides.
 void setControlVisible(QWidget *control, bool visible);
