@@ -1,4 +1,5 @@
 #include "core/InputQueryBox.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QFont>
@@ -70,6 +71,7 @@ bool InputQueryBox(const QString &caption, const QString &prompt, const QString 
         dialog->move(frame.topLeft());
     }
     edit->setFocus();
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
     if (accepted)
         value = edit->text();

@@ -1,6 +1,7 @@
 #include "core/QueryWindow.h"
 
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QEventLoop>
@@ -31,8 +32,10 @@ QWidget *showOrHandOver(QWidget *window, bool AShowForm)
     window->installEventFilter(&watcher);
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     window->show();
-    if (window->isVisible())
+    if (window->isVisible()) {
+        qiv::ui::refuseEventLoop(QStringLiteral("等待"));
         loop.exec();
+    }
     if (guard) {
         guard->removeEventFilter(&watcher);
         delete guard.data();

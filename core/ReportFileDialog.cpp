@@ -7,6 +7,7 @@
 #include "platform/text/RegularFile.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QFileDialog>
@@ -21,6 +22,7 @@ QString chooseReportFile(QWidget *parent)
         OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
         qiv::ui::makeReadOnlyChooser(OpenDialog1);
         OpenDialog1.setFileMode(QFileDialog::ExistingFile);
+        qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
         if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
             return QString();
         const QString chosen = OpenDialog1.selectedFiles().constFirst();

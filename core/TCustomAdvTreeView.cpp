@@ -1,5 +1,6 @@
 #include "core/TCustomAdvTreeView.h"
 
+#include "platform/ui/QtWork.h"
 #include "core/TAdvFiler.h"
 #include "core/TextUtils.h"
 
@@ -170,6 +171,7 @@ QVariant TAdvNode::data(int column, int role) const
     if (role == Qt::DecorationRole && column == 0) {
         TCustomAdvTreeView *view = TreeView();
         if (view && view->OnGetImageIndex) {
+            const qiv::ui::QtWork asking("树正在取节点的图片");
             const int index = view->imageIndexOf(const_cast<TAdvNode *>(this));
             if (index >= 0 && index < view->Images.size())
                 return view->Images.at(index);

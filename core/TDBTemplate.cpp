@@ -4,6 +4,7 @@
 #include "core/TCustomDBCell.h"
 
 #include "platform/ui/Guarded.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QEventLoop>
 #include <QtGui/QCloseEvent>
@@ -121,8 +122,10 @@ void TDBTemplate::ShowModal()
     setWindowModality(Qt::ApplicationModal);
     show();
     // A form hidden while it showed (closed in its OnFormShow) has nothing to wait for.
-    if (self && isVisible())
+    if (self && isVisible()) {
+        qiv::ui::refuseEventLoop(QStringLiteral("等待"));
         loop.exec();
+    }
     // The loop ended without a hide (the application quit): the form goes off the screen.
     if (self && isVisible())
         hide();

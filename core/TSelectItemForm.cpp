@@ -1,4 +1,5 @@
 #include "core/TSelectItemForm.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListWidget>
@@ -58,6 +59,7 @@ void SelectItemFromList(const QStringList &lines, TSeSkinEngine *, const QString
     if (!caption.isEmpty())
         form.setWindowTitle(caption);
     form.setLines(lines);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (form.exec() == QDialog::Accepted)
         result = form.selectedLine();
 }

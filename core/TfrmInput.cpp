@@ -3,6 +3,7 @@
 #include "platform/os/Shell.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/TSeSkinEngine.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
@@ -146,6 +147,7 @@ void TfrmInput::browse()
     QFileDialog dialog(this, QString(), m_edit->text(), fileFilter);
     qiv::ui::makeReadOnlyChooser(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         m_edit->setText(dialog.selectedFiles().constFirst());
 }
@@ -182,6 +184,7 @@ bool InputPathQuery(const QString &caption, const QString &prompt, QString &valu
     TfrmInput form(parent);
     form.setSkinEngine(skinEngine);
     form.setupValuePage(caption, prompt, value, showBrowseButton);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (form.exec() != QDialog::Accepted)
         return false;
     value = form.value();
@@ -193,6 +196,7 @@ bool InputPathListQuery(const QString &caption, const QString &prompt, QStringLi
     TfrmInput form;
     form.setSkinEngine(skinEngine);
     form.setupListPage(caption, prompt, lines);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (form.exec() != QDialog::Accepted)
         return false;
     lines = form.lines();

@@ -37,6 +37,7 @@
 #include "platform/widgets/std/TPopupListbox.h"
 #include "platform/widgets/vcl/CaptionBar.h"
 #include "platform/widgets/vcl/TApplication.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QScopeGuard>
@@ -413,6 +414,7 @@ void TCellDesignDlg::BrowseClick()
         if (m_chooser)
             m_chooser->hide();
     });
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (m_chooser->exec() != QDialog::Accepted)
         return;
     IndexFields->clear();
@@ -677,6 +679,7 @@ bool ExecuteCellDesignDlg(TTableCell *Cell, bool Show, TSeSkinEngine *SkinEngine
     dialog.SetCell(Cell);
     if (!Show)
         return true;
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -691,6 +694,7 @@ bool ExecuteDetailCellDesignDlg(TTableCell *Cell, bool Show, TSeSkinEngine *Skin
     if (!Show)
         return true;
     dialog.showDetailVariant();
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     return dialog.exec() == QDialog::Accepted;
 }
 

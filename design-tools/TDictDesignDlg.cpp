@@ -26,6 +26,7 @@
 #include "platform/widgets/db/TDBNavToolBtn.h"
 #include "platform/widgets/vcl/CaptionBar.h"
 #include "platform/widgets/vcl/FormWindow.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
@@ -391,6 +392,7 @@ void TDictDesignDlg::BrowseClick()
         if (m_chooser)
             m_chooser->hide();
     });
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (m_chooser->exec() == QDialog::Accepted)
         SetLookupTable(m_chooser->GetTableName());
 }

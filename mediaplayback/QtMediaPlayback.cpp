@@ -1,6 +1,7 @@
 #include "mediaplayback/QtMediaPlayback.h"
 
 #include "platform/text/RegularFile.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
@@ -63,6 +64,7 @@ QString QtMediaPlayback::open(const QString &path)
                 loading.quit();
         });
         connect(m_player, &QMediaPlayer::errorOccurred, &loading, &QEventLoop::quit);
+        qiv::ui::refuseEventLoop(QStringLiteral("等待"));
         loading.exec();
     }
     const QMediaPlayer::MediaStatus status = m_player->mediaStatus();

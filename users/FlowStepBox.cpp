@@ -3,6 +3,7 @@
 #include "users/FlowPage.h"
 
 #include "platform/ui/Guarded.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtGui/QBrush>
 #include <QtGui/QFontMetrics>
@@ -93,6 +94,7 @@ void FlowStepBox::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
     QAction *edit = menu.addAction(QStringLiteral("编辑环节属性(&P)"));
     QAction *remove = menu.addAction(QStringLiteral("删除当前环节(&D)"));
     FlowPage *page = m_page;
+    qiv::ui::refuseEventLoop(QStringLiteral("显示菜单"));
     const QAction *chosen = menu.exec(event->screenPos());
     // The box may be gone once an action has run: only the page is used from here on.
     if (chosen == edit)

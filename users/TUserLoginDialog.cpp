@@ -12,6 +12,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PasswordEcho.h"
 #include "platform/ui/TSeSkinEngine.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
@@ -455,6 +456,7 @@ bool RunLoginDialog(int requiredFlags, QWidget *mainWindow, int &userId, TSeSkin
     dialog.setSkinEngine(skinEngine);
     dialog.loadLists();
     appUser().IsAdmin = false;
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     const bool ok = dialog.exec() == QDialog::Accepted;
     if (!ok)
         appUser().IsAdmin = false;

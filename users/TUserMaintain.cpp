@@ -3,6 +3,7 @@
 #include "users/TUserDialog.h"
 
 #include "platform/ui/TSeSkinEngine.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QMenuBar>
 
@@ -50,5 +51,6 @@ void TUserMaintain::ShowDialog(TSeSkinEngine *skinEngine, const std::function<vo
         beforeShow(dialog);
         return;
     }
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     dialog->exec();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/data/SqlConnection.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QSet>
 #include <QtWidgets/QGridLayout>
@@ -279,6 +280,7 @@ QString ChooseUsers(TSeSkinEngine *, const QString &preselected)
     if (!preselected.isEmpty())
         for (const QString &name : preselected.split(QLatin1Char(',')))
             dialog.preselect(name);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() != QDialog::Accepted)
         return preselected;
     return dialog.chosenNames();

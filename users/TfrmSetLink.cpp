@@ -11,6 +11,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TSeSkinEngine.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QKeyEvent>
@@ -319,6 +320,7 @@ bool SetLinkDialog(QWidget *owner, TLinkObject &link, const QString &controlName
 {
     TfrmSetLink dialog(owner);
     dialog.load(link, controlName, choices, nodePath);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     dialog.store(link);

@@ -10,6 +10,7 @@
 #include "platform/text/RegularFile.h"
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/vcl/TDialogs.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -140,6 +141,7 @@ void WebEngineBrowserView::stop()
 void WebEngineBrowserView::openCommand()
 {
     qiv::web::OpenAddressDialog dialog(m_view->window());
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() == QDialog::Accepted)
         navigate(dialog.address());
 }

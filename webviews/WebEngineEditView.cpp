@@ -15,6 +15,7 @@
 #include "platform/ui/PrintSpool.h"
 #include "platform/widgets/vcl/TDialogs.h"
 #include "platform/widgets/vcl/TFont.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QEventLoop>
@@ -189,8 +190,10 @@ QVariant WebEngineEditView::evaluate(const QString &script)
         loop.quit();
     });
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (!done)
+    if (!done) {
+        qiv::ui::refuseEventLoop(QStringLiteral("等待"));
         loop.exec();
+    }
     if (!self || !done)
         throw Exception(QStringLiteral("网页编辑器没有回应"));
     m_view->page()->runJavaScript(kReport, kEditorWorld);

@@ -8,6 +8,7 @@
 #include "platform/data/TField.h"
 #include "platform/text/BuildSize.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/QtWork.h"
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/db/RefusedChanges.h"
 
@@ -90,7 +91,9 @@ TDBGrid::TDBGrid(QWidget *parent)
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) {
         qiv::ui::guarded(this, [&] { verticalAction(action); });
     });
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) { horizontalMoved(value); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        qiv::ui::guarded(this, [&] { horizontalMoved(value); });
+    });
     resize(320, 120);
     LayoutChanged();
 }
@@ -912,7 +915,7 @@ void TDBGrid::changeEvent(QEvent *event)
         const int fitting = QFontMetrics(font()).height() + 4;
         if (m_defaultRowHeight == m_fontRowHeight || m_defaultRowHeight < fitting) {
             m_defaultRowHeight = fitting;
-            LayoutChanged();
+            qiv::ui::guarded(this, [this] { LayoutChanged(); });
         }
         m_fontRowHeight = fitting;
     }
@@ -1122,28 +1125,30 @@ void TDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
 void TDBGrid::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
-    switch (m_gridState) {
-    case GridState::ColSizing: {
-        const int width = qMax(1, m_sizingOrigin + p.x() - m_sizingPos);
-        if (TColumn *column = m_columns->Items(m_sizingIndex - IndicatorOffset()))
-            column->SetWidth(width);
-        ColWidthsChanged();
-        return;
-    }
-    case GridState::RowSizing:
-        SetRowHeights(m_sizingIndex, qMax(2, m_sizingOrigin + p.y() - m_sizingPos));
-        return;
-    case GridState::Normal:
-        break;
-    }
-    if (m_dragArmed && (event->buttons() & Qt::LeftButton)
-        && (p - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
-        m_dragArmed = false;
-        beginRecordDrag();
-        return;
-    }
-    const bool overBorder = columnBorderAt(p.x(), p.y()) >= 0;
-    viewport()->setCursor(overBorder ? Qt::SplitHCursor : Qt::ArrowCursor);
+    qiv::ui::guarded(this, [&] {
+        switch (m_gridState) {
+        case GridState::ColSizing: {
+            const int width = qMax(1, m_sizingOrigin + p.x() - m_sizingPos);
+            if (TColumn *column = m_columns->Items(m_sizingIndex - IndicatorOffset()))
+                column->SetWidth(width);
+            ColWidthsChanged();
+            return;
+        }
+        case GridState::RowSizing:
+            SetRowHeights(m_sizingIndex, qMax(2, m_sizingOrigin + p.y() - m_sizingPos));
+            return;
+        case GridState::Normal:
+            break;
+        }
+        if (m_dragArmed && (event->buttons() & Qt::LeftButton)
+            && (p - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+            m_dragArmed = false;
+            beginRecordDrag();
+            return;
+        }
+        const bool overBorder = columnBorderAt(p.x(), p.y()) >= 0;
+        viewport()->setCursor(overBorder ? Qt::SplitHCursor : Qt::ArrowCursor);
+    });
 }
 
 void TDBGrid::mouseReleaseEvent(QMouseEvent *event)
@@ -1241,6 +1246,7 @@ void TDBGrid::baseMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, i
 
 void TDBGrid::beginRecordDrag()
 {
+    qiv::ui::refuseEventLoop(QStringLiteral("拖动记录"));
     auto *drag = new QDrag(this);
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("application/x-qiv-grid-records"), QByteArray::number(quintptr(this)));
@@ -1479,15 +1485,17 @@ void TDBGrid::moveToRow(int gridRow)
 void TDBGrid::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    LayoutChanged();
+    qiv::ui::guarded(this, [this] { LayoutChanged(); });
 }
 
 void TDBGrid::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    if (OnEnter)
-        OnEnter(this);
-    updateEditor();
+    qiv::ui::guarded(this, [this] {
+        if (OnEnter)
+            OnEnter(this);
+        updateEditor();
+    });
     viewport()->update();
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -179,6 +180,7 @@ std::optional<QString> editRichText(QWidget *parent, const QString &html)
     layout->addLayout(buttons);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return edit->toHtml();
@@ -780,8 +782,10 @@ void ReportDesigner::openClicked()
 
 void ReportDesigner::previewClicked()
 {
-    if (m_form->ShowPreparedReport())
+    if (m_form->ShowPreparedReport()) {
+        qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
         m_form->exec();
+    }
 }
 
 void ReportDesigner::updateTitle()

@@ -11,6 +11,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PrintSpool.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QAction>
@@ -225,6 +226,7 @@ void ReportPreview::pageSetupClicked()
                                           QPageLayout::Millimeter));
     }
     QPageSetupDialog dialog(&printer, this);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() == QDialog::Accepted && pageSetupChanged)
         pageSetupChanged(printer.pageLayout());
 }

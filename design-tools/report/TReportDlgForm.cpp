@@ -17,6 +17,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PagePrinter.h"
 #include "platform/ui/PrintSpool.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
@@ -279,6 +280,7 @@ bool DesignReport(const QString &title, TDataSet *dataSet, const QString &fileNa
     }
     form->AfrReport().title = title;
     qiv::designtools::ReportDesigner designer(form.get(), appPaths().ReportPath);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     designer.exec();
     savedFileName = form->FileName();
     return true;

@@ -21,6 +21,7 @@
 #include "platform/widgets/db/TDBCheckBox.h"
 #include "platform/widgets/db/TDBEdit.h"
 #include "platform/widgets/db/TDBNavigator.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QSignalBlocker>
@@ -1029,6 +1030,7 @@ void ShowDBManage(QWidget *owner)
         return;
     }
     TDBManageFrm form(owner, database);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     form.exec();
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -240,6 +241,7 @@ void TExceltemplate::btnOpenClick()
     qiv::ui::makeReadOnlyChooser(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         ImportFile(dialog.selectedFiles().constFirst());
 }
@@ -341,6 +343,7 @@ void TExceltemplate::btnSaveAsClick()
     QFileDialog dialog(this, QStringLiteral("Save As..."), QString(), QStringLiteral("Excel Files (*.xlsx)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         SaveAs(dialog.selectedFiles().constFirst());
 }
@@ -400,6 +403,7 @@ void ExecuteExcelTemplateManager(QWidget *parent, const QString &workingFile)
             return;
     }
     form.setWindowState(form.windowState() | Qt::WindowMaximized);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     form.exec();
 }
 

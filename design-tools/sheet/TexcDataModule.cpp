@@ -21,6 +21,7 @@
 #include "platform/ui/PagePrinter.h"
 #include "platform/ui/PrintSpool.h"
 #include "platform/vcl/Component.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
@@ -56,6 +57,7 @@ void showPages(qiv::report::PreparedReport pages, QWidget *parent, const QString
     layout->addWidget(preview);
     QObject::connect(preview, &qiv::designtools::ReportPreview::closeRequested, &window, &QDialog::reject);
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     window.exec();
 }
 
@@ -223,6 +225,7 @@ void TexcDataModule::ShowReport(const QString &ACaption, const QString &AFileNam
     qiv::designtools::SheetReportViewer viewer(ACaption, AFileName);
     viewer.setNote(lacking);
     viewer.setWindowState(viewer.windowState() | Qt::WindowMaximized);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     viewer.exec();
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/data/TDataSet.h"
 #include "platform/widgets/db/GridTypes.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -51,5 +52,6 @@ int ExecuteQueryDesigner(TQueryCell *Cell, TSeSkinEngine *SkinEngine)
         return QDialog::Rejected;
     TQueryDesignForm designer(nullptr, Cell);
     designer.setSkinEngine(SkinEngine);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     return designer.exec() == QDialog::Accepted ? 1 : 2;
 }

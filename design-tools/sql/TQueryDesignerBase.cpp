@@ -41,6 +41,7 @@
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
 #include "platform/widgets/std/TPopupListbox.h"
+#include "platform/ui/QtWork.h"
 
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
@@ -852,6 +853,7 @@ void TQueryDesignerBase::miBrowseAllClick()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid);
     table->Open();
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     window.exec();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/data/TParams.h"
 #include "platform/data/TQuery.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QScopedValueRollback>
@@ -281,6 +282,7 @@ int runTableDesigner(TQueryTableCell *Cell, TSeSkinEngine *SkinEngine, bool deta
     designer.setSkinEngine(SkinEngine);
     if (detail)
         designer.fixDetailTemplate();
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     return designer.exec() == QDialog::Accepted ? 1 : 2;
 }
 

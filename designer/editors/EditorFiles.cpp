@@ -5,6 +5,7 @@
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/vcl/TStrings.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QFileDialog>
 
@@ -24,6 +25,7 @@ std::optional<QString> chooseFileToSave(QWidget *parent, const QString &title, c
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(defaultSuffix);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

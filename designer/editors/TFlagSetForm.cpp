@@ -1,6 +1,7 @@
 #include "designer/editors/TFlagSetForm.h"
 
 #include "designer/editors/EditorButtons.h"
+#include "platform/ui/QtWork.h"
 #include <QtCore/QMetaEnum>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -114,6 +115,7 @@ bool editFlagSet(const qiv::designer::FlagSetKind &kind, quint32 &set, TSeSkinEn
     Q_UNUSED(SkinEngine);
     TFlagSetForm form(kind, parent);
     form.setFlags(set);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (form.exec() != QDialog::Accepted)
         return false;
     set = form.flags(set);

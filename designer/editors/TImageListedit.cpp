@@ -5,6 +5,7 @@
 #include "designer/editors/EditorFiles.h"
 #include "platform/text/RegularFile.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
@@ -171,6 +172,7 @@ bool EditImageList(TImageList *ImageList, QWidget *parent)
         images.append(ImageList->image(i));
     TImageListedit form(parent);
     form.setImages(images, QSize(ImageList->Width(), ImageList->Height()));
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (form.exec() != QDialog::Accepted)
         return false;
     ImageList->Clear();

@@ -3,6 +3,7 @@
 #include "designer/editors/EditorButtons.h"
 #include "designer/editors/EditorFiles.h"
 #include "designer/editors/Tf_StrListEd.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>
@@ -92,6 +93,7 @@ bool ExecuteItemEditDlg(QStringList &List, TSeSkinEngine *SkinEngine)
     Q_UNUSED(SkinEngine);
     TItemEditDlg dialog;
     dialog.setLines(List);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     List = dialog.lines();

@@ -1,4 +1,5 @@
 #include "designer/editors/TListViewEditorFrm.h"
+#include "platform/ui/QtWork.h"
 
 using qiv::designer::ListItemData;
 
@@ -42,6 +43,7 @@ std::optional<QList<ListItemData>> EditListViewItems(const QList<ListItemData> &
 {
     TListViewEditorFrm form(parent);
     form.setItems(Items);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;
     return form.items();

@@ -6,6 +6,7 @@
 #include "platform/data/TDataSource.h"
 #include "platform/data/TField.h"
 #include "platform/data/TFields.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListWidget>
@@ -72,6 +73,7 @@ TDataSource *SelectDataSource(TSeSkinEngine *SkinEngine, QObject *NodeForm)
     }
     TSetDataSourceForm form(qobject_cast<QWidget *>(NodeForm));
     form.setNames(names);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (form.exec() != QDialog::Accepted || form.selectedRow() < 0)
         return nullptr;
     return sources.value(form.selectedRow());
@@ -95,6 +97,7 @@ std::optional<QString> SelectDataField(const QString &DataSourceName, TSeSkinEng
     }
     TSetDataSourceForm form(qobject_cast<QWidget *>(NodeForm));
     form.setNames(names);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (form.exec() != QDialog::Accepted || form.selectedRow() < 0)
         return std::nullopt;
     return names.value(form.selectedRow());
@@ -113,6 +116,7 @@ TBasicAction *SelectAction(const QList<TBasicAction *> &Actions, const QString &
     form.setObjectName(QStringLiteral("SetActionForm"));
     form.setWindowTitle(QStringLiteral("选择动作"));
     form.setNames(names);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (form.exec() != QDialog::Accepted || form.selectedRow() < 0)
         return nullptr;
     return actions.value(form.selectedRow());

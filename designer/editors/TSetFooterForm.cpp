@@ -8,6 +8,7 @@
 #include "platform/data/TField.h"
 #include "platform/data/TFields.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QIntValidator>
@@ -375,5 +376,6 @@ bool EditGridFooters(TDataSet *DataSet, TQivDBGrid *Grid, TSeSkinEngine *SkinEng
     TSetFooterForm form(DataSet, Grid);
     if (!form.prepare())
         return false;
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     return form.exec() == QDialog::Accepted;
 }

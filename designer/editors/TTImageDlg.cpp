@@ -4,6 +4,7 @@
 #include "designer/editors/EditorFiles.h"
 #include "platform/text/RegularFile.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
@@ -194,6 +195,7 @@ bool EditPictureProperty(QImage &Picture, QWidget *parent)
 {
     TTImageDlg dialog(parent);
     dialog.setPicture(Picture);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     Picture = dialog.picture();

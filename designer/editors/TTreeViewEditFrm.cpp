@@ -2,6 +2,7 @@
 
 #include "designer/editors/EditorButtons.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QFormLayout>
@@ -262,6 +263,7 @@ std::optional<QList<TreeNodeData>> EditTreeViewItems(const QList<TreeNodeData> &
 {
     TTreeViewEditFrm form(parent);
     form.setNodes(Nodes);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;
     return form.nodes();

@@ -2,6 +2,7 @@
 
 #include "designer/editors/EditorButtons.h"
 #include "designer/editors/EditorFiles.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPlainTextEdit>
@@ -76,6 +77,7 @@ bool EditStringsProperty(QStringList &Lines, QWidget *parent)
 {
     Tf_StrListEd form(parent);
     form.setLines(Lines);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (form.exec() != QDialog::Accepted)
         return false;
     Lines = form.lines();

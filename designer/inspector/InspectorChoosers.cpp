@@ -3,6 +3,7 @@
 #include "platform/ui/FileChooser.h"
 #include "platform/widgets/vcl/TFont.h"
 #include "platform/widgets/vcl/VclColor.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtGui/QImageReader>
 #include <QtWidgets/QColorDialog>
@@ -75,6 +76,7 @@ InspectorChoosers standardChoosers()
                 applied = true;
             });
         }
+        qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
         if (dialog.exec() == QDialog::Accepted) {
             assignQFont(font, dialog.selectedFont());
             return true;

@@ -35,6 +35,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/Component.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMetaEnum>
@@ -464,7 +465,7 @@ void TInspectorFm::showEvent(QShowEvent *event)
     placeAtStart();
     showPages(false);
     PlaceGridEditor(-1, false);
-    RebuildTree();
+    qiv::ui::guarded(this, [this] { RebuildTree(); });
     // The bars above the lists take their heights from the fonts, known once the window is laid
     // out at its starting size: then the rows are measured.
     m_startHeight = height();
@@ -974,6 +975,7 @@ void TInspectorFm::editConnectionString()
         return;
     TConnectionStringDlg dialog(this);
     dialog.setConnectionString(dataSet->ConnectionString());
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() == QDialog::Accepted)
         dataSet->SetConnectionString(dialog.connectionString());
 }
@@ -985,6 +987,7 @@ void TInspectorFm::editDatabase()
         return;
     TDatabaseParamsDlg dialog(this);
     dialog.load(*database);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() == QDialog::Accepted)
         dialog.store(*database);
 }

@@ -85,7 +85,7 @@ void TListScreen::hideEvent(QHideEvent *event)
     QFrame::hideEvent(event);
     m_snapshot = QPixmap();
     if (onHidden)
-        onHidden();
+        qiv::ui::guarded(this, [this] { onHidden(); });
 }
 
 bool TListScreen::eventFilter(QObject *watched, QEvent *event)
@@ -93,7 +93,7 @@ bool TListScreen::eventFilter(QObject *watched, QEvent *event)
     if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            choose(ListBox1->currentRow());
+            qiv::ui::guarded(this, [this] { choose(ListBox1->currentRow()); });
             return true;
         }
         if (key == Qt::Key_Escape) {

@@ -1,6 +1,7 @@
 #include "designer/stage/TgetundoForm.h"
 
 #include "platform/widgets/vcl/CaptionBar.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -62,6 +63,7 @@ std::optional<int> TgetundoForm::ExecuteUndoDlg(QWidget *parent, const QStringLi
 {
     TgetundoForm form(parent);
     form.setSteps(captions, preselected);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (form.exec() != QDialog::Accepted || form.highlighted() < 0)
         return std::nullopt;
     return form.highlighted();

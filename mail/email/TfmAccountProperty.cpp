@@ -7,6 +7,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/vcl/TDialogs.h"
 #include "platform/ui/PasswordEcho.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFormLayout>
@@ -308,6 +309,7 @@ void TfmAccountProperty::BtnOKClick()
 QString ShowAccountProperty(qiv::mail::MailStore &store, const QString &mark, QWidget *parent)
 {
     TfmAccountProperty dialog(store, mark, parent);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     dialog.exec();
     return dialog.mark();
 }

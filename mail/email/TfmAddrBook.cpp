@@ -13,6 +13,7 @@
 #include "platform/widgets/db/TBiDiDBNavigator.h"
 #include "platform/widgets/db/TDBEdit.h"
 #include "platform/widgets/db/TNewDBMemo.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QApplication>
@@ -394,11 +395,13 @@ QString TfmAddrBook::pickedAddresses() const
 void ShowAddressBook(qiv::mail::AddressBook &book, QWidget *parent)
 {
     TfmAddrBook dialog(book, false, parent);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     dialog.exec();
 }
 
 QString PickAddresses(qiv::mail::AddressBook &book, QWidget *parent)
 {
     TfmAddrBook dialog(book, true, parent);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     return dialog.exec() == QDialog::Accepted ? dialog.pickedAddresses() : QString();
 }

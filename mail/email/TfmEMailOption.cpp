@@ -1,4 +1,5 @@
 #include "mail/email/TfmEMailOption.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
@@ -161,5 +162,6 @@ void TfmEMailOption::TabControlChange()
 void ShowMailOptions(QWidget *parent)
 {
     TfmEMailOption dialog(parent);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     dialog.exec();
 }

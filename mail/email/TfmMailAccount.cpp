@@ -3,6 +3,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PasswordEcho.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
@@ -273,6 +274,7 @@ MailAccountSettings TfmMailAccount::settings() const
 bool NewMailAccount(qiv::mail::MailStore &store, qiv::mail::TAccountMsg &record, QWidget *parent)
 {
     TfmMailAccount wizard(store.firstDisplayName(), parent);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (wizard.exec() != QDialog::Accepted)
         return false;
     record = store.addAccount(wizard.settings());

@@ -4,6 +4,7 @@
 #include "platform/os/FreedMemory.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <algorithm>
 
@@ -288,6 +289,7 @@ namespace {
 void runDialog(TfmSendReceive *dialog)
 {
     const auto dismiss = qScopeGuard([dialog] { dialog->dismiss(); });
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     dialog->exec();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -167,5 +168,6 @@ void ViewMailAccounts(qiv::mail::MailStore &store, QList<TAccountMsg> *added, QS
     if (!added || !deleted)
         return;
     TfmViewAccount dialog(store, *added, *deleted, parent);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     dialog.exec();
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QEventLoop>
@@ -192,6 +193,7 @@ void TfmWriteMail::build()
             naming->deleteLater();
             BtnAllAttach->setEnabled(true);
             unsetCursor();
+            qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
             AttachmentList(naming->future().result(), {}, {}, this).exec();
         });
         BtnAllAttach->setEnabled(false);
@@ -584,8 +586,10 @@ void TfmWriteMail::writeMessage()
         QEventLoop loop;
         connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
         watcher.setFuture(store);
-        if (!store.isFinished())
+        if (!store.isFinished()) {
+            qiv::ui::refuseEventLoop(QStringLiteral("等待"));
             loop.exec();
+        }
         // Left early only when the program ends: the store is let finish, so that it is not lost.
         store.waitForFinished();
     }
@@ -612,6 +616,7 @@ void TfmWriteMail::done(int result)
 bool ComposeMail(TSakMsg *msg, const QList<TAccountMsg> &accounts, qiv::mail::MailStore *store, QWidget *parent)
 {
     TfmWriteMail window(msg, accounts, store, parent);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     return window.exec() == QDialog::Accepted;
 }
 
@@ -619,6 +624,7 @@ bool OpenMail(int innerId, TSakMsg *msg, const QList<TAccountMsg> &accounts, qiv
 {
     TfmWriteMail window(msg, accounts, store, parent);
     window.LoadMessage(innerId);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     return window.exec() == QDialog::Accepted;
 }
 

@@ -57,6 +57,7 @@
 #include "platform/widgets/vcl/TImageList.h"
 #include "platform/widgets/vcl/TMenus.h"
 #include "platform/widgets/vcl/TApplication.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -1203,6 +1204,7 @@ void TfrmMiniEMail::ShowAllAttachments()
     AttachmentList list(
         attachmentNames(), [this](int index) { qiv::ui::guarded(this, [&] { SaveAttachment(index, attachmentNames().value(index)); }); },
         [this] { qiv::ui::guarded(this, [&] { SaveAllAttachments(); }); }, this);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     list.exec();
 }
 

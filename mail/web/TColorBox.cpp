@@ -1,5 +1,7 @@
 #include "mail/web/TColorBox.h"
 
+#include "platform/ui/Guarded.h"
+
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyle>
@@ -157,23 +159,23 @@ void TColorBox::paintEvent(QPaintEvent *)
 
 void TColorBox::mousePressEvent(QMouseEvent *event)
 {
-    SetActiveIndex(hitTest(event->position().toPoint()));
+    qiv::ui::guarded(this, [&] { SetActiveIndex(hitTest(event->position().toPoint())); });
 }
 
 void TColorBox::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton)
-        SetActiveIndex(hitTest(event->position().toPoint()));
+        qiv::ui::guarded(this, [&] { SetActiveIndex(hitTest(event->position().toPoint())); });
 }
 
 void TColorBox::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
-        OnClick(this);
+        qiv::ui::guarded(this, [this] { OnClick(this); });
 }
 
 void TColorBox::mouseDoubleClickEvent(QMouseEvent *)
 {
     if (OnDblClick)
-        OnDblClick(this);
+        qiv::ui::guarded(this, [this] { OnDblClick(this); });
 }

@@ -1,5 +1,7 @@
 #include "mail/web/TColorToolButton.h"
 
+#include "platform/ui/Guarded.h"
+
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyleOptionToolButton>
@@ -60,7 +62,7 @@ void TColorToolButton::paintEvent(QPaintEvent *)
 void TColorToolButton::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && isEnabled() && arrowRect().contains(event->position().toPoint())) {
-        m_menu->Popup();
+        qiv::ui::guarded(this, [this] { m_menu->Popup(); });
         return;
     }
     QToolButton::mousePressEvent(event);

@@ -15,6 +15,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/vcl/TDialogs.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
@@ -589,6 +590,7 @@ void TDHTMLEditForm::actInsertTableExecute()
     if (DHTMLEdit->queryStatus(IDM_INSERTTABLE) != StatusEnabled)
         return;
     TTablePropertyForm dialog(this);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() != QDialog::Accepted)
         return;
     DHTMLEdit->insertTable(dialog.edtNumRows->value(), dialog.edtNumCols->value(), dialog.tableAttributes(),

@@ -4,6 +4,7 @@
 #include "mail/web/HtmlEditView.h"
 #include "mail/web/TColorComboBox.h"
 #include "mail/web/TTablePropertyForm.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -157,6 +158,7 @@ bool ShowDocumentProperty(QWidget *parent, HtmlEditView *document)
     const QString background = document->bodyAttribute(QStringLiteral("background"));
     dialog.edtBGPicture->setText(background);
     dialog.cbUseBGPicture->setChecked(!background.isEmpty());
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     dialog.exec();
     return false;
 }

@@ -1,5 +1,7 @@
 #include "mail/web/TPopupPanel.h"
 
+#include "platform/ui/Guarded.h"
+
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 
@@ -67,5 +69,5 @@ void TPopup::hideEvent(QHideEvent *event)
     QFrame::hideEvent(event);
     m_button = nullptr;
     if (OnClose && m_panel)
-        OnClose(m_panel);
+        qiv::ui::guarded(this, [this] { OnClose(m_panel); });
 }

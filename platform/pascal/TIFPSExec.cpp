@@ -8,6 +8,7 @@
 #include "platform/text/Exception.h"
 
 #include <QtCore/QScopedValueRollback>
+#include <QtCore/QThread>
 
 #include <cstdlib>
 #include <cstring>
@@ -307,6 +308,11 @@ bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
     // from (a handler that failed while a modal form shows) waits for that native to return: this
     // run does not meet it at its first call.
     std::unique_ptr<vm::ScriptRaise> outerPending = std::move(m_pending);
+    // A nested run called from a loop that started since the run around it (a native's modal
+    // form) has nobody on the stack to meet its error.
+    const int loopLevel = QThread::currentThread()->loopLevel();
+    const bool unmet = m_depth > 0 && loopLevel > m_runLoopLevel;
+    const QScopedValueRollback runLoopLevel(m_runLoopLevel, loopLevel);
     // Ends this run: a nested run hands its error to the script it runs in (when the native
     // that called it returns); the outermost one keeps it and tells the debugger.
     auto finish = [&](const vm::ScriptRaise *error) {
@@ -315,8 +321,10 @@ bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
             // The first error is the one the script meets.
             if (outerPending)
                 m_pending = std::move(outerPending);
-            else if (error)
+            else if (error) {
                 m_pending = std::make_unique<vm::ScriptRaise>(*error);
+                m_pending->unmet = unmet;
+            }
             return;
         }
         if (error) {
@@ -389,6 +397,18 @@ void TIFPSExec::dropFinallyExceptions(size_t handlersFrom)
 {
     while (!m_finallyExc.empty() && m_finallyExc.back().first >= handlersFrom)
         m_finallyExc.pop_back();
+}
+
+bool TIFPSExec::TakeUnmetError(TIFError &code, QString &param, int &proc, int &pos)
+{
+    if (!m_pending || !m_pending->unmet)
+        return false;
+    code = m_pending->code;
+    param = m_pending->param;
+    proc = m_pending->proc;
+    pos = m_pending->pos;
+    m_pending.reset();
+    return true;
 }
 
 void TIFPSExec::raisePending()

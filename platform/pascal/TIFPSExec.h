@@ -97,6 +97,11 @@ public:
     // exception is its own text, without the engine's "Exception: " label.
     static QString errorMessage(TIFError code, const QString &param);
     QString exceptionMessage() const { return errorMessage(m_errCode, m_errParam); }
+    // The error of the last nested run when that run was called from inside an event loop a native
+    // started (a button's handler that failed while the script waits in ShowModal, a timer's in
+    // ShowMessage): taken here, it is its caller's to tell at once, and the native returns its
+    // result. False when there is none (left, it is raised when the native returns).
+    bool TakeUnmetError(TIFError &code, QString &param, int &proc, int &pos);
     // Whether a run started now is refused because the runs on the stack (handlers raising events
     // that run handlers) have reached the bound of their nesting.
     static bool NestingFull();
@@ -231,6 +236,7 @@ private:
     int m_excProc = -1, m_excPos = -1, m_excRow = 0, m_excCol = 0;
     qiv::pascal::Slot m_excObj{}; // the exception object, made on demand for engine errors
     int m_depth = 0; // nested runs
+    int m_runLoopLevel = 0; // the event loops running when the innermost run started
     std::shared_ptr<qiv::pascal::ExecLife> m_life = std::make_shared<qiv::pascal::ExecLife>(qiv::pascal::ExecLife{this});
     // The error of a nested run, raised in the outer script when the native call returns.
     std::unique_ptr<qiv::pascal::vm::ScriptRaise> m_pending;

@@ -52,6 +52,9 @@ struct ScriptRaise {
     int col = 0;
     bool positioned = false;
     RepRef obj = {};
+    // Raised by a run nested in an event loop a native started (a handler run while the script
+    // waits in ShowModal): nobody on the script's stack waits for it.
+    bool unmet = false;
 };
 // Stop() unwinds every frame without an error.
 struct ScriptStop {};

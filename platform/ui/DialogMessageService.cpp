@@ -2,6 +2,7 @@
 #include "platform/ui/PasswordEcho.h"
 #include "platform/ui/QueuedInput.h"
 #include "platform/ui/WindowPlacement.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
@@ -241,6 +242,7 @@ int DialogMessageService::ask(QWidget *parent, const Question &question)
     const QPointer<QMessageBox> box = createBox(parent, question);
     {
         const QueuedInput::SeenGuard seen(box);
+        qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
         box->exec();
     }
     const int answer = box ? answerOf(box, question) : closeAnswer(question);
@@ -298,6 +300,7 @@ std::optional<QString> DialogMessageService::input(QWidget *parent, const Questi
     bool accepted = false;
     {
         const QueuedInput::SeenGuard seen(dialog);
+        qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
         accepted = dialog->exec() == QDialog::Accepted && dialog;
     }
     const std::optional<QString> text = accepted ? std::optional<QString>(dialog->textValue()) : std::nullopt;

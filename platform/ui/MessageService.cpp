@@ -3,10 +3,15 @@
 #include "platform/os/ServiceReplacement.h"
 #include "platform/text/Exception.h"
 #include "platform/ui/DialogMessageService.h"
+#include "platform/ui/QtWork.h"
 #include "platform/ui/TerminalMessageService.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 namespace qiv::ui {
 
@@ -58,6 +63,22 @@ MessageService &messages()
 
 int ask(QWidget *parent, const Question &question)
 {
+    // A box runs an event loop. Inside Qt's work (a model filtering, a window painting) an error is
+    // told once the work is over, and any other question is refused in words.
+    // The same error told again before the first is shown (a handler failing for every row a
+    // model filters) is told once.
+    if (question.context == QLatin1String("exception") && !eventLoopAllowed()) {
+        static QSet<QString> waiting;
+        if (!waiting.contains(question.text)) {
+            waiting.insert(question.text);
+            QTimer::singleShot(0, QCoreApplication::instance(), [owner = QPointer<QWidget>(parent), question] {
+                waiting.remove(question.text);
+                ask(owner.data(), question);
+            });
+        }
+        return closeAnswer(question);
+    }
+    refuseEventLoop(QStringLiteral("显示消息框"));
     return messages().ask(parent, question);
 }
 
@@ -88,6 +109,7 @@ std::optional<QString> inputBox(QWidget *parent, const QString &context, const Q
 {
     Question q = inputQuestion(context, caption, prompt);
     q.value = value;
+    refuseEventLoop(QStringLiteral("显示输入框"));
     return messages().input(parent, q);
 }
 
@@ -96,6 +118,7 @@ std::optional<QString> passwordBox(QWidget *parent, const QString &context, cons
 {
     Question q = inputQuestion(context, caption, prompt);
     q.secret = true;
+    refuseEventLoop(QStringLiteral("显示输入框"));
     return messages().input(parent, q);
 }
 

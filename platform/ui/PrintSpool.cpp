@@ -2,6 +2,7 @@
 
 #include "platform/text/RegularFile.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
@@ -100,6 +101,7 @@ int execPrintDialog(QPrintDialog &dialog)
             dialog.accept();
         });
     }
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     return dialog.exec();
 }
 

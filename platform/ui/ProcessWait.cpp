@@ -1,4 +1,5 @@
 #include "platform/ui/ProcessWait.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QProcess>
@@ -46,6 +47,7 @@ ProcessWaitEnd waitForProcess(QProcess &process, const QString &doing, int timeo
     // It may have ended while the window was made.
     if (process.state() == QProcess::NotRunning)
         return ProcessWaitEnd::Finished;
+    qiv::ui::refuseEventLoop(QStringLiteral("等待"));
     loop.exec();
     return end;
 }

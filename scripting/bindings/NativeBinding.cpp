@@ -213,14 +213,24 @@ bool runHandler(const pascal::ScriptMethod &method, QVariantList &args, QString 
     const bool outermost = exec && !exec->Running();
     if (method.call(args))
         return true;
-    // A script's own Abort is silent, as the application passes an abort over.
-    if (outermost && method.liveExec() == exec) {
-        const TIFError code = exec->ExceptionCode();
-        if (code != TIFError::erNoError
-            && !(code == TIFError::erException && exec->ExceptionParam() == QLatin1String(kScriptAbortText)))
-            failure = exec->exceptionMessage() + QStringLiteral(" 在 ") + QString::number(exec->ExceptionProcNo())
-                + QLatin1Char('.') + QString::number(exec->ExceptionPos());
+    if (!exec || method.liveExec() != exec)
+        return false;
+    TIFError code = TIFError::erNoError;
+    QString param;
+    int proc = -1;
+    int pos = -1;
+    if (outermost) {
+        code = exec->ExceptionCode();
+        param = exec->ExceptionParam();
+        proc = exec->ExceptionProcNo();
+        pos = exec->ExceptionPos();
+    } else if (!exec->TakeUnmetError(code, param, proc, pos)) {
+        return false;
     }
+    // A script's own Abort is silent, as the application passes an abort over.
+    if (code != TIFError::erNoError && !(code == TIFError::erException && param == QLatin1String(kScriptAbortText)))
+        failure = TIFPSExec::errorMessage(code, param) + QStringLiteral(" 在 ") + QString::number(proc) + QLatin1Char('.')
+            + QString::number(pos);
     return false;
 }
 

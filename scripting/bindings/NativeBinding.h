@@ -216,9 +216,11 @@ struct ScriptHandler {
 
 // Runs a script procedure held as a handler, the var parameters written back into args; false
 // when it did not run or failed. Called with no script running (from the event loop: the user
-// expands a tree node a finished script made), a failure has nobody to meet its error: failure
-// then gets its words and where it stood, as a cell's event that fails says them. Inside a running
-// script the error reaches that script, and a script's own Abort is silent: failure stays empty.
+// expands a tree node a finished script made), or from an event loop the running script waits in
+// (its ShowModal, a message box), a failure has nobody to meet its error: failure then gets its
+// words and where it stood, as a cell's event that fails says them, and the script's wait goes on
+// to its own result. Otherwise the error reaches the running script, and a script's own Abort is
+// silent: failure stays empty.
 bool runHandler(const pascal::ScriptMethod &method, QVariantList &args, QString &failure);
 
 namespace detail {

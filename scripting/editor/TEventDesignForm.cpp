@@ -29,6 +29,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgramLook.h"
 #include "platform/ui/TSeSkinEngine.h"
+#include "platform/ui/QtWork.h"
 
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
@@ -834,6 +835,7 @@ void TEventDesignForm::ShowFormInDesignMode(bool scriptsActive)
 void TEventDesignForm::ShowCodeSamples()
 {
     TfmEventsDemo browser(this);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (!browser.OpenSamples(appDatabases().SysDatabaseName) || browser.exec() != QDialog::Accepted)
         return;
     Editor->replaceSelectedText(browser.ChosenText());
@@ -858,6 +860,7 @@ void TEventDesignForm::ShowSearchDialog(bool AReplace)
         replace->SetReplaceText(s.replaceText);
     }
     dialog->SetSearchWholeWords(s.wholeWords);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog->exec() != QDialog::Accepted)
         return;
     s.backwards = dialog->SearchBackwards();

@@ -17,6 +17,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgramLook.h"
+#include "platform/ui/QtWork.h"
 
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
@@ -224,7 +225,8 @@ void Teditor::hookEngine()
     };
     m_engine->OnIdle = [this](TIFPS3DebugCompExec &e) {
         if (!e.Paused()) {
-            QCoreApplication::processEvents();
+            if (qiv::ui::eventLoopAllowed())
+                QCoreApplication::processEvents();
         } else if (!m_resumeRequested && !waitWhilePaused()) {
             // The loop was ended from outside (the program is quitting): nothing can resume the
             // script any more, so it stops.
@@ -260,6 +262,12 @@ void Teditor::unhookEngine()
 
 bool Teditor::waitWhilePaused()
 {
+    // Inside Qt's work (a window's paint, a model's filtering) no loop may wait: the script goes on
+    // past its breakpoint.
+    if (!qiv::ui::eventLoopAllowed()) {
+        m_resumeRequested = true;
+        return true;
+    }
     QPointer<Teditor> self(this);
     QEventLoop pause;
     m_pauseLoop = &pause;
@@ -347,6 +355,7 @@ void Teditor::DebugEvent(TIFPS3DebugCompExec &engine, const TEvent &event, QWidg
     if (isVisible()) {
         QEventLoop wait;
         m_waitLoop = &wait;
+        qiv::ui::refuseEventLoop(QStringLiteral("等待"));
         wait.exec();
     }
     if (!self)

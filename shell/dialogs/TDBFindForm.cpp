@@ -18,6 +18,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TSeSkinEngine.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
@@ -520,6 +521,7 @@ void ShowDBFindDialog(TDataSet *dataSet, int mode, TSeSkinEngine *)
 {
     TDBFindForm dialog(dataSet);
     dialog.setMode(mode);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     dialog.exec();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/text/Codec.h"
 #include "platform/ui/Guarded.h"
 #include "platform/vcl/TDateTime.h"
+#include "platform/ui/QtWork.h"
 
 #include <algorithm>
 
@@ -431,6 +432,7 @@ bool TParamDialog::execute(TQueryCell *cell)
     const auto enableAgain = qScopeGuard([] { AskQueryParams = true; });
     if (!AskQueryParams)
         return true;
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/TSeSkinEngine.h"
 #include "platform/widgets/vcl/CaptionBar.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGridLayout>
@@ -114,6 +115,7 @@ void TfrmInputMemo::SpeedButton1Click()
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     qiv::ui::makeReadOnlyChooser(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         Memo1->setPlainText(dialog.selectedFiles().constFirst());
 }
@@ -127,6 +129,7 @@ bool InputMemoQuery(const QString &caption, const QString &prompt, QString &valu
     form.setWindowTitle(caption);
     form.Label1->setText(prompt);
     form.setSkinEngine(skinEngine);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     if (form.exec() != QDialog::Accepted)
         return false;
     value = form.text();

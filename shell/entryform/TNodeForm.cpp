@@ -52,6 +52,7 @@
 #include "platform/widgets/vcl/TApplication.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/TWriter.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QScopeGuard>
@@ -876,6 +877,7 @@ void TNodeForm::btnSetReportClick()
 void TNodeForm::showModalWindow(QWidget *window)
 {
     if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
         dialog->exec();
         return;
     }

@@ -14,6 +14,7 @@
 #include "platform/vcl/ClassRegistry.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
@@ -233,5 +234,6 @@ bool TfmSplash::eventFilter(QObject *watched, QEvent *event)
 void ShowAboutBox(QWidget *parent)
 {
     TfmSplash box(parent, Qt::Dialog | Qt::FramelessWindowHint);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     box.exec();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/TWriter.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QBuffer>
 
@@ -66,6 +67,7 @@ bool ShowMasterDetailDesigner(TTableCell *ADetail, int AMasterId, bool AShowList
     if (!AShowList)
         return ShowMasterDetailDesigner(ADetail, AMasterId, ADetail->GetDataSetName());
     TfrmDesignMasterDetail list(ADetail, AMasterId, ASkinEngine);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     list.exec();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QBuffer>
 #include <QtWidgets/QToolButton>
@@ -148,5 +149,6 @@ void TfrmDesignMD::SpeedButton2Click()
 void ShowQueryMasterDetailDesigner(TQueryTableCell *AMaster, TSeSkinEngine *ASkinEngine)
 {
     TfrmDesignMD dialog(AMaster, ASkinEngine);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     dialog.exec();
 }

@@ -8,6 +8,7 @@
 #include "platform/text/Exception.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QScopedValueRollback>
 #include <QtWidgets/QFrame>
@@ -149,5 +150,6 @@ void TfrmSetMD::BitBtn1Click()
 int ShowMasterDetailFieldsDialog(TQueryTableCell *AMaster, TQueryTableCell *ADetail, QWidget *parent)
 {
     TfrmSetMD dialog(AMaster, ADetail, parent);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     return dialog.exec();
 }

@@ -3,6 +3,8 @@
 #include "controls/ControlClasses.h"
 #include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
+#include "platform/widgets/db/TDBLookupControl.h"
+#include "platform/widgets/std/TPageControles.h"
 #include "platform/widgets/vcl/TForm.h"
 
 #include <QtCore/QElapsedTimer>
@@ -30,6 +32,9 @@ private slots:
     void handlerErrorReachesTheCallersExcept();
     void handlerFailingInsideQtsWorkEndsThere_data();
     void handlerFailingInsideQtsWorkEndsThere();
+    void handlerFailingInAnEventFunctionEndsThere_data();
+    void handlerFailingInAnEventFunctionEndsThere();
+    void handlerFailingWhileTheScriptWaitsIsToldAtOnce();
     void closeHandlersDecideWhetherTheFormGoes_data();
     void closeHandlersDecideWhetherTheFormGoes();
     void scriptCloseIsRefusedByAFailingHandler();
@@ -197,6 +202,99 @@ void tst_HandlerErrors::handlerFailingInsideQtsWorkEndsThere()
     } else {
         QCOMPARE(qobject_cast<QComboBox *>(on)->currentText(), current);
     }
+}
+
+void tst_HandlerErrors::handlerFailingInAnEventFunctionEndsThere_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("assign");
+    QTest::newRow("page control's tab asked, from its tab bar's filter") << "TPageControles"
+                                                                       << "C.OnChangingToTab := @FailedTab;";
+    QTest::newRow("lookup combo box dropped down, from its mouse press") << "TDBLookupComboBox" << "C.OnDropDown := @Failed;";
+}
+
+// Qt's Gui and Widgets unwind no frame of theirs: a handler that an event function or an event
+// filter runs and that raises ends there, told as any handler's failure, and what it was asked
+// about is not done (the page stays, the list stays closed).
+void tst_HandlerErrors::handlerFailingInAnEventFunctionEndsThere()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, assign);
+    QWidget form;
+    form.resize(300, 200);
+    QWidget *on = nullptr;
+    QWidget *target = nullptr;
+    QPoint at;
+    if (control == QLatin1String("TPageControles")) {
+        auto *pages = new TPageControles(&form);
+        pages->setGeometry(5, 5, 280, 180);
+        pages->addSheet(new TTabSheetes);
+        pages->addSheet(new TTabSheetes);
+        on = pages;
+    } else {
+        on = new TDBLookupComboBox(&form);
+        on->setGeometry(5, 5, 150, 24);
+    }
+    LiveScript script;
+    const ScriptOutcome r = script.run(
+        QStringLiteral("procedure Failed(Sender: TObject);\n"
+                       "begin\n"
+                       "  WriteLn('ran');\n"
+                       "  raise Exception.Create('处理程序出错');\n"
+                       "end;\n"
+                       "procedure FailedTab(Sender: TObject; Tab: Integer; var Allow: Boolean); begin Failed(Sender); end;\n"
+                       "begin %1 end.")
+            .arg(assign),
+        {{"C", control.toLatin1(), on}});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (auto *pages = qobject_cast<TPageControles *>(on)) {
+        target = pages->tabBar();
+        at = pages->tabBar()->tabRect(1).center();
+    } else {
+        target = on;
+        at = on->rect().center();
+    }
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QCOMPARE(script.output(), QStringLiteral("ran\n"));
+    QCOMPARE(answers.asked().size(), 1);
+    QVERIFY2(answers.asked().first().text.startsWith(QStringLiteral("处理程序出错 在 ")), qPrintable(answers.asked().first().text));
+    if (auto *pages = qobject_cast<TPageControles *>(on))
+        QCOMPARE(pages->currentIndex(), 0);
+    else
+        QVERIFY(!static_cast<TDBLookupComboBox *>(on)->ListVisible());
+}
+
+// A handler that fails while the script waits in ShowModal (a timer's) is told when it fails; the
+// script's wait goes on and ShowModal returns what closed the form, not the handler's old error.
+void tst_HandlerErrors::handlerFailingWhileTheScriptWaitsIsToldAtOnce()
+{
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    const ScriptOutcome r = runScript(QStringLiteral(
+        "var F: TForm; T1, T2: TTimer;\n"
+        "procedure Fail(Sender: TObject);\n"
+        "begin\n"
+        "  T1.Enabled := False; T2.Enabled := True;\n"
+        "  WriteLn('failed');\n"
+        "  raise Exception.Create('处理程序出错');\n"
+        "end;\n"
+        "procedure Finish(Sender: TObject); begin T2.Enabled := False; F.ModalResult := mrOk; end;\n"
+        "begin\n"
+        "  F := TForm.CreateNew(nil, 0);\n"
+        "  T1 := TTimer.Create(F); T1.Interval := 1; T1.OnTimer := @Fail;\n"
+        "  T2 := TTimer.Create(F); T2.Interval := 1; T2.OnTimer := @Finish; T2.Enabled := False;\n"
+        "  T1.Enabled := True;\n"
+        "  try WriteLn(F.ShowModal = mrOk); except WriteLn('raised: ', ExceptionParam); end;\n"
+        "  F.Free;\n"
+        "end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, QStringLiteral("failed\nTRUE\n"));
+    QCOMPARE(answers.asked().size(), 1);
+    QVERIFY2(answers.asked().first().text.startsWith(QStringLiteral("处理程序出错 在 ")), qPrintable(answers.asked().first().text));
 }
 
 void tst_HandlerErrors::closeHandlersDecideWhetherTheFormGoes_data()

@@ -6,6 +6,7 @@
 #include "platform/widgets/vcl/TMenus.h"
 #include "platform/widgets/std/TStdCtrls.h"
 #include "platform/ui/PagePrinter.h"
+#include "platform/ui/ScriptedAnswers.h"
 #include "platform/vcl/ClassRegistry.h"
 
 #include <QtCore/QTemporaryDir>
@@ -39,7 +40,8 @@ private slots:
     void comboSortedMaxLengthAndDropDown();
     void linesChangedOneByOne_data();
     void linesChangedOneByOne();
-    void aPaintStartsNoEventLoop();
+    void noEventLoopStartsInsideQtsWork_data();
+    void noEventLoopStartsInsideQtsWork();
     void listBoxColumnsRunDownThenAcross();
     void ownerDrawnListPaintsWithTheScript();
     void variableOwnerDrawAsksEachHeight();
@@ -343,33 +345,54 @@ void tst_StdCtrlsFormsWidgets::linesChangedOneByOne()
     QCOMPARE(r.output, output);
 }
 
-// A handler inside a window's paint starts no event loop (the window system's events it would
-// take pull the painter's window away): a modal form is refused in words, a dialog answers False
-// and ProcessMessages leaves the events for after the paint.
-void tst_StdCtrlsFormsWidgets::aPaintStartsNoEventLoop()
+void tst_StdCtrlsFormsWidgets::noEventLoopStartsInsideQtsWork_data()
 {
+    QTest::addColumn<QString>("hook"); // has Qt's work run Callback
+    QTest::addColumn<QString>("loop");
+    QTest::addColumn<QString>("refusal");
+    const QString paint = QStringLiteral("Form.OnPaint := @Callback;");
+    const QString picture = QStringLiteral(
+        "Tree := TTreeView.Create(Form); Tree.Parent := Form; Tree.SetBounds(0, 0, 120, 80);\n"
+        "  Tree.Images := TImageList.Create(Form); Tree.Items.Add(nil, '甲'); Tree.OnGetImageIndex := @NodeCallback;");
+    const QString modal = QStringLiteral("F := TForm.Create(nil); F.Name := 'Box'; try F.ShowModal; finally F.Free; end;");
+    QTest::newRow("modal form in a paint") << paint << modal << "窗口正在绘制，不能以模态显示窗体：Box";
+    QTest::newRow("dialog in a paint") << paint << "D := TColorDialog.Create(nil); try D.Execute; finally D.Free; end;"
+                                       << "窗口正在绘制，不能显示对话框";
+    QTest::newRow("message in a paint") << paint << "ShowMessage('你好');" << "窗口正在绘制，不能显示消息框";
+    QTest::newRow("messages processed in a paint") << paint << "A.ProcessMessages;" << "窗口正在绘制，不能处理消息";
+    QTest::newRow("message handled in a paint") << paint << "A.HandleMessage;" << "窗口正在绘制，不能处理消息";
+    QTest::newRow("message while a tree asks a node's picture") << picture << "ShowMessage('你好');"
+                                                                << "树正在取节点的图片，不能显示消息框";
+}
+
+// A handler that Qt's work runs (a window's paint, a tree asking for a node's picture) starts no
+// event loop of its own: the window system's events and the model's changes that loop would take
+// pull what Qt's frames hold away under them. Each loop is refused in words the script can catch.
+void tst_StdCtrlsFormsWidgets::noEventLoopStartsInsideQtsWork()
+{
+    QFETCH(QString, hook);
+    QFETCH(QString, loop);
+    QFETCH(QString, refusal);
+    // Taken by a message that Qt's work would show.
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("script.ShowMessage"), qiv::ui::IDOK);
     LiveScript script;
     const ScriptOutcome r = script.run(QStringLiteral(
-        "var Done, Ticked: Boolean; A: TApplication;\n"
-        "procedure Tick(Sender: TObject); begin Ticked := True; TTimer(Sender).Enabled := False; end;\n"
-        "procedure Paint(Sender: TObject);\n"
-        "var F: TForm; D: TColorDialog; T: TTimer; T0: TDateTime;\n"
+        "var Done: Boolean; A: TApplication; Tree: TTreeView;\n"
+        "procedure Callback(Sender: TObject);\n"
+        "var F: TForm; D: TColorDialog;\n"
         "begin\n"
         "  if Done then Exit; Done := True;\n"
-        "  F := TForm.Create(nil); F.Name := 'Box';\n"
-        "  try WriteLn(F.ShowModal); except WriteLn(ExceptionParam); end;\n"
-        "  F.Free;\n"
-        "  D := TColorDialog.Create(nil); WriteLn(D.Execute); D.Free;\n"
-        "  T := TTimer.Create(Form); T.Interval := 1; T.OnTimer := @Tick; T.Enabled := True;\n"
-        "  T0 := Now; while Now - T0 < 0.05 / 86400 do ;\n"
-        "  A.ProcessMessages; WriteLn(Ticked);\n"
+        "  try %2 WriteLn('ran'); except WriteLn(ExceptionParam); end;\n"
         "end;\n"
-        "begin A := TApplication.Create(nil); Form.OnPaint := @Paint; end."),
+        "procedure NodeCallback(Sender: TObject; Node: TTreeNode); begin Callback(Sender); end;\n"
+        "begin A := TApplication.Create(nil); %1 end.").arg(hook, loop),
         {{"Form", "TForm", m_form}});
     QVERIFY2(r.ran, qPrintable(r.report));
+    m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     m_form->repaint();
-    QCOMPARE(script.output(), QStringLiteral("窗口正在绘制，不能以模态显示窗体：Box\nFALSE\nFALSE\n"));
+    QCOMPARE(script.output(), refusal + QLatin1Char('\n'));
     QVERIFY(QApplication::topLevelWidgets().contains(m_form));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/db/TDBCtrlGrid.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/widgets/vcl/ControlTabOrder.h"
 #include "platform/widgets/vcl/VclColor.h"
 #include "platform/data/TDataSet.h"
@@ -374,7 +375,7 @@ void TDBCtrlGrid::paintEvent(QPaintEvent *)
             }
         }
         if (OnPaintPanel && i < records)
-            OnPaintPanel(this, i);
+            qiv::ui::guarded(this, [&] { OnPaintPanel(this, i); });
     }
     if (m_showFocus && hasFocus() && records > 0) {
         QStyleOptionFocusRect option;

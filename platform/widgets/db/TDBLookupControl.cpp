@@ -230,10 +230,12 @@ void TDBLookupComboBox::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return TDBLookupControl::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
-    if (ListVisible())
-        CloseUp(false);
-    else
-        DropDown();
+    qiv::ui::guarded(this, [this] {
+        if (ListVisible())
+            CloseUp(false);
+        else
+            DropDown();
+    });
 }
 
 void TDBLookupComboBox::keyPressEvent(QKeyEvent *event)
@@ -241,7 +243,7 @@ void TDBLookupComboBox::keyPressEvent(QKeyEvent *event)
     const bool open = (event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier)) ||
                       event->key() == Qt::Key_F4;
     if (open) {
-        DropDown();
+        qiv::ui::guarded(this, [this] { DropDown(); });
         return;
     }
     // Up and Down step through the rows without opening the list.
@@ -259,14 +261,14 @@ bool TDBLookupComboBox::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (QListWidgetItem *item = m_list->itemAt(mouse->position().toPoint())) {
             m_list->setCurrentItem(item);
-            CloseUp(true);
+            qiv::ui::guarded(this, [this] { CloseUp(true); });
             return true;
         }
     }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-            CloseUp(key != Qt::Key_Escape);
+            qiv::ui::guarded(this, [&] { CloseUp(key != Qt::Key_Escape); });
             return true;
         }
     }

@@ -89,7 +89,7 @@ void TNewDBEdit::enterEvent(QEnterEvent *event)
     setBold(true);
     TDBEdit::enterEvent(event);
     if (OnMouseEnter)
-        OnMouseEnter(this);
+        qiv::ui::guarded(this, [this] { OnMouseEnter(this); });
 }
 
 void TNewDBEdit::leaveEvent(QEvent *event)
@@ -100,7 +100,7 @@ void TNewDBEdit::leaveEvent(QEvent *event)
     TDBEdit::leaveEvent(event);
     m_hint.hide();
     if (OnMouseExit)
-        OnMouseExit(this);
+        qiv::ui::guarded(this, [this] { OnMouseExit(this); });
 }
 
 void TNewDBEdit::mouseMoveEvent(QMouseEvent *event)
@@ -111,7 +111,7 @@ void TNewDBEdit::mouseMoveEvent(QMouseEvent *event)
         TDBEdit::mouseMoveEvent(event);
         if (OnMouseMove) {
             const QPoint p = event->position().toPoint();
-            OnMouseMove(this, event->modifiers(), p.x(), p.y());
+            qiv::ui::guarded(this, [&] { OnMouseMove(this, event->modifiers(), p.x(), p.y()); });
         }
     }
 }

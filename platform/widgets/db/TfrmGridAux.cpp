@@ -11,6 +11,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/widgets/vcl/CaptionBar.h"
 #include "platform/vcl/FileOpenErrors.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QImage>
@@ -488,6 +489,7 @@ QString TfrmGridAux::chooseSaveFile(const QString &filter, const QString &defaul
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(qtFilter(filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts));
     dialog.setDefaultSuffix(defaultExt);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
@@ -546,6 +548,7 @@ void TfrmGridAux::Execute(QWidget *parent, const QString &caption, TField *field
     viewer.SetMemoMode(mode == Mode::Memo);
     viewer.SetImageMode(mode == Mode::Image);
     viewer.SetOleMode(mode == Mode::Ole);
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     viewer.exec();
 }
 

@@ -266,7 +266,7 @@ void TSeSkinPanel::hideEvent(QHideEvent *event)
 {
     TPanel::hideEvent(event);
     if (OnHide && !event->spontaneous())
-        OnHide(this);
+        qiv::ui::guarded(this, [this] { OnHide(this); });
 }
 
 void TSeSkinPanel::resizeEvent(QResizeEvent *event)

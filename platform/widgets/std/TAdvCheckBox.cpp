@@ -1,5 +1,6 @@
 #include "platform/widgets/std/TAdvCheckBox.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/widgets/db/NavImages.h"
 #include "platform/widgets/vcl/DrawUtils.h"
 
@@ -174,7 +175,7 @@ void TCustomAdvCheckBox::mouseReleaseEvent(QMouseEvent *event)
     const bool wasPressed = m_pressed;
     endTracking();
     if (wasPressed)
-        Click();
+        qiv::ui::guarded(this, [this] { Click(); });
 }
 
 void TCustomAdvCheckBox::endTracking()
@@ -188,7 +189,7 @@ void TCustomAdvCheckBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         && focusPolicy() != Qt::NoFocus) {
-        Click();
+        qiv::ui::guarded(this, [this] { Click(); });
         event->accept();
         return;
     }
@@ -218,7 +219,7 @@ bool TCustomAdvCheckBox::event(QEvent *event)
         // The accelerator of the caption focuses the control and clicks it.
         if (focusPolicy() != Qt::NoFocus && !hasFocus())
             setFocus(Qt::ShortcutFocusReason);
-        Click();
+        qiv::ui::guarded(this, [this] { Click(); });
         return true;
     case QEvent::FocusIn:
     case QEvent::FocusOut:

@@ -1,5 +1,6 @@
 #include "platform/widgets/std/TComCtrls.h"
 
+#include "platform/ui/QtWork.h"
 #include "platform/text/BuildSize.h"
 #include "platform/widgets/vcl/ControlAlign.h"
 #include "platform/widgets/vcl/ControlParent.h"
@@ -53,6 +54,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        const qiv::ui::QtWork asking("树正在取节点的图片");
         qiv::controls::showPicture(
             option, m_view->nodePicture(m_view->itemFromIndex(index), option->state & QStyle::State_Selected));
     }

@@ -1,5 +1,6 @@
 #include "platform/widgets/std/TCustomGrid.h"
 
+#include "platform/ui/QtWork.h"
 #include "platform/widgets/std/EditMask.h"
 #include "platform/widgets/vcl/TCanvas.h"
 #include "platform/widgets/vcl/VclColor.h"
@@ -59,6 +60,7 @@ public:
         auto *line = qobject_cast<QLineEdit *>(editor);
         if (line && m_grid->OnGetEditMask) {
             QString mask;
+            const qiv::ui::QtWork editing("表格正在编辑单元格");
             qiv::ui::guarded(m_grid, [&] { m_grid->OnGetEditMask(m_grid, index.column(), index.row(), mask); });
             if (!mask.isEmpty())
                 line->setInputMask(qiv::controls::qtInputMask(mask));
@@ -69,8 +71,10 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         QString text = m_grid->cellText(index.column(), index.row());
-        if (m_grid->OnGetEditText)
+        if (m_grid->OnGetEditText) {
+            const qiv::ui::QtWork editing("表格正在编辑单元格");
             qiv::ui::guarded(m_grid, [&] { m_grid->OnGetEditText(m_grid, index.column(), index.row(), text); });
+        }
         if (auto *line = qobject_cast<QLineEdit *>(editor))
             line->setText(text);
         else
@@ -82,6 +86,7 @@ public:
         QStyledItemDelegate::setModelData(editor, model, index);
         if (m_grid->OnSetEditText) {
             const QString value = m_grid->cellText(index.column(), index.row());
+            const qiv::ui::QtWork editing("表格正在编辑单元格");
             qiv::ui::guarded(m_grid, [&] { m_grid->OnSetEditText(m_grid, index.column(), index.row(), value); });
         }
     }

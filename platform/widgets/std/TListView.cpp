@@ -1,4 +1,5 @@
 // The list view's pictures, owner data, hot tracking, header dragging and the icon styles' own
+#include "platform/ui/QtWork.h"
 // layout with work areas. The rest of the view is in TComCtrls.cpp.
 #include "platform/widgets/std/TComCtrls.h"
 
@@ -38,8 +39,10 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QTreeWidgetItem *item = m_view->itemFromIndex(index);
-        if (item && index.column() == 0)
+        if (item && index.column() == 0) {
+            const qiv::ui::QtWork asking("列表正在取项目的数据");
             m_view->fillRow(item);
+        }
         QStyledItemDelegate::initStyleOption(option, index);
         if (!item || index.column() != 0)
             return;

@@ -1,5 +1,6 @@
 #include "platform/widgets/std/TPageControles.h"
 
+#include "platform/ui/Guarded.h"
 #include "platform/text/BuildSize.h"
 #include "platform/widgets/std/Grafxes.h"
 #include "platform/widgets/vcl/TBitmap.h"
@@ -359,9 +360,9 @@ bool TPageControles::eventFilter(QObject *watched, QEvent *event)
             wanted = bar->pressedTab;
         }
         if (wanted >= 0 && wanted != currentIndex()) {
+            // A change its handler could not answer is not made.
             bool allow = true;
-            OnChangingToTab(this, wanted, allow);
-            if (!allow)
+            if (!qiv::ui::guarded(this, [&] { OnChangingToTab(this, wanted, allow); }) || !allow)
                 return true;
         }
     }

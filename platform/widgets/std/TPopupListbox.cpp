@@ -1,5 +1,7 @@
 #include "platform/widgets/std/TPopupListbox.h"
 
+#include "platform/ui/Guarded.h"
+
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QInputMethodEvent>
@@ -291,7 +293,7 @@ bool TPopupListbox::handleKey(QKeyEvent *event)
 
 void TPopupListbox::keyPressEvent(QKeyEvent *event)
 {
-    handleKey(event);
+    qiv::ui::guarded(this, [&] { handleKey(event); });
 }
 
 void TPopupListbox::mouseReleaseEvent(QMouseEvent *event)
@@ -299,7 +301,7 @@ void TPopupListbox::mouseReleaseEvent(QMouseEvent *event)
     QListWidget::mouseReleaseEvent(event);
     const QPoint p = event->position().toPoint();
     if (m_shown && p.x() > 0 && p.y() > 0 && p.x() < width() && p.y() < height())
-        CloseUp(true);
+        qiv::ui::guarded(this, [this] { CloseUp(true); });
 }
 
 bool TPopupListbox::eventFilter(QObject *watched, QEvent *event)
@@ -320,8 +322,11 @@ bool TPopupListbox::eventFilter(QObject *watched, QEvent *event)
             && QApplication::activeWindow() == this)
             return false;
         switch (event->type()) {
-        case QEvent::KeyPress:
-            return handleKey(static_cast<QKeyEvent *>(event));
+        case QEvent::KeyPress: {
+            bool taken = true;
+            qiv::ui::guarded(this, [&] { taken = handleKey(static_cast<QKeyEvent *>(event)); });
+            return taken;
+        }
         case QEvent::InputMethod:
             return handleInput(static_cast<QInputMethodEvent *>(event));
         case QEvent::ShortcutOverride:
@@ -332,25 +337,27 @@ bool TPopupListbox::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Hide:
         case QEvent::Move:
         case QEvent::Destroy:
-            CloseUp(false);
+            qiv::ui::guarded(this, [this] { CloseUp(false); });
             return false;
         default:
             return false;
         }
     }
     if (watched == m_targetWindow && (event->type() == QEvent::Move || event->type() == QEvent::Hide)) {
-        CloseUp(false);
+        qiv::ui::guarded(this, [this] { CloseUp(false); });
         return false;
     }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         // Another control taking the mouse is the cancel-mode notice.
         auto *w = static_cast<QWidget *>(watched);
         if (w != this && !isAncestorOf(w)) {
-            bool canClose = true;
-            if (OnCancelMode)
-                OnCancelMode(this, event, canClose);
-            if (canClose)
-                CloseUp(false);
+            qiv::ui::guarded(this, [&] {
+                bool canClose = true;
+                if (OnCancelMode)
+                    OnCancelMode(this, event, canClose);
+                if (canClose)
+                    CloseUp(false);
+            });
         }
     }
     return false;

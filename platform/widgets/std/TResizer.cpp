@@ -1,5 +1,7 @@
 #include "platform/widgets/std/TResizer.h"
 
+#include "platform/ui/Guarded.h"
+
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -71,18 +73,22 @@ void TMover::mousePressEvent(QMouseEvent *event)
 void TMover::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton)
-        m_resizer->moveDrag(event->globalPosition().toPoint());
+        qiv::ui::guarded(this, [&] { m_resizer->moveDrag(event->globalPosition().toPoint()); });
 }
 
 void TMover::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && m_control)
-        m_resizer->endMove();
+        qiv::ui::guarded(this, [&] { m_resizer->endMove(); });
 }
 
 void TMover::keyPressEvent(QKeyEvent *event)
 {
-    if (m_resizer->m_control != m_control || !m_resizer->keyMoveOrSize(event->key(), event->modifiers()))
+    bool taken = true;
+    qiv::ui::guarded(this, [&] {
+        taken = m_resizer->m_control == m_control && m_resizer->keyMoveOrSize(event->key(), event->modifiers());
+    });
+    if (!taken)
         TInvisWin::keyPressEvent(event);
 }
 
@@ -101,19 +107,19 @@ void TSizer::paintEvent(QPaintEvent *)
 void TSizer::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        m_resizer->beginDrag(event->globalPosition().toPoint(), this);
+        qiv::ui::guarded(this, [&] { m_resizer->beginDrag(event->globalPosition().toPoint(), this); });
 }
 
 void TSizer::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() & Qt::LeftButton)
-        m_resizer->sizeDrag(m_index, event->globalPosition().toPoint());
+        qiv::ui::guarded(this, [&] { m_resizer->sizeDrag(m_index, event->globalPosition().toPoint()); });
 }
 
 void TSizer::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        m_resizer->endSize();
+        qiv::ui::guarded(this, [&] { m_resizer->endSize(); });
 }
 
 TResizer::TResizer(QObject *AOwner) : QObject(AOwner) {}

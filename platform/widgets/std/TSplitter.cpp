@@ -1,5 +1,7 @@
 #include "platform/widgets/std/TSplitter.h"
 
+#include "platform/ui/Guarded.h"
+
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
@@ -114,8 +116,10 @@ void TSplitter::mouseMoveEvent(QMouseEvent *event)
     // The bar itself moves under the mouse, so the delta is measured from where it was pressed.
     const int want = dragDelta(event->globalPosition().toPoint()) - m_applied;
     const int before = vertical() ? x() : y();
-    if (moveBy(want))
-        m_applied += (vertical() ? x() : y()) - before;
+    qiv::ui::guarded(this, [&] {
+        if (moveBy(want))
+            m_applied += (vertical() ? x() : y()) - before;
+    });
 }
 
 void TSplitter::mouseReleaseEvent(QMouseEvent *event)
@@ -124,5 +128,5 @@ void TSplitter::mouseReleaseEvent(QMouseEvent *event)
         return QWidget::mouseReleaseEvent(event);
     m_dragging = false;
     if (m_resizeStyle != rsUpdate)
-        moveBy(dragDelta(event->globalPosition().toPoint()));
+        qiv::ui::guarded(this, [&] { moveBy(dragDelta(event->globalPosition().toPoint())); });
 }

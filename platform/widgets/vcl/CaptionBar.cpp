@@ -2,6 +2,7 @@
 
 #include "platform/ui/DialogMessageService.h"
 #include "platform/widgets/vcl/ControlParent.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QAction>
@@ -190,6 +191,7 @@ void CaptionBar::addControls()
         m_menuButton->setArrowType(Qt::DownArrow);
     m_menuButton->setFixedSize(side, side);
     connect(m_menuButton, &QToolButton::pressed, this, [this] {
+        qiv::ui::refuseEventLoop(QStringLiteral("显示菜单"));
         m_menu->exec(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
         m_menuButton->setDown(false);
     });
@@ -287,6 +289,7 @@ void CaptionBar::paintEvent(QPaintEvent *)
 void CaptionBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton && m_menu) {
+        qiv::ui::refuseEventLoop(QStringLiteral("显示菜单"));
         m_menu->exec(event->globalPosition().toPoint());
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/ui/GuardedApplication.h"
+#include "platform/ui/QtWork.h"
 #include "platform/vcl/Component.h"
 #include "platform/text/ChainDepth.h"
 
@@ -161,12 +162,17 @@ void setParentObject(QObject *child, QObject *parent)
     child->setParent(parent);
 }
 
-void paintBegins() { ++g_paints; }
+void paintBegins()
+{
+    ++g_paints;
+    ui::QtWork::begin("窗口正在绘制");
+}
 
 bool painting() { return g_paints > 0 || ui::GuardedApplication::painting(); }
 
 void paintEnds()
 {
+    ui::QtWork::end();
     if (--g_paints == 0 && !pendingChanges().empty())
         QMetaObject::invokeMethod(QCoreApplication::instance(), runPendingChanges, Qt::QueuedConnection);
 }

@@ -5,6 +5,7 @@
 #include "platform/widgets/vcl/TApplicationEvents.h"
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QAbstractEventDispatcher>
 
@@ -188,12 +189,14 @@ void TApplication::Restore()
     });
 }
 
-// Inside a window's paint (a handler drawing a cell) the events wait for the paint to end, and
-// inside a delete (a handler an object runs as it goes) for the delete: the user's key would
-// reach a window whose children Qt has half taken apart.
+// Inside a window's paint (a handler drawing a cell) or Qt's work the events would change what
+// Qt's frames hold: refused in words. Inside a delete (a handler an object runs as it goes) the
+// events wait for the delete: the user's key would reach a window whose children Qt has half
+// taken apart.
 void TApplication::ProcessMessages()
 {
-    if (!qiv::controls::painting() && !qiv::text::ObjectHold::deleting())
+    qiv::ui::refuseEventLoop(QStringLiteral("处理消息"));
+    if (!qiv::text::ObjectHold::deleting())
         QCoreApplication::processEvents();
 }
 
@@ -227,7 +230,12 @@ void TApplication::Terminate()
 
 void TApplication::CancelHint() { QToolTip::hideText(); }
 
-void TApplication::HandleMessage() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+void TApplication::HandleMessage()
+{
+    qiv::ui::refuseEventLoop(QStringLiteral("处理消息"));
+    if (!qiv::text::ObjectHold::deleting())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
 
 void TApplication::ShowException(const QString &Message) { qiv::ui::showException(MainForm(), Message); }
 

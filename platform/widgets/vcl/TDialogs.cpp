@@ -2,6 +2,7 @@
 
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/QtWork.h"
 #include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/TFont.h"
 #include "platform/widgets/vcl/VclColor.h"
@@ -79,12 +80,12 @@ protected:
         if (files->isDir(index))
             return true;
         bool include = true;
-        try {
-            m_owner->OnIncludeItem(m_owner, files->filePath(index), include);
-        } catch (const std::exception &) {
-            // A handler that fails decides nothing: the file stays listed.
+        // The proxy is in the middle of its mapping: a loop the handler started would let the file
+        // system model insert rows under it. A handler that fails decides nothing: the file stays
+        // listed, and the failure is told once the filtering is over.
+        const qiv::ui::QtWork filtering("文件列表正在筛选");
+        if (!qiv::ui::guarded(nullptr, [&] { m_owner->OnIncludeItem(m_owner, files->filePath(index), include); }))
             include = true;
-        }
         return include;
     }
 
@@ -103,9 +104,10 @@ QWidget *TCommonDialog::ownerWindow()
 
 bool TCommonDialog::run(QDialog &dialog)
 {
-    // Not inside a window's paint: the dialog's event loop would take the window away under it.
-    if (m_running || qiv::controls::painting())
+    if (m_running)
         return false;
+    // Not inside a window's paint or Qt's work: the dialog's event loop would change what they hold.
+    qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
     m_running = true;
     m_cancelled = false;
     const QPointer<TCommonDialog> self(this);

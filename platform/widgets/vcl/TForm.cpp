@@ -6,6 +6,7 @@
 #include "platform/widgets/vcl/FormWindow.h"
 #include "platform/widgets/vcl/WindowShowing.h"
 #include "platform/vcl/Component.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
@@ -47,8 +48,7 @@ int TForm::ShowModal()
 {
     if (InModalLoop())
         return mrCancel;
-    if (qiv::controls::painting())
-        throw EInvalidOperation(QStringLiteral("窗口正在绘制，不能以模态显示窗体：%1").arg(qiv::vcl::componentLabel(this)));
+    qiv::ui::refuseEventLoop(QStringLiteral("以模态显示窗体：%1").arg(qiv::vcl::componentLabel(this)));
     // Its own handlers run inside its showing (a close in its OnShow whose OnClose shows it
     // modally): the hide that would end the loop waits for that showing, which waits for the loop.
     if (m_hideAfterShowing.showing())
