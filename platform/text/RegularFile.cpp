@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -64,7 +65,8 @@ QString absoluteName(const QString &fileName)
 }
 
 // A descriptor of its own (the caller closes it) of the nearest held folder that cleanName lies
-// beneath, and the rest of the name below it; -1 when it lies beneath none.
+// beneath, and the rest of the name below it (empty for the held folder itself); -1 when it lies
+// beneath none.
 int heldFolderOf(const QString &cleanName, QByteArray &rest)
 {
     HeldFolders &held = heldFolders();
@@ -72,8 +74,9 @@ int heldFolderOf(const QString &cleanName, QByteArray &rest)
     const HeldEntry *nearest = nullptr;
     for (const HeldEntry &entry : held.entries) {
         const qsizetype length = entry.path.size();
-        const bool beneath = cleanName.size() > length + 1 && cleanName.startsWith(entry.path)
-                             && (cleanName.at(length) == QLatin1Char('/') || entry.path == QLatin1String("/"));
+        const bool beneath = cleanName == entry.path
+                             || (cleanName.size() > length + 1 && cleanName.startsWith(entry.path)
+                                 && (cleanName.at(length) == QLatin1Char('/') || entry.path == QLatin1String("/")));
         if (beneath && (!nearest || length > nearest->path.size()))
             nearest = &entry;
     }
@@ -82,6 +85,22 @@ int heldFolderOf(const QString &cleanName, QByteArray &rest)
     const qsizetype skip = nearest->path == QLatin1String("/") ? 1 : nearest->path.size() + 1;
     rest = QFile::encodeName(cleanName.mid(skip));
     return ::fcntl(nearest->fd, F_DUPFD_CLOEXEC, 0);
+}
+
+// The folder named by the last component of a name whose folder is open, judged by the descriptor
+// it opens (a link is one, -1 with ELOOP; anything else that is no folder, ENOTDIR).
+int openFolderNoFollow(int folder, const QByteArray &name)
+{
+    const int fd = ::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info = {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+        return fd;
+    const int error = info.st_mode == 0 ? errno : S_ISLNK(info.st_mode) ? ELOOP : ENOTDIR;
+    ::close(fd);
+    errno = error;
+    return -1;
 }
 
 // The folder path (components without "..") beneath the folder base, opened O_PATH with no link in
@@ -113,14 +132,8 @@ int openFolderBeneath(int base, const QByteArray &path)
         int fd = -1;
         int error = EXDEV;
         if (part != "..") {
-            fd = ::openat(at, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            fd = openFolderNoFollow(at, part);
             error = errno;
-            // A link opened with O_PATH and O_NOFOLLOW is no folder: say it is a link (as it was
-            // when it is a folder again by the time it is looked at).
-            struct stat info = {};
-            if (fd < 0 && error == ENOTDIR
-                && (::fstatat(at, part.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode) || S_ISDIR(info.st_mode)))
-                error = ELOOP;
         }
         if (owned >= 0)
             ::close(owned);
@@ -143,6 +156,8 @@ struct Folder
     QByteArray name;
     bool beneath = false;
     int error = 0;
+    // The link another account made on the way, where the way stopped at it.
+    QByteArray foreign;
 
     Folder() = default;
     Folder(const Folder &) = delete;
@@ -185,10 +200,34 @@ QString folderLinkText()
     return QStringLiteral("它所在的文件夹路径中有符号链接");
 }
 
+QString foreignLinkText(const QByteArray &foreign)
+{
+    return QStringLiteral("它所在的路径中的“%1”是其他用户建立的符号链接").arg(QDir::toNativeSeparators(QFile::decodeName(foreign)));
+}
+
 // Why the folder of a name could not be opened.
 QString folderErrorText(const Folder &folder)
 {
+    if (!folder.foreign.isEmpty())
+        return foreignLinkText(folder.foreign);
     return folder.beneath && folder.error == ELOOP ? folderLinkText() : fileErrorText(folder.error);
+}
+
+int openChosenPath(const QByteArray &path, QByteArray &foreign);
+
+// openFolderOf for a name a person chose, or one written beneath no held folder: its folder is
+// reached only through links of the administrator's or of the program's own account (see
+// openChosenPath). Beneath a held folder it is reached as any name is.
+void openChosenFolderOf(const QString &fileName, Folder &folder)
+{
+    openFolderOf(fileName, folder);
+    if (folder.beneath)
+        return;
+    if (folder.fd >= 0)
+        ::close(folder.fd);
+    const QByteArray name = QFile::encodeName(QDir::isAbsolutePath(fileName) ? fileName : QDir::currentPath() + QLatin1Char('/') + fileName);
+    folder.fd = openChosenPath(name.left(name.lastIndexOf('/')), folder.foreign);
+    folder.error = errno;
 }
 
 // A name that is no file's (empty, "." or "..") names a folder.
@@ -197,15 +236,26 @@ bool namesFolder(const QByteArray &name)
     return name.isEmpty() || name == "." || name == "..";
 }
 
-// Opens the folder of a name for a save, a folder made or a mode set; false, with why in the
-// user's words, when there is no name or its folder cannot be reached.
+// True when why is empty, else false with why handed to the caller (when he asks for it).
+bool told(const QString &why, QString *reason)
+{
+    if (!why.isEmpty() && reason)
+        *reason = why;
+    return why.isEmpty();
+}
+
+// Opens the folder of a name for a save, a folder made, moved or removed or a mode set; false,
+// with why in the user's words, when there is no name or its folder cannot be reached. Beneath no
+// held folder the way is a chosen path's, whoever named it (the user in a dialog, a script, the
+// program): a name passes through a link another account made only to land where that account
+// decided, in a colleague's home.
 bool reachFolder(const QString &fileName, Folder &folder, QString &why)
 {
     if (fileName.isEmpty()) {
         why = fileErrorText(ENOENT);
         return false;
     }
-    openFolderOf(fileName, folder);
+    openChosenFolderOf(fileName, folder);
     if (folder.fd < 0) {
         why = folderErrorText(folder);
         return false;
@@ -446,20 +496,18 @@ namespace {
 // The most links a chosen path passes through, as the system counts them.
 constexpr int kMostLinks = 40;
 
-// Opens the folder path (absolute) that a person's choice names, one component at a time from
-// "/", following a link on the way only when the administrator or the account the program runs
-// as made it. At a link another account made (a member's link in a folder the accounts share,
-// pointing into a colleague's home) it stops: -1 with errno EPERM, and foreign the path up to
-// that link. -1 with errno otherwise.
-int openChosenPath(const QByteArray &path, QByteArray &foreign)
+// Opens the folder path that a person's choice names, one component at a time from the folder at
+// (which it takes over and closes; walked names it as shown), following a link on the way only
+// when the administrator or the account the program runs as made it. At a link another account
+// made (a member's link in a folder the accounts share, pointing into a colleague's home) it
+// stops: -1 with errno EPERM, and foreign the path up to that link. -1 with errno otherwise.
+int walkChosenPath(int at, QByteArray walked, const QByteArray &path, QByteArray &foreign)
 {
-    int at = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (at < 0)
         return -1;
-    // The components still to walk, the next one last; and the path walked, as shown.
+    // The components still to walk, the next one last.
     QList<QByteArray> parts = path.split('/');
     std::reverse(parts.begin(), parts.end());
-    QByteArray walked;
     int links = 0;
     const auto fail = [&at](int error) {
         ::close(at);
@@ -470,28 +518,43 @@ int openChosenPath(const QByteArray &path, QByteArray &foreign)
         const QByteArray part = parts.takeLast();
         if (part.isEmpty() || part == ".")
             continue;
-        const int fd = ::openat(at, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
+        // Each component is judged once, by what its descriptor says: a link is opened as the
+        // link, and its owner and its target are both that link's, whatever is renamed into its
+        // place meanwhile.
+        const int fd = ::openat(at, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return fail(errno);
+        struct stat info = {};
+        if (::fstat(fd, &info) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(error);
+        }
+        if (S_ISDIR(info.st_mode)) {
             ::close(at);
             at = fd;
             walked += '/' + part;
             continue;
         }
-        const int error = errno;
-        struct stat info = {};
-        if ((error != ENOTDIR && error != ELOOP) || ::fstatat(at, part.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISLNK(info.st_mode))
-            return fail(error);
+        if (!S_ISLNK(info.st_mode)) {
+            ::close(fd);
+            return fail(ENOTDIR);
+        }
         if (info.st_uid != 0 && info.st_uid != ::geteuid()) {
+            ::close(fd);
             foreign = walked + '/' + part;
             return fail(EPERM);
         }
-        if (++links > kMostLinks)
+        if (++links > kMostLinks) {
+            ::close(fd);
             return fail(ELOOP);
+        }
         QByteArray target(PATH_MAX, '\0');
-        const ssize_t length = ::readlinkat(at, part.constData(), target.data(), size_t(target.size()));
+        const ssize_t length = ::readlinkat(fd, "", target.data(), size_t(target.size()));
+        const int error = errno;
+        ::close(fd);
         if (length < 0)
-            return fail(errno);
+            return fail(error);
         target.truncate(length);
         if (target.startsWith('/')) {
             const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -508,18 +571,10 @@ int openChosenPath(const QByteArray &path, QByteArray &foreign)
     return at;
 }
 
-// openFolderOf for a folder a person chose: one reached by its name goes only through links of
-// the administrator's or of the program's own account (see openChosenPath).
-void openChosenFolderOf(const QString &fileName, Folder &folder, QByteArray &foreign)
+// walkChosenPath of an absolute path, from "/".
+int openChosenPath(const QByteArray &path, QByteArray &foreign)
 {
-    openFolderOf(fileName, folder);
-    if (folder.beneath || !QDir::isAbsolutePath(fileName))
-        return;
-    if (folder.fd >= 0)
-        ::close(folder.fd);
-    const QByteArray name = QFile::encodeName(fileName);
-    folder.fd = openChosenPath(name.left(name.lastIndexOf('/')), foreign);
-    folder.error = errno;
+    return walkChosenPath(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), QByteArray(), path, foreign);
 }
 
 int openFolderToHold(const QString &folder, bool ofNamedFile, bool chosen, QString &why)
@@ -534,26 +589,31 @@ int openFolderToHold(const QString &folder, bool ofNamedFile, bool chosen, QStri
                 return ::fcntl(entry.fd, F_DUPFD_CLOEXEC, 0);
     }
     Folder parent;
-    QByteArray foreign;
     if (chosen)
-        openChosenFolderOf(folder, parent, foreign);
+        openChosenFolderOf(folder, parent);
     else
         openFolderOf(folder, parent);
     if (parent.fd < 0) {
-        why = foreign.isEmpty() ? folderErrorText(parent)
-                                : QStringLiteral("它所在的路径中的“%1”是其他用户建立的符号链接")
-                                      .arg(QDir::toNativeSeparators(QFile::decodeName(foreign)));
+        why = folderErrorText(parent);
         return -1;
     }
     int fd = -1;
     int error = EISDIR;
     if (!namesFolder(parent.name)) {
-        fd = ::openat(parent.fd, parent.name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // A folder chosen by its name is reached through its own name as through the folders
+        // above it: a link of the administrator's or of the user's own leads where it points.
+        // Beneath a held folder no link is.
+        if (chosen && !parent.beneath && QDir::isAbsolutePath(folder)) {
+            const QByteArray name = QFile::encodeName(folder);
+            fd = walkChosenPath(::fcntl(parent.fd, F_DUPFD_CLOEXEC, 0), name.left(name.lastIndexOf('/')), parent.name, parent.foreign);
+        } else {
+            fd = openFolderNoFollow(parent.fd, parent.name);
+        }
         error = errno;
-        struct stat info = {};
-        if (fd < 0 && error == ENOTDIR && ::fstatat(parent.fd, parent.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISLNK(info.st_mode))
-            error = ELOOP;
+        if (fd < 0 && !parent.foreign.isEmpty()) {
+            why = foreignLinkText(parent.foreign);
+            return -1;
+        }
     } else if (parent.name != "..") {
         // A name ending in "/" or "." names its parent's folder.
         fd = ::fcntl(parent.fd, F_DUPFD_CLOEXEC, 0);
@@ -628,6 +688,40 @@ void HeldFolder::hold(const QString &folder, bool ofNamedFile, bool chosen)
     held.entries.push_back({m_id, absoluteName(folder), fd});
 }
 
+bool setWorkingFolder(const QString &folder, QString *reason)
+{
+    QString why;
+    const int fd = openFolderToHold(QFileInfo(folder).absoluteFilePath(), false, true, why);
+    if (fd < 0)
+        return told(why, reason);
+    // The working folder is held under the name the system gives it once entered: the name every
+    // name counted from it is made whole with.
+    const int previous = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    QString path;
+    if (::fchdir(fd) == 0)
+        path = QDir::cleanPath(QDir::currentPath());
+    const int error = errno;
+    if (path.isEmpty() && previous >= 0)
+        (void)!::fchdir(previous);
+    if (previous >= 0)
+        ::close(previous);
+    if (path.isEmpty()) {
+        ::close(fd);
+        return told(fileErrorText(error != 0 ? error : ENOENT), reason);
+    }
+    static quint64 workingId = 0;
+    HeldFolders &held = heldFolders();
+    QMutexLocker lock(&held.mutex);
+    const auto at = std::find_if(held.entries.begin(), held.entries.end(), [](const HeldEntry &e) { return e.id == workingId; });
+    if (at != held.entries.end()) {
+        ::close(at->fd);
+        held.entries.erase(at);
+    }
+    workingId = ++held.lastId;
+    held.entries.push_back({workingId, path, fd});
+    return true;
+}
+
 HeldFolder::~HeldFolder()
 {
     if (m_id == 0)
@@ -658,19 +752,39 @@ RegularFile::RegularFile(const QString &fileName, Links links)
         fail(Failure::NotRegular);
         return;
     }
-    // A name that is no plain file is not even opened: opening a device can act on it (a tape
-    // rewinds). Then the file opened, without waiting, is asked again what it is: the name could
-    // be another file by the time it is opened.
+    // A name that is no plain file is not even opened for reading: opening a device can act on
+    // it (a tape rewinds). What the name is, is asked once, of the file it was opened as (O_PATH,
+    // which acts on nothing), and that same file is then opened for reading through its
+    // descriptor, whatever the name is by then.
     const bool follow = links == Links::Follow && !folder.beneath;
-    struct stat named = {};
-    if (::fstatat(folder.fd, folder.name.constData(), &named, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(named.st_mode)) {
-        m_mode = uint(named.st_mode);
-        fail(S_ISLNK(named.st_mode) ? Failure::Link : Failure::NotRegular);
+    const int probe = ::openat(folder.fd, folder.name.constData(), O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+    if (probe < 0) {
+        fail(Failure::Open, errno);
         return;
     }
-    const int fd = openNoWait(folder.fd, folder.name, O_RDONLY | (follow ? 0 : O_NOFOLLOW));
+    struct stat named = {};
+    if (::fstat(probe, &named) != 0 || !S_ISREG(named.st_mode)) {
+        const int error = errno;
+        ::close(probe);
+        m_mode = uint(named.st_mode);
+        fail(named.st_mode == 0 ? Failure::Open : S_ISLNK(named.st_mode) ? Failure::Link : Failure::NotRegular, error);
+        return;
+    }
+    int fd = openNoWait(AT_FDCWD, "/proc/self/fd/" + QByteArray::number(probe), O_RDONLY);
+    if (fd < 0 && errno == ENOENT) {
+        // No /proc: the name again, taken only when it still is the file looked at.
+        fd = openNoWait(folder.fd, folder.name, O_RDONLY | (follow ? 0 : O_NOFOLLOW));
+        struct stat opened = {};
+        if (fd >= 0 && (::fstat(fd, &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)) {
+            ::close(fd);
+            fd = -1;
+            errno = ENOENT;
+        }
+    }
+    const int error = errno;
+    ::close(probe);
     if (fd < 0) {
-        fail(errno == ELOOP && !follow ? Failure::Link : Failure::Open, errno);
+        fail(error == ELOOP && !follow ? Failure::Link : Failure::Open, error);
         return;
     }
     struct stat info = {};
@@ -815,6 +929,86 @@ int standingAt(const QString &fileName, struct stat &info)
 }
 
 } // namespace
+
+namespace {
+
+// What stands at name in the folder at, opened (O_PATH, acting on nothing) and followed only when
+// follow says, and asked of that descriptor alone.
+FileLook lookAtEntry(int at, const char *name, bool follow)
+{
+    FileLook look;
+    const int fd = ::openat(at, name, O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+    struct stat info = {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        look.kind = errno == ENOENT ? FileLook::Kind::None : FileLook::Kind::Unreachable;
+        if (fd >= 0)
+            ::close(fd);
+        return look;
+    }
+    look.kind = S_ISREG(info.st_mode)   ? FileLook::Kind::File
+                : S_ISDIR(info.st_mode) ? FileLook::Kind::Folder
+                : S_ISLNK(info.st_mode) ? FileLook::Kind::Link
+                                        : FileLook::Kind::Other;
+    look.size = qint64(info.st_size);
+    look.modified = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    // Asked of the file opened, through its descriptor's name, never of a name again.
+    look.writable = look.kind != FileLook::Kind::Link
+                    && ::faccessat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(), W_OK, AT_EACCESS) == 0;
+    ::close(fd);
+    return look;
+}
+
+// The name of a folder's last component as the *at calls take it ("." for the folder itself).
+QByteArray entryName(const Folder &folder)
+{
+    return namesFolder(folder.name) && folder.name != ".." ? QByteArray(".") : folder.name;
+}
+
+} // namespace
+
+FileLook lookAt(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return FileLook();
+    Folder folder;
+    openFolderOf(fileName, folder);
+    if (folder.fd < 0) {
+        FileLook look;
+        look.kind = folder.error == ENOENT ? FileLook::Kind::None : FileLook::Kind::Unreachable;
+        return look;
+    }
+    return lookAtEntry(folder.fd, entryName(folder).constData(), !folder.beneath);
+}
+
+std::optional<QList<FolderEntry>> listFolder(const QString &folderName, QString *reason)
+{
+    const auto failed = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
+    if (folderName.isEmpty())
+        return failed(fileErrorText(ENOENT));
+    Folder folder;
+    openFolderOf(folderName, folder);
+    if (folder.fd < 0)
+        return failed(folderErrorText(folder));
+    const int fd = ::openat(folder.fd, entryName(folder).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.beneath ? O_NOFOLLOW : 0));
+    if (fd < 0)
+        return failed(errno == ENOTDIR ? QStringLiteral("它不是文件夹") : fileErrorText(errno));
+    DIR *listing = ::fdopendir(fd);
+    if (!listing) {
+        const int error = errno;
+        ::close(fd);
+        return failed(fileErrorText(error));
+    }
+    QList<FolderEntry> entries;
+    while (const dirent *entry = ::readdir(listing))
+        entries.append({QFile::decodeName(entry->d_name), lookAtEntry(fd, entry->d_name, !folder.beneath)});
+    ::closedir(listing);
+    return entries;
+}
 
 bool nothingAt(const QString &fileName)
 {
@@ -1102,14 +1296,6 @@ QString folderTakenText(const Folder &folder)
     if (::fstatat(folder.fd, folder.name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode))
         return QStringLiteral("文件夹已经存在");
     return takenText(folder);
-}
-
-// True when why is empty, else false with why handed to the caller (when he asks for it).
-bool told(const QString &why, QString *reason)
-{
-    if (!why.isEmpty() && reason)
-        *reason = why;
-    return why.isEmpty();
 }
 
 // A folder's name as written with a "/" at its end ("报表/") names that folder, not one inside it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <functional>
@@ -20,9 +21,12 @@ constexpr qint64 kIniFileLimit = 16 * 1024 * 1024;
 // folder the accounts of an installation share (a member may put a link to a colleague's home in
 // place of a folder inside it), or a folder the user chose for one operation (ChosenFolder,
 // ChosenFileFolder). The folder itself is reached beneath a folder already held when it lies in
-// one, else by its name up to its parent, and its own name is never followed as a link; a name
-// ending in "/" (the data folder as the settings give it) is the folder that path reaches. A name
-// beneath two held folders goes through the nearer one.
+// one, else by its name up to its parent, and its own name is never followed as a link (a chosen
+// folder's is, as the chosen way allows: see below); a name ending in "/" (the data folder as the
+// settings give it) is the folder that path reaches. A name beneath two held folders goes through
+// the nearer one. A name beneath no held folder is read by its name as given, but written, made,
+// moved, removed or given a mode only through links the administrator or the account the program
+// runs as made, as a chosen folder is reached, whoever named it (a dialog, a script, the program).
 class HeldFolder
 {
 public:
@@ -38,9 +42,11 @@ public:
 protected:
     // A folder the user chose, or the folder of a file the user named (ofNamedFile): holds nothing
     // when refusal says why not. The folder is reached by its name only through the links the
-    // administrator or the account the program runs as made: a link another account made on the
-    // way (a member's link in a folder the accounts share, pointing into a colleague's home) is
-    // refused. For a named file, a refusal of the folder itself says that it is the file's folder
+    // administrator or the account the program runs as made, its own name included: a link
+    // another account made on the way or in its place (a member's link in a folder the accounts
+    // share, pointing into a colleague's home) is refused. Each link is judged once, by the
+    // descriptor it is opened as: its owner and its target are that one link's, whatever is
+    // renamed into its place meanwhile. For a named file, a refusal of the folder itself says that it is the file's folder
     // (the words go after the file's name).
     HeldFolder(const QString &folder, const QString &refusal, bool ofNamedFile);
 
@@ -53,7 +59,8 @@ private:
 
 // The folder of a file the user named for a save (in a save dialog, a print to a file), held for
 // the save, so that a link a member put in place of that folder (a shared folder's subfolder
-// pointing into a colleague's home) leads the save nowhere. A name that is no full path (a
+// pointing into a colleague's home) leads the save nowhere, while the user's own link there leads
+// where he made it point. A name that is no full path (a
 // dialog that lost its folder) is refused: it would count from wherever the program stands.
 class ChosenFileFolder : public HeldFolder
 {
@@ -69,6 +76,15 @@ class ChosenFolder : public HeldFolder
 public:
     explicit ChosenFolder(const QString &folder);
 };
+
+// Makes folder (counted from the working folder when it is no full path) the program's working
+// folder (a script's SetCurrentDir), held as a folder the user chose is held: reached through no
+// link beneath a held folder, elsewhere only through links of the administrator's or the user's
+// own, the folder's own name included, and entered by its descriptor, never by its name again.
+// Names counted from the working folder are then reached beneath it, until another is set. False,
+// with reason (when given) in the user's words, when it cannot be held; the working folder then
+// stays as it was.
+bool setWorkingFolder(const QString &folder, QString *reason = nullptr);
 
 // One version of a file: which file it is (device and inode: a save that replaces a file makes
 // another) and how it was last written (the time to the nanosecond and the size: a write in
@@ -161,6 +177,35 @@ bool nothingAt(const QString &fileName);
 // thing a save with replace writes over, so the only one worth asking the user about.
 bool plainFileOfOneName(const QString &fileName);
 
+// What stands at a name, asked once of what the name opens as. Beneath a held folder it is reached
+// through no link and a link there is told as the link, never what it points at; elsewhere the
+// name is followed as given. Unreachable: a link on the way beneath a held folder, a file where a
+// folder should be, a folder that may not be entered.
+struct FileLook
+{
+    enum class Kind { None, File, Folder, Link, Other, Unreachable };
+    Kind kind = Kind::None;
+    qint64 size = 0;
+    // The last change, in milliseconds since 1970 (UTC).
+    qint64 modified = 0;
+    // This account may write it (never said of a link).
+    bool writable = false;
+};
+FileLook lookAt(const QString &fileName);
+
+// One name in a folder and what stands there.
+struct FolderEntry
+{
+    QString name;
+    FileLook look;
+};
+
+// The names in the folder folderName ("." and ".." among them), each looked at beneath the
+// folder's descriptor as lookAt looks; the folder is reached as lookAt reaches a name, its own
+// name never followed as a link beneath a held folder. Nothing, with reason (when given) in the
+// user's words, when it cannot be read.
+std::optional<QList<FolderEntry>> listFolder(const QString &folderName, QString *reason = nullptr);
+
 // What became of a file written by writeNewFile or saveWholeFile; Changed only for saveWholeFileOver.
 enum class NewFile { Written, Exists, Failed, Changed };
 
@@ -220,8 +265,8 @@ bool makeFolder(const QString &folderName, QString *reason = nullptr, ExistingFo
 
 // Gives the file or folder from the name to, in one step and never by a copy: what stands at from
 // moves as itself (a link as the link), and a name that is there at to (a link included, even one
-// to nowhere) is never replaced nor followed. Both names are reached as any name is (beneath a
-// held folder, with no link in any folder of the way). False, with reason (when given) in the
+// to nowhere) is never replaced nor followed. Both names are reached as any name written is
+// (beneath a held folder, with no link in any folder of the way). False, with reason (when given) in the
 // user's words, when nothing moved.
 bool renameFile(const QString &from, const QString &to, QString *reason = nullptr);
 

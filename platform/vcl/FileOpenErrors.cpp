@@ -6,19 +6,27 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
+#include <cerrno>
+
 namespace qiv::vcl {
 
 QString fileOpenFailure(const QString &fileName, bool creating, const QString &reason)
 {
     if (fileName.isEmpty())
         return QStringLiteral("没有给出文件名");
-    const QFileInfo info(fileName);
-    const QDir folder = info.absoluteDir();
-    if (!folder.exists())
-        return QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(folder.path()));
-    if (info.isDir())
+    // Asked the way the failed open went (beneath the data folder through no link), and only to
+    // say which part is missing where the open found something missing: a link, a FIFO or a file
+    // in the folder's place, or a link another account made on the way, is told in the open's own
+    // words, the words every other file road gives.
+    using Kind = qiv::text::FileLook::Kind;
+    if (qiv::text::lookAt(fileName).kind == Kind::Folder)
         return QStringLiteral("这是一个文件夹，不是文件");
-    if (!creating && !info.exists() && !info.isSymLink())
+    if (!reason.isEmpty() && reason != qiv::text::fileErrorText(ENOENT))
+        return reason;
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (qiv::text::lookAt(folder).kind == Kind::None)
+        return QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(folder));
+    if (!creating)
         return QStringLiteral("文件不存在");
     return reason;
 }

@@ -12,8 +12,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStorageInfo>
 
+#include <algorithm>
 #include <memory>
 
 #include <fcntl.h>
@@ -44,7 +46,7 @@ qsizetype lastDelimiter(const QString &path)
 // The open files and searches of the scripts, by the handle the script holds. Scripts run on the
 // GUI thread only; a handle that is not open is refused like a closed one, never dereferenced.
 struct Search {
-    QFileInfoList entries;
+    QList<text::FolderEntry> entries;
     int next = 0;
     int attr = 0;
 };
@@ -84,30 +86,43 @@ QDateTime fromFileDate(uint32_t v)
                      QTime(int((v >> 11) & 31), int((v >> 5) & 63), int((v & 31) * 2)));
 }
 
-int attributes(const QFileInfo &fi)
+// The names a script reads by (FileExists, FileAge, FileGetAttr, FindFirst, FileSearch) are
+// looked at as every file is reached: beneath the data folder through no link, a link there told
+// as the link, so a member's link in place of 报表/ shows nothing of a colleague's home.
+text::FileLook lookAt(const Slot &s) { return text::lookAt(localPath(s)); }
+
+bool isThere(const text::FileLook &look)
+{
+    return look.kind != text::FileLook::Kind::None && look.kind != text::FileLook::Kind::Unreachable;
+}
+
+QDateTime modifiedAt(const text::FileLook &look) { return QDateTime::fromMSecsSinceEpoch(look.modified); }
+
+int attributes(const QString &name, const text::FileLook &look)
 {
     int a = 0;
-    if (fi.isDir())
+    if (look.kind == text::FileLook::Kind::Folder)
         a |= faDirectory;
     else
         a |= faArchive;
-    if (!fi.isWritable())
+    if (!look.writable)
         a |= faReadOnly;
-    if (fi.isHidden() && fi.fileName() != QLatin1String(".") && fi.fileName() != QLatin1String(".."))
+    const QString fileName = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    if (fileName.startsWith(QLatin1Char('.')) && fileName != QLatin1String(".") && fileName != QLatin1String(".."))
         a |= faHidden;
     return a;
 }
 
 // Fills the search record from the entry the search stands at.
-void fillSearchRec(Slot &slot, const Type *recType, const QFileInfo &fi, int handle, int attr)
+void fillSearchRec(Slot &slot, const Type *recType, const text::FolderEntry &entry, int handle, int attr)
 {
     BlockRep *b = uniqueBlock(slot, recType, recType->slotCount());
-    const int a = attributes(fi);
-    const qint64 size = fi.isDir() ? 0 : fi.size();
-    b->s[0].i = int32_t(fileDate(fi.lastModified()));
+    const int a = attributes(entry.name, entry.look);
+    const qint64 size = entry.look.kind == text::FileLook::Kind::Folder ? 0 : entry.look.size;
+    b->s[0].i = int32_t(fileDate(modifiedAt(entry.look)));
     b->s[1].i = int32_t(size);
     b->s[2].i = a;
-    setText(b->s[3], fi.fileName());
+    setText(b->s[3], entry.name);
     b->s[4].i = ~attr & (faHidden | faSysFile | faVolumeID | faDirectory);
     b->s[5].i = handle;
     const Type *findType = recType->fields[6].type;
@@ -117,14 +132,14 @@ void fillSearchRec(Slot &slot, const Type *recType, const QFileInfo &fi, int han
     fd->s[5].i = uint32_t(quint64(size));
     const Type *nameType = findType->fields[8].type;
     BlockRep *name = uniqueBlock(fd->s[8], nameType, nameType->slotCount());
-    const QString n = fi.fileName().left(name->count - 1);
+    const QString n = entry.name.left(name->count - 1);
     for (int k = 0; k < name->count; ++k)
         name->s[k].i = k < n.size() ? n[k].unicode() : 0;
 }
 
-bool wanted(const QFileInfo &fi, int attr)
+bool wanted(const text::FolderEntry &entry, int attr)
 {
-    const int a = attributes(fi);
+    const int a = attributes(entry.name, entry.look);
     const int excluded = ~attr & (faHidden | faSysFile | faDirectory);
     return (a & excluded) == 0;
 }
@@ -133,9 +148,9 @@ int searchStep(Slot &rec, const Type *recType, int handle)
 {
     Search &s = handles().searches[handle];
     while (s.next < s.entries.size()) {
-        const QFileInfo fi = s.entries[s.next++];
-        if (wanted(fi, s.attr)) {
-            fillSearchRec(rec, recType, fi, handle, s.attr);
+        const text::FolderEntry &entry = s.entries[s.next++];
+        if (wanted(entry, s.attr)) {
+            fillSearchRec(rec, recType, entry, handle, s.attr);
             return 0;
         }
     }
@@ -229,13 +244,13 @@ void FileSeek(NativeCall &c)
 void FileClose(NativeCall &c) { handles().files.remove(int(c.arg(0).i)); }
 void FileAge(NativeCall &c)
 {
-    const QFileInfo fi(localPath(c.arg(0)));
-    c.result().i = fi.exists() && !fi.isDir() ? int32_t(fileDate(fi.lastModified())) : -1;
+    const text::FileLook look = lookAt(c.arg(0));
+    c.result().i = isThere(look) && look.kind != text::FileLook::Kind::Folder ? int32_t(fileDate(modifiedAt(look))) : -1;
 }
 void FileExists(NativeCall &c)
 {
-    const QFileInfo fi(localPath(c.arg(0)));
-    c.result().i = fi.exists() && !fi.isDir();
+    const text::FileLook look = lookAt(c.arg(0));
+    c.result().i = isThere(look) && look.kind != text::FileLook::Kind::Folder;
 }
 
 void FindFirst(NativeCall &c)
@@ -249,7 +264,11 @@ void FindFirst(NativeCall &c)
         pattern = QStringLiteral("*");
     Search s;
     s.attr = int(c.arg(1).i);
-    s.entries = QDir(dir).entryInfoList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+    const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern), QRegularExpression::CaseInsensitiveOption);
+    for (text::FolderEntry &entry : text::listFolder(dir).value_or(QList<text::FolderEntry>()))
+        if (match.match(entry.name).hasMatch())
+            s.entries.append(std::move(entry));
+    std::sort(s.entries.begin(), s.entries.end(), [](const text::FolderEntry &a, const text::FolderEntry &b) { return a.name < b.name; });
     const int handle = ++handles().lastId;
     handles().searches.insert(handle, s);
     const int r = searchStep(c.varArg(2), recType, handle);
@@ -285,8 +304,8 @@ void FileSetDate(NativeCall &c)
 }
 void FileGetAttr(NativeCall &c)
 {
-    const QFileInfo fi(localPath(c.arg(0)));
-    c.result().i = fi.exists() ? attributes(fi) : -1;
+    const text::FileLook look = lookAt(c.arg(0));
+    c.result().i = isThere(look) ? attributes(localPath(c.arg(0)), look) : -1;
 }
 void FileSetAttr(NativeCall &c)
 {
@@ -377,8 +396,8 @@ void ExtractRelativePath(NativeCall &c)
 }
 void ExtractShortPathName(NativeCall &c)
 {
-    const QFileInfo fi(localPath(c.arg(0)));
-    setText(c.result(), fi.exists() ? fi.filePath() : QString());
+    const QString name = localPath(c.arg(0));
+    setText(c.result(), isThere(text::lookAt(name)) ? name : QString());
 }
 void FileSearch(NativeCall &c)
 {
@@ -387,7 +406,7 @@ void FileSearch(NativeCall &c)
     dirs += localPath(c.arg(1)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &d : dirs) {
         const QString candidate = d.isEmpty() ? name : withTrailingDelimiter(d) + name;
-        if (QFileInfo(candidate).isFile()) {
+        if (text::lookAt(candidate).kind == text::FileLook::Kind::File) {
             setText(c.result(), candidate);
             return;
         }
@@ -401,7 +420,10 @@ void DiskFree(NativeCall &c)
 }
 void DiskSize(NativeCall &c) { c.result().i = c.arg(0).i == 0 ? QStorageInfo(QDir::currentPath()).bytesTotal() : -1; }
 void GetCurrentDir(NativeCall &c) { setText(c.result(), QDir::currentPath()); }
-void SetCurrentDir(NativeCall &c) { c.result().i = QDir::setCurrent(localPath(c.arg(0))); }
+// The script's current folder is held by its descriptor as a chosen folder is, and the names it
+// then gives without a folder are reached beneath it: a member who put a link in place of 报表/,
+// or swaps one in later, leads none of them into a colleague's home.
+void SetCurrentDir(NativeCall &c) { c.result().i = text::setWorkingFolder(localPath(c.arg(0))); }
 void CreateDir(NativeCall &c) { c.result().i = text::makeFolder(localPath(c.arg(0)), nullptr, text::ExistingFolder::Refuse); }
 void RemoveDir(NativeCall &c) { c.result().i = text::removeFolder(localPath(c.arg(0))); }
 void IncludeTrailingBackslash(NativeCall &c) { setText(c.result(), withTrailingDelimiter(text(c.arg(0)))); }

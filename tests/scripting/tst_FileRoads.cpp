@@ -5,6 +5,7 @@
 #include "tests/text/FifoPartner_helper.h"
 #include "tests/text/FileBytes_helper.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -132,6 +133,13 @@ void tst_FileRoads::writesGoThroughNoLink_data()
         QTest::addRow("%s, hard link", road) << code << QStringLiteral("hard link") << (answer.isEmpty() ? QStringLiteral("链接") : answer);
         if (!reads)
             QTest::addRow("%s, FIFO", road) << code << QStringLiteral("FIFO") << (answer.isEmpty() ? QStringLiteral("不是普通文件") : answer);
+        // A FIFO in the folder's place: the words every file road gives, the INI file's among them.
+        QTest::addRow("%s, FIFO as the folder", road)
+            << code << QStringLiteral("FIFO folder") << (answer.isEmpty() ? QStringLiteral("路径中有一部分不是文件夹") : answer);
+        // A name a dialog gave (or the script made), below a link another account put in a shared
+        // folder, pointing at a colleague's file.
+        QTest::addRow("%s, below a colleague's link", road)
+            << code << QStringLiteral("colleague's link") << (answer.isEmpty() ? QStringLiteral("其他用户建立的符号链接") : answer);
     }
 }
 
@@ -140,10 +148,12 @@ void tst_FileRoads::writesGoThroughNoLink()
     QFETCH(QString, code);
     QFETCH(QString, kind);
     QFETCH(QString, answer);
+    if (kind == QLatin1String("colleague's link") && ::geteuid() != 0)
+        QSKIP("only the administrator makes a link that another account owns");
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
     // A picture's name: the bitmap takes its format from it, the INI files take any name.
-    const QString name = dir.filePath(QStringLiteral("数据.bmp"));
+    QString name = dir.filePath(QStringLiteral("数据.bmp"));
     // Another account's file, which a link planted in the folder would have written.
     const QString other = elsewhere.filePath(QStringLiteral("私人文件"));
     QVERIFY(writeBytes(other, "[别人的]\r\n"));
@@ -153,12 +163,24 @@ void tst_FileRoads::writesGoThroughNoLink()
         QCOMPARE(::symlink(QFile::encodeName(other).constData(), QFile::encodeName(name).constData()), 0);
     else if (kind == QLatin1String("hard link"))
         QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(name).constData()), 0);
+    else if (kind == QLatin1String("FIFO folder"))
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("报表"))).constData(), 0600), 0);
+    else if (kind == QLatin1String("colleague's link"))
+        QVERIFY(qiv::test::symlinkTo(elsewhere.path(), dir.filePath(QStringLiteral("pub"))));
     else
         partner = std::make_unique<FifoPartner>(name, FifoPartner::End::Reader);
+    if (kind == QLatin1String("FIFO folder")) {
+        name = dir.filePath(QStringLiteral("报表/数据.bmp"));
+    } else if (kind == QLatin1String("colleague's link")) {
+        QCOMPARE(::lchown(QFile::encodeName(dir.filePath(QStringLiteral("pub"))).constData(), 65534, 65534), 0);
+        name = dir.filePath(QStringLiteral("pub/数据.bmp"));
+    }
     const ScriptOutcome r = runScript(kScript.arg(code.arg(name)));
     QVERIFY2(r.ran, qPrintable(r.report));
     QVERIFY2(r.output.contains(answer), qPrintable(r.output));
     QCOMPARE(bytesOf(other), QByteArray("[别人的]\r\n"));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("私人文件")});
     QCOMPARE(QFileInfo(name).isSymLink(), kind == QLatin1String("link"));
     if (partner)
         QCOMPARE(partner->received(), qint64(0));

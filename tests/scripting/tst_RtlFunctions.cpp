@@ -18,6 +18,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -402,11 +403,28 @@ void tst_RtlFunctions::fileRoutinesNeverReachThroughALink_data()
     QTest::newRow("RemoveDir in a colleague's folder") << "folder link" << "RemoveDir('%1/报表/空')" << "FALSE";
     QTest::newRow("CreateDir where a link stands") << "name link" << "CreateDir('%1/报表/月报.qrp')" << "FALSE";
     QTest::newRow("DeleteFile of a link") << "name link" << "DeleteFile('%1/报表/月报.qrp')" << "TRUE";
+    // What a script reads of names: nothing of the colleague's home shows through the link.
+    QTest::newRow("FileExists in a colleague's folder") << "folder link" << "FileExists('%1/报表/私人.txt')" << "FALSE";
+    QTest::newRow("FileAge in a colleague's folder") << "folder link" << "FileAge('%1/报表/私人.txt')" << "-1";
+    QTest::newRow("FileGetAttr in a colleague's folder") << "folder link" << "FileGetAttr('%1/报表/私人.txt')" << "-1";
+    QTest::newRow("FindFirst in a colleague's folder") << "folder link" << "FindFirst('%1/报表/*.txt', 0, f)" << "2";
+    QTest::newRow("FileSearch in a colleague's folder") << "folder link" << "FileSearch('私人.txt', '%1/报表')" << "";
+    QTest::newRow("FindFirst in its own folder") << "name link" << "FindFirst('%1/报表/*.QRP', 0, f), f.Name" << "0月报.qrp";
+    // The current folder a script sets is held: names without a folder stay beneath it.
+    QTest::newRow("SetCurrentDir into a colleague's folder")
+        << "folder link" << "SetCurrentDir('%1/报表'), DeleteFile('私人.txt'), FileExists('私人.txt')" << "FALSEFALSEFALSE";
+    QTest::newRow("SetCurrentDir below a colleague's folder") << "folder link" << "SetCurrentDir('%1/报表/空'), RemoveDir('../空')"
+                                                             << "FALSEFALSE";
+    QTest::newRow("SetCurrentDir into its own folder")
+        << "name link"
+        << "SetCurrentDir('%1\\报表'), RenameFile('../草稿.txt', '草稿.txt'), FileExists('%1/报表/草稿.txt'), GetCurrentDir = '%1/报表'"
+        << "TRUETRUETRUETRUE";
 }
 
 // A member put a link to nowhere at a name in the shared 报表/ folder (pointing where a colleague's
 // file would be made), or a link to the colleague's home in place of the folder: the colleague's
-// script renames, deletes and makes nothing there and writes nothing through either link.
+// script renames, deletes and makes nothing there and writes nothing through either link, sees
+// nothing of the home through the folder's link, and takes no current folder through it.
 void tst_RtlFunctions::fileRoutinesNeverReachThroughALink()
 {
     QFETCH(QString, layout);
@@ -427,7 +445,11 @@ void tst_RtlFunctions::fileRoutinesNeverReachThroughALink()
     const QStringList homeBefore = QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     const qiv::text::HeldFolder held(data.path());
     QVERIFY(held.isHeld());
-    QCOMPARE(run(QStringLiteral("begin WriteLn(%1) end.").arg(call.arg(data.path()))), printed);
+    // The script starts in the data folder, where its names without a folder would go.
+    const QString working = QDir::currentPath();
+    const auto back = qScopeGuard([&working] { qiv::text::setWorkingFolder(working); });
+    QVERIFY(qiv::text::setWorkingFolder(data.path()));
+    QCOMPARE(run(QStringLiteral("var f: TSearchRec; begin WriteLn(%1) end.").arg(call.arg(data.path()))), printed);
     QCOMPARE(qiv::test::bytesOf(home.filePath(QStringLiteral("私人.txt"))), QByteArray("私人的"));
     QVERIFY(QFileInfo(home.filePath(QStringLiteral("空"))).isDir());
     QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), homeBefore);

@@ -100,6 +100,40 @@ const char *roadName(Road road)
 
 constexpr Road kRoads[] = {Road::Read, Road::InPlace, Road::Whole, Road::Streamed, Road::ForWriting};
 
+// A member who swaps two names of his folder (RENAME_EXCHANGE) again and again, on a thread of
+// his own, from the first swap (made before the constructor returns) until he is stopped.
+class Swapper
+{
+public:
+    Swapper(const QByteArray &one, const QByteArray &other)
+        : m_thread([this, one, other] {
+            while (!m_stop.load() && m_swaps.load() < 1000000)
+                if (::renameat2(AT_FDCWD, one.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE) == 0)
+                    ++m_swaps;
+        })
+    {
+        for (int wait = 0; wait < 5000 && m_swaps.load() == 0; ++wait)
+            QThread::msleep(1);
+    }
+    ~Swapper() { stop(); }
+    Swapper(const Swapper &) = delete;
+    Swapper &operator=(const Swapper &) = delete;
+
+    // How often he swapped.
+    int stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_swaps.load();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_swaps{0};
+    std::thread m_thread;
+};
+
 } // namespace
 
 void tst_HeldFolder::linkInAFolderBelowIsRefused_data()
@@ -200,30 +234,13 @@ void tst_HeldFolder::linkSwappedInWhileSavingNeverLeadsOut()
     HeldFolder held(data.path());
     QVERIFY(held.isHeld());
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> swaps{0};
-    std::thread member([&] {
-        while (!stop.load() && swaps.load() < 200000) {
-            if (::renameat2(AT_FDCWD, reports.constData(), AT_FDCWD, spare.constData(), RENAME_EXCHANGE) == 0)
-                ++swaps;
-        }
-    });
-    const auto joined = qScopeGuard([&] {
-        stop = true;
-        if (member.joinable())
-            member.join();
-    });
-    // The member is at work before the colleague starts saving.
-    for (int wait = 0; wait < 5000 && swaps.load() == 0; ++wait)
-        QThread::msleep(1);
+    Swapper member(reports, spare);
     for (int i = 0; i < 400; ++i) {
         QString said;
         if (take(Road(road), QFile::decodeName(reports) + QStringLiteral("/打印用.qrp"), said) == "<none>")
             QVERIFY2(said.contains(QStringLiteral("符号链接")) || said.contains(QStringLiteral("不存在")), qPrintable(said));
     }
-    stop = true;
-    member.join();
-    QVERIFY(swaps.load() > 0);
+    QVERIFY(member.stop() > 0);
     QCOMPARE(bytesOf(home.filePath(QStringLiteral("打印用.qrp"))), QByteArray("私人的"));
     QCOMPARE(entriesOf(home.path()), QStringList{QStringLiteral("打印用.qrp")});
     // With the member gone and the folder back in its place, the save goes in.
@@ -315,55 +332,106 @@ void tst_HeldFolder::chosenFileIsSavedBeneathItsFolder()
     QVERIFY(!QFileInfo::exists(QStringLiteral("race报表.qrp")));
 }
 
-void tst_HeldFolder::chosenPathPassesOnlyOwnLinks_data()
+namespace {
+
+enum class Way { NamedFile, ChosenFolder, SavedByName };
+
+const char *wayName(Way way)
 {
-    QTest::addColumn<bool>("folderChosen"); // a folder chosen (保存全部附件), or a file named in it
-    QTest::addColumn<bool>("colleagues");   // the link on the way is another account's
-    QTest::newRow("file below one's own link") << false << false;
-    QTest::newRow("folder below one's own link") << true << false;
-    QTest::newRow("file below a colleague's link") << false << true;
-    QTest::newRow("folder below a colleague's link") << true << true;
+    switch (way) {
+    case Way::NamedFile: return "file";
+    case Way::ChosenFolder: return "folder";
+    case Way::SavedByName: return "saved by name";
+    }
+    return "";
 }
 
-// A save into a folder the user chose, or to a file named there, whose way passes a link higher up
-// than the folder itself: a link of one's own (or the administrator's) leads where it points, but a
-// link another account put in a folder the accounts share, pointing into the user's home, is
-// refused in words that name it, and nothing reaches the home.
+} // namespace
+
+void tst_HeldFolder::chosenPathPassesOnlyOwnLinks_data()
+{
+    QTest::addColumn<int>("way");         // a file named in a dialog, a folder chosen (保存全部附件), a name saved
+    QTest::addColumn<bool>("colleagues"); // the link on the way is another account's
+    QTest::addColumn<bool>("last");       // the link is the chosen folder itself, not one above it
+    QTest::addColumn<bool>("swapped");    // a colleague swaps his link with the user's own, again and again
+    for (const Way way : {Way::NamedFile, Way::ChosenFolder, Way::SavedByName}) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s %s", wayName(way), name) << int(way);
+        };
+        row("below one's own link") << false << false << false;
+        row("below a colleague's link") << true << false << false;
+        row("in one's own link") << false << true << false;
+        row("in a colleague's link") << true << true << false;
+        row("below one's own link swapped with a colleague's") << false << false << true;
+    }
+}
+
+// A save into a folder the user chose, or to a file named there or by a script, whose way passes
+// a link (higher up, or as the folder itself): a link of one's own (or the administrator's) leads where it
+// points, but a link another account put in a folder the accounts share, pointing into the
+// user's home, is refused in words that name it, and nothing reaches the home. A link is judged
+// once: a colleague who swaps his own link into the place of the user's between two looks at it
+// never gets the user's files into his folder.
 void tst_HeldFolder::chosenPathPassesOnlyOwnLinks()
 {
-    QFETCH(bool, folderChosen);
+    QFETCH(int, way);
     QFETCH(bool, colleagues);
-    if (colleagues && ::geteuid() != 0)
+    QFETCH(bool, last);
+    QFETCH(bool, swapped);
+    if ((colleagues || swapped) && ::geteuid() != 0)
         QSKIP("only the administrator makes a link that another account owns");
     QTemporaryDir shared;
     QTemporaryDir home;
+    QTemporaryDir his;
     QVERIFY(QDir().mkdir(home.filePath(QStringLiteral("报告"))));
+    QVERIFY(QDir().mkdir(his.filePath(QStringLiteral("报告"))));
     QVERIFY(writeBytes(home.filePath(QStringLiteral("报告/报表.pdf")), "私人的"));
     const QString link = shared.filePath(QStringLiteral("pub"));
-    QVERIFY(symlinkTo(home.path(), link));
+    QVERIFY(symlinkTo(last ? home.filePath(QStringLiteral("报告")) : home.path(), link));
     // The account nobody stands for the member who made the link.
     if (colleagues)
         QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
-    const QString folder = link + QStringLiteral("/报告");
+    const QString folder = last ? link : link + QStringLiteral("/报告");
     const QString name = folder + QStringLiteral("/新.pdf");
-    QString said;
-    NewFile saved = NewFile::Failed;
-    if (folderChosen) {
+    const auto save = [&](QString &said) {
+        if (Way(way) == Way::NamedFile)
+            return qiv::text::saveChosenFile(name, "新的", &said);
+        if (Way(way) == Way::SavedByName)
+            return qiv::text::saveWholeFile(name, QByteArray("新的"), true, &said);
         const ChosenFolder held(folder);
         said = held.errorString();
-        if (held.isHeld())
-            saved = qiv::text::writeNewFile(name, "新的", false, &said);
-    } else {
-        saved = qiv::text::saveChosenFile(name, "新的", &said);
-    }
-    if (colleagues) {
-        QCOMPARE(saved, NewFile::Failed);
-        const QString words = QStringLiteral("“%1”是其他用户建立的符号链接").arg(link);
-        QVERIFY2(said.contains(words), qPrintable(said));
-        QCOMPARE(entriesOf(home.filePath(QStringLiteral("报告"))), QStringList{QStringLiteral("报表.pdf")});
-    } else {
-        QVERIFY2(saved == NewFile::Written, qPrintable(said));
+        return held.isHeld() ? qiv::text::writeNewFile(name, "新的", true, &said) : NewFile::Failed;
+    };
+    const QString words = QStringLiteral("“%1”是其他用户建立的符号链接").arg(link);
+    if (swapped) {
+        const QByteArray own = QFile::encodeName(link);
+        const QByteArray spare = QFile::encodeName(shared.filePath(QStringLiteral("spare")));
+        QVERIFY(symlinkTo(his.path(), QFile::decodeName(spare)));
+        QCOMPARE(::lchown(spare.constData(), 65534, 65534), 0);
+        Swapper member(own, spare);
+        int written = 0;
+        for (int i = 0; i < 1500; ++i) {
+            QString said;
+            if (save(said) == NewFile::Written)
+                ++written;
+            else
+                QVERIFY2(said.contains(QStringLiteral("其他用户建立的符号链接")), qPrintable(said));
+        }
+        QVERIFY(member.stop() > 0);
+        QVERIFY(written > 0);
+        QCOMPARE(entriesOf(his.filePath(QStringLiteral("报告"))), QStringList());
         QCOMPARE(bytesOf(home.filePath(QStringLiteral("报告/新.pdf"))), QByteArray("新的"));
+    } else {
+        QString said;
+        const NewFile saved = save(said);
+        if (colleagues) {
+            QCOMPARE(saved, NewFile::Failed);
+            QVERIFY2(said.contains(words), qPrintable(said));
+            QCOMPARE(entriesOf(home.filePath(QStringLiteral("报告"))), QStringList{QStringLiteral("报表.pdf")});
+        } else {
+            QVERIFY2(saved == NewFile::Written, qPrintable(said));
+            QCOMPARE(bytesOf(home.filePath(QStringLiteral("报告/新.pdf"))), QByteArray("新的"));
+        }
     }
     QCOMPARE(bytesOf(home.filePath(QStringLiteral("报告/报表.pdf"))), QByteArray("私人的"));
 }

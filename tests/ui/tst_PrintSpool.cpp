@@ -26,6 +26,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using qiv::test::FifoPartner;
 using qiv::ui::PrintSpool;
 
@@ -70,9 +72,10 @@ void tst_PrintSpool::printToFileIsSavedThroughTheSpool_data()
     QTest::newRow("second name of a colleague's file") << "hard link" << 0 << QByteArray("私人的") << QStringLiteral("链接");
     QTest::newRow("FIFO") << "FIFO" << 0 << QByteArray("<none>") << QStringLiteral("不是普通文件");
     QTest::newRow("device") << "/dev/zero" << 0 << QByteArray("<none>") << QStringLiteral("不是普通文件");
-    // The folder typed is a link into a colleague's home, where a file of the name stands: no
-    // question that names the shared path, and nothing replaced there.
-    QTest::newRow("folder link to a colleague's file") << "folder link" << 0 << QByteArray("私人的") << QStringLiteral("文件夹“%1”是一个符号链接");
+    // The folder typed is a link another account made into a colleague's home, where a file of
+    // the name stands: no question that names the shared path, and nothing replaced there.
+    QTest::newRow("folder link to a colleague's file") << "folder link" << 0 << QByteArray("私人的")
+                                                       << QStringLiteral("“%1”是其他用户建立的符号链接");
 }
 
 void tst_PrintSpool::printToFileIsSavedThroughTheSpool()
@@ -88,8 +91,11 @@ void tst_PrintSpool::printToFileIsSavedThroughTheSpool()
     bool made = true;
     std::unique_ptr<FifoPartner> partner;
     if (there == QLatin1String("folder link")) {
+        if (::geteuid() != 0)
+            QSKIP("only the administrator makes a link that another account owns");
         other = elsewhere.filePath(QStringLiteral("报表.pdf"));
-        made = qiv::test::writeBytes(other, "私人的") && qiv::test::symlinkTo(elsewhere.path(), dir.filePath(QStringLiteral("共享")));
+        made = qiv::test::writeBytes(other, "私人的") && qiv::test::symlinkTo(elsewhere.path(), dir.filePath(QStringLiteral("共享")))
+               && ::lchown(QFile::encodeName(dir.filePath(QStringLiteral("共享"))).constData(), 65534, 65534) == 0;
         name = dir.filePath(QStringLiteral("共享/报表.pdf"));
     } else if (there != QLatin1String("nothing")) {
         partner = qiv::test::plantInTheWay(name, there, other, made);

@@ -1521,10 +1521,14 @@ void tst_TfrmMiniEMail::duplicateAndUnnamedAttachmentsKeepNamesOfTheirOwn()
 // ~/.config) receives nothing: the box says why, and the folder it points at stays empty.
 void tst_TfrmMiniEMail::allAttachmentsGoOnlyIntoTheFolderChosen()
 {
+    if (::geteuid() != 0)
+        QSKIP("only the administrator makes a link that another account owns");
     QTemporaryDir shared;
     QTemporaryDir config;
     const QString chosen = QDir(shared.path()).filePath(QStringLiteral("附件"));
     QCOMPARE(::symlink(QFile::encodeName(config.path()).constData(), QFile::encodeName(chosen).constData()), 0);
+    // The member who made it: the account nobody.
+    QCOMPARE(::lchown(QFile::encodeName(chosen).constData(), 65534, 65534), 0);
     storeIn(mfInbox, QStringLiteral("两个附件"), 7, TSakMsg::prNormal,
             {TSakAttachment{QStringLiteral("a.desktop"), {}, false, QByteArray("[Desktop Entry]"), {}},
              TSakAttachment{QStringLiteral("b.txt"), {}, false, QByteArray("two"), {}}});
@@ -1840,11 +1844,14 @@ void tst_TfrmMiniEMail::savesIntoAFolderHoldingALinkAndAFifo()
 // shared path, nothing replaced there, and the box says why.
 void tst_TfrmMiniEMail::oneAttachmentGoesNowhereThroughAFolderLink()
 {
+    if (::geteuid() != 0)
+        QSKIP("only the administrator makes a link that another account owns");
     QTemporaryDir shared;
     QTemporaryDir home;
     const QString colleagues = home.filePath(QStringLiteral("报告.txt"));
     QVERIFY(writeFile(colleagues, "别人的"));
     QVERIFY(QFile::link(home.path(), shared.filePath(QStringLiteral("共享"))));
+    QCOMPARE(::lchown(QFile::encodeName(shared.filePath(QStringLiteral("共享"))).constData(), 65534, 65534), 0);
     storeIn(mfInbox, QStringLiteral("附件"), 7, TSakMsg::prNormal, {TSakAttachment{QStringLiteral("报告.txt"), {}, false, QByteArray("新的"), {}}});
     TfrmMiniEMail::savePathChooser() = [&](QWidget *, const QString &) { return shared.filePath(QStringLiteral("共享/报告.txt")); };
     auto form = openForm();
