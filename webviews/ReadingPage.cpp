@@ -2,6 +2,7 @@
 
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/QtWork.h"
 
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QFileDialog>
@@ -19,6 +20,7 @@ QStringList ReadingPage::chooseFiles(FileSelectionMode mode, const QStringList &
         dialog.setFileMode(mode == FileSelectOpenMultiple ? QFileDialog::ExistingFiles
                            : mode == FileSelectUploadFolder ? QFileDialog::Directory
                                                             : QFileDialog::ExistingFile);
+        qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
         if (dialog.exec() == QDialog::Accepted)
             chosen = dialog.selectedFiles();
     });

@@ -1,5 +1,7 @@
 #include "platform/ui/FileChooser.h"
 
+#include "platform/ui/QtWork.h"
+
 #include <QtWidgets/QFileDialog>
 
 namespace qiv::ui {
@@ -18,6 +20,7 @@ QString chooseFileToRead(QWidget *parent, const QString &caption, const QString 
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (selectedFilter && !selectedFilter->isEmpty())
         dialog.selectNameFilter(*selectedFilter);
+    refuseEventLoop(QStringLiteral("显示对话框"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     if (selectedFilter)
