@@ -560,12 +560,14 @@ bool TfmWriteMail::storeAtClose()
 bool TfmWriteMail::closeUnstored(const QString &what, const QString &reason)
 {
     // A close is never refused for a store that fails (the window could not be closed while the
-    // cause stays), nor is what the window holds dropped without the user's word.
+    // cause stays), nor is what the window holds dropped without the user's word. The server's
+    // DETAIL only repeats the row (the message's fields, its blob's bytes): it is left out.
+    const QString said = reason.section(QStringLiteral("\nDETAIL:"), 0, 0).trimmed();
     if (!askStoreQuestion(this, QStringLiteral("mail.compose.notStored"),
                           QStringLiteral("%1没能保存：%2\n\n"
                                          "按“是”：不保存，关闭窗口。\n"
                                          "按“否”：回到编辑中。")
-                              .arg(what, reason.trimmed())))
+                              .arg(what, said)))
         return false;
     m_saveAtClose = false;
     return true;

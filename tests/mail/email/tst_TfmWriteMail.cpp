@@ -283,25 +283,34 @@ void tst_TfmWriteMail::sendFillsTheMessageFromTheSenderAccount()
 
 void tst_TfmWriteMail::failedStoreAtClosingIsToldAndTheUserChooses_data()
 {
+    QTest::addColumn<QString>("driver");
     QTest::addColumn<int>("answer");
-    QTest::newRow("back to editing") << int(qiv::ui::IDNO);
-    QTest::newRow("close without storing") << int(qiv::ui::IDYES);
+    for (const char *driver : {"SQLite", "PostgreSQL"}) {
+        QTest::addRow("%s, back to editing", driver) << QString::fromLatin1(driver) << int(qiv::ui::IDNO);
+        QTest::addRow("%s, close without storing", driver) << QString::fromLatin1(driver) << int(qiv::ui::IDYES);
+    }
 }
 
-// A store at closing that fails is said in Chinese with its reason, once a close; the window
-// closes without storing when the user says so, else it stays with what it holds and may be
-// closed again.
+// A store at closing that fails (the table gone on SQLite, a check of the office's refusing the
+// row on PostgreSQL) is said in Chinese with its reason, without the server's repetition of the
+// row, once a close; the window closes without storing when the user says so, else it stays with
+// what it holds and may be closed again.
 void tst_TfmWriteMail::failedStoreAtClosingIsToldAndTheUserChooses()
 {
+    QFETCH(QString, driver);
     QFETCH(int, answer);
-    MailFixture f;
-    MailStore store = f.store(1);
+    qiv::test::StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    MailStore store = db.store(1);
     const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
     TSakMsg msg;
     TfmWriteMail window(&msg, {account}, &store);
     window.show();
     window.EdtT->setText(QStringLiteral("草稿"));
-    f.connection().execCommand(QStringLiteral("DROP TABLE MiniEMailData"));
+    db.connection().execCommand(driver == QLatin1String("SQLite")
+                                    ? QStringLiteral("DROP TABLE MiniEMailData")
+                                    : QStringLiteral("ALTER TABLE MiniEMailData ADD CONSTRAINT no_drafts CHECK (Type <> 4)"));
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
     answers.answer(QStringLiteral("mail.compose.notStored"), answer);
@@ -309,8 +318,8 @@ void tst_TfmWriteMail::failedStoreAtClosingIsToldAndTheUserChooses()
     press(window.BtnCancelSend);
     QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("mail.compose.saved"), QStringLiteral("mail.compose.notStored")}));
     const QString said = answers.asked().back().text;
-    QVERIFY2(said.startsWith(QStringLiteral("邮件“草稿”没能保存：")) && said.contains(QStringLiteral("MiniEMailData"))
-                 && said.contains(QStringLiteral("按“是”：不保存，关闭窗口。")),
+    QVERIFY2(said.startsWith(QStringLiteral("邮件“草稿”没能保存：")) && said.contains(QStringLiteral("MiniEMailData"), Qt::CaseInsensitive)
+                 && !said.contains(QStringLiteral("DETAIL")) && said.contains(QStringLiteral("按“是”：不保存，关闭窗口。")),
              qPrintable(said));
     if (answer == qiv::ui::IDYES) {
         QVERIFY(!window.isVisible());
