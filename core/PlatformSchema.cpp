@@ -230,6 +230,12 @@ PlatformSchema::Table readTable(const QJsonObject &object, const QList<PlatformS
 
 // --- working on a database ---
 
+struct DbColumn
+{
+    QString name;
+    QString declared;
+};
+
 QString errorText(const QSqlError &error)
 {
     QString text = error.databaseText().trimmed();
@@ -280,18 +286,19 @@ public:
         return query;
     }
 
-    // The table's column names as the catalogue has them; empty when there is no such table.
-    QStringList columnNames(const QString &table) const
+    // The table's columns as the catalogue has them, with their declared types; empty when there
+    // is no such table.
+    QList<DbColumn> columns(const QString &table) const
     {
         QSqlQuery q = isSQLite()
             ? exec(QStringLiteral("PRAGMA table_info(%1)").arg(quote(table)))
-            : exec(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(?) AND attnum > 0 "
-                                  "AND NOT attisdropped ORDER BY attnum"),
+            : exec(QStringLiteral("SELECT attname, format_type(atttypid, atttypmod) FROM pg_attribute "
+                                  "WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
                    {quote(table)});
-        QStringList names;
+        QList<DbColumn> found;
         while (q.next())
-            names << q.value(isSQLite() ? 1 : 0).toString();
-        return names;
+            found.append({q.value(isSQLite() ? 1 : 0).toString(), q.value(isSQLite() ? 2 : 1).toString()});
+        return found;
     }
 
     bool indexExists(const QString &index) const
@@ -350,9 +357,12 @@ private:
     bool m_open = false;
 };
 
-bool hasColumn(const QStringList &names, const QString &name)
+bool hasColumn(const QList<DbColumn> &columns, const QString &name)
 {
-    return names.contains(name, Qt::CaseInsensitive);
+    for (const DbColumn &c : columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString numberLiteral(const QVariant &value)
@@ -432,7 +442,7 @@ void createTable(const Session &s, const PlatformSchema::Table &t, const QString
 }
 
 void addMissingColumns(const Session &s, const PlatformSchema::Table &t, const QString &name,
-                       const QStringList &existing)
+                       const QList<DbColumn> &existing)
 {
     for (const PlatformSchema::Column &c : t.columns) {
         if (hasColumn(existing, c.name))
@@ -442,6 +452,27 @@ void addMissingColumns(const Session &s, const PlatformSchema::Table &t, const Q
             throw EDatabaseError(
                 QStringLiteral("表“%1”已经存在，但缺少主键字段“%2”，不能自动补上，请先修正或改名这个表").arg(name, c.name));
         s.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(s.quote(name), columnDefinition(s, c, true)));
+    }
+}
+
+// A text column the schema made wider (a larger size, or none) is widened where the database
+// holds it narrower. Only PostgreSQL needs it: it refuses a longer value, where SQLite keeps text
+// of any length whatever the declaration says (and could change a declaration only by building
+// the table anew). The rows stay as they are; a column is never narrowed.
+void widenColumns(const Session &s, const PlatformSchema::Table &t, const QString &name,
+                  const QList<DbColumn> &existing)
+{
+    if (s.isSQLite())
+        return;
+    for (const DbColumn &have : existing) {
+        const PlatformSchema::Column *c = t.column(have.name);
+        if (!c || (c->type != ftString && c->type != ftMemo))
+            continue;
+        const data::ColumnType held = data::columnTypeFromDeclaration(have.declared);
+        if (held.type != ftString || (c->type == ftString && c->size <= held.size))
+            continue;
+        s.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
+                   .arg(s.quote(name), s.quote(c->name), data::columnDeclaration(c->type, c->size, 0, s.driver())));
     }
 }
 
@@ -610,7 +641,7 @@ struct StoredVersion
 StoredVersion readStoredVersion(const Session &s)
 {
     StoredVersion stored;
-    stored.table = !s.columnNames(kVersionTable).isEmpty();
+    stored.table = !s.columns(kVersionTable).isEmpty();
     if (!stored.table)
         return stored;
     QSqlQuery q = s.exec(QStringLiteral("SELECT %1 FROM %2").arg(s.quote(kVersionColumn), s.quote(kVersionTable)));
@@ -723,11 +754,13 @@ void PlatformSchema::ensure(const QSqlDatabase &db, Home home, const QString &pr
         if (t.home != home)
             continue;
         const QString name = t.nameFor(prefix);
-        const QStringList existing = session.columnNames(name);
-        if (existing.isEmpty())
+        const QList<DbColumn> existing = session.columns(name);
+        if (existing.isEmpty()) {
             createTable(session, t, name);
-        else
+        } else {
             addMissingColumns(session, t, name, existing);
+            widenColumns(session, t, name, existing);
+        }
         createIndexes(session, t, name);
     }
     // After every table: the counter's table must be there.

@@ -81,7 +81,8 @@ public:
 
     // Brings the database to this schema for the tables of one home, inside one transaction that
     // it opens itself (the caller must not hold one open on db): creates missing tables with their
-    // keys, indexes and rows, adds missing columns to existing tables, gives counted tables the
+    // keys, indexes and rows, adds missing columns to existing tables, widens on PostgreSQL the
+    // text columns the schema made wider (a larger size, or none), gives counted tables the
     // triggers that count their changes, derived tables those that derive them (filling them
     // for the rows there) and version tables those that number their rows' changes, then records
     // the version.

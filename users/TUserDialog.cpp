@@ -178,7 +178,6 @@ QWidget *TUserDialog::buildUsersPage()
     edtDescript->setMaxLength(100);
     edtSkinFile = new QLineEdit(users);
     edtSkinFile->setObjectName(QStringLiteral("edtSkinFile"));
-    edtSkinFile->setMaxLength(100);
     BtnSelSkinFile = makeButton(QStringLiteral("..."), "BtnSelSkinFile", users);
     BtnSelSkinFile->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("...")) + side);
     edtPassword = new QLineEdit(users);

@@ -102,7 +102,6 @@ void TfmAccountProperty::build()
     auto *caRow = new QHBoxLayout;
     EdtCaFile = new QLineEdit(server);
     EdtCaFile->setObjectName(QStringLiteral("EdtCaFile"));
-    EdtCaFile->setMaxLength(255);
     connect(EdtCaFile, &QLineEdit::textEdited, this, &TfmAccountProperty::edited);
     BtnCaFile = new QPushButton(QStringLiteral("浏览(&B)..."), server);
     BtnCaFile->setObjectName(QStringLiteral("BtnCaFile"));

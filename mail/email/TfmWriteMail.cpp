@@ -18,6 +18,7 @@
 #include "platform/mail/MailWorker.h"
 #include "platform/mail/PoolTask.h"
 #include "platform/mail/TSakMsg.h"
+#include "platform/text/Exception.h"
 #include "platform/ui/FileChooser.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -83,6 +84,20 @@ QString shortSubject(const QString &subject)
     constexpr qsizetype longest = 200;
     QString line = subject.left(longest + 1).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
     return line.size() > longest ? line.left(longest) + QStringLiteral("…") : line;
+}
+
+// A question about the store at closing whose 是 goes on and whose 否 goes back to the window;
+// nothing is lost by a hasty Enter: the window stays with what it holds.
+bool askStoreQuestion(QWidget *parent, const QString &context, const QString &text)
+{
+    qiv::ui::Question question;
+    question.context = context;
+    question.caption = QStringLiteral("保存邮件");
+    question.icon = qiv::ui::Icon::Warning;
+    question.text = text;
+    question.buttons = qiv::ui::buttonIds(qiv::ui::Buttons::YesNo);
+    question.defaultButton = qiv::ui::IDNO;
+    return qiv::ui::ask(parent, question) == qiv::ui::IDYES;
 }
 
 } // namespace
@@ -515,40 +530,58 @@ bool TfmWriteMail::storeAtClose()
     settle.keepMine = [this](const QByteArray &stored) { m_version.setRead(stored); };
     // 重新载入: the window shows the other program's version; nothing of this one is stored.
     settle.takeTheirs = [this] { LoadMessage(m_innerId); };
-    const bool done = qiv::ui::guarded(this, [&] {
+    QString what = QStringLiteral("邮件“%1”").arg(shortSubject(m_msg->Subject));
+    // Asked once the failure is left: the question runs the window's events.
+    std::optional<QString> failure;
+    try {
         fillFields();
-        const QString what = QStringLiteral("邮件“%1”").arg(shortSubject(m_msg->Subject));
+        what = QStringLiteral("邮件“%1”").arg(shortSubject(m_msg->Subject));
         try {
             outcome = qiv::mail::settleMailStore(this, what, settle, [&] { writeMessage(); });
         } catch (const qiv::mail::EMailGone &) {
             // Deleted, or sent by a send run, since the window read it: what the window holds is
             // stored again as a new draft when the user says so, else the window stays.
-            if (!storeAsNewDraft(what)) {
-                outcome = DesignStore::Outcome::BackToEditor;
-                return;
-            }
+            if (!storeAsNewDraft(what))
+                return false;
             m_new = true;
             writeMessage();
             outcome = DesignStore::Outcome::Stored;
         }
-    });
-    return done && outcome == DesignStore::Outcome::Stored;
+    } catch (const EAbort &) {
+        return false;
+    } catch (const std::exception &e) {
+        failure = qiv::ui::exceptionMessage(e);
+    } catch (...) {
+        failure = QStringLiteral("未知错误");
+    }
+    if (failure)
+        return closeUnstored(what, *failure);
+    return outcome == DesignStore::Outcome::Stored;
+}
+
+bool TfmWriteMail::closeUnstored(const QString &what, const QString &reason)
+{
+    // A close is never refused for a store that fails (the window could not be closed while the
+    // cause stays), nor is what the window holds dropped without the user's word. The server's
+    // DETAIL only repeats the row (the message's fields, its blob's bytes): it is left out.
+    const QString said = reason.section(QStringLiteral("\nDETAIL:"), 0, 0).trimmed();
+    if (!askStoreQuestion(this, QStringLiteral("mail.compose.notStored"),
+                          QStringLiteral("%1没能保存：%2\n\n"
+                                         "按“是”：不保存，关闭窗口。\n"
+                                         "按“否”：回到编辑中。")
+                              .arg(what, said)))
+        return false;
+    m_saveAtClose = false;
+    return true;
 }
 
 bool TfmWriteMail::storeAsNewDraft(const QString &what)
 {
-    qiv::ui::Question question;
-    question.context = QStringLiteral("mail.compose.gone");
-    question.caption = QStringLiteral("保存邮件");
-    question.icon = qiv::ui::Icon::Warning;
-    question.text = QStringLiteral("%1在这里打开之后，已被其他程序删除或发出。\n\n"
-                                   "按“是”：把这里的邮件另存为新的草稿。\n"
-                                   "按“否”：这次不保存，回到编辑中。")
-                        .arg(what);
-    question.buttons = qiv::ui::buttonIds(qiv::ui::Buttons::YesNo);
-    // Nothing is lost by a hasty Enter: the window stays with what it holds.
-    question.defaultButton = qiv::ui::IDNO;
-    return qiv::ui::ask(this, question) == qiv::ui::IDYES;
+    return askStoreQuestion(this, QStringLiteral("mail.compose.gone"),
+                            QStringLiteral("%1在这里打开之后，已被其他程序删除或发出。\n\n"
+                                           "按“是”：把这里的邮件另存为新的草稿。\n"
+                                           "按“否”：这次不保存，回到编辑中。")
+                                .arg(what));
 }
 
 void TfmWriteMail::writeMessage()

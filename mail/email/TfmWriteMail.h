@@ -30,8 +30,8 @@ class QFutureWatcher;
 // the message and closes with OK, handing the message to the caller to send; "保存(&H)" marks the
 // message to be stored when the window closes: a new one as a draft, a stored one over its row.
 // The window never frees the message. The store at closing runs off the window's thread while the
-// window says "正在保存…" (writeMessage); one that fails is reported and the window stays open, so
-// nothing typed is lost. A record of mail received, sent or deleted is never sent
+// window says "正在保存…" (writeMessage); one that fails is said with its reason, and the user
+// closes the window without storing or goes back to it, so nothing typed is lost unasked. A record of mail received, sent or deleted is never sent
 // again or written over: "发送(&S)" or "保存(&H)" in its window turns the message into a new one
 // (the window's fields, the record's attachments), which the caller sends as new mail or the
 // window stores as a new draft. A stored message is read and decoded off the window's thread
@@ -114,8 +114,9 @@ private:
     // The stored body in the editor: bounded (see BoundedText), or whole, laid in without holding
     // the window (see StepwiseText).
     void showBody(bool whole);
-    // Stores at closing when asked; false (after telling the user) when the store failed or the
-    // user chose to stay in the window or to take another program's version.
+    // Stores at closing when asked; false when the user chose to stay in the window (after a store
+    // that failed) or to take another program's version; true when stored, or when the user
+    // chose to close without storing.
     bool storeAtClose();
     // The store itself, on a thread of the pool (MailWorker) while the window says "正在保存…"
     // and answers: a new draft, or the row over what the window read (raising EMailChanged when
@@ -130,6 +131,9 @@ private:
     // Asks (context "mail.compose.gone") whether a row gone since the window read it is stored
     // again as a new draft.
     bool storeAsNewDraft(const QString &what);
+    // Says why the store at closing failed (context "mail.compose.notStored") and asks whether the
+    // window closes without storing (true) or stays with what it holds.
+    bool closeUnstored(const QString &what, const QString &reason);
     void loadFinished();
     // While a stored message is read, the fields and the buttons but 取消 wait.
     void setLoading(bool loading);

@@ -3,6 +3,10 @@
 #include "platform/data/SqlDialect.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
@@ -196,6 +200,181 @@ void checkTablesOf(const QSqlDatabase &db, PlatformSchema::Home home, bool exact
     }
 }
 
+// The columns that hold text from outside the program, with the size an older program's schema
+// gave them (which the databases it made still have) and how long a value the test stores: 0 for
+// one of 100,000 characters, where nothing bounds what comes; else the most the source gives
+// (names a database gives; ids and settings that are keys, which an index holds up to 2,700 bytes).
+struct OutsideText
+{
+    const char *table;
+    const char *column;
+    int olderSize;
+    int longest;
+};
+const OutsideText kOutsideText[] = {
+    {"MiniEMailData", "Mark", 50, 0},       // a draft's sender as typed in its editable box
+    {"MiniEMailData", "ReceiveMan", 255, 0}, // the message's To
+    {"MiniEMailData", "Subject", 255, 0},
+    {"MiniEMailData", "SendMan", 255, 0},   // the message's From
+    {"MiniEMailData", "SendTime", 50, 0},   // the message's Date header as it came
+    {"MiniEMailReceived", "UIDL", 255, 510}, // the server's id, on one line of at most 512 bytes
+    {"MiniEMailUserSecret", "CaFile", 255, 0},
+    {"User_{db}", "SkinFile", 100, 0},
+    {"{db}_setup", "key_name", 100, 600},   // the company name of the settings file
+    {"bggl_mail", "字段值", 255, 0},
+    // Names of tables and fields as PostgreSQL gives them: at most 63 bytes.
+    {"bggl_mail", "字段", 50, 63},
+    {"{db}_Columns", "tablecode", 32, 63},
+    {"{db}_Columns", "Code", 32, 63},
+    {"{db}_Columns", "Name", 32, 63},
+    {"{db}_Columns", "LKtablecode", 32, 63},
+    {"{db}_Columns", "LKFieldCode", 32, 63},
+    {"{db}_Columns", "LKValueFieldCode", 32, 63},
+    {"{db}_Columns1", "Code", 32, 63},
+    {"zv_columns", "Code", 32, 63},
+};
+
+// Text columns whose bound stays: values the program makes, and text people type in the
+// program's own windows. A column added with a size must be put here or above.
+const char *const kKeptBounds[] = {
+    "{db}_Cells.Display", "{db}_Cells.IsToolButton", "{db}_setup.lastvalue", "{db}_MasterDetail.tblMasterName",
+    "{db}_MasterDetail.tblDetailName", "{db}_MasterDetail.DetailAlias", "{db}_Columns.Required", "{db}_Columns.LKItems",
+    "{db}_Columns.CANQUERY", "{db}_Columns.autorec", "{db}_Columns.descript", "{db}_Columns.lkquery",
+    "User_{db}.GroupName", "User_{db}.GroupDescript", "User_{db}.Pswd", "User_{db}.PswdHash", "Priv_{db}.PrivName",
+    "Flow_Link.FlowName", "Flow_Link.ControlName", "Flow_Link.LinkName", "Flow_Link.LinkDescript",
+    "Flow_Link.FlowDescript", "py.HZName", "py.Py1", "UserGroup.UserName", "MiniEMailUser.MailMark",
+    "MiniEMailUser.DisplayName", "MiniEMailUser.UEmail", "MiniEMailUser.AccountName", "MiniEMailUser.AccountPswd",
+    "MiniEMailUser.ReceiveServ", "MiniEMailUser.SmtpServ", "MiniEMailUserSecret.MailMark", "MiniEMailData.ReceiveTime",
+    "MiniEMailReceived.Mark", "MiniEMailAddrBook.Name", "MiniEMailAddrBook.EMailAddr", "MiniEMailAddrBook.Display",
+    "MiniEMailAddrBook.PetName", "tablefield.字段名", "tablefield.字段类型", "tablefield.字段长度", "tablefield.允许为空",
+    "tablefield.Owner",
+};
+
+// The built-in schema as an older program had it: version 8, the outside text as narrow as it was.
+QByteArray olderSchemaJson()
+{
+    QFile file(QStringLiteral(":/qiv/schema/platform-schema.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    root.insert(QStringLiteral("version"), 8);
+    QJsonArray tables = root.value(QLatin1String("tables")).toArray();
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        QJsonObject table = tables[i].toObject();
+        QJsonArray columns = table.value(QLatin1String("columns")).toArray();
+        for (qsizetype j = 0; j < columns.size(); ++j) {
+            QJsonObject column = columns[j].toObject();
+            for (const OutsideText &o : kOutsideText)
+                if (table.value(QLatin1String("name")).toString() == QString::fromUtf8(o.table)
+                    && column.value(QLatin1String("name")).toString() == QString::fromUtf8(o.column))
+                    column.insert(QStringLiteral("size"), o.olderSize);
+            columns[j] = column;
+        }
+        table.insert(QStringLiteral("columns"), columns);
+        tables[i] = table;
+    }
+    root.insert(QStringLiteral("tables"), tables);
+    return QJsonDocument(root).toJson();
+}
+
+// A value of length characters (of up to three bytes each: an index takes 2,700 bytes) that
+// mixes Chinese, Latin and punctuation, as a message to many people has it; beyond the BMP for a
+// value of any length.
+QString outsideValue(int length)
+{
+    if (length == 63)
+        return QStringLiteral("字段").repeated(10) + QString(43, QLatin1Char('x'));
+    const QString piece = QStringLiteral("张三 <zhang.san@qiv.test>, ");
+    QString value = piece.repeated((length > 0 ? length : 100000) / piece.size() + 1);
+    value.truncate(length > 0 ? length : 100000);
+    if (length == 0)
+        value += QStringLiteral("\U0001F600");
+    return value;
+}
+
+int s_filled = 0;
+
+// A row of the table whose column holds value and the other columns that need one something
+// ordinary; the value read back from it.
+QString storedAndReadBack(const QSqlDatabase &db, const PlatformSchema::Table &t, const QString &column, const QString &value,
+                          QString *failure)
+{
+    const QString name = t.nameFor(kPrefix);
+    QStringList names;
+    QVariantList values;
+    for (const PlatformSchema::Column &c : t.columns) {
+        QVariant v;
+        if (c.name == column)
+            v = value;
+        else if (c.nullable || c.type == ftAutoInc || c.defaultValue.isValid())
+            continue;
+        else if (c.type == ftString || c.type == ftMemo)
+            v = QStringLiteral("k%1").arg(++s_filled); // keys of rows written one after another differ
+        else
+            v = 1;
+        names << quoted(db, c.name);
+        values << v;
+    }
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(quoted(db, name), names.join(QLatin1String(", ")),
+                            QStringList(names.size(), QStringLiteral("?")).join(QLatin1String(", "))));
+    for (const QVariant &v : values)
+        insert.addBindValue(v);
+    if (!insert.exec()) {
+        *failure = insert.lastError().text();
+        return {};
+    }
+    QSqlQuery read(db);
+    read.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(quoted(db, column), quoted(db, name)));
+    read.addBindValue(value);
+    if (!read.exec() || !read.next()) {
+        *failure = QStringLiteral("not read back: ") + read.lastError().text();
+        return {};
+    }
+    return read.value(0).toString();
+}
+
+// A connection of its own to a new schema of the PostgreSQL test database, dropped with the
+// fixture; not open when the server is not configured.
+class PgScratch
+{
+public:
+    PgScratch() : m_name(QStringLiteral("schema-pg-%1").arg(++s_serial)),
+                  m_schema(QStringLiteral("qiv_scratch_%1_%2").arg(QCoreApplication::applicationPid()).arg(s_serial))
+    {
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(env.value(QStringLiteral("QIV_PG_HOST")));
+        db.setPort(env.value(QStringLiteral("QIV_PG_PORT")).toInt());
+        db.setUserName(env.value(QStringLiteral("QIV_PG_USER")));
+        db.setPassword(env.value(QStringLiteral("QIV_PG_PASSWORD")));
+        db.setDatabaseName(env.value(QStringLiteral("QIV_PG_DB")));
+        if (db.hostName().isEmpty() || db.databaseName().isEmpty() || !db.open())
+            return;
+        for (const QString &sql : {QStringLiteral("SET client_min_messages TO warning"),
+                                   QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema),
+                                   QStringLiteral("CREATE SCHEMA %1").arg(m_schema), QStringLiteral("SET search_path TO %1").arg(m_schema)})
+            QSqlQuery(db).exec(sql);
+    }
+    ~PgScratch()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                QSqlQuery(db).exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(m_schema));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    static inline int s_serial = 0;
+    QString m_name;
+    QString m_schema;
+};
+
 } // namespace
 
 class tst_PlatformSchema : public QObject
@@ -227,6 +406,9 @@ private slots:
     void failureLeavesNothingHalfMade();
     void closedOrMissingConnectionIsRefused();
     void postgreSqlGetsTheSameSchema();
+    void outsideTextIsStoredWhole_data();
+    void outsideTextIsStoredWhole();
+    void everyBoundIsDecided();
 };
 
 void tst_PlatformSchema::schemaNamesEveryPlatformTable_data()
@@ -299,7 +481,7 @@ void tst_PlatformSchema::columnsHaveTheTypesTheirUsersBind_data()
     row("aq_MasterDetail", "tblDetail", ftBlob);
     row("aq_MasterDetail", "tblLayout", ftBlob);
     row("aq_MasterDetail", "tblMasterID", ftInteger);
-    row("aq_Columns", "tablecode", ftString, 32);
+    row("aq_Columns", "tablecode", ftString, 64);
     row("aq_Columns", "Type", ftFloat);
     row("aq_Columns", "Required", ftString, 1);
     row("aq_Columns", "lkquery", ftString, 255);
@@ -317,7 +499,7 @@ void tst_PlatformSchema::columnsHaveTheTypesTheirUsersBind_data()
     row("Flow_Link", "LinkUser", ftMemo);
     row("py", "HZName", ftString, 1);
     row("serialno", "ColumnsUpdated", ftInteger);
-    row("bggl_mail", "字段值", ftString, 255);
+    row("bggl_mail", "字段值", ftMemo);
     row("MiniEMailUser", "RememberPswd", ftBoolean);
     row("MiniEMailUser", "ReceiveType", ftSmallint);
     row("MiniEMailData", "HaveAttach", ftBoolean);
@@ -754,6 +936,86 @@ void tst_PlatformSchema::postgreSqlGetsTheSameSchema()
         QCOMPARE(storedVersion(db), 99);
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+void tst_PlatformSchema::outsideTextIsStoredWhole_data()
+{
+    QTest::addColumn<bool>("postgres");
+    QTest::addColumn<bool>("older");
+    for (const bool postgres : {false, true})
+        for (const bool older : {false, true})
+            QTest::addRow("%s, %s", postgres ? "PostgreSQL" : "SQLite", older ? "made by an older program" : "new")
+                << postgres << older;
+}
+
+// Text from outside (mail, files, servers, the settings, other databases' names) is stored as it
+// came on both databases, in a database made now and in one an older program made with narrower
+// columns (and rows), which the schema widens and whose rows stay.
+void tst_PlatformSchema::outsideTextIsStoredWhole()
+{
+    QFETCH(bool, postgres);
+    QFETCH(bool, older);
+    SqliteFile file;
+    PgScratch server;
+    const QSqlDatabase db = postgres ? server.db() : file.db();
+    if (!db.isOpen())
+        QFAIL("PostgreSQL 服务器不可用：QIV_PG_HOST/QIV_PG_PORT/QIV_PG_USER/QIV_PG_DB 未设置"
+              "（先执行 eval \"$(scripts/pg-cluster.sh start)\"）");
+    if (older) {
+        const PlatformSchema before = PlatformSchema::fromJson(olderSchemaJson());
+        before.ensure(db, PlatformSchema::Home::Main, kPrefix);
+        before.ensure(db, PlatformSchema::Home::Local, QString());
+        EXEC(db, QStringLiteral("INSERT INTO MiniEMailData (UID, ReceiveMan, Subject) VALUES (1, 'li@qiv.test', '旧邮件')"));
+        QCOMPARE(storedVersion(db), 8);
+    }
+    ensurePlatformSchema(db, kPrefix);
+    ensureLocalSchema(db);
+    QCOMPARE(storedVersion(db), PlatformSchema::builtIn().version());
+    if (older)
+        QCOMPARE(scalar(db, QStringLiteral("SELECT ReceiveMan || Subject FROM MiniEMailData WHERE UID = 1")).toString(),
+                 QStringLiteral("li@qiv.test旧邮件"));
+
+    QStringList failed;
+    for (const OutsideText &o : kOutsideText) {
+        const PlatformSchema::Table *t = PlatformSchema::builtIn().table(QString::fromUtf8(o.table));
+        QVERIFY2(t && t->column(QString::fromUtf8(o.column)), o.column);
+        const QString value = outsideValue(o.longest);
+        QVERIFY(value.size() > o.olderSize);
+        QString failure;
+        const QString read = storedAndReadBack(db, *t, QString::fromUtf8(o.column), value, &failure);
+        if (read != value)
+            failed << QStringLiteral("%1.%2: %3").arg(QString::fromUtf8(o.table), QString::fromUtf8(o.column),
+                                                      failure.isEmpty() ? QStringLiteral("read back %1 characters").arg(read.size()) : failure);
+    }
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
+    // A second run finds nothing more to widen.
+    ensurePlatformSchema(db, kPrefix);
+}
+
+// Every text column with a size is decided: it holds text from outside, with room for all its
+// source gives, or a value the program makes or a person types in its windows.
+void tst_PlatformSchema::everyBoundIsDecided()
+{
+    QStringList undecided;
+    for (const PlatformSchema::Table &t : PlatformSchema::builtIn().tables()) {
+        for (const PlatformSchema::Column &c : t.columns) {
+            if (c.type != ftString)
+                continue;
+            const QString name = t.name + QLatin1Char('.') + c.name;
+            bool decided = false;
+            for (const char *kept : kKeptBounds)
+                decided = decided || name == QString::fromUtf8(kept);
+            for (const OutsideText &o : kOutsideText)
+                if (t.name == QString::fromUtf8(o.table) && c.name == QString::fromUtf8(o.column))
+                    decided = decided || (o.longest > 0 && c.size >= o.longest);
+            // A copy of an earlier table is decided with it.
+            decided = decided || t.name == QLatin1String("{db}_Columns1") || t.name.startsWith(QLatin1String("zv_"))
+                || t.name == QLatin1String("{db}_ExcelTemp") || t.name == QLatin1String("{db}_EventsDemo");
+            if (!decided)
+                undecided << name + QStringLiteral(" (%1)").arg(c.size);
+        }
+    }
+    QVERIFY2(undecided.isEmpty(), qPrintable(undecided.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_PlatformSchema)

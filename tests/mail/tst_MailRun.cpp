@@ -5,6 +5,8 @@
 #include "tests/mail/MailFixture_helper.h"
 #include "tests/mail/NestedMime_helper.h"
 #include "tests/mail/SilentServer_helper.h"
+#include "tests/core/PgDatabase_helper.h"
+#include "tests/mail/StoreDatabase_helper.h"
 
 #include "platform/mail/PasswordBox.h"
 #include "platform/mail/SessionPasswords.h"
@@ -23,6 +25,15 @@ using namespace qiv::mail;
 
 namespace {
 
+// The server is told what its mailbox holds now: a message it still lists but cannot read stalls
+// the next reader of the box, and messages put in one after another are listed in that order.
+void resyncAlicesBox()
+{
+    QProcess::execute(QStringLiteral("doveadm"),
+                      {QStringLiteral("-c"), qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/dovecot.conf"),
+                       QStringLiteral("force-resync"), QStringLiteral("-u"), QStringLiteral("alice"), QStringLiteral("INBOX")});
+}
+
 // A message put into Alice's mailbox as the server keeps it, taken out again when this goes,
 // wherever the server moved it.
 struct DroppedMail
@@ -37,12 +48,7 @@ struct DroppedMail
             for (const QString &name : dir.entryList({tag + QLatin1Char('*')}, QDir::Files))
                 dir.remove(name);
         }
-        // The server is told: a message it still lists but cannot read stalls the next reader of
-        // the box (its answer to RETR is an error the client waits out), another test program.
-        QProcess::execute(QStringLiteral("doveadm"),
-                          {QStringLiteral("-c"), qEnvironmentVariable("QIV_MAIL_DIR") + QStringLiteral("/dovecot.conf"),
-                           QStringLiteral("force-resync"), QStringLiteral("-u"), QStringLiteral("alice"),
-                           QStringLiteral("INBOX")});
+        resyncAlicesBox();
     }
 };
 
@@ -67,6 +73,8 @@ private slots:
     void largeMailIsStoredOnTheRunsThreadAtItsOwnSize();
     void sentMailIsStoredOnTheRunsThread();
     void eachSentMessageGoesOnceItsOutcomeIsStored();
+    void wideHeadersAreStoredWholeAndLaterMailArrives_data();
+    void wideHeadersAreStoredWholeAndLaterMailArrives();
 
 private:
     TAccountMsg accountOf(const QString &user) const;
@@ -619,6 +627,54 @@ void tst_MailRun::mailShapesArriveAsTheyWereWritten()
     }
     QVERIFY2(errors.contains(QStringLiteral("邮件“%1”（发件人：%2）无法解析：").arg(tag, expected)), qPrintable(errors.left(2000)));
     QVERIFY2(errors.contains(QStringLiteral("分组嵌套")), qPrintable(errors.left(2000)));
+}
+
+void tst_MailRun::wideHeadersAreStoredWholeAndLaterMailArrives_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<bool>("imap");
+    for (const char *driver : {"SQLite", "PostgreSQL"})
+        for (const bool imap : {false, true})
+            QTest::addRow("%s, %s", driver, imap ? "IMAP" : "POP3") << QString::fromLatin1(driver) << imap;
+}
+
+// A message to nine people, with a subject and a sender name of hundreds of characters, is stored
+// with its headers whole on both databases, and the ordinary message after it arrives in the same
+// run, over POP3 and IMAP: no header is too wide for its column.
+void tst_MailRun::wideHeadersAreStoredWholeAndLaterMailArrives()
+{
+    QFETCH(QString, driver);
+    QFETCH(bool, imap);
+    qiv::test::StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    QStringList to;
+    for (int i = 1; i <= 9; ++i)
+        to << QStringLiteral("\"Colleague %1 of Finance\" <colleague.%1@finance-department.qiv.test>").arg(i);
+    const QString longName = QStringLiteral("The Regional Office of Accounts and Budgets ").repeated(7).trimmed();
+    const QByteArray wide = "From: \"" + longName.toLatin1() + "\" <office@qiv.test>\r\nTo: " + to.join(QStringLiteral(",\r\n ")).toLatin1()
+        + "\r\nSubject: @TAG@ " + QByteArray("quarterly figures ").repeated(17)
+        + "\r\nDate: Fri, 18 Dec 2026 09:30:00 +0800\r\nContent-Type: text/plain\r\n\r\nbody\r\n";
+    const auto first = dropForAlice(QStringLiteral("wide"), wide);
+    QVERIFY(first);
+    resyncAlicesBox();
+    const auto second = dropForAlice(QStringLiteral("after"), "From: li@qiv.test\r\nTo: alice@qiv.test\r\nSubject: @TAG@\r\n"
+                                                              "Content-Type: text/plain\r\n\r\nordinary\r\n");
+    QVERIFY(second);
+    MailStore store = db.store(1);
+    std::vector<std::unique_ptr<TSakMsg>> found;
+    const QStringList lines = receiveForAlice(store, imap, first->tag, found);
+    QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n')).left(2000)));
+    QCOMPARE(found.size(), size_t(1));
+    const TSakMsg &msg = *found.front();
+    QVERIFY2(msg.SendTo.size() > 255 && msg.Subject.size() > 255 && msg.From.size() > 255,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(msg.SendTo.size()).arg(msg.Subject.size()).arg(msg.From.size())));
+    for (int i = 1; i <= 9; ++i)
+        QVERIFY2(msg.SendTo.contains(QStringLiteral("colleague.%1@finance-department.qiv.test").arg(i)), qPrintable(msg.SendTo));
+    QVERIFY2(msg.From.contains(longName), qPrintable(msg.From));
+    // The row the list shows holds them whole.
+    QCOMPARE(db.count(QStringLiteral("ReceiveMan = ? AND Subject = ? AND SendMan = ?"), {msg.SendTo, msg.Subject, msg.From}), 1);
+    QCOMPARE(db.count(QStringLiteral("Subject = ? AND Text LIKE ?"), {second->tag, QStringLiteral("ordinary%")}), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_MailRun)

@@ -12,6 +12,7 @@
 #include "platform/text/DateTimeFormat.h"
 #include "tests/core/PgDatabase_helper.h"
 #include "tests/mail/MailFixture_helper.h"
+#include "tests/mail/StoreDatabase_helper.h"
 #include "tests/text/FifoPartner_helper.h"
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -126,56 +127,7 @@ TSakMsg *received(QObject *parent, const QString &subject, const QString &uidl)
     return msg;
 }
 
-// The mail tables on a SQLite file of their own, or in a schema of this program's own on the
-// PostgreSQL test server.
-class StoreDatabase
-{
-public:
-    explicit StoreDatabase(const QString &driver)
-    {
-        if (driver == QLatin1String("SQLite")) {
-            m_connection = &m_file.connection();
-            return;
-        }
-        m_pg = qiv::test::makePgDatabase(QStringLiteral("mailstore"));
-        if (!m_pg)
-            return;
-        m_pg->Open();
-        m_schema = std::make_unique<qiv::test::PgSchema>(*m_pg, QStringLiteral("mailstore"));
-        m_connection = &m_schema->connection();
-        qiv::core::ensurePlatformSchema(m_connection->database(), QStringLiteral("aq"));
-    }
-
-    bool available() const { return m_connection; }
-    qiv::data::SqlConnection &connection() { return *m_connection; }
-    MailStore store(int uid) { return MailStore(*m_connection, uid, &m_file.box()); }
-    MailStore storeOn(qiv::data::SqlConnection &connection, int uid) { return MailStore(connection, uid, &m_file.box()); }
-    // A connection of its own to the same file or schema: another program's.
-    std::unique_ptr<qiv::data::SqlConnection> otherProgram()
-    {
-        if (!m_schema)
-            return m_file.otherProgram();
-        return qiv::data::SqlConnection::openPrivate(m_connection->target(),
-                                                     {QStringLiteral("SET search_path TO %1").arg(m_schema->name())});
-    }
-    int count(const QString &where, const QVariantList &values = {})
-    {
-        return m_connection->scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailData WHERE ") + where, values).toInt();
-    }
-    QList<int> inbox(int uid)
-    {
-        QList<int> ids;
-        for (const MailRow &row : store(uid).folderRows(mfInbox))
-            ids << row.InnerID;
-        return ids;
-    }
-
-private:
-    MailFixture m_file;
-    std::unique_ptr<TDatabase> m_pg;
-    std::unique_ptr<qiv::test::PgSchema> m_schema;
-    qiv::data::SqlConnection *m_connection = nullptr;
-};
+using qiv::test::StoreDatabase;
 
 void addDrivers()
 {

@@ -3,7 +3,9 @@
 #include "platform/data/SqlConnection.h"
 #include "platform/mail/TSakMsg.h"
 #include "platform/ui/ScriptedAnswers.h"
+#include "tests/core/PgDatabase_helper.h"
 #include "tests/mail/MailFixture_helper.h"
+#include "tests/mail/StoreDatabase_helper.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -48,7 +50,10 @@ private slots:
     void fieldChecksKeepTheWindowOpen_data();
     void fieldChecksKeepTheWindowOpen();
     void sendFillsTheMessageFromTheSenderAccount();
-    void failedStoreAtClosingKeepsTheWindowOpen();
+    void failedStoreAtClosingIsToldAndTheUserChooses_data();
+    void failedStoreAtClosingIsToldAndTheUserChooses();
+    void aDraftToManyPeopleIsStoredWholeAndCloses_data();
+    void aDraftToManyPeopleIsStoredWholeAndCloses();
     void aLargeMessageOpensBoundedAndKeepsItsBody();
     void longFieldsAreShownCutAndKeptWhole_data();
     void longFieldsAreShownCutAndKeptWhole();
@@ -276,24 +281,107 @@ void tst_TfmWriteMail::sendFillsTheMessageFromTheSenderAccount()
     QCOMPARE(msg.Attachments[0].BodyBin, QByteArray("data"));
 }
 
-void tst_TfmWriteMail::failedStoreAtClosingKeepsTheWindowOpen()
+void tst_TfmWriteMail::failedStoreAtClosingIsToldAndTheUserChooses_data()
 {
-    MailFixture f;
-    MailStore store = f.store(1);
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<int>("answer");
+    for (const char *driver : {"SQLite", "PostgreSQL"}) {
+        QTest::addRow("%s, back to editing", driver) << QString::fromLatin1(driver) << int(qiv::ui::IDNO);
+        QTest::addRow("%s, close without storing", driver) << QString::fromLatin1(driver) << int(qiv::ui::IDYES);
+    }
+}
+
+// A store at closing that fails (the table gone on SQLite, a check of the office's refusing the
+// row on PostgreSQL) is said in Chinese with its reason, without the server's repetition of the
+// row, once a close; the window closes without storing when the user says so, else it stays with
+// what it holds and may be closed again.
+void tst_TfmWriteMail::failedStoreAtClosingIsToldAndTheUserChooses()
+{
+    QFETCH(QString, driver);
+    QFETCH(int, answer);
+    qiv::test::StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    MailStore store = db.store(1);
     const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
     TSakMsg msg;
     TfmWriteMail window(&msg, {account}, &store);
     window.show();
     window.EdtT->setText(QStringLiteral("草稿"));
-    f.connection().execCommand(QStringLiteral("DROP TABLE MiniEMailData"));
+    db.connection().execCommand(driver == QLatin1String("SQLite")
+                                    ? QStringLiteral("DROP TABLE MiniEMailData")
+                                    : QStringLiteral("ALTER TABLE MiniEMailData ADD CONSTRAINT no_drafts CHECK (Type <> 4)"));
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
-    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("mail.compose.notStored"), answer);
     press(window.BtnSave);
     press(window.BtnCancelSend);
-    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("mail.compose.saved"), QStringLiteral("exception")}));
+    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("mail.compose.saved"), QStringLiteral("mail.compose.notStored")}));
+    const QString said = answers.asked().back().text;
+    QVERIFY2(said.startsWith(QStringLiteral("邮件“草稿”没能保存：")) && said.contains(QStringLiteral("MiniEMailData"), Qt::CaseInsensitive)
+                 && !said.contains(QStringLiteral("DETAIL")) && said.contains(QStringLiteral("按“是”：不保存，关闭窗口。")),
+             qPrintable(said));
+    if (answer == qiv::ui::IDYES) {
+        QVERIFY(!window.isVisible());
+        return;
+    }
     QVERIFY(window.isVisible());
     QCOMPARE(window.EdtT->text(), QStringLiteral("草稿"));
+    // The close box closes it the same way.
+    answers.answer(QStringLiteral("mail.compose.notStored"), qiv::ui::IDYES);
+    window.close();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(answers.pending(), 0);
+}
+
+void tst_TfmWriteMail::aDraftToManyPeopleIsStoredWholeAndCloses_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<bool>("closeBox");
+    for (const char *driver : {"SQLite", "PostgreSQL"}) {
+        QTest::addRow("%s, 取消", driver) << QString::fromLatin1(driver) << false;
+        QTest::addRow("%s, close box", driver) << QString::fromLatin1(driver) << true;
+    }
+}
+
+// A draft to eight people and more, with a long subject and a sender typed by hand, is stored
+// whole when the window closes, on both databases, and the window closes without a word.
+void tst_TfmWriteMail::aDraftToManyPeopleIsStoredWholeAndCloses()
+{
+    QFETCH(QString, driver);
+    QFETCH(bool, closeBox);
+    qiv::test::StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    MailStore store = db.store(1);
+    const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
+    QStringList people;
+    for (int i = 1; i <= 40; ++i)
+        people << QStringLiteral("colleague.%1@finance-department.qiv.test").arg(i);
+    const QString recipients = people.join(QLatin1Char(','));
+    const QString subject = QStringLiteral("第四季度的预算和决算，请各位在周五之前看完并回复。").repeated(12);
+    const QString sender = QStringLiteral("手写的发件人 <") + QString(60, QLatin1Char('s')) + QStringLiteral("@qiv.test>");
+    TSakMsg msg;
+    TfmWriteMail window(&msg, {account}, &store);
+    window.show();
+    window.EdtR->setText(recipients);
+    window.EdtT->setText(subject);
+    window.CombAddr->setEditText(sender);
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
+    // Asked only when the store fails: the test then says what was asked.
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("mail.compose.notStored"), qiv::ui::IDNO);
+    press(window.BtnSave);
+    if (closeBox)
+        window.close();
+    else
+        press(window.BtnCancelSend);
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("mail.compose.saved")});
+    QVERIFY(!window.isVisible());
+    QCOMPARE(db.count(QStringLiteral("Type = 4 AND ReceiveMan = ? AND Subject = ? AND Mark = ? AND SendMan = ?"),
+                      {recipients, subject, sender, sender}),
+             1);
 }
 
 void tst_TfmWriteMail::longFieldsAreShownCutAndKeptWhole_data()
@@ -766,12 +854,14 @@ void tst_TfmWriteMail::aStoreThatFailsOffTheWindowsThreadIsToldInChinese()
     window.AddAttachmentItem(path, true);
     ScriptedAnswers answers;
     answers.answer(QStringLiteral("mail.compose.saved"), qiv::ui::IDOK);
-    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("mail.compose.notStored"), qiv::ui::IDNO);
     press(window.BtnSave);
     press(window.BtnCancelSend);
-    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("mail.compose.saved"), QStringLiteral("exception")}));
+    QCOMPARE(answers.askedContexts(), (QStringList{QStringLiteral("mail.compose.saved"), QStringLiteral("mail.compose.notStored")}));
     const QString said = answers.asked().back().text;
-    QVERIFY2(said.contains(QStringLiteral("无法读取附件文件")) && said.contains(QStringLiteral("报表.txt")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("没能保存")) && said.contains(QStringLiteral("无法读取附件文件"))
+                 && said.contains(QStringLiteral("报表.txt")),
+             qPrintable(said));
     QVERIFY(window.isVisible());
     QVERIFY(!window.isSaving());
     QVERIFY(!window.LblLoading->isVisible());
