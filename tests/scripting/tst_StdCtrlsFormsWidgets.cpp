@@ -344,8 +344,8 @@ void tst_StdCtrlsFormsWidgets::linesChangedOneByOne()
 }
 
 // A handler inside a window's paint starts no event loop (the window system's events it would
-// take pull the painter's window away): a modal form is refused in words, a dialog answers False
-// and ProcessMessages leaves the events for after the paint.
+// take pull the painter's window away): a modal form and ProcessMessages are refused in words (a
+// handler waiting there for a timer would spin for ever), a dialog answers False.
 void tst_StdCtrlsFormsWidgets::aPaintStartsNoEventLoop()
 {
     LiveScript script;
@@ -362,14 +362,16 @@ void tst_StdCtrlsFormsWidgets::aPaintStartsNoEventLoop()
         "  D := TColorDialog.Create(nil); WriteLn(D.Execute); D.Free;\n"
         "  T := TTimer.Create(Form); T.Interval := 1; T.OnTimer := @Tick; T.Enabled := True;\n"
         "  T0 := Now; while Now - T0 < 0.05 / 86400 do ;\n"
-        "  A.ProcessMessages; WriteLn(Ticked);\n"
+        "  try A.ProcessMessages; except WriteLn(ExceptionParam); end; WriteLn(Ticked);\n"
         "end;\n"
         "begin A := TApplication.Create(nil); Form.OnPaint := @Paint; end."),
         {{"Form", "TForm", m_form}});
     QVERIFY2(r.ran, qPrintable(r.report));
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     m_form->repaint();
-    QCOMPARE(script.output(), QStringLiteral("窗口正在绘制，不能以模态显示窗体：Box\nFALSE\nFALSE\n"));
+    QCOMPARE(script.output(), QStringLiteral("窗口正在绘制，不能以模态显示窗体：Box\nFALSE\n"
+                                             "窗口正在绘制，不能处理消息（Application.ProcessMessages）：绘制中的事件处理程序等不到任何消息\n"
+                                             "FALSE\n"));
     QVERIFY(QApplication::topLevelWidgets().contains(m_form));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/text/ObjectHold.h"
 #include "platform/widgets/vcl/ControlParent.h"
+#include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/widgets/vcl/TApplicationEvents.h"
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/ui/MessageService.h"
@@ -188,12 +189,15 @@ void TApplication::Restore()
     });
 }
 
-// Inside a window's paint (a handler drawing a cell) the events wait for the paint to end, and
-// inside a delete (a handler an object runs as it goes) for the delete: the user's key would
-// reach a window whose children Qt has half taken apart.
+// Inside a window's paint (a handler drawing a cell) nothing is delivered until the paint ends, so
+// a handler that waits there for a timer or a click would wait for ever: it is refused in words,
+// as a modal form is there. Inside a delete (a handler an object runs as it goes) the events wait
+// for the delete: the user's key would reach a window whose children Qt has half taken apart.
 void TApplication::ProcessMessages()
 {
-    if (!qiv::controls::painting() && !qiv::text::ObjectHold::deleting())
+    if (qiv::controls::painting())
+        throw EInvalidOperation(QStringLiteral("窗口正在绘制，不能处理消息（Application.ProcessMessages）：绘制中的事件处理程序等不到任何消息"));
+    if (!qiv::text::ObjectHold::deleting())
         QCoreApplication::processEvents();
 }
 
@@ -264,6 +268,7 @@ bool TApplication::IsRightToLeft() const { return QGuiApplication::layoutDirecti
 // Once per wait of the event loop; a handler that is not done is asked again straight away.
 void TApplication::idle()
 {
+    const quint64 wait = ++m_waits;
     const QList<TCustomApplicationEvents *> listeners = TCustomApplicationEvents::all();
     const bool anyListener = std::any_of(listeners.begin(), listeners.end(),
                                          [](const TCustomApplicationEvents *e) { return bool(e->OnIdle); });
@@ -281,6 +286,12 @@ void TApplication::idle()
         // A failing handler is not run again until the next wait.
         done = true;
     }
+    // A handler that ran an event loop (a modal form) may have ended the loop this wait belongs
+    // to meanwhile (a timer closed its form), and the wake-up that ends it went to the inner loop:
+    // the wait is woken, so that its loop sees it is over rather than wait for ever.
+    if (m_waits != wait)
+        if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
+            d->wakeUp();
     if (!done) {
         m_idlePending = true;
         QTimer::singleShot(0, this, [this] {
