@@ -84,7 +84,9 @@ public:
     {
         if (!m_on)
             return;
-        m_windows.clear();
+        // Holds end in the reverse order of their start.
+        while (!m_windows.empty())
+            m_windows.pop_back();
         --activationsUnderWay();
     }
     ActivationHold(const ActivationHold &) = delete;

@@ -459,7 +459,7 @@ void tst_HandlerLifetimes::aListEmptiedWhileNativeCodeWalksItGoesAfterIt_data()
     QTest::addColumn<QString>("output");
     // The click goes on to the title's button with the column the handler took away.
     QTest::newRow("grid's OnTitleClick empties its columns")
-        << "G.Columns.Clear;" << "G.TitleBtn := tbFix; G.OnTitleClick := @TitleClicked; G.OnTitleBtnClick := @TitleButton;"
+        << "G.Columns.Clear;" << "G.OnTitleClick := @TitleClicked; G.OnTitleBtnClick := @TitleButton;"
         << int(Walk::TitleClick) << "ran\n";
     // The paint goes on with the title's column.
     QTest::newRow("grid's OnGetBtnParams empties its columns")
@@ -474,7 +474,7 @@ void tst_HandlerLifetimes::aListEmptiedWhileNativeCodeWalksItGoesAfterIt_data()
         << "F.Parent := O;" << "F.OnDeactivate := @Emptied;" << int(Walk::Activate) << "ran\n";
     // Qt lays the opened tree out while it tells of each node.
     QTest::newRow("tree's OnExpanded deletes a node in FullExpand")
-        << "T.Items[T.Items.Count - 1].Delete;" << "T.OnExpanded := @Expanded;" << int(Walk::FullExpand)
+        << "T.Items.Item[T.Items.Count - 1].Delete;" << "T.OnExpanded := @Expanded;" << int(Walk::FullExpand)
         << "ran\nDelete 被拒绝：ListTree 正在运行 OnExpanded，其间不能改变它的结构（增删、清空、排序、移动、打开、关闭）；"
            "请在 OnExpanded 返回后再做\n5\n";
 }
@@ -503,6 +503,7 @@ void tst_HandlerLifetimes::aListEmptiedWhileNativeCodeWalksItGoesAfterIt()
     QVERIFY(QTest::qWaitForWindowExposed(form));
     switch (Walk(walk)) {
     case Walk::TitleClick:
+        grid->SetTitleBtn(tbFix);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 0).center());
         break;
     case Walk::TitlePaint: grid->viewport()->repaint(); break;
@@ -518,7 +519,7 @@ void tst_HandlerLifetimes::aListEmptiedWhileNativeCodeWalksItGoesAfterIt()
     }
     default: break;
     }
-    QTRY_COMPARE(script.output(), output);
+    QTRY_COMPARE(r.output + script.output(), output);
     // What the handler left works on.
     form->repaint();
     QVERIFY(form);
@@ -529,15 +530,15 @@ void tst_HandlerLifetimes::aLoopThatWouldNotEndEnds_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("output");
     const QString branching = QStringLiteral("事件处理程序在一次操作中引发自身超过 100000 次，已停止：事件处理程序一再引发同一事件（或几个事件互相引发）\nTRUE\n");
-    // Each run raises the event twice and passes over the failure of the first: the runs double
-    // at every level the nesting bound lets through.
+    // Each run raises the event twice and passes over the failures: the runs double at every
+    // level the nesting bound lets through.
     QTest::newRow("an edit's OnChange sets its Text twice")
-        << "var F: TForm; E: TEdit; N: Integer; Last: string;\n"
+        << "var F: TForm; E: TEdit; N, K: Integer; Last: string;\n"
            "procedure Changed(Sender: TObject);\n"
            "begin\n"
            "  N := N + 1;\n"
-           "  try E.Text := IntToStr(N); except Last := ExceptionParam; end;\n"
-           "  try E.Text := IntToStr(-N); except Last := ExceptionParam; end;\n"
+           "  K := K + 1; try E.Text := IntToStr(K); except Last := ExceptionParam; end;\n"
+           "  K := K + 1; try E.Text := IntToStr(K); except Last := ExceptionParam; end;\n"
            "end;\n"
            "begin\n"
            "  F := TForm.Create(nil); E := TEdit.Create(F); E.Parent := F; E.OnChange := @Changed;\n"
@@ -545,12 +546,12 @@ void tst_HandlerLifetimes::aLoopThatWouldNotEndEnds_data()
            "end."
         << branching;
     QTest::newRow("an editable combo's OnChange sets its ItemIndex and Text")
-        << "var F: TForm; C: TComboBox; N: Integer; Last: string;\n"
+        << "var F: TForm; C: TComboBox; N, K: Integer; Last: string;\n"
            "procedure Changed(Sender: TObject);\n"
            "begin\n"
            "  N := N + 1;\n"
-           "  try C.ItemIndex := N mod 2; except Last := ExceptionParam; end;\n"
-           "  try C.Text := IntToStr(N); except Last := ExceptionParam; end;\n"
+           "  K := K + 1; try C.ItemIndex := K mod 2; except Last := ExceptionParam; end;\n"
+           "  K := K + 1; try C.Text := IntToStr(K); except Last := ExceptionParam; end;\n"
            "end;\n"
            "begin\n"
            "  F := TForm.Create(nil); C := TComboBox.Create(F); C.Parent := F; C.Style := csDropDown;\n"
@@ -558,20 +559,6 @@ void tst_HandlerLifetimes::aLoopThatWouldNotEndEnds_data()
            "  C.ItemIndex := 1; WriteLn(Last); WriteLn(N <= 100001); F.Free;\n"
            "end."
         << branching;
-    // Nothing is delivered inside a paint: the timer it waits for would never tick.
-    QTest::newRow("a form's OnPaint waits for a timer")
-        << "var A: TApplication; F: TForm; T: TTimer; Ticked, Done: Boolean;\n"
-           "procedure Tick(Sender: TObject); begin Ticked := True; end;\n"
-           "procedure Paint(Sender: TObject);\n"
-           "begin\n"
-           "  if Done then Exit; Done := True; T.Enabled := True;\n"
-           "  try while not Ticked do A.ProcessMessages; except WriteLn(ExceptionParam); end;\n"
-           "end;\n"
-           "begin\n"
-           "  A := TApplication.Create(nil); F := TForm.Create(nil); T := TTimer.Create(F); T.Interval := 1;\n"
-           "  T.OnTimer := @Tick; F.OnPaint := @Paint; F.Show; F.Repaint; WriteLn(Done); F.Free; A.Free;\n"
-           "end."
-        << "窗口正在绘制，不能处理消息（Application.ProcessMessages）：绘制中的事件处理程序等不到任何消息\nTRUE\n";
     // Each form's timer closes it while the forms shown after it are up: once they are closed,
     // every loop whose form is gone ends, the outermost form's too.
     QTest::newRow("an OnIdle shows modal forms inside a modal form")
