@@ -1,4 +1,5 @@
 #include "core/TEvent.h"
+#include "platform/text/ObjectHold.h"
 
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
@@ -141,7 +142,7 @@ TEvent *TEventList::UpdateEvent(const QString &AName, const QString &AText, cons
         // already listed under the new name is dropped, so each name stays once in the list.
         if (TEvent *other = FindEvent(AName); other && other != event) {
             m_events.removeOne(other);
-            delete other;
+            qiv::text::ObjectHold::free(other);
         }
         event->SetName(AName);
         if (m_sorted) {
@@ -164,7 +165,7 @@ void TEventList::RemoveEvent(const QString &AName)
         return;
     emit changing();
     if (const int at = IndexOf(AName); at >= 0)
-        delete m_events.takeAt(at);
+        qiv::text::ObjectHold::free(m_events.takeAt(at));
     emit changed();
 }
 
@@ -173,8 +174,7 @@ void TEventList::Clear()
     if (m_events.isEmpty())
         return;
     emit changing();
-    qDeleteAll(m_events);
-    m_events.clear();
+    qiv::text::ObjectHold::freeAll(std::exchange(m_events, {}));
     emit changed();
 }
 

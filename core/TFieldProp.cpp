@@ -1,4 +1,5 @@
 #include "core/TFieldProp.h"
+#include "platform/text/ObjectHold.h"
 
 #include "platform/data/TField.h"
 #include "platform/vcl/EFilerError.h"
@@ -95,7 +96,7 @@ void TFieldPropList::Delete(int AIndex)
 {
     if (AIndex < 0 || AIndex >= m_items.size())
         return;
-    delete m_items.takeAt(AIndex);
+    qiv::text::ObjectHold::free(m_items.takeAt(AIndex));
 }
 
 void TFieldPropList::Move(int CurIndex, int NewIndex)
@@ -124,8 +125,7 @@ void TFieldPropList::RemoveNamed(const QString &AName)
 
 void TFieldPropList::Clear()
 {
-    const QList<TFieldProp *> items = std::exchange(m_items, {});
-    qDeleteAll(items);
+    qiv::text::ObjectHold::freeAll(std::exchange(m_items, {}));
 }
 
 void TFieldPropList::Store(TWriter &AWriter) const

@@ -5,6 +5,7 @@
 #include "platform/data/TField.h"
 #include "platform/data/Values.h"
 #include "platform/text/Exception.h"
+#include "platform/text/ObjectHold.h"
 #include "platform/text/RegularFile.h"
 #include "platform/vcl/TReader.h"
 #include "platform/vcl/TWriter.h"
@@ -300,6 +301,8 @@ void TDBGridColumns::adopt(TColumn *column)
     Update(nullptr);
 }
 
+// A column leaves the list at once and goes through the one free: a handler the grid runs for it
+// (a title click, a title's paint) may empty the list while the grid still works on the column.
 void TDBGridColumns::Clear()
 {
     if (m_items.isEmpty())
@@ -307,7 +310,7 @@ void TDBGridColumns::Clear()
     const QList<TColumn *> items = std::exchange(m_items, {});
     for (TColumn *column : items) {
         column->m_collection = nullptr;
-        delete column;
+        qiv::text::ObjectHold::free(column);
     }
     Update(nullptr);
 }
@@ -317,7 +320,7 @@ void TDBGridColumns::Delete(int index)
     if (TColumn *column = Items(index)) {
         m_items.removeAt(index);
         column->m_collection = nullptr;
-        delete column;
+        qiv::text::ObjectHold::free(column);
         Update(nullptr);
     }
 }

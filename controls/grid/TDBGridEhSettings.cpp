@@ -276,7 +276,8 @@ int TDBGridEh::titleSortMark(const TColumn *column) const
 void TDBGridEh::TitleClick(TColumn *Column)
 {
     TQivDBGrid::TitleClick(Column);
-    if (!Column)
+    // OnTitleClick may have emptied the columns: a column that left the grid has no button.
+    if (!Column || !m_columns->items().contains(Column))
         return;
     if (TitleBtn() != tbNone && OnTitleBtnClick)
         OnTitleBtnClick(this, int(m_columns->items().indexOf(Column)), Column);

@@ -1,4 +1,5 @@
 #include "controls/grid/THeadTreeNode.h"
+#include "platform/text/ObjectHold.h"
 
 #include "controls/grid/TDBGrid.h"
 #include "platform/text/HeldPart.h"
@@ -61,8 +62,7 @@ bool THeadTreeNode::Find(const THeadTreeNode *ANode) const
 
 void THeadTreeNode::FreeAllChild()
 {
-    const QList<THeadTreeNode *> children = std::exchange(m_children, {});
-    qDeleteAll(children);
+    qiv::text::ObjectHold::freeAll(std::exchange(m_children, {}));
 }
 
 void THeadTreeNode::Union(THeadTreeNode *AFrom, THeadTreeNode *ATo, const QString &AText, int AHeight)

@@ -643,6 +643,9 @@ void TQivDBGrid::paintColumnTitle(QPainter &canvas, int ACol, QRect ARect, bool 
     const int mark = titleSortMark(column);
     int sortMarker = mark > 0 ? 2 : mark < 0 ? 1 : 0;
     titleParams(column, font, background, sortMarker, pressed);
+    // Its handler may have emptied the columns: the column only waits for this paint to be freed.
+    if (!m_columns->items().contains(column))
+        return;
     const QColor titleColor = toQColor(background);
     canvas.fillRect(face, titleColor);
     QString caption = column->Title()->Caption();

@@ -1,4 +1,5 @@
 #include "platform/data/TAggregates.h"
+#include "platform/text/ObjectHold.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/TClientDataSet.h"
@@ -162,12 +163,21 @@ TAggregate *TAggregates::Items(int Index) const
 
 TAggregate *TAggregates::Add() { return new TAggregate(this, dataSet()); }
 
-void TAggregates::Delete(int Index) { delete Items(Index); }
+void TAggregates::Delete(int Index)
+{
+    TAggregate *item = Items(Index);
+    m_items.removeOne(item);
+    item->m_collection = nullptr;
+    qiv::text::ObjectHold::free(item);
+}
 
 void TAggregates::Clear()
 {
-    const QList<TAggregate *> items = m_items;
-    qDeleteAll(items);
+    const QList<TAggregate *> items = std::exchange(m_items, {});
+    for (TAggregate *item : items) {
+        item->m_collection = nullptr;
+        qiv::text::ObjectHold::free(item);
+    }
 }
 
 TAggregate *TAggregates::Find(const QString &DisplayName) const

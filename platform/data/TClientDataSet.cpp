@@ -132,7 +132,7 @@ void TClientDataSet::DeleteIndex(const QString &Name)
     const int i = m_indexDefs->IndexOf(Name);
     if (i < 0)
         throw EDatabaseError(QStringLiteral("索引“%1”没有找到").arg(Name));
-    delete m_indexDefs->Items(i);
+    m_indexDefs->Delete(i);
     if (m_indexName.compare(Name, Qt::CaseInsensitive) == 0)
         SetIndexName(QString());
 }

@@ -1,4 +1,5 @@
 #include "platform/data/TFieldDefs.h"
+#include "platform/text/ObjectHold.h"
 
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
@@ -108,8 +109,7 @@ void TFieldDefs::GetItemNames(QStringList &List) const
 
 void TFieldDefs::Clear()
 {
-    qDeleteAll(m_items);
-    m_items.clear();
+    qiv::text::ObjectHold::freeAll(std::exchange(m_items, {}));
     m_updated = false;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/data/TIndexDefs.h"
+#include "platform/text/ObjectHold.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/NameList.h"
@@ -95,7 +96,7 @@ void TIndexDefs::Delete(int Index)
 {
     TIndexDef *item = Items(Index);
     m_items.removeAt(Index);
-    delete item;
+    qiv::text::ObjectHold::free(item);
 }
 
 void TIndexDefs::Move(int From, int To)
@@ -107,6 +108,5 @@ void TIndexDefs::Move(int From, int To)
 
 void TIndexDefs::Clear()
 {
-    qDeleteAll(m_items);
-    m_items.clear();
+    qiv::text::ObjectHold::freeAll(std::exchange(m_items, {}));
 }

@@ -1,4 +1,5 @@
 #include "platform/data/TParameters.h"
+#include "platform/text/ObjectHold.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/ParamList.h"
@@ -77,9 +78,7 @@ TParameter *TParameters::CreateParameter(const QString &Name, TFieldType DataTyp
 
 void TParameters::Clear()
 {
-    const QList<TParameter *> items = m_items;
-    m_items.clear();
-    qDeleteAll(items);
+    qiv::text::ObjectHold::freeAll(std::exchange(m_items, {}));
 }
 
 void TParameters::Delete(int Index)

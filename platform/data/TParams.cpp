@@ -1,4 +1,5 @@
 #include "platform/data/TParams.h"
+#include "platform/text/ObjectHold.h"
 
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/ParamList.h"
@@ -180,7 +181,7 @@ void TParams::Delete(int Index)
 {
     TParam *item = Items(Index);
     m_items.removeAt(Index);
-    delete item;
+    qiv::text::ObjectHold::free(item);
 }
 
 void TParams::Move(int From, int To)
@@ -192,9 +193,7 @@ void TParams::Move(int From, int To)
 
 void TParams::Clear()
 {
-    const QList<TParam *> items = m_items;
-    m_items.clear();
-    qDeleteAll(items);
+    qiv::text::ObjectHold::freeAll(std::exchange(m_items, {}));
 }
 
 TParam *TParams::FindParam(const QString &Value) const

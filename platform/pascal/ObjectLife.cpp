@@ -148,7 +148,8 @@ const bool kHoldsInstalled = [] {
     text::ObjectHold::install({[](QObject *object, bool event) -> void * { return new ObjectLife::InUse(object, event); },
                                [](void *use) { delete static_cast<ObjectLife::InUse *>(use); },
                                [](const QObject *object) { return ObjectLife::isFreed(object); },
-                               [] { return !life().destroying.empty(); }});
+                               [] { return !life().destroying.empty(); },
+                               [](QObject *object) { ObjectLife::free(object); }});
     return true;
 }();
 

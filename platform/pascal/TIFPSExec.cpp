@@ -7,14 +7,17 @@
 #include "platform/text/Codec.h"
 #include "platform/text/Exception.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QScopedValueRollback>
 #include <QtCore/QThread>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 #include <sys/mman.h>
 
 using namespace qiv::pascal;
@@ -68,6 +71,20 @@ void unmapStack(Slot *stack)
 // code took into the engine; the outermost run is no event.
 constexpr int kMaxEventNesting = 64;
 int g_runs = 0; // runs on the stack, over every executor
+
+// A handler that raises its own event twice (an OnChange setting two values) doubles at every
+// level, and the nesting bound alone lets 2^64 runs through. What one action starts (the handler
+// the user's click ran, or a handler a script's statement ran) may run a handler inside itself
+// (or inside another handler of the same action) this many times; past it every handler of the
+// action is refused in words, so that what still branches ends at once. Runs of other handlers are
+// not counted: an OnClick walking many records runs their events as often as it needs.
+constexpr int kMaxReentries = 100000;
+struct ActiveRun {
+    const TIFPSExec *exec;
+    int routine;
+};
+std::vector<ActiveRun> g_active; // the handlers' runs on the stack, outermost first
+int g_reentries = 0; // handlers run inside themselves since the action began
 } // namespace
 
 
@@ -348,6 +365,21 @@ bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
         finish(&overflow);
         return false;
     }
+    // A handler run with none on the stack begins an action.
+    const bool handler = routine != 0;
+    if (handler && g_active.empty())
+        g_reentries = 0;
+    else if (handler && std::any_of(g_active.begin(), g_active.end(),
+                                    [&](const ActiveRun &a) { return a.exec == this && a.routine == routine; }))
+        ++g_reentries;
+    if (handler && g_reentries > kMaxReentries) {
+        const vm::ScriptRaise branching{
+            TIFError::erCustomError,
+            QStringLiteral("事件处理程序在一次操作中引发自身超过 %1 次，已停止：事件处理程序一再引发同一事件（或几个事件互相引发）")
+                .arg(kMaxReentries)};
+        finish(&branching);
+        return false;
+    }
     if (g_runs > kMaxEventNesting) {
         const vm::ScriptRaise tooDeep{
             TIFError::erCustomError,
@@ -376,6 +408,12 @@ bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
         // This run counts as nested until it ends, however it ends.
         const QScopedValueRollback depth(m_depth, m_depth + 1);
         const QScopedValueRollback runs(g_runs, g_runs + 1);
+        if (handler)
+            g_active.push_back({this, routine});
+        const auto leaving = qScopeGuard([handler] {
+            if (handler)
+                g_active.pop_back();
+        });
         try {
             execute(entryDepth, entryHandlers);
             if (r.resultManaged || routine != 0)

@@ -31,6 +31,14 @@ QString nameOf(const QObject *object)
 
 } // namespace
 
+void ObjectHold::free(QObject *object)
+{
+    if (s_hooks.free)
+        s_hooks.free(object);
+    else
+        delete object;
+}
+
 ObjectHold::Handling::Handling(const QObject *object, const char *handler) : m_marked(object != nullptr)
 {
     if (!m_marked)

@@ -24,10 +24,13 @@ namespace qiv::text {
 class ObjectHold
 {
 public:
-    explicit ObjectHold(QObject *object)
+    // event: Qt may still be working on the object further up (the scope delivers an event of
+    // it), so that what the scope kept goes from the event loop; without, it goes as the last
+    // hold on it ends, when no event is being delivered.
+    explicit ObjectHold(QObject *object, bool event = true)
     {
         if (object && s_hooks.enter)
-            m_use = s_hooks.enter(object, true);
+            m_use = s_hooks.enter(object, event);
     }
     ~ObjectHold()
     {
@@ -37,6 +40,17 @@ public:
     ObjectHold(const ObjectHold &) = delete;
     ObjectHold &operator=(const ObjectHold &) = delete;
 
+    // The one free of an object a script can reach (a column, a page, a node's object): deleted now
+    // when nothing holds it, else once the holds have ended, and freed for scripts at once. Without
+    // the script engine nothing holds, and the object is deleted now.
+    static void free(QObject *object);
+    // Each object of a list (a collection's items taken out of it) through free.
+    template <class List>
+    static void freeAll(const List &objects)
+    {
+        for (auto *object : objects)
+            free(object);
+    }
     // Whether the object was freed while held and only waits for the holds on it.
     static bool isFreed(const QObject *object) { return s_hooks.isFreed && s_hooks.isFreed(object); }
     // Whether the engine is deleting an object now: Qt's own lists of what lies in it (its
@@ -74,6 +88,7 @@ public:
         void (*leave)(void *use) = nullptr;
         bool (*isFreed)(const QObject *object) = nullptr;
         bool (*deleting)() = nullptr;
+        void (*free)(QObject *object) = nullptr;
     };
     static void install(const Hooks &hooks) { s_hooks = hooks; }
 

@@ -9,6 +9,9 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
+#include <memory>
+#include <vector>
+
 namespace qiv::ui {
 
 namespace {
@@ -42,6 +45,58 @@ int &paintsUnderWay()
     return painting;
 }
 
+// The activation changes on the stack (see activating).
+int &activationsUnderWay()
+{
+    static int activating = 0;
+    return activating;
+}
+
+// What Qt sends while the active window changes: the window losing and the one taking the focus,
+// and every control in them.
+bool activationEvent(const QObject *receiver, QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::ActivationChange: return true;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: return receiver->isWindowType();
+    default: return false;
+    }
+}
+
+// Qt tells the windows of an activation change from a list it made before the first handler ran
+// (both windows, and their native windows after): every window is held until the telling is over,
+// whatever the handlers free, once for the outermost event (each control of a window is told too).
+class ActivationHold
+{
+public:
+    ActivationHold(const QObject *receiver, QEvent::Type type) : m_on(activationEvent(receiver, type))
+    {
+        if (!m_on)
+            return;
+        if (activationsUnderWay()++ == 0)
+            for (QWidget *w : QApplication::topLevelWidgets())
+                m_windows.push_back(std::make_unique<text::ObjectHold>(w));
+    }
+    ~ActivationHold()
+    {
+        if (!m_on)
+            return;
+        // Holds end in the reverse order of their start.
+        while (!m_windows.empty())
+            m_windows.pop_back();
+        --activationsUnderWay();
+    }
+    ActivationHold(const ActivationHold &) = delete;
+    ActivationHold &operator=(const ActivationHold &) = delete;
+
+private:
+    bool m_on;
+    std::vector<std::unique_ptr<text::ObjectHold>> m_windows;
+};
+
 void paintLater(QObject *receiver)
 {
     QTimer::singleShot(kRepaintLaterMs, receiver, [receiver] {
@@ -61,6 +116,8 @@ GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(ar
 
 bool GuardedApplication::painting() { return paintsUnderWay() > 0; }
 
+bool GuardedApplication::activating() { return activationsUnderWay() > 0; }
+
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
     // Qt goes on with the receiver and the windows around it once a handler has run (the window
@@ -71,6 +128,7 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event)
     // which Qt goes on with afterwards.
     const QEvent::Type type = event->type();
     const text::ObjectHold takingFocus(type == QEvent::FocusOut ? QApplication::focusWidget() : nullptr);
+    const ActivationHold activation(receiver, type);
     bool handled = false;
     // One paint at a time. A handler that runs inside a paint (a grid's cell drawing) and starts
     // an event loop (a message box, a dialog, ProcessMessages) would have Qt paint the window

@@ -21,6 +21,10 @@ public:
     // drawing) starts no event loop of its own, since the window system's events it would take
     // (the window hidden, resized, painted again) pull the painter's window away under it.
     static bool painting();
+    // Whether Qt is telling windows that the active window changes (their OnActivate and
+    // OnDeactivate run inside): Qt goes on with both windows, and with their native windows, after
+    // the handlers, so a window made a control or made anew there changes once it is over.
+    static bool activating();
 };
 
 } // namespace qiv::ui

@@ -130,12 +130,35 @@ namespace {
 constexpr char givenOwnerProperty[] = "qivGivenOwner";
 using GivenList = QList<QPointer<QObject>>;
 
-// The components given to each owner, in the order given, changed in place: one freed reads null
-// and is dropped once the list has doubled since the last drop, so that giving each of many
-// components to one owner costs the same however many it has.
+// The components given to each owner, in the order given, changed in place: one freed or taken
+// away reads null and is dropped once the list has doubled since the last drop, so that giving
+// each of many components to one owner, or taking each away, costs the same however many it has.
 struct Given {
     GivenList list;
+    QHash<const QObject *, qsizetype> at; // where each component stands in list
     qsizetype dropAt = 64;
+
+    void add(QObject *component)
+    {
+        if (list.size() >= dropAt) {
+            list.removeIf([](const QPointer<QObject> &p) { return p.isNull(); });
+            at.clear();
+            for (qsizetype i = 0; i < list.size(); ++i)
+                at.insert(list.at(i).data(), i);
+            dropAt = std::max<qsizetype>(64, 2 * list.size());
+        }
+        at.insert(component, list.size());
+        list.append(component);
+    }
+    void remove(const QObject *component)
+    {
+        // A place left by an object freed meanwhile may be another's now: only its own is cleared.
+        if (const auto it = at.constFind(component); it != at.cend()) {
+            if (list.at(*it).data() == component)
+                list[*it] = nullptr;
+            at.erase(it);
+        }
+    }
 };
 
 QHash<const QObject *, Given> &givens()
@@ -252,19 +275,14 @@ void setComponentOwner(QObject *component, QObject *owner)
         old = component->property(givenOwnerProperty).value<QPointer<QObject>>().data();
         if (old && old != owner)
             if (const auto it = givens().find(old); it != givens().end())
-                it->list.removeAll(QPointer<QObject>(component));
+                it->remove(component);
     }
     component->setProperty(givenOwnerProperty, QVariant::fromValue(QPointer<QObject>(owner)));
     if (!owner || old == owner)
         return;
     if (!givens().contains(owner))
         QObject::connect(owner, &QObject::destroyed, &freeGiven);
-    Given &given = givens()[owner];
-    if (given.list.size() >= given.dropAt) {
-        given.list.removeIf([](const QPointer<QObject> &p) { return p.isNull(); });
-        given.dropAt = std::max<qsizetype>(64, 2 * given.list.size());
-    }
-    given.list.append(component);
+    givens()[owner].add(component);
 }
 
 QObject *componentOwner(const QObject *component)

@@ -338,7 +338,15 @@ void tvAlphaSort(NativeCall &c)
 using TreeAllowHandler = EventHandler<QObject *, TTreeNode *, bool &>;
 using TreeEditedHandler = EventHandler<QObject *, TTreeNode *, QString &>;
 using TreeCompareHandler = EventHandler<QObject *, TTreeNode *, TTreeNode *, int, int &>;
-void tvFullExpand(NativeCall &c) { treeView(c)->expandAll(); }
+// Qt tells of each node it opens while it lays the whole tree out, its list of rows half built: a
+// handler told there (OnExpanded) takes no node out of the tree until it is over.
+void tvFullExpand(NativeCall &c)
+{
+    QTreeWidget *view = treeView(c);
+    const text::ObjectHold held(view, false);
+    const text::ObjectHold::Handling handling(view, "OnExpanded");
+    view->expandAll();
+}
 void tvFullCollapse(NativeCall &c) { treeView(c)->collapseAll(); }
 void tvGetNodeAt(NativeCall &c)
 {

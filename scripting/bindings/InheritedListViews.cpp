@@ -5,6 +5,7 @@
 #include "core/TFieldProp.h"
 #include "platform/widgets/skin/TKsBitmap.h"
 #include "platform/widgets/std/TTreeNodes.h"
+#include "platform/text/ObjectHold.h"
 #include "platform/vcl/EListError.h"
 
 #include <QtCore/QScopedValueRollback>
@@ -325,7 +326,7 @@ struct ListAccess<TKsBitmapList> {
     static QString kind() { return QStringLiteral("位图"); }
     static int count(const TKsBitmapList *l) { return l->count(); }
     static QObject *at(const TKsBitmapList *l, int i) { return l->Bitmaps(i); }
-    static void remove(TKsBitmapList *l, int i) { delete l->take(i); }
+    static void remove(TKsBitmapList *l, int i) { text::ObjectHold::free(l->take(i)); }
     static void clear(TKsBitmapList *l) { l->Clear(); }
     static void move(TKsBitmapList *l, int from, int to) { l->move(from, to); }
     static QObject *extract(TKsBitmapList *l, int i) { return l->take(i); }

@@ -1,6 +1,7 @@
 #include "tests/scripting/ScriptTest_helper.h"
 
 #include "controls/ControlClasses.h"
+#include "controls/grid/TDBGridEh.h"
 #include "platform/pascal/ObjectLife.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/vcl/ClassRegistry.h"
@@ -36,6 +37,10 @@ private slots:
     void eventRaisedFromItsOwnHandlerStopsAtAFixedDepth();
     void parentLoopsAreRefused_data();
     void parentLoopsAreRefused();
+    void aListEmptiedWhileNativeCodeWalksItGoesAfterIt_data();
+    void aListEmptiedWhileNativeCodeWalksItGoesAfterIt();
+    void aLoopThatWouldNotEndEnds_data();
+    void aLoopThatWouldNotEndEnds();
 };
 
 namespace {
@@ -78,6 +83,40 @@ const QString kLifeForm = QStringLiteral(
     "  %2\n"
     "end.");
 
+enum class Walk { TitleClick, TitlePaint, PageTaken, Activate, FullExpand };
+
+// A form ListForm with a grid over two columns, a notebook of three pages (the third shown) and a
+// tree of two branches; the handler Emptied empties or moves what the row names, once.
+const QString kListForm = QStringLiteral(
+    "var O, F: TForm; G: TDBGridEh; D: TClientDataSet; S: TDataSource; N: TNotebook; T: TTreeView;\n"
+    "    Done: Boolean;\n"
+    "procedure Emptied(Sender: TObject);\n"
+    "begin\n"
+    "  if Done then Exit; Done := True; WriteLn('ran');\n"
+    "  try %1 except WriteLn(ExceptionParam); end;\n"
+    "end;\n"
+    "procedure TitleClicked(Column: TColumnEh); begin Emptied(nil); end;\n"
+    "procedure TitleButton(Sender: TObject; ACol: Longint; Column: TColumnEh); begin WriteLn('button'); end;\n"
+    "procedure TitleParams(Sender: TObject; Column: TColumnEh; AFont: TFont; var Background: TColor;\n"
+    "  var SortMarker: TSortMarkerEh; IsDown: Boolean); begin Emptied(nil); end;\n"
+    "procedure Expanded(Sender: TObject; Node: TTreeNode); begin Emptied(nil); end;\n"
+    "begin\n"
+    "  O := TForm.Create(nil); O.Name := 'ListOwner';\n"
+    "  F := TForm.Create(O); F.Name := 'ListForm'; F.SetBounds(10, 10, 400, 320);\n"
+    "  D := TClientDataSet.Create(F); D.FieldDefs.Add('a', ftInteger, 0, False);\n"
+    "  D.FieldDefs.Add('b', ftInteger, 0, False); D.CreateDataSet;\n"
+    "  S := TDataSource.Create(F); S.DataSet := D;\n"
+    "  G := TDBGridEh.Create(F); G.Parent := F; G.Name := 'ListGrid'; G.SetBounds(0, 0, 300, 100);\n"
+    "  G.DataSource := S; G.Columns.Add.FieldName := 'a'; G.Columns.Add.FieldName := 'b';\n"
+    "  N := TNotebook.Create(F); N.Parent := F; N.Name := 'ListBook'; N.SetBounds(0, 110, 200, 60);\n"
+    "  N.Pages.Add('b'); N.Pages.Add('c'); N.PageIndex := 2;\n"
+    "  T := TTreeView.Create(F); T.Parent := F; T.Name := 'ListTree'; T.SetBounds(0, 180, 200, 120);\n"
+    "  T.Items.AddChild(T.Items.AddChild(T.Items.AddChild(nil, 'a'), 'a1'), 'a2');\n"
+    "  T.Items.AddChild(T.Items.AddChild(nil, 'b'), 'b1');\n"
+    "  %2\n"
+    "  F.Show;\n"
+    "end.");
+
 } // namespace
 
 void tst_HandlerLifetimes::initTestCase()
@@ -89,6 +128,7 @@ void tst_HandlerLifetimes::initTestCase()
 void tst_HandlerLifetimes::cleanup()
 {
     delete namedWidget(QStringLiteral("LifeOwner"));
+    delete namedWidget(QStringLiteral("ListOwner"));
     QCoreApplication::processEvents();
 }
 
@@ -409,6 +449,147 @@ void tst_HandlerLifetimes::parentLoopsAreRefused()
     QVERIFY2(r.ran, qPrintable(r.report));
     QVERIFY2(r.output.startsWith(QStringLiteral("控件不能以自身或其子控件为父控件")), qPrintable(r.output));
     QVERIFY2(r.output.endsWith(QStringLiteral("TRUE TRUE\n")), qPrintable(r.output));
+}
+
+void tst_HandlerLifetimes::aListEmptiedWhileNativeCodeWalksItGoesAfterIt_data()
+{
+    QTest::addColumn<QString>("empties");
+    QTest::addColumn<QString>("assign");
+    QTest::addColumn<int>("walk");
+    QTest::addColumn<QString>("output");
+    // The click goes on to the title's button with the column the handler took away.
+    QTest::newRow("grid's OnTitleClick empties its columns")
+        << "G.Columns.Clear;" << "G.OnTitleClick := @TitleClicked; G.OnTitleBtnClick := @TitleButton;"
+        << int(Walk::TitleClick) << "ran\n";
+    // The paint goes on with the title's column.
+    QTest::newRow("grid's OnGetBtnParams empties its columns")
+        << "G.Columns.Clear;" << "G.OnGetBtnParams := @TitleParams;" << int(Walk::TitlePaint) << "ran\n";
+    // Taking the shown page away shows another inside the call; the handler sets the pages again.
+    QTest::newRow("notebook's OnPageChanged sets its pages")
+        << "N.Pages.Text := 'x';" << "N.OnPageChanged := @Emptied;" << int(Walk::PageTaken) << "ran\nx\r\n\n";
+    // Qt goes on with the window it activates, and its native window, after the handler.
+    QTest::newRow("form's OnActivate puts it into another form")
+        << "F.Parent := O;" << "F.OnActivate := @Emptied;" << int(Walk::Activate) << "ran\n";
+    QTest::newRow("form's OnDeactivate puts it into another form")
+        << "F.Parent := O;" << "F.OnDeactivate := @Emptied;" << int(Walk::Activate) << "ran\n";
+    // Qt lays the opened tree out while it tells of each node.
+    QTest::newRow("tree's OnExpanded deletes a node in FullExpand")
+        << "T.Items.Item[T.Items.Count - 1].Delete;" << "T.OnExpanded := @Expanded;" << int(Walk::FullExpand)
+        << "ran\nDelete 被拒绝：ListTree 正在运行 OnExpanded，其间不能改变它的结构（增删、清空、排序、移动、打开、关闭）；"
+           "请在 OnExpanded 返回后再做\n5\n";
+}
+
+// A handler that empties a list native code is walking (the grid's columns, the notebook's pages,
+// the windows Qt activates, the nodes Qt lays out), or moves what it walks, leaves that code a
+// live object: it goes, or moves, once the code has returned, or the change is refused in words.
+void tst_HandlerLifetimes::aListEmptiedWhileNativeCodeWalksItGoesAfterIt()
+{
+    QFETCH(QString, empties);
+    QFETCH(QString, assign);
+    QFETCH(int, walk);
+    QFETCH(QString, output);
+    LiveScript script;
+    QString drive;
+    if (Walk(walk) == Walk::PageTaken)
+        drive = QStringLiteral("N.Pages.Delete(2); WriteLn(N.Pages.Text);");
+    else if (Walk(walk) == Walk::FullExpand)
+        drive = QStringLiteral("T.FullExpand; WriteLn(T.Items.Count);");
+    const ScriptOutcome r = script.run(kListForm.arg(empties, assign + drive), {});
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QPointer<QWidget> form = namedWidget(QStringLiteral("ListForm"));
+    QPointer<QWidget> owner = namedWidget(QStringLiteral("ListOwner"));
+    auto *grid = qobject_cast<TDBGridEh *>(namedWidget(QStringLiteral("ListGrid")));
+    QVERIFY(form && owner && grid);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    switch (Walk(walk)) {
+    case Walk::TitleClick:
+        grid->SetTitleBtn(tbFix);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 0).center());
+        break;
+    case Walk::TitlePaint: grid->viewport()->repaint(); break;
+    case Walk::Activate: {
+        // Another window takes the activation first, for the form's OnDeactivate.
+        QWidget other;
+        other.show();
+        form->activateWindow();
+        QTRY_VERIFY(form->isActiveWindow() || form->parentWidget());
+        other.activateWindow();
+        QTRY_COMPARE(form->parentWidget(), owner.data());
+        break;
+    }
+    default: break;
+    }
+    QTRY_COMPARE(r.output + script.output(), output);
+    // What the handler left works on.
+    form->repaint();
+    QVERIFY(form);
+}
+
+void tst_HandlerLifetimes::aLoopThatWouldNotEndEnds_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("output");
+    const QString branching = QStringLiteral("事件处理程序在一次操作中引发自身超过 100000 次，已停止：事件处理程序一再引发同一事件（或几个事件互相引发）\nTRUE\n");
+    // Each run raises the event twice and passes over the failures: the runs double at every
+    // level the nesting bound lets through.
+    QTest::newRow("an edit's OnChange sets its Text twice")
+        << "var F: TForm; E: TEdit; N, K: Integer; Last: string;\n"
+           "procedure Changed(Sender: TObject);\n"
+           "begin\n"
+           "  N := N + 1;\n"
+           "  K := K + 1; try E.Text := IntToStr(K); except Last := ExceptionParam; end;\n"
+           "  K := K + 1; try E.Text := IntToStr(K); except Last := ExceptionParam; end;\n"
+           "end;\n"
+           "begin\n"
+           "  F := TForm.Create(nil); E := TEdit.Create(F); E.Parent := F; E.OnChange := @Changed;\n"
+           "  E.Text := 'x'; WriteLn(Last); WriteLn(N <= 100001); F.Free;\n"
+           "end."
+        << branching;
+    QTest::newRow("an editable combo's OnChange sets its ItemIndex and Text")
+        << "var F: TForm; C: TComboBox; N, K: Integer; Last: string;\n"
+           "procedure Changed(Sender: TObject);\n"
+           "begin\n"
+           "  N := N + 1;\n"
+           "  K := K + 1; try C.ItemIndex := K mod 2; except Last := ExceptionParam; end;\n"
+           "  K := K + 1; try C.Text := IntToStr(K); except Last := ExceptionParam; end;\n"
+           "end;\n"
+           "begin\n"
+           "  F := TForm.Create(nil); C := TComboBox.Create(F); C.Parent := F; C.Style := csDropDown;\n"
+           "  C.Items.Add('a'); C.Items.Add('b'); C.OnChange := @Changed;\n"
+           "  C.ItemIndex := 1; WriteLn(Last); WriteLn(N <= 100001); F.Free;\n"
+           "end."
+        << branching;
+    // Each form's timer closes it while the forms shown after it are up: once they are closed,
+    // every loop whose form is gone ends, the outermost form's too.
+    QTest::newRow("an OnIdle shows modal forms inside a modal form")
+        << "var A: TApplication; F: TForm; T0: TTimer; N: Integer;\n"
+           "procedure Tick(Sender: TObject);\n"
+           "begin TTimer(Sender).Enabled := False; TForm(TTimer(Sender).Owner).Close; end;\n"
+           "procedure Idle(Sender: TObject; var Done: Boolean);\n"
+           "var G: TForm; T: TTimer;\n"
+           "begin\n"
+           "  N := N + 1; if N > 5 then Exit;\n"
+           "  G := TForm.Create(nil); T := TTimer.Create(G); T.Interval := 1; T.OnTimer := @Tick; T.Enabled := True;\n"
+           "  G.ShowModal; G.Free;\n"
+           "end;\n"
+           "begin\n"
+           "  A := TApplication.Create(nil); F := TForm.Create(nil);\n"
+           "  T0 := TTimer.Create(F); T0.Interval := 50; T0.OnTimer := @Tick; T0.Enabled := True;\n"
+           "  A.OnIdle := @Idle; F.ShowModal; A.OnIdle := nil; WriteLn('returned'); F.Free; A.Free;\n"
+           "end."
+        << "returned\n";
+}
+
+// A chain of handlers that would not end in any time people wait (it branches, or it waits for
+// what cannot come) ends at a bound, in words, and a loop whose form is gone ends; the script
+// goes on.
+void tst_HandlerLifetimes::aLoopThatWouldNotEndEnds()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, output);
+    const ScriptOutcome r = runScript(script);
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, output);
 }
 
 // The program's own application, which holds what it delivers an event to.

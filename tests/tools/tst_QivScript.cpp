@@ -1751,6 +1751,33 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  F.Repaint; WriteLn(T.Items.Count, ' ', N.Text); F.Free;\n"
                       "end.")
         << shown.arg(30000000).repeated(2) + QStringLiteral("1 n\n");
+    QTest::newRow("a grid cell of thirty million characters")
+        << QByteArray("var F: TForm; G: TStringGrid; S: String;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); G := TStringGrid.Create(F); G.Parent := F; F.Show;\n"
+                      "  S := StringOfChar('g', 30000000);\n"
+                      "  try G.Cells[1, 1] := S; except WriteLn(ExceptionParam); end;\n"
+                      "  F.Repaint; WriteLn(Length(G.Cells[1, 1])); F.Free;\n"
+                      "end.")
+        << shown.arg(30000000) + QStringLiteral("0\n");
+    QTest::newRow("a status panel of thirty million characters")
+        << QByteArray("var F: TForm; B: TStatusBar; S: String;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); B := TStatusBar.Create(F); B.Parent := F; B.Panels.Add; F.Show;\n"
+                      "  S := StringOfChar('p', 30000000);\n"
+                      "  try B.Panels.Items[0].Text := S; except WriteLn(ExceptionParam); end;\n"
+                      "  F.Repaint; WriteLn(Length(B.Panels.Items[0].Text)); F.Free;\n"
+                      "end.")
+        << shown.arg(30000000) + QStringLiteral("0\n");
+    QTest::newRow("a menu caption of thirty million characters")
+        << QByteArray("var F: TForm; M: TMainMenu; I: TMenuItem; S: String;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); M := TMainMenu.Create(F); I := TMenuItem.Create(M); M.Items.Add(I); F.Show;\n"
+                      "  S := StringOfChar('m', 30000000);\n"
+                      "  try I.Caption := S; except WriteLn(ExceptionParam); end;\n"
+                      "  F.Repaint; WriteLn(Length(I.Caption)); F.Free;\n"
+                      "end.")
+        << shown.arg(30000000) + QStringLiteral("0\n");
     QTest::newRow("a canvas given eighty million characters")
         << QByteArray("var B: TBitmap; S: String;\n"
                       "begin\n"

@@ -1,4 +1,5 @@
 #include "platform/widgets/skin/TSeSkinMenus.h"
+#include "platform/text/ObjectHold.h"
 
 #include "platform/ui/Guarded.h"
 #include "platform/widgets/vcl/ControlAlign.h"
@@ -152,7 +153,7 @@ void TKsCustomItem::Clear()
     m_items.clear();
     for (TKsCustomItem *item : items) {
         item->m_parent = nullptr;
-        delete item;
+        qiv::text::ObjectHold::free(item);
     }
     Change();
 }

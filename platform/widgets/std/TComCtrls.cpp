@@ -440,6 +440,7 @@ TStatusPanels *TStatusPanel::panels() const { return static_cast<TStatusPanels *
 
 void TStatusPanel::SetText(const QString &value)
 {
+    qiv::text::checkShownLine(value);
     m_text = value;
     panels()->bar()->update();
 }
@@ -497,11 +498,16 @@ void TStatusPanels::adopt(TStatusPanel *panel)
 }
 void TStatusPanels::Clear()
 {
-    while (!m_panels.isEmpty())
-        delete m_panels.takeLast();
+    qiv::text::ObjectHold::freeAll(std::exchange(m_panels, {}));
     m_bar->update();
 }
-void TStatusPanels::Delete(int index) { delete Items(index); }
+void TStatusPanels::Delete(int index)
+{
+    TStatusPanel *panel = Items(index);
+    m_panels.removeOne(panel);
+    qiv::text::ObjectHold::free(panel);
+    m_bar->update();
+}
 void TStatusPanels::Move(int from, int to)
 {
     Items(from);

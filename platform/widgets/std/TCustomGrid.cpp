@@ -371,6 +371,7 @@ QString TCustomGrid::cellText(int ACol, int ARow) const
 
 void TCustomGrid::setCellText(int ACol, int ARow, const QString &value)
 {
+    qiv::text::checkShownLines(value);
     if (ACol < 0 || ARow < 0)
         return;
     // Cells beyond the grid are kept as the platform keeps them: the grid grows to hold them.

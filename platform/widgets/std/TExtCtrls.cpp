@@ -4,9 +4,11 @@
 #include "platform/widgets/vcl/TCanvas.h"
 #include "platform/widgets/vcl/TPicture.h"
 #include "platform/ui/Guarded.h"
+#include "platform/text/ObjectHold.h"
 #include "platform/vcl/EListError.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>
@@ -410,7 +412,10 @@ QStringList TNotebook::Pages() const
 }
 
 // The same number of lines renames the pages in place; otherwise pages are matched by caption, so
-// that a deleted line takes its own page (and its controls) and the others keep theirs.
+// that a deleted line takes its own page (and its controls) and the others keep theirs. Taking the
+// shown page away shows another, whose OnPageChanged may set the pages again: the notebook is held
+// meanwhile, so the pages this call still lists go only once it has returned, and a page the
+// handler took away is passed over.
 void TNotebook::SetPages(const QStringList &value)
 {
     QList<TPage *> current = pages();
@@ -419,7 +424,8 @@ void TNotebook::SetPages(const QStringList &value)
             current[i]->SetCaption(value[i]);
         return;
     }
-    QList<TPage *> wanted;
+    const qiv::text::ObjectHold held(this, false);
+    QList<QPointer<TPage>> wanted;
     for (const QString &caption : value) {
         TPage *match = nullptr;
         for (TPage *page : current)
@@ -435,13 +441,25 @@ void TNotebook::SetPages(const QStringList &value)
         }
         wanted << match;
     }
-    for (TPage *gone : current) {
-        m_stack->removeWidget(gone);
-        delete gone;
+    const auto gone = [this](const QPointer<TPage> &page) {
+        return !page || qiv::text::ObjectHold::isFreed(page) || page->parentWidget() != this;
+    };
+    const QList<QPointer<TPage>> leaving(current.begin(), current.end());
+    for (const QPointer<TPage> &page : leaving) {
+        if (gone(page))
+            continue;
+        m_stack->removeWidget(page);
+        page->hide();
+        qiv::text::ObjectHold::free(page);
     }
-    for (int i = 0; i < wanted.size(); ++i)
-        if (m_stack->indexOf(wanted[i]) != i)
-            m_stack->insertWidget(i, wanted[i]);
+    int at = 0;
+    for (const QPointer<TPage> &page : std::as_const(wanted)) {
+        if (gone(page))
+            continue;
+        if (m_stack->indexOf(page) != at)
+            m_stack->insertWidget(at, page);
+        ++at;
+    }
 }
 
 int TNotebook::PageIndex() const { return m_stack->currentIndex(); }

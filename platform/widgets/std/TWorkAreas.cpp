@@ -1,4 +1,5 @@
 #include "platform/widgets/std/TWorkAreas.h"
+#include "platform/text/ObjectHold.h"
 
 #include "platform/vcl/EListError.h"
 
@@ -53,8 +54,7 @@ void TWorkAreas::Delete(int index)
 
 void TWorkAreas::Clear()
 {
-    qDeleteAll(m_items);
-    m_items.clear();
+    qiv::text::ObjectHold::freeAll(std::exchange(m_items, {}));
     changed();
 }
 

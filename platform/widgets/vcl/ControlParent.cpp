@@ -75,12 +75,17 @@ void flagsNow(QWidget *control, Qt::WindowFlags flags)
 // A postponed change asks again after this long while another window's paint is under way.
 constexpr int kChangeLaterMs = 20;
 
+// Whether a change to the windows waits: a paint is on, or Qt is telling the windows that the
+// active one changes (a form's OnActivate), which it goes on with after the handlers, native
+// windows and all.
+bool changesWait() { return painting() || ui::GuardedApplication::activating(); }
+
 void runPendingChanges()
 {
     if (g_paints > 0)
         return;
     // A window painting without a handler's canvas (a grid's title event) is over from the loop.
-    if (painting()) {
+    if (changesWait()) {
         QTimer::singleShot(kChangeLaterMs, QCoreApplication::instance(), runPendingChanges);
         return;
     }
@@ -94,7 +99,7 @@ void runPendingChanges()
 // paint may have made it a loop meanwhile; it is then not made.
 void moveControl(QWidget *child, QWidget *parent, std::optional<Qt::WindowFlags> flags)
 {
-    if (!painting()) {
+    if (!changesWait()) {
         moveNow(child, parent, flags);
         return;
     }
@@ -134,7 +139,7 @@ void setParentControl(QWidget *child, QWidget *parent) { moveControl(child, pare
 // takes the backing store from under that paint.
 void changeControl(QWidget *control, std::function<void(QWidget *)> now)
 {
-    if (!painting()) {
+    if (!changesWait()) {
         now(control);
         return;
     }

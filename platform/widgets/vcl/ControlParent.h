@@ -13,7 +13,9 @@ class QWidget;
 // would nest controls more than a thousand deep, which Qt's walks up the parents make crawl.
 // A control moved, given new window flags, shown or hidden while a paint runs a handler (a
 // control's or its form's OnPaint doing it) changes once the paint has ended: Qt's painter is
-// still drawing on the window the change would take away.
+// still drawing on the window the change would take away. So does one asked for while Qt tells
+// the windows that the active window changes (a form's OnActivate or OnDeactivate doing it): Qt
+// goes on with both windows after the handlers.
 namespace qiv::controls {
 
 void refuseParentLoop(const QObject *child, const QObject *parent);

@@ -2,6 +2,7 @@
 
 #include "platform/text/ObjectHold.h"
 #include "platform/widgets/vcl/ControlParent.h"
+#include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/widgets/vcl/TApplicationEvents.h"
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/ui/MessageService.h"
@@ -272,6 +273,7 @@ bool TApplication::IsRightToLeft() const { return QGuiApplication::layoutDirecti
 // Once per wait of the event loop; a handler that is not done is asked again straight away.
 void TApplication::idle()
 {
+    const quint64 wait = ++m_waits;
     const QList<TCustomApplicationEvents *> listeners = TCustomApplicationEvents::all();
     const bool anyListener = std::any_of(listeners.begin(), listeners.end(),
                                          [](const TCustomApplicationEvents *e) { return bool(e->OnIdle); });
@@ -289,6 +291,12 @@ void TApplication::idle()
         // A failing handler is not run again until the next wait.
         done = true;
     }
+    // A handler that ran an event loop (a modal form) may have ended the loop this wait belongs
+    // to meanwhile (a timer closed its form), and the wake-up that ends it went to the inner loop:
+    // the wait is woken, so that its loop sees it is over rather than wait for ever.
+    if (m_waits != wait)
+        if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance())
+            d->wakeUp();
     if (!done) {
         m_idlePending = true;
         QTimer::singleShot(0, this, [this] {

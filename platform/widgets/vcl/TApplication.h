@@ -105,4 +105,5 @@ private:
     QString m_hint;
     bool m_terminated = false;
     bool m_idlePending = false;
+    quint64 m_waits = 0; // the event loops' waits begun, nested ones too
 };

@@ -119,6 +119,12 @@ static TMenuItem *newLine(TMenuItem *holder)
     return line;
 }
 
+void TMenuItem::SetCaption(const QString &value)
+{
+    qiv::text::checkShownLine(value);
+    m_caption = value;
+}
+
 void TMenuItem::detach()
 {
     if (m_parent)
@@ -206,9 +212,12 @@ void TMenuItem::Delete(int Index)
 void TMenuItem::Clear()
 {
     refuseRestructure("Clear");
+    // Each leaves the menu at once; a handler of it that still runs keeps it until it returns.
     const QList<TMenuItem *> items = m_items;
-    for (TMenuItem *item : items)
-        delete item;
+    for (TMenuItem *item : items) {
+        item->detach();
+        qiv::text::ObjectHold::free(item);
+    }
 }
 
 int TMenuItem::IndexOf(const TMenuItem *Item) const { return int(m_items.indexOf(Item)); }

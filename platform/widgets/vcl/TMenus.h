@@ -75,7 +75,8 @@ public:
     int Break() const { return m_break; }
     void SetBreak(int value) { m_break = value; }
     QString Caption() const { return m_caption; }
-    void SetCaption(const QString &value) { m_caption = value; }
+    // A caption longer than a line a menu lays out is refused in words.
+    void SetCaption(const QString &value);
     bool Checked() const { return m_checked; }
     // Checking a radio item unchecks the other radio items of its group among its siblings.
     void SetChecked(bool value);
