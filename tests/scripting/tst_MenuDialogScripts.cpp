@@ -797,7 +797,8 @@ void tst_MenuDialogScripts::openDialogListsWhatTheScriptIncludes()
 }
 
 // A handler that fails inside the dialog's own work (its list's current file moved by a key) ends
-// there: the dialog goes on until the user closes it, and Execute's caller meets the error.
+// there, told when it fails: the dialog goes on until the user closes it, and Execute gives what
+// the user did.
 void tst_MenuDialogScripts::openDialogHandlerThatFailsEndsInItsEvent()
 {
     QTemporaryDir dir;
@@ -816,6 +817,9 @@ void tst_MenuDialogScripts::openDialogHandlerThatFailsEndsInItsEvent()
         moved = true;
         dialog->reject();
     });
+    qiv::ui::ScriptedAnswers answers;
+    for (int i = 0; i < 4; ++i)
+        answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
     LiveScript script;
     const ScriptOutcome r = script.run(QStringLiteral(
         "procedure Moved(Sender: TObject); begin WriteLn('moved'); raise Exception.Create('选中出错'); end;\n"
@@ -826,7 +830,10 @@ void tst_MenuDialogScripts::openDialogHandlerThatFailsEndsInItsEvent()
     QVERIFY2(r.ran, qPrintable(r.report));
     QVERIFY(moved);
     QVERIFY2(r.output.startsWith(QStringLiteral("moved\n")), qPrintable(r.output));
-    QVERIFY2(r.output.endsWith(QStringLiteral("选中出错\n")), qPrintable(r.output));
+    QVERIFY2(r.output.endsWith(QStringLiteral("moved\nFALSE\n")), qPrintable(r.output));
+    QCOMPARE(answers.asked().size(), r.output.count(QStringLiteral("moved\n")));
+    for (const qiv::ui::Question &told : answers.asked())
+        QVERIFY2(told.text.startsWith(QStringLiteral("选中出错 在 ")), qPrintable(told.text));
 }
 
 void tst_MenuDialogScripts::openDialogCancelled()
