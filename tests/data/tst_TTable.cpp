@@ -123,6 +123,8 @@ private slots:
 
 private:
     TTable *openTable(const QString &name, const QString &index = QString());
+    // New tables heads (id, name) and rows (id, head_id, item), open as master and detail by head_id.
+    void openHeadsAndRows(TTable &master, TDataSource &source, TTable &detail);
     void fillPeople();
 
     DataFixture m_db;
@@ -688,17 +690,22 @@ void tst_TTable::masterDetailFollowsMaster()
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, master.SetMasterSource(&detailSource));
 }
 
+void tst_TTable::openHeadsAndRows(TTable &master, TDataSource &source, TTable &detail)
+{
+    m_db.recreate(QStringLiteral("heads"), QStringLiteral("id %1, name VARCHAR(10)").arg(m_db.autoKey()));
+    m_db.recreate(QStringLiteral("rows"), QStringLiteral("id %1, head_id INTEGER, item VARCHAR(20)").arg(m_db.autoKey()));
+    openMasterDetail(m_db.databaseName(), master, QStringLiteral("heads"), source, detail, QStringLiteral("rows"),
+                     QStringLiteral("head_id;id"));
+}
+
 // A detail record started while its master is still being inserted: the master is posted first,
 // so the detail is stored under the master's new key, not with an empty link that hides it.
 void tst_TTable::detailInsertedUnderANewMasterTakesItsKey()
 {
-    m_db.recreate(QStringLiteral("heads"), QStringLiteral("id %1, name VARCHAR(10)").arg(m_db.autoKey()));
-    m_db.recreate(QStringLiteral("rows"), QStringLiteral("id %1, head_id INTEGER, item VARCHAR(20)").arg(m_db.autoKey()));
     TTable master;
     TDataSource source;
     TTable detail;
-    openMasterDetail(m_db.databaseName(), master, QStringLiteral("heads"), source, detail, QStringLiteral("rows"),
-                     QStringLiteral("head_id;id"));
+    openHeadsAndRows(master, source, detail);
 
     master.Append();
     master.FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("甲"));
@@ -727,13 +734,10 @@ void tst_TTable::detailInsertedUnderANewMasterTakesItsKey()
 void tst_TTable::detailOfAMasterDeletedElsewhereIsNotStored()
 {
     QFETCH_GLOBAL(QString, driver);
-    m_db.recreate(QStringLiteral("heads"), QStringLiteral("id %1, name VARCHAR(10)").arg(m_db.autoKey()));
-    m_db.recreate(QStringLiteral("rows"), QStringLiteral("id %1, head_id INTEGER, item VARCHAR(20)").arg(m_db.autoKey()));
     TTable master;
     TDataSource source;
     TTable detail;
-    openMasterDetail(m_db.databaseName(), master, QStringLiteral("heads"), source, detail, QStringLiteral("rows"),
-                     QStringLiteral("head_id;id"));
+    openHeadsAndRows(master, source, detail);
     TField *item = detail.FieldByName(QStringLiteral("item"));
     const auto newMasterAndDetail = [&](const QString &name, const QString &typed) {
         master.Append();
