@@ -196,7 +196,7 @@ QString TIFPSExec::ErrorToString(TIFError code, const QString &param)
     case TIFError::erOutOfGlobalVarsRange: return QStringLiteral("Out of Global Vars range");
     case TIFError::erOutOfProcRange: return QStringLiteral("Out of Proc Range");
     case TIFError::erOutOfRange: return param.isEmpty() ? QStringLiteral("Out Of Range") : param;
-    case TIFError::erOutOfStackRange: return QStringLiteral("Out Of Stack Range");
+    case TIFError::erOutOfStackRange: return param.isEmpty() ? QStringLiteral("Out Of Stack Range") : param;
     case TIFError::erTypeMismatch: return param.isEmpty() ? QStringLiteral("Type Mismatch") : param;
     case TIFError::erUnexpectedEof: return QStringLiteral("Unexpected End Of File");
     case TIFError::erVersionError: return QStringLiteral("Version error");
@@ -204,13 +204,18 @@ QString TIFPSExec::ErrorToString(TIFError code, const QString &param)
     case TIFError::erMathError: return param.isEmpty() ? QStringLiteral("Math error") : param;
     case TIFError::erCouldNotCallProc: return QStringLiteral("Could not call proc");
     case TIFError::erOutofRecordRange: return QStringLiteral("Out of Record Fields Range");
-    case TIFError::erOutOfMemory: return QStringLiteral("Out Of Memory");
+    case TIFError::erOutOfMemory: return param.isEmpty() ? QStringLiteral("Out Of Memory") : param;
     case TIFError::erException: return QStringLiteral("Exception: ") + param;
     case TIFError::erNullPointerException: return param.isEmpty() ? QStringLiteral("Null Pointer Exception") : param;
     case TIFError::erNullVariantError: return param.isEmpty() ? QStringLiteral("Null variant error") : param;
     case TIFError::erCustomError: return param;
     }
     return QStringLiteral("Unknown error");
+}
+
+QString TIFPSExec::stackFullText(size_t depth)
+{
+    return QStringLiteral("过程调用嵌套 %1 层，脚本栈的 %2 个存储单元已用尽（递归没有终止？）").arg(depth).arg(kStackSlots);
 }
 
 QString TIFPSExec::errorMessage(TIFError code, const QString &param)
@@ -336,7 +341,7 @@ bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
     };
     const int64_t held = (m_calls.empty() ? 0 : m_calls.back().held) + r.localSlots;
     if (base + r.frameSize > m_stackEnd || m_stackEnd - (base + r.frameSize) < held) {
-        const vm::ScriptRaise overflow{TIFError::erOutOfStackRange, {}};
+        const vm::ScriptRaise overflow{TIFError::erOutOfStackRange, stackFullText(m_calls.size())};
         finish(&overflow);
         return false;
     }
