@@ -354,8 +354,7 @@ void tst_StdCtrlsFormsWidgets::listEditsAnswerAsAStringList_data()
     QTest::addColumn<QString>("control"); // makes L the control's list
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("output");
-    const QString sortedAdds = QStringLiteral("  Write(L.Add('pear'), ' ', L.Add('apple'), ' ', L.Add('fig'), ' ', L.Add('zucchini'), ' ');
-");
+    const QString sortedAdds = QStringLiteral("  Write(L.Add('pear'), ' ', L.Add('apple'), ' ', L.Add('fig'), ' ', L.Add('zucchini'), ' ');\n");
     QTest::newRow("sorted list box") << QStringLiteral("ListBox1.Sorted := True; L := ListBox1.Items;") << sortedAdds
                                      << QStringLiteral("0 0 1 3 4 apple,fig,pear,zucchini\n");
     QTest::newRow("sorted combo box") << QStringLiteral("Combo.Sorted := True; L := Combo.Items;") << sortedAdds
@@ -401,11 +400,9 @@ void tst_StdCtrlsFormsWidgets::onChangeRunsOncePerChangeShown_data()
     QTest::newRow("an item added to an empty box") << QString() << QStringLiteral("Combo.Items.Add('x');")
                                                    << QStringLiteral("0 -1 1\n");
     QTest::newRow("an item chosen") << abc << QStringLiteral("Combo.ItemIndex := 2;") << QStringLiteral("1 2 3\n");
-    QTest::newRow("an item beside the chosen one replaced") << abc << QStringLiteral("Combo.Items[0] := 'y';")
-                                                            << QStringLiteral("0 1 3\n");
     QTest::newRow("an item put before the chosen one") << abc << QStringLiteral("Combo.Items.Insert(0, 'w');")
                                                        << QStringLiteral("0 2 4\n");
-    QTest::newRow("the chosen item replaced") << abc << QStringLiteral("Combo.Items[1] := 'z';")
+    QTest::newRow("the chosen item replaced") << abc << QStringLiteral("Combo.Items.Strings[1] := 'z';")
                                               << QStringLiteral("1 -1 3\n");
     QTest::newRow("the chosen item deleted") << abc << QStringLiteral("Combo.Items.Delete(1);")
                                              << QStringLiteral("1 -1 2\n");

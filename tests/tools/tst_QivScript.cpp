@@ -1706,7 +1706,7 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  SetLength(B, 10); N := 0;\n"
                       "  try for I := 0 to 9 do begin\n"
                       "    B[I] := TBitmap.Create; B[I].Width := 8000; B[I].Height := 8000;\n"
-                      "    B[I].Canvas.Brush.Color := clRed; B[I].Canvas.FillRect(Rect(0, 0, 8000, 8000)); N := N + 1;\n"
+                      "    B[I].Canvas.Brush.Color := clRed; B[I].Canvas.Rectangle(0, 0, 8000, 8000); N := N + 1;\n"
                       "  end;\n"
                       "  except WriteLn(N, ' ', Pos('图像需要 256000000 字节，脚本已持有 ', ExceptionParam) = 1, ' ', B[N].Height); end;\n"
                       "  for I := 0 to N do B[I].Free;\n"
@@ -1715,7 +1715,8 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  WriteLn(B[2].Width);\n"
                       "end.")
         << QStringLiteral("2 TRUE 0\n8000\n");
-    // A script holding all but a few megabytes finds every kind of object sized there refused.
+    // A script holding all but a few megabytes finds every kind of object sized there refused (a
+    // string is let go before the words are read where the refused kind filled what was left).
     const QByteArray nearlyFull("var S1, S2: String; E: String;\n"
                                 "procedure Refused(const Kind: String);\n"
                                 "begin WriteLn(Pos(Kind + '需要 ', ExceptionParam) = 1, ' ', Pos('脚本已持有', ExceptionParam) > 0); end;\n");
@@ -1732,20 +1733,21 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                + "  G.RowCount := 1000; WriteLn(G.RowCount); F.Free;\nend."
         << QStringLiteral("TRUE TRUE\n1000\n");
     QTest::newRow("list view items past the budget")
-        << nearlyFull + "var F: TForm; L: TListView;\nbegin\n  F := TForm.Create(nil); L := TListView.Create(F);\n" + fill
-               + "  try L.Items.Count := 100000; except Refused('列表项'); end;\n" + empty
-               + "  L.Items.Count := 100000; WriteLn(L.Items.Count); F.Free;\nend."
+        << nearlyFull + "var F: TForm; L: TListView; Items: TListItems;\nbegin\n"
+               + "  F := TForm.Create(nil); L := TListView.Create(F); Items := TListItems.Create(L);\n" + fill
+               + "  try Items.Count := 100000; except Refused('列表项'); end;\n" + empty
+               + "  Items.Count := 100000; WriteLn(Items.Count); F.Free;\nend."
         << QStringLiteral("TRUE TRUE\n100000\n");
     QTest::newRow("tree nodes past the budget")
         << nearlyFull + "var F: TForm; T: TTreeView; I: Integer;\nbegin\n  F := TForm.Create(nil); T := TTreeView.Create(F);\n" + fill
-               + "  try for I := 1 to 100000 do T.Items.Add(nil, 'n'); except Refused('树节点'); end;\n"
+               + "  try for I := 1 to 100000 do T.Items.Add(nil, 'n'); except S1 := ''; Refused('树节点'); end;\n"
                + "  WriteLn(I < 100000);\n" + empty + "  T.Items.Clear; for I := 1 to 100000 do T.Items.Add(nil, 'n');\n"
                + "  WriteLn(T.Items.Count); F.Free;\nend."
         << QStringLiteral("TRUE TRUE\nTRUE\n100000\n");
     QTest::newRow("dataset records past the budget")
         << nearlyFull + "var D: TClientDataSet; I: Integer;\nbegin\n  D := TClientDataSet.Create(nil);\n"
                + "  for I := 1 to 100 do D.FieldDefs.Add('f' + IntToStr(I), ftInteger, 0, False);\n  D.CreateDataSet;\n" + fill
-               + "  try for I := 1 to 1000 do begin D.Append; D.FieldByName('f1').AsInteger := I; D.Post; end; except Refused('数据集记录'); D.Cancel; end;\n"
+               + "  try for I := 1 to 1000 do begin D.Append; D.FieldByName('f1').AsInteger := I; D.Post; end; except S1 := ''; Refused('数据集记录'); D.Cancel; end;\n"
                + "  WriteLn(D.RecordCount < 1000);\n" + empty
                + "  for I := 1 to 1000 do begin D.Append; D.Post; end; WriteLn(D.RecordCount > 1000); D.Free;\nend."
         << QStringLiteral("TRUE TRUE\nTRUE\nTRUE\n");
@@ -1774,15 +1776,15 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  try P := AllocMem(N); except WriteLn(ExceptionParam); end;\n"
                       "end.")
         << QStringLiteral("内存块的大小 -1 是负数（作为 Cardinal 读作 4294967295 字节），不能分配\n");
-    QTest::newRow("Format doubling a string")
-        << QByteArray("var S: String; I: Integer;\n"
+    QTest::newRow("Format past what is left of the budget")
+        << QByteArray("var S, T: String;\n"
                       "begin\n"
-                      "  S := 'ab';\n"
-                      "  try for I := 1 to 40 do S := Format('%s%s', [S, S]);\n"
-                      "  except WriteLn(Pos('字符串需要 268435456 字节，脚本已持有 ', ExceptionParam) = 1); end;\n"
-                      "  WriteLn(Length(S));\n"
+                      "  T := StringOfChar('t', 250000000); S := StringOfChar('s', 100000000);\n"
+                      "  try S := Format('%s%s', [S, S]);\n"
+                      "  except WriteLn(Pos('字符串需要 200000000 字节，脚本已持有 ', ExceptionParam) = 1); end;\n"
+                      "  T := ''; S := Format('%s%s', [S, S]); WriteLn(Length(S));\n"
                       "end.")
-        << QStringLiteral("TRUE\n268435456\n");
+        << QStringLiteral("TRUE\n200000000\n");
     QTest::newRow("a line pasted past the shown line bound")
         << QByteArray("var F: TForm; E, P: TEdit;\n"
                       "begin\n"
