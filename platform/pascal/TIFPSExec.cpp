@@ -196,7 +196,7 @@ QString TIFPSExec::ErrorToString(TIFError code, const QString &param)
     case TIFError::erOutOfGlobalVarsRange: return QStringLiteral("Out of Global Vars range");
     case TIFError::erOutOfProcRange: return QStringLiteral("Out of Proc Range");
     case TIFError::erOutOfRange: return param.isEmpty() ? QStringLiteral("Out Of Range") : param;
-    case TIFError::erOutOfStackRange: return param.isEmpty() ? QStringLiteral("Out Of Stack Range") : param;
+    case TIFError::erOutOfStackRange: return QStringLiteral("Out Of Stack Range");
     case TIFError::erTypeMismatch: return param.isEmpty() ? QStringLiteral("Type Mismatch") : param;
     case TIFError::erUnexpectedEof: return QStringLiteral("Unexpected End Of File");
     case TIFError::erVersionError: return QStringLiteral("Version error");
@@ -204,7 +204,7 @@ QString TIFPSExec::ErrorToString(TIFError code, const QString &param)
     case TIFError::erMathError: return param.isEmpty() ? QStringLiteral("Math error") : param;
     case TIFError::erCouldNotCallProc: return QStringLiteral("Could not call proc");
     case TIFError::erOutofRecordRange: return QStringLiteral("Out of Record Fields Range");
-    case TIFError::erOutOfMemory: return param.isEmpty() ? QStringLiteral("Out Of Memory") : param;
+    case TIFError::erOutOfMemory: return QStringLiteral("Out Of Memory");
     case TIFError::erException: return QStringLiteral("Exception: ") + param;
     case TIFError::erNullPointerException: return param.isEmpty() ? QStringLiteral("Null Pointer Exception") : param;
     case TIFError::erNullVariantError: return param.isEmpty() ? QStringLiteral("Null variant error") : param;

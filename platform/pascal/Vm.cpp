@@ -845,7 +845,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             // A pending handler error takes the place of this one there (noteException).
             noteException(vm::ScriptRaise{TIFError::erException, e.Message}, cur, pc);
         } catch (const std::bad_alloc &) {
-            noteException(vm::ScriptRaise{TIFError::erOutOfMemory, QStringLiteral("内存不足：系统没有给出所要的内存")}, cur, pc);
+            noteException(vm::ScriptRaise{TIFError::erOutOfMemory, {}}, cur, pc);
         } catch (const std::exception &e) {
             // Whatever a native or a host callback throws is the script's error at its position;
             // letting it pass would leave the executor marked as running.
