@@ -59,8 +59,14 @@ QString MemoryRecordStore::readOnlyReason() const
     return m_readOnly ? msg::readOnlyDataSet() : QString();
 }
 
+void MemoryRecordStore::holdRows(qint64 rows)
+{
+    m_held.resize(rows * std::max<qint64>(1, m_columns.size()) * text::kHeldCellBytes);
+}
+
 void MemoryRecordStore::preload(const QList<Record> &records)
 {
+    holdRows(qint64(m_rows.size()) + records.size());
     m_rows.reserve(m_rows.size() + std::size_t(records.size()));
     for (const Record &values : records) {
         Row row;
@@ -81,6 +87,7 @@ int MemoryRecordStore::insert(int position, const Record &values, const QBitArra
         throw EDatabaseError(msg::readOnlyDataSet());
     if (check)
         check();
+    holdRows(qint64(m_rows.size()) + 1);
     Row row;
     row.id = m_nextId++;
     row.values = values;
@@ -121,6 +128,7 @@ void MemoryRecordStore::remove(int index, const Record &)
     if (m_readOnly)
         throw EDatabaseError(msg::readOnlyDataSet());
     m_rows.erase(m_rows.begin() + m_view.at(index));
+    holdRows(qint64(m_rows.size()));
     rebuild();
 }
 
@@ -128,6 +136,7 @@ void MemoryRecordStore::clear()
 {
     m_rows.clear();
     m_view.clear();
+    holdRows(0);
 }
 
 int MemoryRecordStore::compareRecords(const Record &a, const Record &b) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/RecordStore.h"
+#include "platform/text/HeldShare.h"
 
 #include <vector>
 
@@ -13,7 +14,8 @@ QList<StoreColumn> storeColumns(const TFieldDefs &defs);
 
 // Records kept in memory (the client dataset): all of them are known at once. The view over them
 // is ordered by the order columns (else in the order they were added) and holds the records that
-// pass the restriction (ranges, master values) and the acceptance test (filters).
+// pass the restriction (ranges, master values) and the acceptance test (filters). The records count
+// against what scripts may hold together (HeldBytes): taken before they are added.
 class MemoryRecordStore : public RecordStore
 {
 public:
@@ -64,8 +66,11 @@ private:
 
     void rebuild();
     int viewPositionOf(qint64 id) const;
+    // The share held follows rows records, before they are added and after they go.
+    void holdRows(qint64 rows);
     bool meetsConditions(const Record &record) const;
 
+    qiv::text::HeldShare m_held{"数据集记录"};
     QList<StoreColumn> m_columns;
     std::vector<Row> m_rows; // in the order they were added
     std::vector<int> m_view; // indexes into m_rows

@@ -231,6 +231,11 @@ QString TIFPSExec::ErrorToString(TIFError code, const QString &param)
     return QStringLiteral("Unknown error");
 }
 
+QString TIFPSExec::stackFullText(size_t depth)
+{
+    return QStringLiteral("过程调用嵌套 %1 层，脚本栈的 %2 个存储单元已用尽（递归没有终止？）").arg(depth).arg(kStackSlots);
+}
+
 QString TIFPSExec::errorMessage(TIFError code, const QString &param)
 {
     return code == TIFError::erException ? param : ErrorToString(code, param);
@@ -361,7 +366,7 @@ bool TIFPSExec::callRoutine(int routine, Slot *args, int argSlots)
     };
     const int64_t held = (m_calls.empty() ? 0 : m_calls.back().held) + r.localSlots;
     if (base + r.frameSize > m_stackEnd || m_stackEnd - (base + r.frameSize) < held) {
-        const vm::ScriptRaise overflow{TIFError::erOutOfStackRange, {}};
+        const vm::ScriptRaise overflow{TIFError::erOutOfStackRange, stackFullText(m_calls.size())};
         finish(&overflow);
         return false;
     }

@@ -185,6 +185,8 @@ private:
                        const qiv::pascal::Instr *pc);
     void unwindTo(size_t depth);
     void releaseFrame(const qiv::pascal::Routine &r, qiv::pascal::Slot *base);
+    // The words of a call refused because the script's stack is full, depth calls deep.
+    static QString stackFullText(size_t depth);
     void releaseGlobals();
     void setError(TIFError code, const QString &param, int proc, int pos);
     void lineHook(const qiv::pascal::Instr *pc);

@@ -2,6 +2,7 @@
 // raises goes to the out-of-line helpers in VmHelpers.cpp.
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/pascal/VmHelpers.h"
+#include "platform/text/BuildSize.h"
 #include "platform/text/Exception.h"
 
 #include <bit>
@@ -15,6 +16,10 @@ namespace {
 [[noreturn]] void overflow() { TIFPSExec::raise(TIFError::erMathError, QStringLiteral("Integer overflow")); }
 [[noreturn]] void divZero() { TIFPSExec::raise(TIFError::erDivideByZero); }
 [[noreturn]] void outOfRange() { TIFPSExec::raise(TIFError::erOutOfRange); }
+[[noreturn]] void negativeLength(int64_t n)
+{
+    TIFPSExec::raise(TIFError::erOutOfRange, QStringLiteral("SetLength 的长度 %1 是负数").arg(n));
+}
 
 inline int64_t checkI32(int64_t v)
 {
@@ -557,7 +562,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
         L_SetLenS: {
             const int64_t n = R(i.b).i;
             if (n < 0) [[unlikely]]
-                outOfRange();
+                negativeLength(n);
             checkStringLength(n);
             setStrLength(*static_cast<Slot *>(R(i.a).p), int(n));
             NEXT();
@@ -565,7 +570,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
         L_SetLenW: {
             const int64_t n = R(i.b).i;
             if (n < 0) [[unlikely]]
-                outOfRange();
+                negativeLength(n);
             checkStringLength(n, sizeof(char16_t));
             setWStrLength(*static_cast<Slot *>(R(i.a).p), int(n));
             NEXT();
@@ -574,8 +579,11 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             const Type *t = prog.types[pc->bx()];
             ++pc;
             const int64_t n = R(i.b).i;
-            if (n < 0 || n > (1 << 28)) [[unlikely]]
-                outOfRange();
+            if (n < 0) [[unlikely]]
+                negativeLength(n);
+            // Past the most elements a block holds, refused in the words of the build bound.
+            if (n > (1 << 28)) [[unlikely]]
+                qiv::text::refuseBuildSize(n * int64_t(sizeof(Slot)), "数组");
             setArrayLength(*static_cast<Slot *>(R(i.a).p), t, int(n));
             RELEASED();
             NEXT();
@@ -681,7 +689,7 @@ void TIFPSExec::execute(size_t entryDepth, size_t entryHandlers)
             Slot *nb = base + cur->frameSize;
             const int64_t held = m_calls.back().held + r.localSlots;
             if (nb + r.frameSize > m_stackEnd || m_stackEnd - (nb + r.frameSize) < held) [[unlikely]]
-                TIFPSExec::raise(TIFError::erOutOfStackRange);
+                TIFPSExec::raise(TIFError::erOutOfStackRange, stackFullText(m_calls.size()));
             const size_t argBytes = sizeof(Slot) * size_t(r.argSlots);
             std::memcpy(static_cast<void *>(nb + 1), base + i.a + 1, argBytes);
             std::memset(static_cast<void *>(base + i.a + 1), 0, argBytes);

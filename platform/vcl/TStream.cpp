@@ -74,17 +74,31 @@ TCustomMemoryStream::TCustomMemoryStream(QObject *parent) : TStream(parent), m_b
 
 qint64 TCustomMemoryStream::Write(const char *Buffer, qint64 Count)
 {
-    if (Count > 0)
+    if (Count > 0) {
         qiv::text::checkBuildSize(Count > qiv::text::kMaxBuildBytes ? Count : Position() + Count, "流");
-    return TStream::Write(Buffer, Count);
+        hold(std::max(Size(), Position() + Count));
+    }
+    const qint64 written = TStream::Write(Buffer, Count);
+    hold(Size());
+    return written;
 }
 
+// A seek past the end fills the gap with zero bytes.
 qint64 TCustomMemoryStream::Seek(qint64 Offset, int Origin)
 {
     const qint64 from = Origin == soFromCurrent ? Position() : Origin == soFromEnd ? Size() : 0;
-    if (Offset > 0)
+    if (Offset > 0) {
         qiv::text::checkBuildSize(Offset > qiv::text::kMaxBuildBytes ? Offset : from + Offset, "流");
-    return TStream::Seek(Offset, Origin);
+        hold(std::max(Size(), from + Offset));
+    }
+    try {
+        const qint64 to = TStream::Seek(Offset, Origin);
+        hold(Size());
+        return to;
+    } catch (...) {
+        hold(Size());
+        throw;
+    }
 }
 
 void TCustomMemoryStream::SaveToStream(TStream *Stream) const
@@ -107,13 +121,24 @@ void TMemoryStream::LoadFromStream(TStream *Stream)
     if (!Stream)
         return;
     Stream->SetPosition(0);
+    if (Stream == this)
+        return;
+    const qint64 size = Stream->Size();
+    qiv::text::checkBuildSize(size, "流");
+    // The old bytes go before the new ones come, as the share does.
+    m_buffer.buffer().clear();
+    hold(size);
     m_buffer.buffer() = Stream->device()->readAll();
+    hold(Size());
     m_buffer.seek(0);
 }
 
 void TMemoryStream::LoadFromFile(const QString &FileName)
 {
-    m_buffer.buffer() = qiv::vcl::readFileOrRaise(FileName);
+    QByteArray bytes = qiv::vcl::readFileOrRaise(FileName);
+    m_buffer.buffer().clear();
+    hold(bytes.size());
+    m_buffer.buffer() = std::move(bytes);
     m_buffer.seek(0);
 }
 
@@ -124,10 +149,16 @@ void TMemoryStream::SetSize(qint64 NewSize)
     qiv::text::checkBuildSize(NewSize, "流");
     const qint64 at = m_buffer.pos();
     QByteArray &bytes = m_buffer.buffer();
-    if (NewSize < bytes.size())
+    if (NewSize < bytes.size()) {
         bytes.truncate(NewSize);
-    else
+        // A stream emptied gives its room back, as a stream cut short keeps it for its growth.
+        if (NewSize == 0)
+            bytes.squeeze();
+        hold(NewSize);
+    } else {
+        hold(NewSize);
         bytes.append(QByteArray(NewSize - bytes.size(), '\0'));
+    }
     m_buffer.seek(std::min(at, NewSize));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/HeldShare.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
@@ -36,7 +38,8 @@ protected:
     explicit TStream(QObject *parent) : QObject(parent) {}
 };
 
-// A stream over bytes in memory.
+// A stream over bytes in memory. Its bytes count against what scripts may hold together
+// (HeldBytes): they are taken before the stream grows and given back when it shrinks or goes.
 class TCustomMemoryStream : public TStream
 {
     Q_OBJECT
@@ -55,7 +58,11 @@ public:
 
 protected:
     explicit TCustomMemoryStream(QObject *parent);
+    // The bytes are about to be (or have become) size long: the share held follows, before a
+    // growth is allocated and after a shrink.
+    void hold(qint64 size) { m_held.resize(size); }
 
+    qiv::text::HeldShare m_held{"流"};
     QBuffer m_buffer;
 };
 

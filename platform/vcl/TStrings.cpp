@@ -406,6 +406,9 @@ void TStringList::Put(int Index, const QString &S)
         throw EStringListError(QStringLiteral("Operation not allowed on sorted list"));
     checkIndex(Index, Count());
     changing();
+    // The list may have changed under OnChanging.
+    checkIndex(Index, Count());
+    m_held.resize(m_held.bytes() + lineBytes(S) - lineBytes(m_items[size_t(Index)].text));
     m_items[size_t(Index)].text = S;
     changed();
 }
@@ -438,8 +441,14 @@ void TStringList::insertItem(int Index, const QString &S)
 {
     if (Count() >= kMaxLines)
         throw EStringListError(QStringLiteral("List capacity out of bounds (%1)").arg(Count() + 1));
-    changing();
-    m_items.insert(m_items.begin() + Index, Item{S, {}});
+    m_held.resize(m_held.bytes() + lineBytes(S));
+    try {
+        changing();
+        m_items.insert(m_items.begin() + Index, Item{S, {}});
+    } catch (...) {
+        m_held.resize(m_held.bytes() - lineBytes(S));
+        throw;
+    }
     changed();
 }
 
@@ -457,7 +466,9 @@ void TStringList::Delete(int Index)
     qiv::text::ObjectHold::refuseRestructure(this, "Delete");
     checkIndex(Index, Count());
     changing();
+    const qint64 bytes = lineBytes(m_items[size_t(Index)].text);
     m_items.erase(m_items.begin() + Index);
+    m_held.resize(m_held.bytes() - bytes);
     changed();
 }
 
@@ -468,6 +479,7 @@ void TStringList::Clear()
         return;
     changing();
     m_items.clear();
+    m_held.resize(0);
     changed();
 }
 
@@ -574,7 +586,10 @@ TStringsProxy *TStringsProxy::of(QObject *owner, QStringList *list)
     LineEdits edits;
     edits.count = [list] { return int(list->size()); };
     edits.at = [list](int i) { return list->at(i); };
-    edits.insert = [list](int i, const QString &s) { list->insert(i, s); };
+    edits.insert = [list](int i, const QString &s) {
+        list->insert(i, s);
+        return i;
+    };
     edits.put = [list](int i, const QString &s) { (*list)[i] = s; };
     edits.remove = [list](int i) { list->removeAt(i); };
     return of(
@@ -605,15 +620,14 @@ void TStringsProxy::Put(int Index, const QString &S)
     m_set(lines);
 }
 
-void TStringsProxy::Insert(int Index, const QString &S)
+int TStringsProxy::insertLine(int Index, const QString &S)
 {
     if (m_edits.insert) {
         const int count = Count();
         checkIndex(Index, count + 1);
         if (count >= kMaxLines)
             throw EStringListError(QStringLiteral("List capacity out of bounds (%1)").arg(count + 1));
-        m_edits.insert(Index, S);
-        return;
+        return m_edits.insert(Index, S);
     }
     QStringList lines = m_get();
     checkIndex(Index, int(lines.size()) + 1);
@@ -621,6 +635,7 @@ void TStringsProxy::Insert(int Index, const QString &S)
         throw EStringListError(QStringLiteral("List capacity out of bounds (%1)").arg(lines.size() + 1));
     lines.insert(Index, S);
     m_set(lines);
+    return Index;
 }
 
 void TStringsProxy::Delete(int Index)

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/EListError.h"
 #include "platform/vcl/TNotifyEvent.h"
+#include "platform/text/HeldShare.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -109,7 +110,8 @@ private:
 };
 
 // The string list that owns its strings: optionally sorted, with the duplicates rule and the
-// change events. Objects put into it are not owned.
+// change events. Objects put into it are not owned. Its lines count against what scripts may hold
+// together (HeldBytes), taken before a line is made and given back when it goes.
 class TStringList : public TStrings
 {
     Q_OBJECT
@@ -166,7 +168,9 @@ private:
     };
     void insertItem(int Index, const QString &S);
     void tell(const TNotifyEvent &handler);
+    static qint64 lineBytes(const QString &S) { return kLineBytes + S.size() * qint64(sizeof(QChar)); }
 
+    qiv::text::HeldShare m_held{"列表"};
     std::vector<Item> m_items;
     bool m_changedInUpdate = false;
     bool m_sorted = false;
@@ -193,7 +197,8 @@ public:
     struct LineEdits {
         std::function<int()> count;
         std::function<QString(int)> at;
-        std::function<void(int, const QString &)> insert;
+        // Answers the row the line went to: a sorted owner places it where it sorts.
+        std::function<int(int, const QString &)> insert;
         std::function<void(int, const QString &)> put;
         std::function<void(int)> remove;
     };
@@ -211,12 +216,16 @@ public:
     int Count() const override { return m_edits.count ? m_edits.count() : int(m_get().size()); }
     QString Get(int Index) const override;
     void Put(int Index, const QString &S) override;
-    void Insert(int Index, const QString &S) override;
+    void Insert(int Index, const QString &S) override { insertLine(Index, S); }
+    // The row the line went to, which a sorted owner chooses.
+    int Add(const QString &S) override { return insertLine(Count(), S); }
     void Delete(int Index) override;
     void Clear() override { m_set({}); }
     void SetText(const QString &Value) override;
 
 private:
+    int insertLine(int Index, const QString &S);
+
     const void *m_key;
     Getter m_get;
     Setter m_set;

@@ -129,9 +129,20 @@ ControlEvents::ControlEvents(QWidget *control) : QObject(control), m_control(con
         connect(edit, &QLineEdit::textChanged, this, [this] { fire("ONCHANGE"); });
     if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
         connect(memo, &QPlainTextEdit::textChanged, this, [this] { fire("ONCHANGE"); });
+    // A combo box tells a new choice twice (its text, then its index) and typing once: OnChange
+    // runs once for each change of what the box shows.
     if (auto *combo = qobject_cast<QComboBox *>(control)) {
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { fire("ONCHANGE"); });
-        connect(combo, &QComboBox::editTextChanged, this, [this] { fire("ONCHANGE"); });
+        m_comboIndex = combo->currentIndex();
+        m_comboText = combo->currentText();
+        const auto changed = [this, combo] {
+            if (combo->currentIndex() == m_comboIndex && combo->currentText() == m_comboText)
+                return;
+            m_comboIndex = combo->currentIndex();
+            m_comboText = combo->currentText();
+            fire("ONCHANGE");
+        };
+        connect(combo, &QComboBox::currentIndexChanged, this, changed);
+        connect(combo, &QComboBox::editTextChanged, this, changed);
     }
     if (auto *slider = qobject_cast<QAbstractSlider *>(control))
         connect(slider, &QAbstractSlider::valueChanged, this, [this] { fire("ONCHANGE"); });

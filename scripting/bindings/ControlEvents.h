@@ -6,6 +6,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QString>
 
 class QWidget;
 
@@ -33,6 +34,9 @@ public:
     pascal::ScriptMethod handler(const QByteArray &event) const { return m_handlers.value(event); }
     void setHandler(const QByteArray &event, const pascal::ScriptMethod &method);
 
+    // Runs OnChange as a change of the control does (a script calling the control's Change).
+    void runChange() { fire("ONCHANGE"); }
+
     // The event names (upper case) a control fires, so that only those are bound.
     static bool fires(const QByteArray &event);
 
@@ -49,6 +53,9 @@ private:
     QPointer<QWidget> m_viewport;
     QHash<QByteArray, pascal::ScriptMethod> m_handlers;
     QVariantList m_lastArgs; // the arguments as the last handler left them
+    // What a combo box last showed when its OnChange ran: Qt tells one choice by two signals.
+    int m_comboIndex = -1;
+    QString m_comboText;
 };
 
 // Event property helpers over ControlEvents, for a table row: the event's name is the datum.

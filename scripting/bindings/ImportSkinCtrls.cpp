@@ -12,6 +12,7 @@
 #include "scripting/bindings/WidgetLines.h"
 #include "scripting/rtl/RtlNatives_p.h"
 
+#include "platform/pascal/ObjectLife.h"
 #include "platform/widgets/vcl/ControlAlign.h"
 #include "platform/widgets/vcl/ControlParent.h"
 #include "platform/widgets/vcl/DrawUtils.h"
@@ -22,6 +23,7 @@
 #include "platform/widgets/vcl/TFont.h"
 #include "platform/widgets/db/TAdvDBComboBox.h"
 #include "platform/widgets/skin/TKsBitmap.h"
+#include "platform/widgets/std/LineEdits.h"
 #include "platform/widgets/std/TCustomGrid.h"
 #include "platform/widgets/skin/TSeSkinControls.h"
 #include "platform/widgets/skin/TSeSkinDBRadioGroup.h"
@@ -415,7 +417,12 @@ void editSetSelLength(NativeCall &c)
 }
 void editSelText(NativeCall &c) { putString(c.result(), lineOf(c)->selectedText()); }
 void editCopy(NativeCall &c) { lineOf(c)->copy(); }
-void editPaste(NativeCall &c) { lineOf(c)->paste(); }
+void editPaste(NativeCall &c)
+{
+    QLineEdit *line = lineOf(c);
+    controls::checkPaste(line);
+    line->paste();
+}
 void editCut(NativeCall &c) { lineOf(c)->cut(); }
 void editClearSelection(NativeCall &c) { lineOf(c)->del(); }
 void editSelectAll(NativeCall &c) { lineOf(c)->selectAll(); }
@@ -480,7 +487,10 @@ void setRadioItems(TRadioGroup *group, const QStringList &lines) { group->SetIte
 void comboChange(NativeCall &c)
 {
     auto *box = self<QComboBox>(c);
+    // Nothing the box shows moved, so its OnChange is run by name; others listening are told too.
     emit box->currentIndexChanged(box->currentIndex());
+    if (!pascal::ObjectLife::isFreed(box))
+        ControlEvents::of(box)->runChange();
 }
 void comboAutoComplete(NativeCall &c) { c.result().i = self<QComboBox>(c)->completer() != nullptr; }
 void comboSetAutoComplete(NativeCall &c)

@@ -73,6 +73,7 @@ void editCut(NativeCall &c)
 void editPaste(NativeCall &c)
 {
     const EditTarget t = edit(c);
+    t.line ? controls::checkPaste(t.line) : controls::checkPaste(t.memo);
     t.line ? t.line->paste() : t.memo->paste();
 }
 void editUndo(NativeCall &c)

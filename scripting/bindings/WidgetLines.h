@@ -28,12 +28,16 @@ void readWidgetLines(pascal::NativeCall &c)
     TStringsProxy::LineEdits edits;
     if constexpr (Edits != nullptr) {
         edits = Edits(guard.data());
-        for (auto *change : {&edits.insert, &edits.put})
-            if (*change)
-                *change = [given = std::move(*change)](int i, const QString &line) {
-                    text::checkShownLines(line);
-                    given(i, line);
-                };
+        if (edits.insert)
+            edits.insert = [given = std::move(edits.insert)](int i, const QString &line) {
+                text::checkShownLines(line);
+                return given(i, line);
+            };
+        if (edits.put)
+            edits.put = [given = std::move(edits.put)](int i, const QString &line) {
+                text::checkShownLines(line);
+                given(i, line);
+            };
     }
     putObject(c.result(), TStringsProxy::of(
                               guard.data(), &W::staticMetaObject, [guard] { return guard ? Get(guard.data()) : QStringList(); },

@@ -5,6 +5,7 @@
 #include "expr/Conversions.h"
 #include "platform/pascal/TIFPSExec.h"
 #include "platform/text/BuildSize.h"
+#include "platform/text/HeldShare.h"
 #include "platform/text/Codec.h"
 #include "platform/text/DateTimeFormat.h"
 #include "platform/text/Exception.h"
@@ -67,9 +68,14 @@ QByteArray formatText(const QByteArray &format, const std::vector<FormatArg> &ar
             *value = v;
         return any;
     };
-    // Every piece is asked for before it is added, and the result grows no further than the bound.
-    const auto append = [&out](const QByteArray &piece) {
-        text::checkBuildSize(out.size() + piece.size(), "字符串");
+    // Every piece is asked for before it is made and added: the result grows no further than the
+    // bound on one build nor past what scripts may still hold, where it goes.
+    const auto ask = [&out](qint64 more) {
+        text::checkBuildSize(out.size() + more, "字符串");
+        text::askHeld(out.size() + more, "字符串");
+    };
+    const auto append = [&out, &ask](const QByteArray &piece) {
+        ask(piece.size());
         text::reserveBuild(out, out.size() + piece.size());
         out += piece;
     };
@@ -120,6 +126,7 @@ QByteArray formatText(const QByteArray &format, const std::vector<FormatArg> &ar
         const char type = char(std::tolower(uchar(format[i++])));
         const FormatArg &a = takeArg();
         QString piece;
+        QByteArray bytes;
         switch (type) {
         case 'd':
         case 'u':
@@ -160,10 +167,9 @@ QByteArray formatText(const QByteArray &format, const std::vector<FormatArg> &ar
         case 's': {
             if (a.kind != FormatArg::Text)
                 invalid();
-            QByteArray s = a.text;
-            if (precision >= 0)
-                s = qiv::text::cutAnsi(s, precision);
-            piece = qiv::text::fromAnsi(s);
+            // The text is already in the script's encoding: it goes in as it is, asked for first.
+            ask(precision >= 0 ? std::min<qsizetype>(precision, a.text.size()) : a.text.size());
+            bytes = precision >= 0 ? qiv::text::cutAnsi(a.text, precision) : a.text;
             break;
         }
         case 'p':
@@ -173,8 +179,9 @@ QByteArray formatText(const QByteArray &format, const std::vector<FormatArg> &ar
             break;
         default: invalidFormat(format);
         }
-        QByteArray bytes = qiv::text::toAnsi(piece);
-        text::checkBuildSize(out.size() + std::max<qsizetype>(width, bytes.size()), "字符串");
+        if (type != 's')
+            bytes = qiv::text::toAnsi(piece);
+        ask(std::max<qsizetype>(width, bytes.size()));
         if (width > bytes.size())
             bytes = left ? bytes + QByteArray(width - bytes.size(), ' ') : QByteArray(width - bytes.size(), ' ') + bytes;
         append(bytes);
@@ -208,7 +215,8 @@ std::vector<FormatArg> formatArgs(const Slot &array)
         case VarType::Integer: a.kind = FormatArg::Integer; a.i = rep->v.i; break;
         case VarType::Float: a.kind = FormatArg::Float; a.f = rep->v.d; break;
         case VarType::Boolean: a.kind = FormatArg::Boolean; a.i = rep->v.i; break;
-        case VarType::String: a.kind = FormatArg::Text; a.text = str(rep->v); break;
+        // The script's own bytes, not a copy: the arguments live as long as the call.
+        case VarType::String: a.kind = FormatArg::Text; a.text = QByteArray::fromRawData(strData(rep->v), strLen(rep->v)); break;
         case VarType::WideString: a.kind = FormatArg::Text; a.text = qiv::text::toAnsi(toWide(rep->v)); break;
         case VarType::Object: a.kind = FormatArg::Object; a.i = qint64(quintptr(objPtr(rep->v))); break;
         default: a.kind = FormatArg::Empty; break;

@@ -69,7 +69,17 @@ void ShowMessage(NativeCall &c)
 }
 void VarArrayOf(NativeCall &c) { StdLib::variantArrayOf().fn(c); }
 
-void AllocMem(NativeCall &c) { c.result().r = newAddress(MemoryBlocks::allocate(c.arg(0).i, c.exec)); }
+// Size is a Cardinal: a negative Integer given for it arrives as a size past two gigabytes, and is
+// named as the script wrote it.
+void AllocMem(NativeCall &c)
+{
+    const int64_t size = c.arg(0).i;
+    if (int32_t(uint32_t(size)) < 0 || size < 0)
+        throw EOutOfMemory(QStringLiteral("内存块的大小 %1 是负数（作为 Cardinal 读作 %2 字节），不能分配")
+                               .arg(size < 0 ? size : int64_t(int32_t(uint32_t(size))))
+                               .arg(uint32_t(size)));
+    c.result().r = newAddress(MemoryBlocks::allocate(size, c.exec));
+}
 void FreeMem(NativeCall &c)
 {
     const int64_t p = pointerValue(c.varArg(0));

@@ -42,6 +42,10 @@ private slots:
     void linesChangedOneByOne();
     void noEventLoopStartsInsideQtsWork_data();
     void noEventLoopStartsInsideQtsWork();
+    void listEditsAnswerAsAStringList_data();
+    void listEditsAnswerAsAStringList();
+    void onChangeRunsOncePerChangeShown_data();
+    void onChangeRunsOncePerChangeShown();
     void listBoxColumnsRunDownThenAcross();
     void ownerDrawnListPaintsWithTheScript();
     void variableOwnerDrawAsksEachHeight();
@@ -341,6 +345,101 @@ void tst_StdCtrlsFormsWidgets::linesChangedOneByOne()
     QFETCH(QString, body);
     QFETCH(QString, output);
     const ScriptOutcome r = run(QStringLiteral("var L: TStrings;\nbegin\n") + body + QStringLiteral("end."));
+    QVERIFY2(r.ran, qPrintable(r.report));
+    QCOMPARE(r.output, output);
+}
+
+// The same edits made to a control's lines and to a string list of the same order answer the
+// same: where Add put the line, how many lines there are and what they hold.
+void tst_StdCtrlsFormsWidgets::listEditsAnswerAsAStringList_data()
+{
+    QTest::addColumn<QString>("control"); // makes L the control's list
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("output");
+    const QString sortedAdds = QStringLiteral("  Write(L.Add('pear'), ' ', L.Add('apple'), ' ', L.Add('fig'), ' ', L.Add('zucchini'), ' ');\n");
+    QTest::newRow("sorted list box") << QStringLiteral("ListBox1.Sorted := True; L := ListBox1.Items;") << sortedAdds
+                                     << QStringLiteral("0 0 1 3 4 apple,fig,pear,zucchini\n");
+    QTest::newRow("sorted combo box") << QStringLiteral("Combo.Sorted := True; L := Combo.Items;") << sortedAdds
+                                      << QStringLiteral("0 0 1 3 4 apple,fig,pear,zucchini\n");
+    QTest::newRow("memo: an empty line, then a line") << QStringLiteral("L := Memo1.Lines;")
+                                                      << QStringLiteral("  Write(L.Add(''), ' ', L.Add('尊敬的客户：'), ' ');\n")
+                                                      << QStringLiteral("0 1 2 \"\",尊敬的客户：\n");
+    QTest::newRow("memo: three empty lines put first") << QStringLiteral("L := Memo1.Lines;")
+                                                       << QStringLiteral("  L.Insert(0, ''); L.Insert(0, ''); L.Insert(0, '');\n")
+                                                       << QStringLiteral("3 \"\",\"\",\"\"\n");
+    QTest::newRow("memo: the one empty line replaced, then deleted")
+        << QStringLiteral("L := Memo1.Lines;")
+        << QStringLiteral("  L.Add(''); L.Strings[0] := 'a'; Write(L.CommaText, ' '); L.Delete(0); L.Add(''); L.Delete(0);\n")
+        << QStringLiteral("a 0 \n");
+}
+
+void tst_StdCtrlsFormsWidgets::listEditsAnswerAsAStringList()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, body);
+    QFETCH(QString, output);
+    const QString tail = QStringLiteral("  WriteLn(L.Count, ' ', L.CommaText);\nend.");
+    const ScriptOutcome shown = run(QStringLiteral("var L: TStrings;\nbegin\n  ") + control + QLatin1Char('\n') + body + tail);
+    QVERIFY2(shown.ran, qPrintable(shown.report));
+    const bool sorted = control.contains(QLatin1String("Sorted"));
+    const ScriptOutcome list = run(QStringLiteral("var L: TStringList;\nbegin\n  L := TStringList.Create; L.Sorted := %1;\n")
+                                       .arg(sorted ? QStringLiteral("True") : QStringLiteral("False"))
+                                   + body + tail);
+    QVERIFY2(list.ran, qPrintable(list.report));
+    QCOMPARE(shown.output, list.output);
+    QCOMPARE(shown.output, output);
+}
+
+// A combo box's OnChange runs once for each change of what its user sees (its text, whether an
+// item is chosen), after the change, and never for an edit of its items that leaves both alone;
+// a list box loses its selection with the selected line, so a loop deleting it ends.
+void tst_StdCtrlsFormsWidgets::onChangeRunsOncePerChangeShown_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("output");
+    const QString abc = QStringLiteral("Combo.Items.Add('a'); Combo.Items.Add('b'); Combo.Items.Add('c'); Combo.ItemIndex := 1;");
+    QTest::newRow("an item added to an empty box") << QString() << QStringLiteral("Combo.Items.Add('x');")
+                                                   << QStringLiteral("0 -1 1\n");
+    QTest::newRow("an item chosen") << abc << QStringLiteral("Combo.ItemIndex := 2;") << QStringLiteral("1 2 3\n");
+    QTest::newRow("an item put before the chosen one") << abc << QStringLiteral("Combo.Items.Insert(0, 'w');")
+                                                       << QStringLiteral("0 2 4\n");
+    QTest::newRow("the chosen item replaced") << abc << QStringLiteral("Combo.Items.Strings[1] := 'z';")
+                                              << QStringLiteral("1 -1 3\n");
+    QTest::newRow("the chosen item deleted") << abc << QStringLiteral("Combo.Items.Delete(1);")
+                                             << QStringLiteral("1 -1 2\n");
+    QTest::newRow("the chosen item deleted, the handler filling the box anew")
+        << abc + QStringLiteral(" Refill := True;") << QStringLiteral("Combo.Items.Delete(1);")
+        << QStringLiteral("1 -1 3 p,q,r b\n");
+    QTest::newRow("the selected list line deleted while there is one")
+        << QStringLiteral("ListBox1.Items.CommaText := 'a,b,c'; ListBox1.ItemIndex := 1;")
+        << QStringLiteral("while ListBox1.ItemIndex >= 0 do ListBox1.Items.Delete(ListBox1.ItemIndex);\n"
+                          "  Write(ListBox1.Items.CommaText, ' ', ListBox1.ItemIndex, ' ');")
+        << QStringLiteral("a,c -1 0 -1 0\n");
+}
+
+void tst_StdCtrlsFormsWidgets::onChangeRunsOncePerChangeShown()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, change);
+    QFETCH(QString, output);
+    // Written: how often OnChange ran, the choice and the count of items after the change; with
+    // Refill the handler clears the box and fills it anew, and the items and text it left follow.
+    const ScriptOutcome r = run(QStringLiteral(
+        "var Changes: Integer; Refill, Refilled: Boolean;\n"
+        "procedure Changed(Sender: TObject);\n"
+        "begin\n"
+        "  Changes := Changes + 1;\n"
+        "  if Refill then begin\n"
+        "    Refill := False; Refilled := True;\n"
+        "    Combo.Items.Clear; Combo.Items.Add('p'); Combo.Items.Add('q'); Combo.Items.Add('r');\n"
+        "  end;\n"
+        "end;\n"
+        "begin\n  ") + setup + QStringLiteral("\n  Combo.OnChange := @Changed; Changes := 0;\n  ") + change + QStringLiteral(
+        "\n  Write(Changes, ' ', Combo.ItemIndex, ' ', Combo.Items.Count);\n"
+        "  if Refilled then Write(' ', Combo.Items.CommaText, ' ', Combo.Text);\n"
+        "  WriteLn;\n"
+        "end."));
     QVERIFY2(r.ran, qPrintable(r.report));
     QCOMPARE(r.output, output);
 }

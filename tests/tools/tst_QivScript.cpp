@@ -1686,6 +1686,115 @@ void tst_QivScript::chainsAndSizesStopAtTheirBounds_data()
                       "  WriteLn(Length(S[7]));\n"
                       "end.")
         << QStringLiteral("8 TRUE TRUE\n60000000\n");
+    // What a script sizes in objects counts against the same budget: taken as it grows, given back
+    // as it shrinks or goes, so that what was let go can be sized again.
+    QTest::newRow("memory streams held together past the budget")
+        << QByteArray("var M: array of TMemoryStream; I, N: Integer;\n"
+                      "begin\n"
+                      "  SetLength(M, 12); N := 0;\n"
+                      "  try for I := 0 to 11 do begin M[I] := TMemoryStream.Create; M[I].SetSize(200000000); N := N + 1; end;\n"
+                      "  except WriteLn(N, ' ', Pos('流需要 200000000 字节，脚本已持有 ', ExceptionParam) = 1); end;\n"
+                      "  for I := 0 to N do M[I].Free;\n"
+                      "  M[0] := TMemoryStream.Create; M[0].SetSize(200000000); M[1] := TMemoryStream.Create; M[1].SetSize(200000000);\n"
+                      "  M[0].SetSize(0); M[1].SetSize(200000000); M[2] := TMemoryStream.Create; M[2].SetSize(200000000);\n"
+                      "  WriteLn(M[1].Size + M[2].Size);\n"
+                      "end.")
+        << QStringLiteral("2 TRUE\n400000000\n");
+    QTest::newRow("bitmaps held together past the budget")
+        << QByteArray("var B: array of TBitmap; I, N: Integer;\n"
+                      "begin\n"
+                      "  SetLength(B, 10); N := 0;\n"
+                      "  try for I := 0 to 9 do begin\n"
+                      "    B[I] := TBitmap.Create; B[I].Width := 8000; B[I].Height := 8000;\n"
+                      "    B[I].Canvas.Brush.Color := clRed; B[I].Canvas.Rectangle(0, 0, 8000, 8000); N := N + 1;\n"
+                      "  end;\n"
+                      "  except WriteLn(N, ' ', Pos('图像需要 256000000 字节，脚本已持有 ', ExceptionParam) = 1, ' ', B[N].Height); end;\n"
+                      "  for I := 0 to N do B[I].Free;\n"
+                      "  B[0] := TBitmap.Create; B[0].Width := 8000; B[0].Height := 8000; B[0].Width := 0;\n"
+                      "  for I := 1 to 2 do begin B[I] := TBitmap.Create; B[I].Width := 8000; B[I].Height := 8000; end;\n"
+                      "  WriteLn(B[2].Width);\n"
+                      "end.")
+        << QStringLiteral("2 TRUE 0\n8000\n");
+    // A script holding all but a few megabytes finds every kind of object sized there refused (a
+    // string is let go before the words are read where the refused kind filled what was left).
+    const QByteArray nearlyFull("var S1, S2: String; E: String;\n"
+                                "procedure Refused(const Kind: String);\n"
+                                "begin WriteLn(Pos(Kind + '需要 ', ExceptionParam) = 1, ' ', Pos('脚本已持有', ExceptionParam) > 0); end;\n");
+    const QByteArray fill("  S1 := StringOfChar('a', 265000000); S2 := StringOfChar('b', 265000000);\n");
+    const QByteArray empty("  S1 := ''; S2 := '';\n");
+    QTest::newRow("string list lines past the budget")
+        << nearlyFull + "var L: TStringList;\nbegin\n  L := TStringList.Create;\n" + fill
+               + "  try L.Add(StringOfChar('l', 4000000)); except Refused('列表'); end;\n" + empty
+               + "  L.Add(StringOfChar('l', 4000000)); L.Clear; WriteLn(L.Count); L.Free;\nend."
+        << QStringLiteral("TRUE TRUE\n0\n");
+    QTest::newRow("grid cells past the budget")
+        << nearlyFull + "var F: TForm; G: TStringGrid;\nbegin\n  F := TForm.Create(nil); G := TStringGrid.Create(F); G.ColCount := 100;\n" + fill
+               + "  try G.RowCount := 1000; except Refused('表格'); end;\n" + empty
+               + "  G.RowCount := 1000; WriteLn(G.RowCount); F.Free;\nend."
+        << QStringLiteral("TRUE TRUE\n1000\n");
+    QTest::newRow("list view items past the budget")
+        << nearlyFull + "var F: TForm; L: TListView; Items: TListItems;\nbegin\n"
+               + "  F := TForm.Create(nil); L := TListView.Create(F); Items := TListItems.Create(L);\n" + fill
+               + "  try Items.Count := 100000; except Refused('列表项'); end;\n" + empty
+               + "  Items.Count := 100000; WriteLn(Items.Count); F.Free;\nend."
+        << QStringLiteral("TRUE TRUE\n100000\n");
+    QTest::newRow("tree nodes past the budget")
+        << nearlyFull + "var F: TForm; T: TTreeView; I: Integer;\nbegin\n  F := TForm.Create(nil); T := TTreeView.Create(F);\n" + fill
+               + "  try for I := 1 to 100000 do T.Items.Add(nil, 'n'); except S1 := ''; Refused('树节点'); end;\n"
+               + "  WriteLn(I < 100000);\n" + empty + "  T.Items.Clear; for I := 1 to 100000 do T.Items.Add(nil, 'n');\n"
+               + "  WriteLn(T.Items.Count); F.Free;\nend."
+        << QStringLiteral("TRUE TRUE\nTRUE\n100000\n");
+    QTest::newRow("dataset records past the budget")
+        << nearlyFull + "var D: TClientDataSet; I: Integer;\nbegin\n  D := TClientDataSet.Create(nil);\n"
+               + "  for I := 1 to 100 do D.FieldDefs.Add('f' + IntToStr(I), ftInteger, 0, False);\n  D.CreateDataSet;\n" + fill
+               + "  try for I := 1 to 1000 do begin D.Append; D.FieldByName('f1').AsInteger := I; D.Post; end; except S1 := ''; Refused('数据集记录'); D.Cancel; end;\n"
+               + "  WriteLn(D.RecordCount < 1000);\n" + empty
+               + "  for I := 1 to 1000 do begin D.Append; D.Post; end; WriteLn(D.RecordCount > 1000); D.Free;\nend."
+        << QStringLiteral("TRUE TRUE\nTRUE\nTRUE\n");
+    // Refusals say what and how much.
+    QTest::newRow("SetLength of two thousand million records")
+        << QByteArray("type TRec = record A, B: Integer; S: String; end;\n"
+                      "var R: array of TRec;\n"
+                      "begin\n"
+                      "  try SetLength(R, 2000000000); except WriteLn(ExceptionParam); end;\n"
+                      "  try SetLength(R, -1); except WriteLn(ExceptionParam); end;\n"
+                      "  SetLength(R, 2); WriteLn(Length(R));\n"
+                      "end.")
+        << QStringLiteral("数组需要 16000000000 字节，") + bound + QStringLiteral("\nSetLength 的长度 -1 是负数\n2\n");
+    QTest::newRow("a recursion two million deep")
+        << QByteArray("function Down(N: Integer): Integer;\n"
+                      "begin if N = 0 then Result := 0 else Result := Down(N - 1) + 1; end;\n"
+                      "begin\n"
+                      "  try WriteLn(Down(2000000)); except WriteLn(Pos('过程调用嵌套 ', ExceptionParam) = 1, ' ', Pos('脚本栈', ExceptionParam) > 0); end;\n"
+                      "  WriteLn(Down(1000));\n"
+                      "end.")
+        << QStringLiteral("TRUE TRUE\n1000\n");
+    QTest::newRow("AllocMem of a negative size")
+        << QByteArray("var P: Pointer; N: Integer;\n"
+                      "begin\n"
+                      "  N := -1;\n"
+                      "  try P := AllocMem(N); except WriteLn(ExceptionParam); end;\n"
+                      "end.")
+        << QStringLiteral("内存块的大小 -1 是负数（作为 Cardinal 读作 4294967295 字节），不能分配\n");
+    QTest::newRow("Format past what is left of the budget")
+        << QByteArray("var S, T: String;\n"
+                      "begin\n"
+                      "  T := StringOfChar('t', 250000000); S := StringOfChar('s', 100000000);\n"
+                      "  try S := Format('%s%s', [S, S]);\n"
+                      "  except WriteLn(Pos('字符串需要 200000000 字节，脚本已持有 ', ExceptionParam) = 1); end;\n"
+                      "  T := ''; S := Format('%s%s', [S, S]); WriteLn(Length(S));\n"
+                      "end.")
+        << QStringLiteral("TRUE\n200000000\n");
+    QTest::newRow("a line pasted past the shown line bound")
+        << QByteArray("var F: TForm; E, P: TEdit;\n"
+                      "begin\n"
+                      "  F := TForm.Create(nil); E := TEdit.Create(F); E.Parent := F; P := TEdit.Create(F); P.Parent := F;\n"
+                      "  E.Text := StringOfChar('c', 3000000); E.SelectAll; E.CopyToClipboard;\n"
+                      "  P.PasteFromClipboard;\n"
+                      "  try P.PasteFromClipboard; except WriteLn(ExceptionParam); end;\n"
+                      "  WriteLn(Length(P.Text)); F.Free;\n"
+                      "end.")
+        << QStringLiteral("文本的一行有 6000000 个字符，超过控件一行所能显示的上限 4194304 个字符\n3000000\n");
     // Sizes a script gives are asked before anything is built of them.
     QTest::newRow("FormatFloat and FormatCurr with a pattern of fifty million characters")
         << QByteArray("var F: String;\n"

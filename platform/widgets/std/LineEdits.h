@@ -3,6 +3,7 @@
 #include "platform/vcl/TStrings.h"
 
 class QComboBox;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 
@@ -16,5 +17,10 @@ namespace qiv::controls {
 TStringsProxy::LineEdits lineEdits(QPlainTextEdit *memo);
 TStringsProxy::LineEdits lineEdits(QListWidget *list);
 TStringsProxy::LineEdits lineEdits(QComboBox *box);
+
+// Raises EOutOfMemory, before anything is pasted, when the clipboard's text pasted in place of the
+// selection would make a line past the longest a control shows (kMaxShownLine).
+void checkPaste(const QLineEdit *edit);
+void checkPaste(const QPlainTextEdit *memo);
 
 } // namespace qiv::controls

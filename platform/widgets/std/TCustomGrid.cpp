@@ -106,6 +106,7 @@ TCustomGrid::TCustomGrid(QWidget *parent) : QTableWidget(5, 5, parent), m_fixedC
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new CellDelegate(this));
+    m_heldCells.resize(qint64(rowCount()) * columnCount() * qiv::text::kHeldCellBytes);
     styleCells();
     setCurrentCell(m_fixedRows, m_fixedCols);
     connect(this, &QTableWidget::currentCellChanged, this, &TCustomGrid::currentMoved);
@@ -124,6 +125,7 @@ void TCustomGrid::SetColCount(int value)
     const int old = columnCount();
     value = qMax(value, m_fixedCols + 1);
     qiv::text::checkTableSize(rowCount(), value);
+    m_heldCells.resize(qint64(rowCount()) * value * qiv::text::kHeldCellBytes);
     setColumnCount(value);
     for (int c = old; c < columnCount(); ++c)
         for (int r = 0; r < rowCount(); ++r)
@@ -135,6 +137,7 @@ void TCustomGrid::SetRowCount(int value)
     const int old = rowCount();
     value = qMax(value, m_fixedRows + 1);
     qiv::text::checkTableSize(value, columnCount());
+    m_heldCells.resize(qint64(value) * columnCount() * qiv::text::kHeldCellBytes);
     setRowCount(value);
     for (int r = old; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)

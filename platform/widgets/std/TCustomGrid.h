@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/HeldShare.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -16,6 +18,7 @@
 // others (they are not frozen at the edges). OnDrawCell paints each cell on the grid's canvas,
 // over the standard cell while DefaultDrawing is on. With goColMoving (goRowMoving) in Options the
 // user drags a column (row) by its fixed cell to another place; OnColumnMoved (OnRowMoved) follows.
+// Its cells count against what scripts may hold together (HeldBytes).
 class TCustomGrid : public QTableWidget
 {
     Q_OBJECT
@@ -125,6 +128,7 @@ private:
     void currentMoved(int row, int col, int oldRow, int oldCol);
     void scrolled();
 
+    qiv::text::HeldShare m_heldCells{"表格"};
     int m_borderStyle = 1;
     int m_defaultColWidth = 64;
     int m_defaultRowHeight = 24;

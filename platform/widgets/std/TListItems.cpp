@@ -219,6 +219,7 @@ void TListItems::SetCount(int value)
         return;
     qiv::text::ObjectHold::refuseRestructure(m_view, "Count");
     qiv::text::checkTableSize(value, std::max(1, m_view->columnCount()));
+    holdRows(value);
     QList<QTreeWidgetItem *> rows;
     rows.reserve(value - Count());
     while (Count() + rows.size() < value)
@@ -243,9 +244,14 @@ TListItem *TListItems::Insert(int index)
     qiv::text::ObjectHold::refuseRestructure(m_view, "Insert");
     if (index < 0 || index > Count())
         outOfBounds(index);
+    holdRows(Count() + 1);
     QTreeWidgetItem *row = newRow();
     m_view->insertTopLevelItem(index, row);
     return itemOf(row);
+}
+void TListItems::holdRows(qint64 rows)
+{
+    m_held.resize(rows * std::max(1, m_view->columnCount()) * qiv::text::kHeldCellBytes);
 }
 QTreeWidgetItem *TListItems::newRow() const
 {
@@ -295,6 +301,7 @@ void TListItems::Delete(int index)
     QTreeWidgetItem *row = m_view->takeTopLevelItem(index);
     forget(row);
     delete row;
+    holdRows(Count());
 }
 int TListItems::IndexOf(TListItem *value) const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/HeldShare.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -109,7 +111,11 @@ public:
 private:
     // An empty row as the view's settings make it, not yet in the view.
     QTreeWidgetItem *newRow() const;
+    // The rows count against what scripts may hold together: taken before rows are made, given
+    // back when they go.
+    void holdRows(qint64 rows);
 
+    qiv::text::HeldShare m_held{"列表项"};
     QTreeWidget *m_view;
     QHash<QTreeWidgetItem *, TListItem *> m_items;
     int m_updates = 0;

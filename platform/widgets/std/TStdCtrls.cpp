@@ -561,17 +561,39 @@ QStringList TComboBox::items() const
 
 void TComboBox::setItems(const QStringList &lines)
 {
-    const QString text = currentText();
     QStringList ordered = lines;
     if (m_sorted)
         std::sort(ordered.begin(), ordered.end(), [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
-    clear();
-    addItems(ordered);
-    // New items choose none of themselves (Qt would take the first): the text stays what it was,
-    // so a box stored with items and no choice reopens the same.
-    if (findText(text) < 0)
-        setCurrentIndex(-1);
-    SetText(text);
+    editItems([&] {
+        const QString text = currentText();
+        clear();
+        addItems(ordered);
+        // New items choose none of themselves (Qt would take the first): the text stays what it
+        // was, so a box stored with items and no choice reopens the same.
+        if (findText(text) < 0)
+            setCurrentIndex(-1);
+        SetText(text);
+    });
+}
+
+void TComboBox::editItems(const std::function<void()> &edit)
+{
+    const bool chosen = currentIndex() >= 0;
+    const int index = currentIndex();
+    const QString text = currentText();
+    {
+        const QSignalBlocker quiet(this);
+        edit();
+    }
+    // In the order Qt tells a choice: the text, then the index.
+    const QString now = currentText();
+    if (now != text) {
+        if (isEditable())
+            emit editTextChanged(now);
+        emit currentTextChanged(now);
+    }
+    if (currentIndex() != index && (now != text || (currentIndex() >= 0) != chosen))
+        emit currentIndexChanged(currentIndex());
 }
 
 void TComboBox::SetText(const QString &value)

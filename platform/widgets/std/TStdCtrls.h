@@ -19,6 +19,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 // The standard controls that forms hold and scripts make, each over the Qt widget of its kind,
@@ -286,6 +287,10 @@ public:
     QStringList items() const;
     void setItems(const QStringList &lines);
     void SetText(const QString &value);
+    // Runs a change of the items as one change of what the user sees: the box's signals wait while
+    // it runs and then tell once what moved (the text, whether an item is chosen), so that
+    // OnChange runs once for it, after it, and not at all for an edit that leaves both alone.
+    void editItems(const std::function<void()> &edit);
     // The drop-down styles have an edit; the list and owner-draw styles do not, and the owner-draw
     // ones paint their list's items with OnDrawItem.
     TComboBoxStyle Style() const { return m_style; }

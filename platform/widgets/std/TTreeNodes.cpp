@@ -199,6 +199,7 @@ void TTreeNode::SetItem(TTreeNode *value, int index)
     const TTreeNodes::Removal removal(TreeView(), "Item");
     std::unique_ptr<QTreeWidgetItem> copy(value->item()->clone());
     refuseTooDeep(copy.get(), item());
+    m_owner->holdItems(copy.get());
     QTreeWidgetItem *replaced = target->item();
     m_owner->forget(replaced);
     // The handlers told of the going node may have moved nodes about.
@@ -400,6 +401,7 @@ void TTreeNodes::forget(QTreeWidgetItem *item)
         view->tellDeletion(item);
     QList<QTreeWidgetItem *> gone;
     collectItems(item, gone);
+    m_held.resize(m_held.bytes() - gone.size() * qiv::text::kHeldCellBytes);
     for (QTreeWidgetItem *i : gone) {
         if (TTreeNode *node = m_nodes.take(i)) {
             node->m_deleting = true;
@@ -407,6 +409,13 @@ void TTreeNodes::forget(QTreeWidgetItem *item)
             node->deleteLater(); // the node may be the one whose Delete is running
         }
     }
+}
+
+void TTreeNodes::holdItems(QTreeWidgetItem *item)
+{
+    QList<QTreeWidgetItem *> coming;
+    collectItems(item, coming);
+    m_held.resize(m_held.bytes() + coming.size() * qiv::text::kHeldCellBytes);
 }
 
 int TTreeNodes::Count() const { return int(allItems().size()); }
@@ -426,6 +435,7 @@ TTreeNode *TTreeNodes::place(QTreeWidgetItem *parent, int index, const QString &
     std::unique_ptr<QTreeWidgetItem> made(m_makeItem ? m_makeItem() : new QTreeWidgetItem);
     made->setText(0, text);
     refuseTooDeep(made.get(), parent);
+    m_held.resize(m_held.bytes() + qiv::text::kHeldCellBytes);
     QTreeWidgetItem *item = made.release();
     if (parent)
         parent->insertChild(index, item);
@@ -478,6 +488,15 @@ void TTreeNodes::Assign(TTreeNodes *source)
         qDeleteAll(copies);
         return;
     }
+    try {
+        QList<QTreeWidgetItem *> coming;
+        for (QTreeWidgetItem *copy : copies)
+            collectItems(copy, coming);
+        m_held.resize(m_held.bytes() + coming.size() * qiv::text::kHeldCellBytes);
+    } catch (...) {
+        qDeleteAll(copies);
+        throw;
+    }
     m_tree->addTopLevelItems(copies);
 }
 void TTreeNodes::BeginUpdate()
@@ -498,6 +517,7 @@ void TTreeNodes::Clear()
             view->tellDeletion(m_tree->topLevelItem(i));
     forgetAll();
     m_tree->clear();
+    m_held.resize(0);
 }
 void TTreeNodes::forgetAll()
 {

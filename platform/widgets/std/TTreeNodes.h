@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/HeldShare.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -160,6 +162,10 @@ public:
                       const std::function<bool(QTreeWidgetItem *, QTreeWidgetItem *)> &less);
     // Forgets the nodes of an item and its descendants before the item is freed.
     void forget(QTreeWidgetItem *item);
+    // The nodes count against what scripts may hold together: an item and its descendants are
+    // taken before they join the tree (raising EOutOfMemory when they do not fit) and given back
+    // as they are forgotten.
+    void holdItems(QTreeWidgetItem *item);
 
 private:
     friend class TTreeNode;
@@ -168,6 +174,7 @@ private:
     // Drops every node of the tree (what handlers added while the tree was cleared included).
     void forgetAll();
 
+    qiv::text::HeldShare m_held{"树节点"};
     QTreeWidget *m_tree;
     QHash<QTreeWidgetItem *, TTreeNode *> m_nodes;
     int m_updates = 0;

@@ -32,6 +32,9 @@ TBitmap::~TBitmap()
 }
 
 namespace {
+// A mask keeps a bit a pixel, in lines of whole 32-bit words.
+qint64 maskBytes(qint64 width, qint64 height) { return (width + 31) / 32 * 4 * height; }
+
 QImage pictureOfHandle(quint32 handle)
 {
     const QImage image = qiv::controls::graphicHandles::image(handle);
@@ -55,6 +58,7 @@ quint32 TBitmap::MaskHandle() { return m_mask.isNull() ? 0 : qiv::controls::grap
 void TBitmap::SetMaskHandle(quint32 Value)
 {
     const QImage mask = pictureOfHandle(Value);
+    holdPixels(m_width, m_height, mask.isNull() ? 0 : maskBytes(mask.width(), mask.height()));
     m_mask = mask.isNull() ? QImage() : mask.convertToFormat(QImage::Format_Mono);
     Changed();
 }
@@ -67,6 +71,7 @@ quint32 TBitmap::ReleaseMaskHandle()
         return 0;
     const quint32 handle = qiv::controls::graphicHandles::give(m_mask);
     m_mask = QImage();
+    holdPixels(m_width, m_height, 0);
     return handle;
 }
 
@@ -82,6 +87,7 @@ void TBitmap::setImage(const QImage &image)
     const QImage sized = image.width() > kMaxSide || image.height() > kMaxSide
                              ? image.copy(0, 0, std::min(image.width(), kMaxSide), std::min(image.height(), kMaxSide))
                              : image;
+    holdPixels(sized.width(), sized.height(), 0);
     m_image = sized.isNull() ? QImage() : sized.convertToFormat(QImage::Format_RGB32);
     m_width = m_image.width();
     m_height = m_image.height();
@@ -98,6 +104,7 @@ void TBitmap::resize(int width, int height)
     if (width == m_width && height == m_height)
         return;
     qiv::text::checkImageSize(width, height);
+    holdPixels(width, height, m_mask.isNull() ? 0 : maskBytes(m_mask.width(), m_mask.height()));
     m_width = width;
     m_height = height;
     QImage grown(width, height, QImage::Format_RGB32);
@@ -109,6 +116,11 @@ void TBitmap::resize(int width, int height)
         std::memcpy(grown.scanLine(y), m_image.constScanLine(y), kept);
     m_image = grown;
     Changed();
+}
+
+void TBitmap::holdPixels(qint64 width, qint64 height, qint64 maskBytes)
+{
+    m_held.resize(width * height * 4 + maskBytes);
 }
 
 void TBitmap::SetMonochrome(bool Value)
@@ -166,8 +178,10 @@ void TBitmap::Mask(int TransparentColor)
 {
     if (m_image.isNull()) {
         m_mask = QImage();
+        holdPixels(m_width, m_height, 0);
         return;
     }
+    holdPixels(m_width, m_height, maskBytes(m_width, m_height));
     m_mask = m_image.createMaskFromColor(qiv::controls::colorFromTColor(TransparentColor).rgb(), Qt::MaskInColor);
 }
 
@@ -200,6 +214,9 @@ void TBitmap::Assign(const QObject *Source)
         cannotAssign(Source);
     if (bitmap == this)
         return;
+    // The pixels are shared until either canvas draws, and then copied: counted as copied.
+    holdPixels(bitmap->m_image.width(), bitmap->m_image.height(),
+               bitmap->m_mask.isNull() ? 0 : maskBytes(bitmap->m_mask.width(), bitmap->m_mask.height()));
     m_pixelFormat = bitmap->m_pixelFormat;
     m_transparentColor = bitmap->m_transparentColor;
     m_transparentMode = bitmap->m_transparentMode;

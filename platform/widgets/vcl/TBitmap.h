@@ -2,6 +2,7 @@
 
 #include "platform/widgets/vcl/TGraphic.h"
 #include "platform/vcl/DefinedProperties.h"
+#include "platform/text/HeldShare.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -10,7 +11,8 @@
 class TCanvas;
 
 // A picture in memory with a canvas that draws on it; a form's image and a canvas's source. It
-// reads every format Qt reads and writes the Windows bitmap format.
+// reads every format Qt reads and writes the Windows bitmap format. Its pixels and mask count
+// against what scripts may hold together (HeldBytes), taken before they are made.
 class TBitmap : public TGraphic, public qiv::vcl::DefinedProperties
 {
     Q_OBJECT
@@ -106,7 +108,10 @@ public:
 private:
     void resize(int width, int height);
     void applyPixelFormat();
+    // The share held follows pixels of width by height and a mask of maskBytes, before they are made.
+    void holdPixels(qint64 width, qint64 height, qint64 maskBytes);
 
+    qiv::text::HeldShare m_held{"图像"};
     QImage m_image; // null while either side is 0
     QImage m_mask;
     int m_width = 0;
