@@ -6,6 +6,7 @@
 #include "mailengine/MimeWriter.h"
 #include "mailengine/MimeWriterStream.h"
 #include "mailengine/ParseDepthGuard.h"
+#include "mailengine/Pop3Retrieval.h"
 #include "mailengine/TlsOffer.h"
 #include "mailengine/VMimeSocket.h"
 #include "platform/mail/MailTransport.h"
@@ -735,6 +736,7 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
         // Declared after the folder, so that it goes first.
         const StoreLeaver leaver(store);
         folder->open(vmime::net::folder::MODE_READ_ONLY);
+        const auto pop3 = std::dynamic_pointer_cast<vmime::net::pop3::POP3Store>(store);
         const size_t count = folder->getMessageCount();
         if (count > 0) {
             auto messages = folder->getMessages(vmime::net::messageSet::byNumber(1, count));
@@ -752,10 +754,17 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
                 // names (believed up to a bound: beyond it the bytes grow as they come).
                 QByteArray mime;
                 mime.reserve(qsizetype(std::min<size_t>(messages[i]->getSize(), kReservedReceiveBytes)));
-                engine::ByteArrayOutput os(mime);
                 PercentListener listener(events, messages[i]->getSize());
                 try {
-                    messages[i]->extract(os, &listener);
+                    // POP3 is read here rather than by VMime, whose reading adds a dot to lines
+                    // that begin with one.
+                    if (pop3) {
+                        engine::retrievePop3Message(*pop3, messages[i]->getNumber(), mime, &listener,
+                                                    messages[i]->getSize());
+                    } else {
+                        engine::ByteArrayOutput os(mime);
+                        messages[i]->extract(os, &listener);
+                    }
                 } catch (const vmime::exception &) {
                     // Stopped during its transfer: what came before it is kept, and it comes next time.
                     if (cancel && cancel->load())
