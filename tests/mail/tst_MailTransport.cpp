@@ -939,6 +939,21 @@ void tst_MailTransport::partsAreReadAsTheMessageLaysThemOut_data()
                              << QStringLiteral("你好") << QStringList{QStringLiteral("d.bin=\x00\x01\x02")};
     QTest::newRow("closing boundary missing") << mixed + "--m\r\n" + plain + "a\r\n--m\r\n" + file + "e.bin\r\n\r\nE to the end\r\n"
                                               << QStringLiteral("a") << QStringList{QStringLiteral("e.bin=E to the end\r\n")};
+    // Broken nesting, read as VMime reads it: an inner multipart whose boundary comes again only
+    // after the outer one closed has no part after its last boundary (its epilogue), an empty one
+    // least of all; an inner boundary that comes nowhere after runs its last part to the end.
+    QTest::newRow("inner multipart closed after the outer one")
+        << mixed + "--m\r\nContent-Type: multipart/mixed; boundary=n\r\n\r\n--n\r\n" + file + "a.bin\r\n\r\nA\r\n--n\r\n"
+               + file + "epilogue.bin\r\n\r\nE\r\n--m\r\n" + plain + "t\r\n--m--\r\n--n--\r\n"
+        << QStringLiteral("t") << QStringList{QStringLiteral("a.bin=A")};
+    QTest::newRow("empty rest of an inner multipart closed late")
+        << mixed + "--m\r\nContent-Type: multipart/mixed; boundary=n\r\n\r\n--n\r\n" + file + "a.bin\r\n\r\nA\r\n--n\r\n"
+               "\r\n\r\n--m--\r\n--n--\r\n"
+        << QString() << QStringList{QStringLiteral("a.bin=A")};
+    QTest::newRow("inner multipart never closed")
+        << mixed + "--m\r\nContent-Type: multipart/mixed; boundary=n\r\n\r\n--n\r\n" + file + "a.bin\r\n\r\nA\r\n--n\r\n"
+               + file + "b.bin\r\n\r\nB\r\n--m--\r\n"
+        << QString() << QStringList{QStringLiteral("a.bin=A"), QStringLiteral("b.bin=B")};
     QTest::newRow("boundary guessed") << "Content-Type: multipart/mixed\r\n\r\nprologue\r\n--g\r\n" + plain + "g\r\n--g--\r\n"
                                       << QStringLiteral("g") << QStringList();
     QTest::newRow("boundary padded, prefix of another")
