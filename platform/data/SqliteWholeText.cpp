@@ -28,25 +28,6 @@ sqlite3_int64 characterCount(const Byte *z, const Byte *end)
     return count;
 }
 
-void lengthFunction(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL:
-        return;
-    case SQLITE_BLOB:
-        sqlite3_result_int64(context, sqlite3_value_bytes(argv[0]));
-        return;
-    default: {
-        // Numbers as their text, as SQLite counts them.
-        const Byte *z = sqlite3_value_text(argv[0]);
-        if (!z)
-            return;
-        sqlite3_result_int64(context, characterCount(z, z + sqlite3_value_bytes(argv[0])));
-        return;
-    }
-    }
-}
-
 // substr(X, Y [, Z]) by SQLite's own rules (characters of text, bytes of a blob; a negative Y counts
 // from the end, a negative Z takes the characters before Y), over the whole value.
 void substrFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
@@ -128,8 +109,7 @@ bool registerWholeTextFunctions(sqlite3 *db)
     if (!db)
         return false;
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    bool ok = sqlite3_create_function_v2(db, "length", 1, flags, nullptr, lengthFunction, nullptr, nullptr, nullptr)
-        == SQLITE_OK;
+    bool ok = true;
     for (const char *name : {"substr", "substring"}) {
         for (const int arguments : {2, 3})
             ok = sqlite3_create_function_v2(db, name, arguments, flags, nullptr, substrFunction, nullptr, nullptr, nullptr)

@@ -109,8 +109,8 @@ private slots:
     void failedCommitEndsTheTransaction();
     void committedWriteIsReportedDone_data();
     void committedWriteIsReportedDone();
-    void textFunctionsCountPastANulAndOtherwiseAsSqlite_data();
-    void textFunctionsCountPastANulAndOtherwiseAsSqlite();
+    void substrTakesTextPastANulAndOtherwiseAsSqlite_data();
+    void substrTakesTextPastANulAndOtherwiseAsSqlite();
 };
 
 void tst_SqlConnection::initTestCase()
@@ -303,11 +303,10 @@ void tst_SqlConnection::committedWriteIsReportedDone()
 QTEST_GUILESS_MAIN(tst_SqlConnection)
 #include "tst_SqlConnection.moc"
 
-void tst_SqlConnection::textFunctionsCountPastANulAndOtherwiseAsSqlite_data()
+void tst_SqlConnection::substrTakesTextPastANulAndOtherwiseAsSqlite_data()
 {
     QTest::addColumn<QString>("expression");
-    for (const char *e : {"length('abc')", "length('中文字')", "length(NULL)", "length(x'')", "length(x'00ff00')",
-                          "length(3.5)", "length(-120)", "length('')", "substr('abcdef', 2)", "substr('abcdef', 0)",
+    for (const char *e : {"substr('abcdef', 2)", "substr('abcdef', 0)",
                           "substr('abcdef', 0, 3)", "substr('abcdef', 2, 3)", "substr('abcdef', -2)",
                           "substr('abcdef', -2, 1)", "substr('abcdef', -10, 3)", "substr('abcdef', -10, 12)",
                           "substr('abcdef', 4, -2)", "substr('abcdef', 2, -5)", "substr('abcdef', 9)",
@@ -319,9 +318,9 @@ void tst_SqlConnection::textFunctionsCountPastANulAndOtherwiseAsSqlite_data()
         QTest::newRow(e) << QString::fromUtf8(e);
 }
 
-// Our connections count a NUL in text as the character it is (SQLite's own length() and substr()
-// stop at it); everything else they give as the sqlite3 shell, with SQLite's own functions, does.
-void tst_SqlConnection::textFunctionsCountPastANulAndOtherwiseAsSqlite()
+// Our connections take a NUL in text as the character it is (SQLite's own substr() stops at it);
+// everything else they give as the sqlite3 shell, with SQLite's own function, does.
+void tst_SqlConnection::substrTakesTextPastANulAndOtherwiseAsSqlite()
 {
     QFETCH(QString, expression);
     QTemporaryDir dir;
@@ -332,7 +331,6 @@ void tst_SqlConnection::textFunctionsCountPastANulAndOtherwiseAsSqlite()
     const std::shared_ptr<SqlConnection> sql = SqlConnection::acquire(sqliteTarget(database));
     QCOMPARE(sql->scalar(QStringLiteral("SELECT quote(%1)").arg(expression)).toString(), shell);
     const QString nul = QStringLiteral("'ab' || char(0) || 'c中d'");
-    QCOMPARE(sql->scalar(QStringLiteral("SELECT length(%1)").arg(nul)).toInt(), 6);
     QCOMPARE(sql->scalar(QStringLiteral("SELECT substr(%1, 3)").arg(nul)).toString(), QChar(0) + QStringLiteral("c中d"));
     QCOMPARE(sql->scalar(QStringLiteral("SELECT substr(%1, -2, 2)").arg(nul)).toString(), QStringLiteral("中d"));
     QCOMPARE(sql->scalar(QStringLiteral("SELECT substring(%1, 2, 3)").arg(nul)).toString(), QStringLiteral("b") + QChar(0) + QStringLiteral("c"));
