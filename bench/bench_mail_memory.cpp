@@ -48,6 +48,11 @@
 // back whole as text of twice its size, kept by the client library's buffer while the connection
 // is open:
 // 11.7, 5.7 (2.11 kept), 5.7 (12.3 before the opening grew that buffer); 38.1, 11.7, 1.6-2.0.
+// The message of 200,000 addresses in To (3.4 MB, the field folded into some 50,000 lines), on
+// SQLite: received 10.6 times it at the peak (reading it 6.6: the message, its header as it came
+// line by line and the recipients as text of twice its bytes; 55 while VMime made an object of
+// each address), opened 9.2, forwarded 9.2; what receiving leaves (0.50) is the database's cache
+// of the row's pages.
 // Exits non-zero when a bound is missed.
 
 #include "bench/PeerComparison.h"
@@ -88,6 +93,7 @@ struct Bounds
     double opened;
     double forwarded;
     double keptOpened;
+    double keptReceived = 0.25;
 };
 
 constexpr double kKeptBound = 0.25;
@@ -95,11 +101,13 @@ constexpr Bounds kLargeBounds{2.5, 1.85, 2.2, kKeptBound};
 constexpr Bounds kPartsBounds{2.6, 4.0, 1.65, kKeptBound};
 constexpr Bounds kPgLargeBounds{2.5, 1.9, 2.3, kKeptBound};
 constexpr Bounds kPgPartsBounds{4.0, 4.0, 1.55, kKeptBound};
+constexpr Bounds kAddressesBounds{13.3, 11.5, 11.5, kKeptBound, 0.65};
 constexpr double kSendRunBound = 5.8;
 constexpr double kPgSendRunBound = 4.4;
 constexpr double kStoredBound = 1.05;
 constexpr int kAttachmentBytes = 36 * 1024 * 1024;
 constexpr int kParts = 200000;
+constexpr int kAddresses = 200000;
 
 // A message of a few lines and one attachment of random bytes, as another mailer sends it; made a
 // line at a time, so that making it holds nothing but the message.
@@ -130,6 +138,30 @@ QByteArray manyPartsMessage()
     for (int i = 0; i < kParts; ++i)
         mime += "--b\r\n\r\nx\r\n";
     return mime + "--b--\r\n";
+}
+
+// A message of a line to kAddresses people, all of them in To, the field folded as a mailer folds
+// it: some 3.6 MB, nearly all of it the field.
+QByteArray manyAddressesMessage()
+{
+    QByteArray mime = "From: li@qiv.test\r\nTo: ";
+    mime.reserve(qsizetype(kAddresses) * 20 + 256);
+    qsizetype line = 4;
+    for (int i = 0; i < kAddresses; ++i) {
+        const QByteArray address = "u" + QByteArray::number(i) + "@qiv.test";
+        if (i > 0) {
+            mime += ',';
+            if (line + address.size() + 2 > 76) {
+                mime += "\r\n";
+                line = 0;
+            }
+            mime += ' ';
+            line += 2;
+        }
+        mime += address;
+        line += address.size();
+    }
+    return mime + "\r\nSubject: addresses\r\nMIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\nTo all of you.\r\n";
 }
 
 long residentKb()
@@ -228,7 +260,7 @@ public:
         check(name, "received peak", received.peak, bounds.received);
         check(name, "opened peak", opened.peak, bounds.opened);
         check(name, "forwarded peak", forwarded.peak, bounds.forwarded);
-        check(name, "kept after receiving", received.kept, kKeptBound);
+        check(name, "kept after receiving", received.kept, bounds.keptReceived);
         check(name, "kept after opening", opened.kept, bounds.keptOpened);
         check(name, "kept after forwarding", forwarded.kept, kKeptBound);
         m_stored = stored;
@@ -415,6 +447,7 @@ int measureAll()
         bench.check("large", "sent copy stored, times its attachment", double(bench.lastStored()) / kAttachmentBytes, kStoredBound);
         bench.run("parts", manyPartsMessage, kPartsBounds);
         bench.send("parts", manyPartsMessage, mail, kSendRunBound);
+        bench.run("addresses", manyAddressesMessage, kAddressesBounds);
         status |= bench.status();
     }
     const qiv::bench::TestServers server(QStringLiteral("pg-cluster.sh"), QStringLiteral("QIV_PG_HOST"),

@@ -26,7 +26,7 @@ bool literalChar(char c)
 
 // The end (the index of ']') of the address literal that opens at text[open] ('['), or npos when
 // no plain literal opens there.
-size_t literalEnd(const std::string &text, size_t open)
+size_t literalEnd(std::string_view text, size_t open)
 {
     for (size_t i = open + 1; i < text.size(); ++i) {
         if (text[i] == ']')
@@ -39,7 +39,7 @@ size_t literalEnd(const std::string &text, size_t open)
 
 // The index after the comment that opens at text[open] ('('): comments nest, and a backslash
 // takes the next character as it is.
-size_t commentEnd(const std::string &text, size_t open)
+size_t commentEnd(std::string_view text, size_t open)
 {
     int depth = 0;
     for (size_t i = open; i < text.size(); ++i) {
@@ -56,7 +56,7 @@ size_t commentEnd(const std::string &text, size_t open)
 
 } // namespace
 
-std::string AddressFieldText::readable(const std::string &text)
+std::string AddressFieldText::readable(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + 16);

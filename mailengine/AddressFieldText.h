@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The text of an address field (From, To, Cc, …) as VMime is given it. VMime reads a comment in
 // front of an address as part of the address ("(Mallory) mallory@evil.test" became the mailbox
@@ -14,7 +15,7 @@ class AddressFieldText
 {
 public:
     // text as described above.
-    static std::string readable(const std::string &text);
+    static std::string readable(std::string_view text);
     // How many groups deep VMime may descend reading text at most: the colons of the addresses it
     // reads as groups (an address it reads as a mailbox, its colons in angle brackets among them,
     // descends nowhere).

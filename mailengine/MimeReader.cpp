@@ -84,6 +84,7 @@ MimeReader::MimeReader(QByteArrayView mime, AttachmentSink attachment) : m_mime(
 {
     const Part root = readPart(0, m_mime.size(), true);
     m_header = root.header;
+    m_headerEnd = root.bodyStart;
     readBody(root, 0, false);
     const Candidate &shown = m_plain.order >= 0 ? m_plain : m_first;
     if (shown.order < 0)
@@ -151,7 +152,8 @@ void MimeReader::readBody(const Part &part, int depth, bool inAttachment)
         readBody(inner, depth + 1, inAttachment || attachment);
     };
     // As VMime reads a multipart: the text before the first boundary and after the last goes; a
-    // part whose closing boundary is missing runs to the end.
+    // part whose closing boundary is missing runs to the end, unless the boundary's text comes
+    // again after the multipart (see nextBoundary).
     for (bool first = true; !last && at >= 0 && at < part.end; first = false) {
         qsizetype partEnd = lineStart;
         if (boundaryEnd + 1 < part.end && m_mime[boundaryEnd] == '-' && m_mime[boundaryEnd + 1] == '-') {
@@ -247,11 +249,20 @@ std::string MimeReader::boundaryOf(const Part &part) const
 qsizetype MimeReader::nextBoundary(const std::string &boundary, qsizetype from, qsizetype end, qsizetype *lineStart,
                                    qsizetype *boundaryEnd) const
 {
+    // As VMime looks for it: through the rest of the whole message, not only the part's own bytes.
+    // A boundary line inside the part is the next boundary; where the text of the boundary comes
+    // first at or after the part's end (the nesting is broken: an inner part closed after an outer
+    // one), that place is returned and the part has no more parts (what follows its last boundary
+    // is its epilogue); -1 only where the text comes nowhere after, and the part's last part runs
+    // to its end.
     const QByteArrayView wanted(boundary.data(), qsizetype(boundary.size()));
-    for (qsizetype at = from; at < end;) {
-        const qsizetype found = m_mime.sliced(0, end).indexOf(wanted, at);
+    qsizetype at = from;
+    while (at < end) {
+        const qsizetype found = m_mime.indexOf(wanted, at);
         if (found < 0)
             return -1;
+        if (found >= end)
+            return found;
         // "--" at the beginning of a line, padding allowed between them; a line break or "-" after.
         qsizetype padding = 0;
         while (found - padding > 0 && (m_mime[found - padding - 1] == ' ' || m_mime[found - padding - 1] == '\t'))
@@ -267,7 +278,7 @@ qsizetype MimeReader::nextBoundary(const std::string &boundary, qsizetype from, 
         }
         at = found + 1;
     }
-    return -1;
+    return at;
 }
 
 } // namespace qiv::mail::engine

@@ -47,6 +47,8 @@ public:
     MimeReader(QByteArrayView mime, AttachmentSink attachment);
 
     const vmime::header &header() const { return *m_header; }
+    // The message's header as its bytes stand, the empty line that ends it included.
+    QByteArrayView headerBytes() const { return m_mime.first(m_headerEnd); }
     const Text &text() const { return m_text; }
 
 private:
@@ -70,7 +72,8 @@ private:
     QByteArray decoded(const Part &part) const;
     std::string boundaryOf(const Part &part) const;
     // The next boundary line at or after from and before end (as VMime finds it): where the line
-    // begins (its line break before it included) and where the boundary ends; -1 when there is none.
+    // begins (its line break before it included) and where the boundary ends. A place at or after
+    // end when the boundary's text comes only there; -1 when it comes nowhere after from.
     qsizetype nextBoundary(const std::string &boundary, qsizetype from, qsizetype end, qsizetype *lineStart,
                            qsizetype *boundaryEnd) const;
 
@@ -92,6 +95,7 @@ private:
     QByteArrayView m_mime;
     AttachmentSink m_attachment;
     std::shared_ptr<vmime::header> m_header;
+    qsizetype m_headerEnd = 0;
     Text m_text;
     Candidate m_plain;
     Candidate m_first;

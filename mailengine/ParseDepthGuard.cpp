@@ -1,6 +1,7 @@
 #include "mailengine/ParseDepthGuard.h"
 
 #include "mailengine/AddressFieldText.h"
+#include "mailengine/HeldAddressList.h"
 
 #include "platform/mail/EMailError.h"
 #include "platform/mail/MailTransport.h"
@@ -40,20 +41,13 @@ protected:
     }
 };
 
-// Refuses, before VMime reads it, an address field that could nest groups deeper than the bound:
-// every group VMime reads opens at a colon of its own.
-void checkAddressColons(const std::string &text)
-{
-    if (t_guard && AddressFieldText::groupColons(text) > MaxAddressColons)
-        throw EMailError(QStringLiteral("邮件的地址栏里分组嵌套太多，无法解析。"));
-}
-
 // The part of buffer an address field's value spans, as VMime is to read it (AddressFieldText).
 std::string readableField(const vmime::string &buffer, size_t position, size_t end)
 {
     if (end > buffer.size())
         end = buffer.size();
-    return AddressFieldText::readable(position < end ? buffer.substr(position, end - position) : std::string());
+    return AddressFieldText::readable(position < end ? std::string_view(buffer).substr(position, end - position)
+                                                     : std::string_view());
 }
 
 // An address field's list, read from its readable text, whose groups are counted first (both
@@ -66,13 +60,12 @@ protected:
                    const size_t end, size_t *newPosition) override
     {
         const std::string text = readableField(buffer, position, end);
-        checkAddressColons(text);
+        ParseDepthGuard::addressFieldRead(text);
         List::parseImpl(ctx, text, 0, text.size(), nullptr);
         if (newPosition)
             *newPosition = end;
     }
 };
-using GuardedAddressList = GuardedList<vmime::addressList>;
 using GuardedMailboxList = GuardedList<vmime::mailboxList>;
 
 // A one-address field (From, Sender, Reply-To), read from its readable text.
@@ -109,7 +102,7 @@ public:
                 at->second.allocFunc = creator;
         };
         for (const char *field : {vmime::fields::TO, vmime::fields::CC, vmime::fields::BCC})
-            replaceValue(field, &registerer<vmime::headerFieldValue, GuardedAddressList>::creator);
+            replaceValue(field, &registerer<vmime::headerFieldValue, HeldAddressList>::creator);
         replaceValue(vmime::fields::DISPOSITION_NOTIFICATION_TO, &registerer<vmime::headerFieldValue, GuardedMailboxList>::creator);
         for (const char *field : {vmime::fields::FROM, vmime::fields::SENDER, vmime::fields::REPLY_TO, vmime::fields::DELIVERED_TO})
             replaceValue(field, &registerer<vmime::headerFieldValue, ReadableMailbox>::creator);
@@ -131,6 +124,13 @@ ParseDepthGuard::ParseDepthGuard() : m_outer(t_guard)
 ParseDepthGuard::~ParseDepthGuard()
 {
     t_guard = m_outer;
+}
+
+// Every group VMime reads opens at a colon of its own: a field is refused before VMime reads it.
+void ParseDepthGuard::addressFieldRead(const std::string &text)
+{
+    if (t_guard && AddressFieldText::groupColons(text) > MaxAddressColons)
+        throw EMailError(QStringLiteral("邮件的地址栏里分组嵌套太多，无法解析。"));
 }
 
 void ParseDepthGuard::contentTypeRead(const void *frame, bool multipart)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 // Bounds how deep VMime descends while it reads a received message. VMime reads a multipart's
@@ -31,6 +32,9 @@ public:
     // level below every part whose Content-Type was read higher up the stack and is still being
     // read (see the .cpp). Raises EMailError for a multipart deeper than the bound.
     static void contentTypeRead(const void *frame, bool multipart);
+    // Called as an address field is read, with its text as VMime is to read it: raises EMailError
+    // for groups that could nest deeper than the bound.
+    static void addressFieldRead(const std::string &text);
 
 private:
     // The stack frames at which the Content-Types of the parts still open were read, outermost first.

@@ -2,10 +2,12 @@
 
 #include "mailengine/ByteArrayOutput.h"
 #include "mailengine/GnuTlsCertificateCheck.h"
+#include "mailengine/HeldAddressList.h"
 #include "mailengine/MimeReader.h"
 #include "mailengine/MimeWriter.h"
 #include "mailengine/MimeWriterStream.h"
 #include "mailengine/ParseDepthGuard.h"
+#include "mailengine/Pop3Retrieval.h"
 #include "mailengine/TlsOffer.h"
 #include "mailengine/VMimeSocket.h"
 #include "platform/mail/MailTransport.h"
@@ -319,12 +321,26 @@ QString mailboxText(const vmime::mailbox &mb)
 
 QString addressListText(const std::shared_ptr<const vmime::addressList> &list)
 {
-    QStringList parts;
+    QString out;
     if (!list)
-        return {};
+        return out;
+    const auto append = [&out](const vmime::mailbox &mb) {
+        if (!out.isEmpty())
+            out += QStringLiteral(", ");
+        out += mailboxText(mb);
+    };
+    // A received field is read an address at a time into the text, at about the field's size.
+    if (const auto *held = dynamic_cast<const engine::HeldAddressList *>(list.get())) {
+        const qsizetype size = qsizetype(held->text().size());
+        out.reserve(size + size / 8);
+        held->forEachMailbox(append);
+        if (out.capacity() - out.size() > 4096)
+            out.squeeze();
+        return out;
+    }
     for (const auto &mb : list->toMailboxList()->getMailboxList())
-        parts << mailboxText(*mb);
-    return parts.join(QStringLiteral(", "));
+        append(*mb);
+    return out;
 }
 
 // Appends the addresses of text to list; an address already in seen (compared without regard to
@@ -360,6 +376,25 @@ QStringList crlfLines(const QByteArray &bytes)
 {
     QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The lines of a message's header as it came (its line breaks CR LF or bare), without the empty
+// line that ends it; each line made from its bytes alone.
+QStringList headerLinesOf(QByteArrayView header)
+{
+    QStringList lines;
+    lines.reserve(header.count('\n'));
+    while (!header.isEmpty()) {
+        const qsizetype lf = header.indexOf('\n');
+        QByteArrayView line = lf < 0 ? header : header.first(lf);
+        header = lf < 0 ? QByteArrayView() : header.sliced(lf + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines.append(QString::fromLatin1(line));
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
 }
@@ -599,7 +634,8 @@ void VMimeMailEngine::fromMime(const QByteArray &mime, TSakMsg &msg)
                 msg.Text.removeLast();
         }
         msg.Attachments = std::move(attachments);
-        msg.HeaderLines = crlfLines(QByteArray::fromStdString(reader.header().generate()));
+        // The header as it came: a field of megabytes is neither read into objects nor written anew.
+        msg.HeaderLines = headerLinesOf(reader.headerBytes());
         // Parsed, the message keeps what it shows (its header, text and attachments); its raw text
         // stays only when the message asks for it, so that it is stored at about its own size.
         msg.RawLines = msg.ClearRawMailAfterParse ? QStringList() : crlfLines(mime);
@@ -735,6 +771,7 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
         // Declared after the folder, so that it goes first.
         const StoreLeaver leaver(store);
         folder->open(vmime::net::folder::MODE_READ_ONLY);
+        const auto pop3 = std::dynamic_pointer_cast<vmime::net::pop3::POP3Store>(store);
         const size_t count = folder->getMessageCount();
         if (count > 0) {
             auto messages = folder->getMessages(vmime::net::messageSet::byNumber(1, count));
@@ -752,10 +789,17 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
                 // names (believed up to a bound: beyond it the bytes grow as they come).
                 QByteArray mime;
                 mime.reserve(qsizetype(std::min<size_t>(messages[i]->getSize(), kReservedReceiveBytes)));
-                engine::ByteArrayOutput os(mime);
                 PercentListener listener(events, messages[i]->getSize());
                 try {
-                    messages[i]->extract(os, &listener);
+                    // POP3 is read here rather than by VMime, whose reading adds a dot to lines
+                    // that begin with one.
+                    if (pop3) {
+                        engine::retrievePop3Message(*pop3, messages[i]->getNumber(), mime, &listener,
+                                                    messages[i]->getSize());
+                    } else {
+                        engine::ByteArrayOutput os(mime);
+                        messages[i]->extract(os, &listener);
+                    }
                 } catch (const vmime::exception &) {
                     // Stopped during its transfer: what came before it is kept, and it comes next time.
                     if (cancel && cancel->load())

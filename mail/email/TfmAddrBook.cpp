@@ -386,9 +386,13 @@ void TfmAddrBook::BtnRemoveAllClick() { moveSelected(ResultList, SourceList, tru
 
 QString TfmAddrBook::pickedAddresses() const
 {
+    // An entry kept only for its name has no address to give: it adds no empty place to the list.
     QStringList addresses;
-    for (int i = 0; i < ResultList->count(); ++i)
-        addresses << ResultList->item(i)->data(kAddressRole).toString();
+    for (int i = 0; i < ResultList->count(); ++i) {
+        const QString address = ResultList->item(i)->data(kAddressRole).toString().trimmed();
+        if (!address.isEmpty())
+            addresses << address;
+    }
     return addresses.join(QLatin1Char(','));
 }
 

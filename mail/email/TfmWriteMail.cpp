@@ -44,6 +44,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 using qiv::mail::TAccountMsg;
 
@@ -52,23 +53,39 @@ namespace {
 // The item's full path, empty for an attachment that came with the stored message.
 constexpr int kPathRole = Qt::UserRole + 1;
 
-// Shows value in the field. A field holds at most its maxLength characters (a line of a million
-// would hold the window while it is laid out): a longer value is shown cut, and the field says so.
+// The most of a value a field shows: a line of a million characters would hold the window while
+// it is laid out, at every key the user presses in it.
+constexpr qsizetype kShownChars = 32767;
+// What a field does not show of a longer value: it stays after what the field holds.
+const char *const kRestProperty = "qivFieldRest";
+// The field's own tip, shown while it holds its whole value.
+const char *const kHintProperty = "qivFieldHint";
+
+// Shows value in the field: a longer value shows its beginning, the field says so, and the rest
+// stays behind what the user leaves in the field, so that an edited field is carried whole.
 void showField(QLineEdit *edit, const QString &value)
 {
-    edit->setText(value);
-    edit->setToolTip(value.size() > edit->maxLength()
-                         ? QStringLiteral("共 %1 个字符，这里只显示前 %2 个；不修改时保存和发送的是完整的内容。")
+    qsizetype shown = value.size();
+    if (shown > kShownChars) {
+        shown = kShownChars;
+        // A character of two UTF-16 units stays whole on one side.
+        if (value.at(shown - 1).isHighSurrogate())
+            --shown;
+    }
+    edit->setText(value.left(shown));
+    edit->setProperty(kRestProperty, shown < value.size() ? value.mid(shown) : QString());
+    edit->setToolTip(shown < value.size()
+                         ? QStringLiteral("共 %1 个字符，这里只显示前 %2 个；其余 %3 个接在这里的内容之后，保存和发送的是完整的内容。")
                                .arg(value.size())
-                               .arg(edit->maxLength())
-                         : QString());
+                               .arg(shown)
+                               .arg(value.size() - shown)
+                         : edit->property(kHintProperty).toString());
 }
 
-// What the field holds for the message: the value it was given whole while the user has not
-// changed the field, also when it shows only the beginning of it.
-QString fieldValue(const QLineEdit *edit, const QString &given)
+// What the field holds for the message: what the user left in it and the rest it does not show.
+QString fieldValue(const QLineEdit *edit)
 {
-    return !edit->isModified() && given.size() > edit->maxLength() && given.startsWith(edit->text()) ? given : edit->text();
+    return edit->text() + edit->property(kRestProperty).toString();
 }
 
 // What a store on the pool's thread wrote: the row and its blob.
@@ -132,8 +149,12 @@ void TfmWriteMail::build()
     const auto addEdit = [&](QLineEdit *&edit, const char *name, const QString &label, int row, bool withHint) {
         edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
-        if (withHint)
+        // What is typed or pasted is taken whole; only a value given to show is shown in part.
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        if (withHint) {
+            edit->setProperty(kHintProperty, hint);
             edit->setToolTip(hint);
+        }
         grid->addWidget(new QLabel(label, this), row, 0);
         grid->addWidget(edit, row, 1);
     };
@@ -412,7 +433,7 @@ bool TfmWriteMail::CheckFields()
         CombAddr->setFocus();
         return false;
     }
-    if (EdtR->text().isEmpty()) {
+    if (fieldValue(EdtR).isEmpty()) {
         qiv::ui::messageBox(this, QStringLiteral("mail.compose.noRecipient"), QStringLiteral("必须填写收件人地址！"),
                             QStringLiteral("错误"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Error);
         EdtR->setFocus();
@@ -458,10 +479,10 @@ void TfmWriteMail::fillFields()
             account = a;
     }
     m_msg->From = account.UEmail;
-    m_msg->SendTo = fieldValue(EdtR, m_msg->SendTo);
-    m_msg->CC = fieldValue(EdtCC, m_msg->CC);
-    m_msg->BCC = fieldValue(EdtBCC, m_msg->BCC);
-    m_msg->Subject = fieldValue(EdtT, m_msg->Subject);
+    m_msg->SendTo = fieldValue(EdtR);
+    m_msg->CC = fieldValue(EdtCC);
+    m_msg->BCC = fieldValue(EdtBCC);
+    m_msg->Subject = fieldValue(EdtT);
     // A body shown bounded or broken is not what the editor holds.
     m_msg->Text = m_keptBody ? *m_keptBody : Editor->toPlainText().split(QLatin1Char('\n'));
     m_msg->Priority = TSakMsg::TPriority(checkedPriority());
@@ -670,6 +691,6 @@ void TfmWriteMail::AddFromAddressBook(QLineEdit *edit)
     // Nothing picked leaves the field as it was.
     if (picked.isEmpty())
         return;
-    const QString current = edit->text().trimmed();
-    edit->setText(current.isEmpty() || current.endsWith(QLatin1Char(',')) ? current + picked : current + QLatin1Char(',') + picked);
+    const QString current = fieldValue(edit).trimmed();
+    showField(edit, current.isEmpty() || current.endsWith(QLatin1Char(',')) ? current + picked : current + QLatin1Char(',') + picked);
 }

@@ -1,6 +1,7 @@
 #include "platform/data/SqlConnection.h"
 
 #include "platform/data/ChineseCollation.h"
+#include "platform/data/SqliteWholeText.h"
 #include "platform/data/DataMessages.h"
 #include "platform/data/EDatabaseError.h"
 #include "platform/data/DatabaseFileCheck.h"
@@ -361,8 +362,11 @@ void SqlConnection::open(bool shared)
         }
     }
     if (sqlite) {
-        if (sqlite3 *handle = sqliteHandle(db))
+        if (sqlite3 *handle = sqliteHandle(db)) {
             m_chineseOrder = registerChineseCollation(handle);
+            if (!registerWholeTextFunctions(handle))
+                throw EDatabaseError(sqliteErrorText(handle));
+        }
     } else {
         // Notices ("table does not exist, skipping") are no errors; the client library would
         // print each of them on the console.

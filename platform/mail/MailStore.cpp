@@ -779,12 +779,13 @@ QList<MailRow> MailStore::folderRows(int folder)
 MailBody MailStore::body(int innerId, qint64 most)
 {
     if (most < 0) {
-        QSqlQuery query = m_connection.exec(QStringLiteral("SELECT Text, length(Text) FROM MiniEMailData WHERE UID = ? AND InnerID = ?"),
+        QSqlQuery query = m_connection.exec(QStringLiteral("SELECT Text FROM MiniEMailData WHERE UID = ? AND InnerID = ?"),
                                             {m_uid, innerId});
         MailBody body;
         if (query.next()) {
             body.Text = query.value(0).toString();
-            body.Length = query.value(1).toLongLong();
+            // Counted as it was read: SQLite's length() stops at a NUL the text holds.
+            body.Length = body.Text.size();
         }
         return body;
     }

@@ -109,6 +109,8 @@ private slots:
     void failedCommitEndsTheTransaction();
     void committedWriteIsReportedDone_data();
     void committedWriteIsReportedDone();
+    void substrTakesTextPastANulAndOtherwiseAsSqlite_data();
+    void substrTakesTextPastANulAndOtherwiseAsSqlite();
 };
 
 void tst_SqlConnection::initTestCase()
@@ -300,3 +302,36 @@ void tst_SqlConnection::committedWriteIsReportedDone()
 
 QTEST_GUILESS_MAIN(tst_SqlConnection)
 #include "tst_SqlConnection.moc"
+
+void tst_SqlConnection::substrTakesTextPastANulAndOtherwiseAsSqlite_data()
+{
+    QTest::addColumn<QString>("expression");
+    for (const char *e : {"substr('abcdef', 2)", "substr('abcdef', 0)",
+                          "substr('abcdef', 0, 3)", "substr('abcdef', 2, 3)", "substr('abcdef', -2)",
+                          "substr('abcdef', -2, 1)", "substr('abcdef', -10, 3)", "substr('abcdef', -10, 12)",
+                          "substr('abcdef', 4, -2)", "substr('abcdef', 2, -5)", "substr('abcdef', 9)",
+                          "substr('abcdef', 2, 0)", "substr('中文字符', 2, 2)", "substr('中文字符', -3, -1)",
+                          "substring('中文字符', 3)", "hex(substr(x'0102030405', 2, 3))", "hex(substr(x'0102030405', -2))",
+                          "hex(substr(x'0102030405', 4, 9))", "substr(x'', 1) IS NULL", "substr(NULL, 1) IS NULL",
+                          "substr('abc', NULL) IS NULL", "substr('abc', 1, NULL) IS NULL", "substr(12345, 2, 2)",
+                          "substr(1.25, -2)", "substr('', 1, 1)", "typeof(substr(x'01', 1))", "typeof(substr(7, 1))"})
+        QTest::newRow(e) << QString::fromUtf8(e);
+}
+
+// Our connections take a NUL in text as the character it is (SQLite's own substr() stops at it);
+// everything else they give as the sqlite3 shell, with SQLite's own function, does.
+void tst_SqlConnection::substrTakesTextPastANulAndOtherwiseAsSqlite()
+{
+    QFETCH(QString, expression);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("aq.db"));
+    bool failed = false;
+    const QString shell = sqliteShell(database, QStringLiteral("SELECT quote(%1);").arg(expression), &failed).trimmed();
+    QVERIFY(!failed);
+    const std::shared_ptr<SqlConnection> sql = SqlConnection::acquire(sqliteTarget(database));
+    QCOMPARE(sql->scalar(QStringLiteral("SELECT quote(%1)").arg(expression)).toString(), shell);
+    const QString nul = QStringLiteral("'ab' || char(0) || 'c中d'");
+    QCOMPARE(sql->scalar(QStringLiteral("SELECT substr(%1, 3)").arg(nul)).toString(), QChar(0) + QStringLiteral("c中d"));
+    QCOMPARE(sql->scalar(QStringLiteral("SELECT substr(%1, -2, 2)").arg(nul)).toString(), QStringLiteral("中d"));
+    QCOMPARE(sql->scalar(QStringLiteral("SELECT substring(%1, 2, 3)").arg(nul)).toString(), QStringLiteral("b") + QChar(0) + QStringLiteral("c"));
+}

@@ -2,12 +2,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <sstream>
 
 namespace qiv::test {
@@ -33,7 +35,30 @@ void sendAll(int fd, const std::string &text)
     }
 }
 
+// A message as a POP3 answer carries it: a line that begins with "." gets one more, and the line
+// "." ends it.
+std::string stuffed(const std::string &content)
+{
+    std::string out = "+OK message follows\r\n";
+    bool lineStart = true;
+    for (const char c : content) {
+        if (lineStart && c == '.')
+            out += '.';
+        out += c;
+        lineStart = c == '\n';
+    }
+    if (!lineStart)
+        out += "\r\n";
+    return out + ".\r\n";
+}
+
 } // namespace
+
+void ScriptedMailServer::holdMessage(const QByteArray &content, int chunkBytes)
+{
+    m_message = content.toStdString();
+    m_chunkBytes = std::size_t(std::max(1, chunkBytes));
+}
 
 ScriptedMailServer::ScriptedMailServer(Protocol protocol, bool offersTls, bool lowerCase, bool endless)
     : m_protocol(protocol), m_offersTls(offersTls), m_lowerCase(lowerCase), m_endless(endless)
@@ -130,6 +155,19 @@ void ScriptedMailServer::serve(int fd)
                     sendAll(fd, "250 2.0.0 queued\r\n");
                 continue;
             }
+            if (!m_message.empty() && m_protocol == Protocol::Pop3 && line.size() >= 4
+                && std::equal(line.begin(), line.begin() + 4, "RETR",
+                              [](char a, char b) { return std::toupper((unsigned char)a) == b; })) {
+                const int on = 1;
+                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+                const std::string wire = stuffed(m_message);
+                for (std::size_t at = 0; at < wire.size(); at += m_chunkBytes) {
+                    sendAll(fd, wire.substr(at, m_chunkBytes));
+                    if (m_chunkBytes < wire.size())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                continue;
+            }
             const std::string reply = answer(line, close);
             inData = reply.rfind("354", 0) == 0;
             retrieving = retrieving || beginsEndlessMessage(reply);
@@ -199,6 +237,19 @@ std::string ScriptedMailServer::answer(const std::string &line, bool &close) con
             return "-ERR TLS not available now\r\n";
         if (command == "USER")
             return "+OK\r\n";
+        if (!m_message.empty()) {
+            const std::string size = std::to_string(m_message.size());
+            if (command == "PASS")
+                return "+OK logged in\r\n";
+            if (command == "STAT")
+                return "+OK 1 " + size + "\r\n";
+            if (command == "UIDL")
+                return "+OK\r\n1 held-1\r\n.\r\n";
+            if (command == "LIST")
+                return "+OK\r\n1 " + size + "\r\n.\r\n";
+            if (command == "NOOP")
+                return "+OK\r\n";
+        }
         if (m_endless) {
             if (command == "PASS")
                 return "+OK logged in\r\n";

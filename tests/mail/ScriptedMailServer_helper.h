@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -30,6 +31,11 @@ public:
     ScriptedMailServer(const ScriptedMailServer &) = delete;
     ScriptedMailServer &operator=(const ScriptedMailServer &) = delete;
 
+    // POP3: the login is taken and the box holds the one message content, which a retrieval sends
+    // byte-stuffed as the protocol wants it, in pieces of chunkBytes with a pause after each, so that
+    // the client reads it in those pieces.
+    void holdMessage(const QByteArray &content, int chunkBytes);
+
     // "127.0.0.1:port"
     QString address() const;
     QStringList received() const;
@@ -53,6 +59,8 @@ private:
     bool m_offersTls;
     bool m_lowerCase;
     bool m_endless;
+    std::string m_message;
+    std::size_t m_chunkBytes = 0;
     std::atomic<int> m_open{0};
     int m_listener = -1;
     int m_port = 0;

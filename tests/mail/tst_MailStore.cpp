@@ -83,6 +83,8 @@ private slots:
     void sentTimeIsListedAsTheReceiveTimeIs();
     void aFolderListsItsColumnsAndABodyIsReadForOneRow_data();
     void aFolderListsItsColumnsAndABodyIsReadForOneRow();
+    void aBodyWithANulIsCountedAndPreviewedWhole_data();
+    void aBodyWithANulIsCountedAndPreviewedWhole();
     void aPreviewReadsNoMoreOfTheRowThanItShows_data();
     void aPreviewReadsNoMoreOfTheRowThanItShows();
     void workOffTheThreadCarriesItsResultOrItsRefusal_data();
@@ -1180,6 +1182,38 @@ void tst_MailStore::aFolderListsItsColumnsAndABodyIsReadForOneRow()
     const MailBody gone = store.body(first.InnerID, 6);
     QVERIFY(gone.Text.isEmpty());
     QCOMPARE(gone.Length, qint64(0));
+}
+
+void tst_MailStore::aBodyWithANulIsCountedAndPreviewedWhole_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<int>("after");
+    QTest::newRow("SQLite, short body") << QStringLiteral("SQLite") << 8;
+    // Longer than a preview is read from its row: the beginning kept beside it holds the NUL too.
+    QTest::newRow("SQLite, body longer than a preview") << QStringLiteral("SQLite") << 150000;
+}
+
+// A NUL in a body is one character of it: the body is stored and previewed whole, and counted
+// whole where it is read whole.
+void tst_MailStore::aBodyWithANulIsCountedAndPreviewedWhole()
+{
+    QFETCH(QString, driver);
+    QFETCH(int, after);
+    StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    QObject owner;
+    MailStore store = db.store(1);
+    TSakMsg *msg = received(&owner, QStringLiteral("空字符"), QStringLiteral("n1"));
+    msg->Text = {QStringLiteral("正文") + QChar(0) + QStringLiteral("之后") + QString(after, QLatin1Char('z'))};
+    QCOMPARE(store.storeReceived({msg}, QStringLiteral("zhang@qiv.test")), 1);
+    const QString whole = msg->Text.first() + QStringLiteral("\r\n");
+    const int id = db.connection().scalar(QStringLiteral("SELECT MAX(InnerID) FROM MiniEMailData")).toInt();
+    const MailBody all = store.body(id);
+    QCOMPARE(all.Text, whole);
+    QCOMPARE(all.Length, qint64(whole.size()));
+    QCOMPARE(store.body(id, 6).Text, whole.left(6));
+    QCOMPARE(store.body(id, 100000).Text, whole.left(100000));
 }
 
 void tst_MailStore::aPreviewReadsNoMoreOfTheRowThanItShows_data()

@@ -21,6 +21,11 @@
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -73,6 +78,9 @@ private slots:
     void writtenMessageReadsBackWhole();
     void theServerReceivesTheTextAsWritten_data();
     void theServerReceivesTheTextAsWritten();
+    void dotLinesArriveByteForByteInAnyPieces_data();
+    void dotLinesArriveByteForByteInAnyPieces();
+    void dotLinesInTextAndAttachmentArriveByPop3AndImap();
 
 private:
     // An account of user on the TLS servers of the certificate case name ("good", "selfsigned", …),
@@ -931,6 +939,21 @@ void tst_MailTransport::partsAreReadAsTheMessageLaysThemOut_data()
                              << QStringLiteral("你好") << QStringList{QStringLiteral("d.bin=\x00\x01\x02")};
     QTest::newRow("closing boundary missing") << mixed + "--m\r\n" + plain + "a\r\n--m\r\n" + file + "e.bin\r\n\r\nE to the end\r\n"
                                               << QStringLiteral("a") << QStringList{QStringLiteral("e.bin=E to the end\r\n")};
+    // Broken nesting, read as VMime reads it: an inner multipart whose boundary comes again only
+    // after the outer one closed has no part after its last boundary (its epilogue), an empty one
+    // least of all; an inner boundary that comes nowhere after runs its last part to the end.
+    QTest::newRow("inner multipart closed after the outer one")
+        << mixed + "--m\r\nContent-Type: multipart/mixed; boundary=n\r\n\r\n--n\r\n" + file + "a.bin\r\n\r\nA\r\n--n\r\n"
+               + file + "epilogue.bin\r\n\r\nE\r\n--m\r\n" + plain + "t\r\n--m--\r\n--n--\r\n"
+        << QStringLiteral("t") << QStringList{QStringLiteral("a.bin=A")};
+    QTest::newRow("empty rest of an inner multipart closed late")
+        << mixed + "--m\r\nContent-Type: multipart/mixed; boundary=n\r\n\r\n--n\r\n" + file + "a.bin\r\n\r\nA\r\n--n\r\n"
+               "\r\n\r\n--m--\r\n--n--\r\n"
+        << QString() << QStringList{QStringLiteral("a.bin=A")};
+    QTest::newRow("inner multipart never closed")
+        << mixed + "--m\r\nContent-Type: multipart/mixed; boundary=n\r\n\r\n--n\r\n" + file + "a.bin\r\n\r\nA\r\n--n\r\n"
+               + file + "b.bin\r\n\r\nB\r\n--m--\r\n"
+        << QString() << QStringList{QStringLiteral("a.bin=A"), QStringLiteral("b.bin=B")};
     QTest::newRow("boundary guessed") << "Content-Type: multipart/mixed\r\n\r\nprologue\r\n--g\r\n" + plain + "g\r\n--g--\r\n"
                                       << QStringLiteral("g") << QStringList();
     QTest::newRow("boundary padded, prefix of another")
@@ -1047,3 +1070,137 @@ void tst_MailTransport::theServerReceivesTheTextAsWritten()
 
 QTEST_GUILESS_MAIN(tst_MailTransport)
 #include "tst_MailTransport.moc"
+
+void tst_MailTransport::dotLinesArriveByteForByteInAnyPieces_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<int>("chunk");
+    // A message that is one attachment keeps every byte after its header, its last line break too.
+    const QByteArray csv = "Content-Type: text/csv\r\nContent-Disposition: attachment; filename=rates.csv\r\n\r\n";
+    const QByteArray shapes = csv + ".\r\n..\r\n...x\r\n.75,1\r\nplain\r\n.5,2\r\n.\r\n.\rnot a line end\r\n..\r\n.";
+    QByteArray many = csv;
+    for (int i = 0; i < 2000; ++i)
+        many += "." + QByteArray::number(i) + ",1\r\n";
+    for (const int chunk : {1, 2, 3, 5, 7, 1 << 20}) {
+        QTest::addRow("dot lines of every shape, pieces of %d", chunk) << shapes + "\r\n" << chunk;
+        // The message's own first line: no header line before it ends the status line.
+        QTest::addRow("dot line first in the message, pieces of %d", chunk) << QByteArray(".\r\n\r\n..x\r\n") << chunk;
+    }
+    QTest::newRow("dot line first after the header") << csv + ".75,1\r\n" << 4;
+    QTest::newRow("two thousand dot lines") << many << 1000;
+    QTest::newRow("two thousand dot lines, one piece") << many << (1 << 20);
+    QTest::newRow("one empty line") << QByteArray("\r\n") << 1;
+}
+
+// A POP3 server stuffs every line that begins with "."; the message read back has each such line as
+// it was, however the answer is cut into pieces on its way (the closing "." among them).
+void tst_MailTransport::dotLinesArriveByteForByteInAnyPieces()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(int, chunk);
+    using Server = qiv::test::ScriptedMailServer;
+    Server server(Server::Protocol::Pop3, false);
+    server.holdMessage(message, chunk);
+    TAccountMsg account = accountOf(QStringLiteral("alice"));
+    account.ReceiveServ = server.address();
+    const auto list = MailTransport().receive(account, {});
+    QCOMPARE(list.size(), size_t(1));
+    const TSakMsg &got = *list.front();
+    QCOMPARE(got.SizeInBytes, int(message.size()));
+    const qsizetype bodyStart = message.indexOf("\r\n\r\n") + 4;
+    if (message.startsWith("Content-Type: text/csv")) {
+        QCOMPARE(got.Attachments.size(), 1);
+        QCOMPARE(got.Attachments[0].BodyBin, message.mid(bodyStart));
+    } else if (bodyStart > 3) {
+        QCOMPARE(got.Text.join(QLatin1String("\r\n")) + QLatin1String("\r\n"), QString::fromLatin1(message.mid(bodyStart)));
+    }
+}
+
+namespace {
+
+// Hands mime to the SMTP server at address ("host:port") in plain text for the one recipient, as
+// any mail program would send it (its lines that begin with "." stuffed); false when the server
+// refuses it.
+bool sendRawMail(const QString &address, const QByteArray &from, const QByteArray &to, const QByteArray &mime)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(quint16(address.section(QLatin1Char(':'), -1).toInt()));
+    ::inet_pton(AF_INET, address.section(QLatin1Char(':'), 0, 0).toLatin1().constData(), &a.sin_addr);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    QByteArray pending;
+    // The server's next reply (its last line for a reply of several); empty when it hung up.
+    const auto reply = [&]() -> QByteArray {
+        for (;;) {
+            const qsizetype lf = pending.indexOf('\n');
+            if (lf >= 0) {
+                const QByteArray line = pending.left(lf + 1);
+                pending.remove(0, lf + 1);
+                if (line.size() < 4 || line.at(3) != '-')
+                    return line;
+                continue;
+            }
+            char chunk[4096];
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                return {};
+            pending.append(chunk, n);
+        }
+    };
+    const auto say = [&](const QByteArray &text, char expected) {
+        for (qsizetype sent = 0; sent < text.size();) {
+            const ssize_t n = ::send(fd, text.constData() + sent, size_t(text.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            sent += n;
+        }
+        return reply().startsWith(expected);
+    };
+    QByteArray data;
+    for (const QByteArray &line : mime.split('\n'))
+        data += (line.startsWith('.') ? "." + line : line) + '\n';
+    data.chop(1);
+    const bool sent = reply().startsWith('2') && say("EHLO qiv.test\r\n", '2') && say("MAIL FROM:<" + from + ">\r\n", '2')
+        && say("RCPT TO:<" + to + ">\r\n", '2') && say("DATA\r\n", '3') && say(data + ".\r\n", '2');
+    say("QUIT\r\n", '2');
+    ::close(fd);
+    return sent;
+}
+
+} // namespace
+
+// Lines that begin with "." in the text and in a CSV attachment (sent as they are, not encoded)
+// arrive as they were sent by POP3 and by IMAP alike.
+void tst_MailTransport::dotLinesInTextAndAttachmentArriveByPop3AndImap()
+{
+    const QString token = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    QStringList text{QStringLiteral(".first line of the text"), QStringLiteral(".."), QStringLiteral("."),
+                     QStringLiteral("...x"), QStringLiteral("between")};
+    QByteArray csv = ".75,1\r\n..5,2\r\n.\r\n...\r\n";
+    for (int i = 0; i < 1000; ++i) {
+        text << QStringLiteral(".%1 dots").arg(i);
+        csv += "." + QByteArray::number(i) + ",1\r\n";
+    }
+    const QByteArray alice = "alice@" + m_domain.toLatin1();
+    const QByteArray mime = "From: bob@" + m_domain.toLatin1() + "\r\nTo: " + alice + "\r\nSubject: dots " + token.toLatin1()
+        + "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"dots\"\r\n\r\n--dots\r\n"
+          "Content-Type: text/plain; charset=us-ascii\r\nContent-Transfer-Encoding: 7bit\r\n\r\n"
+        + text.join(QLatin1String("\r\n")).toLatin1()
+        + "\r\n--dots\r\nContent-Type: text/csv; name=\"rates.csv\"\r\nContent-Disposition: attachment; filename=\"rates.csv\"\r\n"
+          "Content-Transfer-Encoding: 7bit\r\n\r\n"
+        + csv + "\r\n--dots--\r\n";
+    QVERIFY(sendRawMail(m_smtp, "bob@" + m_domain.toLatin1(), alice, mime));
+    for (const bool imap : {false, true}) {
+        std::unique_ptr<TSakMsg> got = waitFor(accountOf(QStringLiteral("alice"), imap), token);
+        QVERIFY2(got, imap ? "IMAP" : "POP3");
+        QCOMPARE(got->Text, text);
+        QCOMPARE(got->Attachments.size(), 1);
+        QCOMPARE(got->Attachments[0].FileName, QStringLiteral("rates.csv"));
+        QCOMPARE(got->Attachments[0].BodyBin, csv);
+    }
+}

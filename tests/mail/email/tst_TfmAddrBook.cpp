@@ -93,12 +93,18 @@ void tst_TfmAddrBook::picking_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("result");
-    QTest::newRow("two in order") << QStringList{"pick 2", "pick 0"} << true << QStringLiteral("wangwu@qiv.test,lisi1@qiv.test");
-    QTest::newRow("none") << QStringList{} << true << QString();
-    QTest::newRow("cancel") << QStringList{"all"} << false << QString();
-    QTest::newRow("all") << QStringList{"all"} << true << QStringLiteral("lisi1@qiv.test,lisi2@qiv.test,wangwu@qiv.test");
-    QTest::newRow("all, one back") << QStringList{"all", "back 1"} << true << QStringLiteral("lisi1@qiv.test,wangwu@qiv.test");
-    QTest::newRow("all back") << QStringList{"all", "allback"} << true << QString();
+    // The book also holds entries kept only for a name, listed after the others.
+    QTest::addColumn<bool>("withoutAddress");
+    QTest::newRow("all, some without an address") << QStringList{"all"} << true
+                                                   << QStringLiteral("lisi1@qiv.test,lisi2@qiv.test,wangwu@qiv.test") << true;
+    QTest::newRow("one without an address between two")
+        << QStringList{"pick 0", "pick 2", "pick 1"} << true << QStringLiteral("lisi1@qiv.test,wangwu@qiv.test") << true;
+    QTest::newRow("two in order") << QStringList{"pick 2", "pick 0"} << true << QStringLiteral("wangwu@qiv.test,lisi1@qiv.test") << false;
+    QTest::newRow("none") << QStringList{} << true << QString() << false;
+    QTest::newRow("cancel") << QStringList{"all"} << false << QString() << false;
+    QTest::newRow("all") << QStringList{"all"} << true << QStringLiteral("lisi1@qiv.test,lisi2@qiv.test,wangwu@qiv.test") << false;
+    QTest::newRow("all, one back") << QStringList{"all", "back 1"} << true << QStringLiteral("lisi1@qiv.test,wangwu@qiv.test") << false;
+    QTest::newRow("all back") << QStringList{"all", "allback"} << true << QString() << false;
 }
 
 void tst_TfmAddrBook::picking()
@@ -106,9 +112,14 @@ void tst_TfmAddrBook::picking()
     QFETCH(QStringList, steps);
     QFETCH(bool, ok);
     QFETCH(QString, result);
+    QFETCH(bool, withoutAddress);
     MailFixture f;
     AddressBook book(f.connection(), 7);
     fill(book);
+    if (withoutAddress) {
+        book.add({QStringLiteral("无地址"), QString(), QStringLiteral("C无地址"), {}, {}});
+        book.add({QStringLiteral("空白"), QStringLiteral("  "), QStringLiteral("C空白"), {}, {}});
+    }
     TfmAddrBook dialog(book, true);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -339,6 +350,13 @@ void tst_TfmAddrBook::composeAddButtonsAppendThePickedAddresses_data()
     QTest::newRow("typed before") << QStringLiteral("a@qiv.test") << true
                                   << QStringLiteral("a@qiv.test,lisi1@qiv.test,lisi2@qiv.test,wangwu@qiv.test");
     QTest::newRow("cancel") << QStringLiteral("a@qiv.test") << false << QStringLiteral("a@qiv.test");
+    // Longer than the field shows: the picked addresses go after the whole of it.
+    QStringList many;
+    for (int i = 0; i < 3000; ++i)
+        many << QStringLiteral("li%1@qiv.test").arg(i);
+    QTest::newRow("longer than the field shows")
+        << many.join(QLatin1Char(',')) << true
+        << many.join(QLatin1Char(',')) + QStringLiteral(",lisi1@qiv.test,lisi2@qiv.test,wangwu@qiv.test");
 }
 
 void tst_TfmAddrBook::composeAddButtonsAppendThePickedAddresses()
@@ -366,8 +384,10 @@ void tst_TfmAddrBook::composeAddButtonsAppendThePickedAddresses()
     });
     click(window.BtnAddCC);
     QVERIFY(picked);
-    QCOMPARE(window.EdtCC->text(), after);
-    QVERIFY(window.EdtR->text().isEmpty());
+    window.FillMessage();
+    QCOMPARE(msg.CC.size(), after.size());
+    QCOMPARE(msg.CC, after);
+    QVERIFY(msg.SendTo.isEmpty());
 }
 
 QTEST_MAIN(tst_TfmAddrBook)

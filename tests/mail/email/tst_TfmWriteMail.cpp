@@ -8,6 +8,7 @@
 #include "tests/mail/StoreDatabase_helper.h"
 
 #include <QtTest/QSignalSpy>
+#include <QtGui/QClipboard>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -386,22 +387,25 @@ void tst_TfmWriteMail::aDraftToManyPeopleIsStoredWholeAndCloses()
 
 void tst_TfmWriteMail::longFieldsAreShownCutAndKeptWhole_data()
 {
-    QTest::addColumn<bool>("edited");
-    QTest::newRow("as read") << false;
-    QTest::newRow("edited") << true;
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("as read") << QString();
+    QTest::newRow("last shown character removed") << QStringLiteral("backspace at end");
+    QTest::newRow("typed at the beginning") << QStringLiteral("type at home");
+    QTest::newRow("pasted over the whole subject") << QStringLiteral("paste");
 }
 
-// A subject and a recipient list longer than a field holds are shown cut, and the field says so;
-// the message made from the window keeps them whole unless the user changed the field.
+// A subject and a recipient list longer than a field shows are shown in part, and the field says
+// so; the message made from the window keeps the rest after what the user left in the field, and
+// a long text pasted into a field is taken whole.
 void tst_TfmWriteMail::longFieldsAreShownCutAndKeptWhole()
 {
-    QFETCH(bool, edited);
+    QFETCH(QString, edit);
     MailFixture f;
     MailStore store = f.store(1);
     const TAccountMsg account = store.addAccount(accountFor(QStringLiteral("zhang@qiv.test")));
     TSakMsg msg;
     msg.AccountName = account.MailMark;
-    msg.Subject = QStringLiteral("主题") + QString(40000, QLatin1Char('s'));
+    msg.Subject = QStringLiteral("主题") + QString(40000, QLatin1Char('s')) + QStringLiteral("尾");
     QStringList recipients;
     for (int i = 0; i < 3000; ++i)
         recipients << QStringLiteral("li%1@qiv.test").arg(i);
@@ -412,18 +416,33 @@ void tst_TfmWriteMail::longFieldsAreShownCutAndKeptWhole()
     TfmWriteMail window(&shown, {account}, &store);
     QVERIFY(load(window, id));
     window.show();
-    for (QLineEdit *edit : {window.EdtT, window.EdtR}) {
-        QVERIFY(edit->text().size() < (edit == window.EdtT ? msg.Subject : msg.SendTo).size());
-        QVERIFY2(edit->toolTip().contains(QString::number((edit == window.EdtT ? msg.Subject : msg.SendTo).size())),
-                 qPrintable(edit->toolTip()));
+    for (QLineEdit *field : {window.EdtT, window.EdtR}) {
+        QVERIFY(field->text().size() < (field == window.EdtT ? msg.Subject : msg.SendTo).size());
+        QVERIFY2(field->toolTip().contains(QString::number((field == window.EdtT ? msg.Subject : msg.SendTo).size())),
+                 qPrintable(field->toolTip()));
     }
-    if (edited) {
-        window.EdtT->setFocus();
+    const qsizetype visible = window.EdtT->text().size();
+    QString subject = msg.Subject;
+    window.EdtT->setFocus();
+    if (edit == QLatin1String("backspace at end")) {
         QTest::keyClick(window.EdtT, Qt::Key_End);
         QTest::keyClick(window.EdtT, Qt::Key_Backspace);
+        subject.remove(visible - 1, 1);
+    } else if (edit == QLatin1String("type at home")) {
+        QTest::keyClick(window.EdtT, Qt::Key_Home);
+        QTest::keyClicks(window.EdtT, QStringLiteral("Re: "));
+        subject.prepend(QStringLiteral("Re: "));
+    } else if (edit == QLatin1String("paste")) {
+        // What the field shows is replaced; what it does not show stays after it.
+        subject = QString(50000, QLatin1Char('p')) + msg.Subject.mid(visible);
+        QApplication::clipboard()->setText(QString(50000, QLatin1Char('p')));
+        QTest::keyClick(window.EdtT, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.EdtT, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(window.EdtT->text().size(), 50000);
     }
     window.FillMessage();
-    QCOMPARE(shown.Subject, edited ? window.EdtT->text() : msg.Subject);
+    QCOMPARE(shown.Subject.size(), subject.size());
+    QCOMPARE(shown.Subject, subject);
     QCOMPARE(shown.SendTo, msg.SendTo);
 }
 
