@@ -78,6 +78,8 @@ private slots:
     void eachSentMessageGoesOnceItsOutcomeIsStored();
     void wideHeadersAreStoredWholeAndLaterMailArrives_data();
     void wideHeadersAreStoredWholeAndLaterMailArrives();
+    void aNulInAReceivedMessageIsStoredAsData_data();
+    void aNulInAReceivedMessageIsStoredAsData();
     void aMessageThatCannotBeStoredIsKeptAsItCame_data();
     void aMessageThatCannotBeStoredIsKeptAsItCame();
 
@@ -684,6 +686,48 @@ void tst_MailRun::wideHeadersAreStoredWholeAndLaterMailArrives()
     // The row the list shows holds them whole.
     QCOMPARE(db.count(QStringLiteral("ReceiveMan = ? AND Subject = ? AND SendMan = ?"), {msg.SendTo, msg.Subject, msg.From}), 1);
     QCOMPARE(db.count(QStringLiteral("Subject = ? AND Text LIKE ?"), {second->tag, QStringLiteral("ordinary%")}), 1);
+}
+
+void tst_MailRun::aNulInAReceivedMessageIsStoredAsData_data()
+{
+    wideHeadersAreStoredWholeAndLaterMailArrives_data();
+}
+
+// A NUL in a received message's text and in its decoded subject is stored as data on both
+// databases, the list and the body read it back, and the ordinary message after it arrives.
+void tst_MailRun::aNulInAReceivedMessageIsStoredAsData()
+{
+    QFETCH(QString, driver);
+    QFETCH(bool, imap);
+    qiv::test::StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    const auto first = dropForAlice(QStringLiteral("nul"), "From: li@qiv.test\r\nTo: alice@qiv.test\r\n"
+                                                           "Subject: =?utf-8?q?@TAG@_a=00b?=\r\nMIME-Version: 1.0\r\n"
+                                                           "Content-Type: text/plain; charset=utf-8\r\n"
+                                                           "Content-Transfer-Encoding: quoted-printable\r\n\r\nbefore=00after\r\n");
+    QVERIFY(first);
+    resyncAlicesBox();
+    const auto second = dropForAlice(QStringLiteral("after"), "From: li@qiv.test\r\nTo: alice@qiv.test\r\nSubject: @TAG@\r\n"
+                                                              "Content-Type: text/plain\r\n\r\nordinary\r\n");
+    QVERIFY(second);
+    MailStore store = db.store(1);
+    std::vector<std::unique_ptr<TSakMsg>> found;
+    const QStringList lines = receiveForAlice(store, imap, first->tag, found);
+    QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n')).left(2000)));
+    const QString subject = first->tag + QStringLiteral(" a") + QChar(0) + QLatin1Char('b');
+    QCOMPARE(found.size(), size_t(1));
+    QCOMPARE(found.front()->Subject, subject);
+    int rows = 0;
+    for (const MailRow &row : store.folderRows(mfInbox))
+        if (row.Subject.startsWith(first->tag)) {
+            ++rows;
+            QCOMPARE(row.Subject, subject);
+            QVERIFY2(store.body(row.InnerID).Text.startsWith(QStringLiteral("before") + QChar(0) + QStringLiteral("after")),
+                     qPrintable(store.body(row.InnerID).Text));
+        }
+    QCOMPARE(rows, 1);
+    QCOMPARE(db.count(QStringLiteral("Subject = ?"), {second->tag}), 1);
 }
 
 void tst_MailRun::aMessageThatCannotBeStoredIsKeptAsItCame_data()
