@@ -820,10 +820,18 @@ std::vector<std::unique_ptr<TSakMsg>> VMimeMailEngine::receive(const TAccountMsg
                 msg->UIDL = uid;
                 msg->UserName = account.AccountName;
                 msg->NewMailMsg = false;
-                if (!events.received)
+                if (!events.received) {
                     received.push_back(std::move(msg));
-                else if (!events.received(std::move(msg)))
-                    break;
+                } else if (!events.received(std::move(msg))) {
+                    if (!events.notStored || (cancel && cancel->load()))
+                        break;
+                    engine::ByteArrayOutput again(mime);
+                    messages[i]->extract(again);
+                    const bool goOn = events.notStored(mime);
+                    mime = QByteArray();
+                    if (!goOn)
+                        break;
+                }
             }
         }
         try {

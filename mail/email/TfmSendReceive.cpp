@@ -1,5 +1,7 @@
 #include "mail/email/TfmSendReceive.h"
 
+#include "core/DatabaseObjects.h"
+
 #include "platform/mail/TSakMsg.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/ui/Guarded.h"
@@ -102,6 +104,11 @@ TfmSendReceive::TfmSendReceive(MailRun::Mode mode, std::vector<StoredMail> outgo
     // The run owns the messages it sends and stores their outcome itself.
     m_run = std::make_unique<MailRun>(mode, std::move(outgoing), accountsAsStored(store, accounts, parent),
                                       store ? std::optional(store->receivedIdsSource()) : std::nullopt);
+    // A received message the database cannot take is kept as it came beneath the data folder,
+    // where the person (or whoever looks after the installation) finds it, instead of blocking
+    // the account's later mail.
+    if (const QString data = qiv::core::dataFolder(); !data.isEmpty())
+        m_run->keepUnstoredIn(data + QStringLiteral("未能保存的邮件"));
     // No task has begun: the count of tasks shows with the first one.
     LblBottom->setText(bottomText.arg(0).arg(0));
     connect(m_run.get(), &MailRun::titleChanged, lblTitle, &QLabel::setText);

@@ -456,8 +456,14 @@ QSqlQuery SqlConnection::exec(const QString &sql, const QVariantList &values, bo
         // Without values the statement runs as it stands: PostgreSQL cannot prepare DDL.
         ok = query.exec(sql);
     } else if (query.prepare(sql)) {
-        for (const QVariant &v : values)
+        for (const QVariant &v : values) {
+            // PostgreSQL's text holds no NUL, and Qt's driver would cut the statement at it and
+            // fail in words of its own: said here, before anything runs. Stores that keep such
+            // text write it as storedText gives it.
+            if (driver() == SqlDriver::PostgreSQL && v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+                throw EDatabaseError(QStringLiteral("PostgreSQL 数据库的文本中不能有空字符（编码为 0 的字符），这个值没有保存"));
             query.addBindValue(v);
+        }
         ok = query.exec();
     }
     if (!ok) {

@@ -74,6 +74,54 @@ QString quoteIdentifier(const QString &name, SqlDriver driver)
     return parts.join(QLatin1Char('.'));
 }
 
+namespace {
+
+constexpr QChar kNulSign(0x2400);
+
+} // namespace
+
+QString storedText(const QString &text, SqlDriver driver)
+{
+    if (driver != SqlDriver::PostgreSQL || (!text.contains(QChar(0)) && !text.contains(kNulSign)))
+        return text;
+    QString stored;
+    stored.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (c == QChar(0)) {
+            stored += kNulSign;
+            stored += QLatin1Char('0');
+        } else if (c == kNulSign) {
+            stored += kNulSign;
+            stored += kNulSign;
+        } else {
+            stored += c;
+        }
+    }
+    return stored;
+}
+
+QString readStoredText(const QString &stored, SqlDriver driver)
+{
+    if (driver != SqlDriver::PostgreSQL || !stored.contains(kNulSign))
+        return stored;
+    QString text;
+    text.reserve(stored.size());
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const QChar next = i + 1 < stored.size() ? stored[i + 1] : QChar();
+        if (stored[i] == kNulSign && next == QLatin1Char('0')) {
+            text += QChar(0);
+            ++i;
+        } else if (stored[i] == kNulSign && next == kNulSign) {
+            text += kNulSign;
+            ++i;
+        } else {
+            // A sign alone: an older row's, or a preview cut between the two.
+            text += stored[i];
+        }
+    }
+    return text;
+}
+
 QVariant toDatabase(const QVariant &value, TFieldType type, SqlDriver driver)
 {
     if (isNull(value))

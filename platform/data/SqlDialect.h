@@ -27,6 +27,18 @@ QVariant toDatabase(const QVariant &value, TFieldType type, SqlDriver driver);
 // convert is kept as the database gave it, so nothing read is ever lost.
 QVariant fromDatabase(const QVariant &raw, TFieldType type);
 
+// Text as a column of the database keeps it, and back. SQLite keeps any character; PostgreSQL's
+// text cannot hold a NUL at all (and Qt's driver, which writes a bound value into the statement,
+// cuts the statement there). On PostgreSQL a NUL is therefore kept as "\u2400" followed by "0"
+// (the sign for a NUL, with a mark that it stands for one), and a "\u2400" of the text itself is
+// doubled, so the program's own readers get every character back; anyone else reading the column
+// (a query of the user's, a report) sees a visible sign where the NUL was. Text without either
+// character is kept as it is, as rows stored before were: a row of an older program reads back
+// as it was unless it held "\u2400" followed by "0" or by another "\u2400". The columns a store
+// writes this way must be read through readStoredText.
+QString storedText(const QString &text, SqlDriver driver);
+QString readStoredText(const QString &stored, SqlDriver driver);
+
 struct ColumnType
 {
     TFieldType type = ftUnknown;

@@ -3,6 +3,11 @@
 #include "platform/mail/MailTransport.h"
 #include "platform/mail/TSakMsg.h"
 
+#include "platform/data/TransactionGuard.h"
+#include "platform/text/RegularFile.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 
@@ -276,7 +281,7 @@ void MailRun::sendAll(data::SqlConnection *db)
     emit titleChanged(QStringLiteral("操作执行完毕"));
 }
 
-bool MailRun::store(data::SqlConnection &db, const QString &mark, TSakMsg &message, int &stored)
+bool MailRun::store(data::SqlConnection &db, const QString &mark, TSakMsg &message, int &stored, QString &why)
 {
     emit titleChanged(QStringLiteral("正在保存收到的邮件..."));
     try {
@@ -285,11 +290,48 @@ bool MailRun::store(data::SqlConnection &db, const QString &mark, TSakMsg &messa
         stored += MailStore(db, m_received->Uid, nullptr).storeReceived({&message}, mark);
         return true;
     } catch (const Exception &e) {
-        error({QStringLiteral("错误：帐户“%1”收到的邮件没有保存：%2").arg(mark, e.Message), QString()});
+        // PostgreSQL's DETAIL only repeats the row (the message's fields, its blob's bytes).
+        why = e.Message.section(QStringLiteral("\nDETAIL:"), 0, 0).trimmed();
     } catch (const std::exception &e) {
-        error({QStringLiteral("错误：帐户“%1”收到的邮件没有保存：%2").arg(mark, QString::fromLocal8Bit(e.what())), QString()});
+        why = QString::fromLocal8Bit(e.what());
     }
     return false;
+}
+
+std::optional<QString> MailRun::keepUnstored(data::SqlConnection &db, const QString &mark, const QString &uidl,
+                                             const QByteArray &mime, QString &why)
+{
+    // The account's folder and the file are named by the account and the server's id with every
+    // character a file name cannot carry (or that would lead elsewhere) left out.
+    const auto fileName = [](const QString &name) {
+        QString safe;
+        for (const QChar c : name)
+            if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('@')
+                || c == QLatin1Char('.'))
+                safe += c;
+        // No name of its own that begins with a dot ("..", a hidden file).
+        return safe.startsWith(QLatin1Char('.')) ? QLatin1Char('_') + safe.left(99) : safe.left(100);
+    };
+    const QString folder = QDir::cleanPath(m_unstoredFolder);
+    const QString accountFolder = folder + QLatin1Char('/') + (fileName(mark).isEmpty() ? QStringLiteral("帐户") : fileName(mark));
+    const QString base = fileName(uidl).isEmpty() ? QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"))
+                                                  : fileName(uidl);
+    const QString path = accountFolder + QLatin1Char('/') + base + QStringLiteral(".eml");
+    if (!text::makeFolder(folder, &why) || !text::makeFolder(accountFolder, &why))
+        return std::nullopt;
+    // A file of that name is this message's from a run that wrote it and then could not record
+    // it: it is kept as it is.
+    if (text::writeNewFile(path, mime, false, &why) == text::NewFile::Failed)
+        return std::nullopt;
+    try {
+        data::TransactionGuard guard(db);
+        ReceivedIds(db, m_received->Uid).record(mark, uidl);
+        guard.commit();
+    } catch (const Exception &e) {
+        why = e.Message;
+        return std::nullopt;
+    }
+    return path;
 }
 
 void MailRun::receiveAll(data::SqlConnection *db)
@@ -324,11 +366,16 @@ void MailRun::receiveAll(data::SqlConnection *db)
             error(why);
             continue;
         }
-        // With a place to store, each message is stored as soon as it is read and let go; the
-        // first that cannot be stored ends the account's receive (the rest come next time).
+        // With a place to store, each message is stored as soon as it is read and let go. One
+        // that cannot be stored is kept as it came in a file and recorded as received, and the
+        // account's next messages follow; without a folder for it, or when that fails too, it
+        // ends the account's receive (the rest come next time).
         // What was stored is said whichever way the receive ends.
         int fetched = 0;
         int stored = 0;
+        QString why;
+        QString uidl;
+        QString subject;
         const auto said = qScopeGuard([&] {
             if (fetched > 0)
                 emit accountStored(account.MailMark, stored);
@@ -336,7 +383,26 @@ void MailRun::receiveAll(data::SqlConnection *db)
         if (db)
             events.received = [&](std::unique_ptr<TSakMsg> message) {
                 ++fetched;
-                return store(*db, account.MailMark, *message, stored);
+                uidl = message->UIDL;
+                subject = message->Subject;
+                if (store(*db, account.MailMark, *message, stored, why))
+                    return true;
+                if (m_unstoredFolder.isEmpty())
+                    error({QStringLiteral("错误：帐户“%1”收到的邮件没有保存：%2").arg(account.MailMark, why), QString()});
+                return false;
+            };
+        if (db && !m_unstoredFolder.isEmpty())
+            events.notStored = [&](const QByteArray &mime) {
+                QString keptWhy;
+                const std::optional<QString> path = keepUnstored(*db, account.MailMark, uidl, mime, keptWhy);
+                if (!path) {
+                    error({QStringLiteral("错误：帐户“%1”收到的邮件“%2”没有保存：%3").arg(account.MailMark, shownLine(subject), why),
+                           QStringLiteral("      它的原文也没能存成文件（%1），下次收取时会再次接收。").arg(keptWhy), QString()});
+                    return false;
+                }
+                error({QStringLiteral("错误：帐户“%1”收到的邮件“%2”没有保存：%3").arg(account.MailMark, shownLine(subject), why),
+                       QStringLiteral("      它的原文已存为文件“%1”，不会再次接收。").arg(*path), QString()});
+                return true;
             };
         try {
             const QSet<QString> known = received ? received->of(account.MailMark) : QSet<QString>();

@@ -48,6 +48,13 @@ public:
     // One task per message and per account.
     int total() const;
 
+    // Where a received message that cannot be stored is written as it came, before the run goes
+    // on with the account's next one: a file of its own (named by its server id) in a folder per
+    // account beneath folder, made as needed; the message is then recorded as received and is not
+    // fetched again. Without it (or when that write fails) the account's receive ends at such a
+    // message, which comes again next time. Set before start.
+    void keepUnstoredIn(const QString &folder) { m_unstoredFolder = folder; }
+
     // Starts the run on its thread; the signals arrive queued in the caller's thread.
     void start();
     // Safe from any thread.
@@ -86,9 +93,13 @@ private:
     // transaction (the row it was read from and its sent copy together).
     void storeSent(data::SqlConnection &db, const QList<SendOutcome> &outcomes);
     // Stores a message of the account in its inbox on the run's connection as soon as it is read,
-    // so that the run holds one message at a time; adds it to stored when it was new. False, said
-    // in the error list, when it could not be stored.
-    bool store(data::SqlConnection &db, const QString &mark, TSakMsg &message, int &stored);
+    // so that the run holds one message at a time; adds it to stored when it was new. False, with
+    // why, when it could not be stored.
+    bool store(data::SqlConnection &db, const QString &mark, TSakMsg &message, int &stored, QString &why);
+    // Writes the bytes of a message that could not be stored into the account's folder beneath
+    // m_unstoredFolder and records its id; the file's name, or nothing with why.
+    std::optional<QString> keepUnstored(data::SqlConnection &db, const QString &mark, const QString &uidl, const QByteArray &mime,
+                                        QString &why);
     void error(const QStringList &lines);
     // The error lines of a refused certificate, headed by lead, and the signal that offers it.
     void certificateError(const QString &mark, const QString &lead, const EMailCertificateError &e);
@@ -97,6 +108,7 @@ private:
     std::vector<StoredMail> m_outgoing;
     QList<TAccountMsg> m_accounts;
     std::optional<ReceivedIdsSource> m_received;
+    QString m_unstoredFolder;
     std::atomic<bool> m_cancel{false};
     QThread *m_thread = nullptr;
     QThread *m_home = nullptr;

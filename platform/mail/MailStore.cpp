@@ -81,6 +81,17 @@ QString bodyText(const TSakMsg &msg)
     return text;
 }
 
+// Outside text as its column keeps it (a NUL included, see storedText), and back.
+QString kept(const data::SqlConnection &connection, const QString &text)
+{
+    return data::storedText(text, connection.driver());
+}
+
+QString readBack(const data::SqlConnection &connection, const QVariant &stored)
+{
+    return data::readStoredText(stored.toString(), connection.driver());
+}
+
 QByteArray blobOf(const TSakMsg &msg)
 {
     QBuffer buffer;
@@ -478,9 +489,10 @@ int MailStore::insertRow(TSakMsg &msg, const QString &mark, int folder, bool sta
     beforeMailData(road, msg, written ? &blob : nullptr);
     // HaveAttach is bound as a boolean: SQLite stores it as 1 or 0, PostgreSQL refuses an integer
     // for its boolean column.
-    QVariantList values{m_uid, mark, folder, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
-                        stamped ? currentTime() : QString(), folder == mfDrafts ? mark : msg.From, stamped ? msg.Date : QString(),
-                        bodyText(msg)};
+    const data::SqlConnection &c = m_connection;
+    QVariantList values{m_uid, mark, folder, !msg.Attachments.isEmpty(), int(msg.Priority), kept(c, msg.SendTo),
+                        kept(c, msg.Subject), stamped ? currentTime() : QString(), kept(c, folder == mfDrafts ? mark : msg.From),
+                        stamped ? kept(c, msg.Date) : QString(), kept(c, bodyText(msg))};
     bindMailData(values, road, msg, blob);
     const QSqlQuery query = m_connection.exec(
         QStringLiteral("INSERT INTO MiniEMailData (UID, Mark, Type, HaveAttach, PRI, ReceiveMan, Subject, ReceiveTime, "
@@ -501,8 +513,10 @@ bool MailStore::markSent(int innerId, TSakMsg &msg, const QByteArray &read)
     const MailDataRoad road = mailDataRoad(false);
     data::TransactionGuard guard(m_connection);
     beforeMailData(road, msg);
-    QVariantList values{int(mfSent), !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject, currentTime(),
-                        msg.From, msg.Date, bodyText(msg)};
+    const data::SqlConnection &c = m_connection;
+    QVariantList values{int(mfSent),          !msg.Attachments.isEmpty(), int(msg.Priority), kept(c, msg.SendTo),
+                        kept(c, msg.Subject), currentTime(),              kept(c, msg.From), kept(c, msg.Date),
+                        kept(c, bodyText(msg))};
     bindMailData(values, road, msg, QByteArray());
     values << m_uid << innerId << int(mfOutbox);
     const std::optional<QString> asRead = asReadClause(innerId, read, values);
@@ -765,11 +779,11 @@ QList<MailRow> MailStore::folderRows(int folder)
         row.Type = query.value(2).toInt();
         row.HaveAttach = query.value(3).toBool();
         row.PRI = query.value(4).isNull() ? 2 : query.value(4).toInt();
-        row.ReceiveMan = query.value(5).toString();
-        row.Subject = query.value(6).toString();
+        row.ReceiveMan = readBack(m_connection, query.value(5));
+        row.Subject = readBack(m_connection, query.value(6));
         row.ReceiveTime = query.value(7).toString();
-        row.SendMan = query.value(8).toString();
-        row.SendTime = shownSendTime(query.value(9).toString());
+        row.SendMan = readBack(m_connection, query.value(8));
+        row.SendTime = shownSendTime(readBack(m_connection, query.value(9)));
         row.Version = query.value(10).toLongLong();
         rows.append(row);
     }
@@ -783,8 +797,9 @@ MailBody MailStore::body(int innerId, qint64 most)
                                             {m_uid, innerId});
         MailBody body;
         if (query.next()) {
-            body.Text = query.value(0).toString();
-            // Counted as it was read: SQLite's length() stops at a NUL the text holds.
+            body.Text = readBack(m_connection, query.value(0));
+            // Counted as it was read: SQLite's length() stops at a NUL the text holds, and
+            // PostgreSQL counts the stored form of one.
             body.Length = body.Text.size();
         }
         return body;
@@ -800,7 +815,7 @@ MailBody MailStore::body(int innerId, qint64 most)
     MailBody body;
     if (query.next()) {
         body.Length = query.value(0).toLongLong();
-        body.Text = query.value(1).toString();
+        body.Text = readBack(m_connection, query.value(1));
     }
     return body;
 }
@@ -821,8 +836,9 @@ void MailStore::updateMessage(int innerId, TSakMsg &msg, const QString &readCond
     beforeMailData(road, msg, stored ? &blob : nullptr);
     // The sender column takes the sending account: a received message written over would lose
     // who sent it.
-    QVariantList values{msg.AccountName, !msg.Attachments.isEmpty(), int(msg.Priority), msg.SendTo, msg.Subject,
-                        msg.AccountName, bodyText(msg)};
+    const data::SqlConnection &c = m_connection;
+    QVariantList values{msg.AccountName, !msg.Attachments.isEmpty(), int(msg.Priority), kept(c, msg.SendTo),
+                        kept(c, msg.Subject),     kept(c, msg.AccountName),   kept(c, bodyText(msg))};
     bindMailData(values, road, msg, blob);
     values << m_uid << innerId << int(mfOutbox) << int(mfDrafts);
     values += readValues;
@@ -900,7 +916,7 @@ void MailStore::deleteRows(const QList<MailRow> &listed)
                 continue;
             const qint64 version = query.value(3).toLongLong();
             if (version != row.Version) {
-                changed << query.value(2).toString();
+                changed << readBack(m_connection, query.value(2));
                 versionsNow += QByteArray::number(row.InnerID) + '=' + QByteArray::number(version) + '\n';
                 continue;
             }

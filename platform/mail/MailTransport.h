@@ -56,6 +56,10 @@ struct TransferEvents
     // stores it and lets it go) and receive returns none, so that a mailbox of large messages is
     // held one message at a time; false stops the receive after that message.
     std::function<bool(std::unique_ptr<TSakMsg> message)> received;
+    // When set, a message received refused (false) is fetched again (its bytes went before it was
+    // handed over, so that only one form of it is held at a time) and its bytes as the server gives
+    // them go here; true goes on with the next message, false stops the receive.
+    std::function<bool(const QByteArray &mime)> notStored;
 };
 
 // SMTP, POP3 and IMAP through VMime. Servers are "host" or "host:port"; an account that requires

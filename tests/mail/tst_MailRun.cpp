@@ -17,7 +17,10 @@
 #include <QtCore/QMutex>
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QUuid>
+#include <QtSql/QSqlError>
+#include <QtSql/QSqlQuery>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
@@ -75,6 +78,10 @@ private slots:
     void eachSentMessageGoesOnceItsOutcomeIsStored();
     void wideHeadersAreStoredWholeAndLaterMailArrives_data();
     void wideHeadersAreStoredWholeAndLaterMailArrives();
+    void aNulInAReceivedMessageIsStoredAsData_data();
+    void aNulInAReceivedMessageIsStoredAsData();
+    void aMessageThatCannotBeStoredIsKeptAsItCame_data();
+    void aMessageThatCannotBeStoredIsKeptAsItCame();
 
 private:
     TAccountMsg accountOf(const QString &user) const;
@@ -84,7 +91,9 @@ private:
     [[nodiscard]] std::unique_ptr<DroppedMail> dropForAlice(const QString &prefix, QByteArray mime) const;
     // A receive run of Alice's account over POP3 or IMAP into the store; its error lines, and the
     // messages whose subject begins with tag (the run's caller owns them).
-    QStringList receiveForAlice(MailStore &store, bool imap, const QString &tag, std::vector<std::unique_ptr<TSakMsg>> &found);
+    // unstoredFolder: where the run keeps a message it cannot store (none: nowhere).
+    QStringList receiveForAlice(MailStore &store, bool imap, const QString &tag, std::vector<std::unique_ptr<TSakMsg>> &found,
+                                const QString &unstoredFolder = {});
 
     QString m_smtp;
     QString m_pop3;
@@ -515,7 +524,7 @@ std::unique_ptr<DroppedMail> tst_MailRun::dropForAlice(const QString &prefix, QB
 }
 
 QStringList tst_MailRun::receiveForAlice(MailStore &store, bool imap, const QString &tag,
-                                         std::vector<std::unique_ptr<TSakMsg>> &found)
+                                         std::vector<std::unique_ptr<TSakMsg>> &found, const QString &unstoredFolder)
 {
     TAccountMsg alice = accountOf(QStringLiteral("alice"));
     if (imap) {
@@ -523,6 +532,8 @@ QStringList tst_MailRun::receiveForAlice(MailStore &store, bool imap, const QStr
         alice.ReceiveServ = m_imap;
     }
     MailRun run(MailRun::mrReceive, {}, {alice}, store.receivedIdsSource());
+    if (!unstoredFolder.isEmpty())
+        run.keepUnstoredIn(unstoredFolder);
     QStringList lines;
     connect(&run, &MailRun::errorLines, this, [&](const QStringList &l) { lines += l; });
     QSignalSpy finished(&run, &MailRun::finished);
@@ -675,6 +686,101 @@ void tst_MailRun::wideHeadersAreStoredWholeAndLaterMailArrives()
     // The row the list shows holds them whole.
     QCOMPARE(db.count(QStringLiteral("ReceiveMan = ? AND Subject = ? AND SendMan = ?"), {msg.SendTo, msg.Subject, msg.From}), 1);
     QCOMPARE(db.count(QStringLiteral("Subject = ? AND Text LIKE ?"), {second->tag, QStringLiteral("ordinary%")}), 1);
+}
+
+void tst_MailRun::aNulInAReceivedMessageIsStoredAsData_data()
+{
+    wideHeadersAreStoredWholeAndLaterMailArrives_data();
+}
+
+// A NUL in a received message's text and in its decoded subject is stored as data on both
+// databases, the list and the body read it back, and the ordinary message after it arrives.
+void tst_MailRun::aNulInAReceivedMessageIsStoredAsData()
+{
+    QFETCH(QString, driver);
+    QFETCH(bool, imap);
+    qiv::test::StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    const auto first = dropForAlice(QStringLiteral("nul"), "From: li@qiv.test\r\nTo: alice@qiv.test\r\n"
+                                                           "Subject: =?utf-8?q?@TAG@_a=00b?=\r\nMIME-Version: 1.0\r\n"
+                                                           "Content-Type: text/plain; charset=utf-8\r\n"
+                                                           "Content-Transfer-Encoding: quoted-printable\r\n\r\nbefore=00after\r\n");
+    QVERIFY(first);
+    resyncAlicesBox();
+    const auto second = dropForAlice(QStringLiteral("after"), "From: li@qiv.test\r\nTo: alice@qiv.test\r\nSubject: @TAG@\r\n"
+                                                              "Content-Type: text/plain\r\n\r\nordinary\r\n");
+    QVERIFY(second);
+    MailStore store = db.store(1);
+    std::vector<std::unique_ptr<TSakMsg>> found;
+    const QStringList lines = receiveForAlice(store, imap, first->tag, found);
+    QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n')).left(2000)));
+    const QString subject = first->tag + QStringLiteral(" a") + QChar(0) + QLatin1Char('b');
+    QCOMPARE(found.size(), size_t(1));
+    QCOMPARE(found.front()->Subject, subject);
+    int rows = 0;
+    for (const MailRow &row : store.folderRows(mfInbox))
+        if (row.Subject.startsWith(first->tag)) {
+            ++rows;
+            QCOMPARE(row.Subject, subject);
+            QVERIFY2(store.body(row.InnerID).Text.startsWith(QStringLiteral("before") + QChar(0) + QStringLiteral("after")),
+                     qPrintable(store.body(row.InnerID).Text));
+        }
+    QCOMPARE(rows, 1);
+    QCOMPARE(db.count(QStringLiteral("Subject = ?"), {second->tag}), 1);
+}
+
+void tst_MailRun::aMessageThatCannotBeStoredIsKeptAsItCame_data()
+{
+    wideHeadersAreStoredWholeAndLaterMailArrives_data();
+}
+
+// A message the database refuses is written as it came into a file of the account's folder and
+// said once, the account's next message arrives in the same run, and the next run neither fetches
+// it again nor says it again, over POP3 and IMAP on both databases.
+void tst_MailRun::aMessageThatCannotBeStoredIsKeptAsItCame()
+{
+    QFETCH(QString, driver);
+    QFETCH(bool, imap);
+    qiv::test::StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    // A trigger's body has statements of its own: it goes to the database as it stands.
+    QSqlQuery refuse(db.connection().database());
+    QVERIFY2(refuse.exec(driver == QLatin1String("SQLite")
+                                    ? QStringLiteral("CREATE TRIGGER refuse_it BEFORE INSERT ON MiniEMailData WHEN NEW.Subject "
+                                                     "LIKE 'refused%' BEGIN SELECT RAISE(ABORT, '办公室的规则拒绝了这封邮件'); END")
+                                    : QStringLiteral("ALTER TABLE MiniEMailData ADD CONSTRAINT refuse_it CHECK (Subject NOT LIKE 'refused%')")),
+             qPrintable(refuse.lastError().text()));
+    const auto first = dropForAlice(QStringLiteral("refused"), "From: li@qiv.test\r\nTo: alice@qiv.test\r\nSubject: @TAG@\r\n"
+                                                               "Content-Type: text/plain\r\n\r\n原样保存的正文\r\n");
+    QVERIFY(first);
+    resyncAlicesBox();
+    const auto second = dropForAlice(QStringLiteral("after"), "From: li@qiv.test\r\nTo: alice@qiv.test\r\nSubject: @TAG@\r\n"
+                                                              "Content-Type: text/plain\r\n\r\nordinary\r\n");
+    QVERIFY(second);
+    QTemporaryDir data;
+    const QString kept = data.path() + QStringLiteral("/未能保存的邮件");
+    MailStore store = db.store(1);
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::unique_ptr<TSakMsg>> found;
+        const QStringList lines = receiveForAlice(store, imap, second->tag, found, kept);
+        const QString said = lines.join(QLatin1Char('\n'));
+        QCOMPARE(said.count(first->tag), round == 0 ? 1 : 0);
+        if (round == 0)
+            QVERIFY2(said.contains(QStringLiteral("没有保存")) && said.contains(QStringLiteral("原文已存为文件")), qPrintable(said));
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(db.count(QStringLiteral("Subject = ?"), {second->tag}), 1);
+        QCOMPARE(db.count(QStringLiteral("Subject = ?"), {first->tag}), 0);
+        const QString account = accountOf(QStringLiteral("alice")).MailMark;
+        const QFileInfoList files = QDir(kept + QLatin1Char('/') + account).entryInfoList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QFile file(files.first().filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY2(bytes.contains("Subject: " + first->tag.toLatin1()) && bytes.contains(QStringLiteral("原样保存的正文").toUtf8()),
+                 bytes.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_MailRun)

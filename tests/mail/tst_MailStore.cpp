@@ -87,6 +87,8 @@ private slots:
     void aBodyWithANulIsCountedAndPreviewedWhole();
     void aPreviewReadsNoMoreOfTheRowThanItShows_data();
     void aPreviewReadsNoMoreOfTheRowThanItShows();
+    void textWithANulIsStoredAndReadBackEqual_data();
+    void textWithANulIsStoredAndReadBackEqual();
     void workOffTheThreadCarriesItsResultOrItsRefusal_data();
     void workOffTheThreadCarriesItsResultOrItsRefusal();
 };
@@ -1270,6 +1272,56 @@ void tst_MailStore::aPreviewReadsNoMoreOfTheRowThanItShows()
     QCOMPARE(MailStore(*fresh, 1, nullptr).body(id).Text, whole);
     f.store(1).deleteRows(qiv::test::listedRows(f.store(1), {id}));
     QCOMPARE(f.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM MiniEMailPreview")).toInt(), 0);
+}
+
+void tst_MailStore::textWithANulIsStoredAndReadBackEqual_data() { addDrivers(); }
+
+// A NUL in a message's text, subject, sender or recipients (a sender's program may put one there)
+// is stored as data on both databases and read back equal by the list and the body, beside the
+// sign PostgreSQL keeps in its place, which is read back as itself. A value with a NUL that no
+// store prepared for it is refused in Chinese, not in the driver's words.
+void tst_MailStore::textWithANulIsStoredAndReadBackEqual()
+{
+    QFETCH(QString, driver);
+    StoreDatabase db(driver);
+    if (!db.available())
+        QFAIL(qiv::test::kPgUnavailable);
+    const QChar nul(0);
+    const QChar sign(0x2400);
+    QObject owner;
+    MailStore store = db.store(1);
+    TSakMsg *msg = received(&owner, QStringLiteral("季度") + nul + QStringLiteral("报表 ") + sign + QStringLiteral("0 ") + sign + sign,
+                            QStringLiteral("u1"));
+    msg->From = QStringLiteral("张三") + nul + QStringLiteral(" <zhang@qiv.test>");
+    msg->SendTo = QStringLiteral("li@qiv.test") + nul;
+    msg->Text = {QStringLiteral("第一行") + nul + QStringLiteral("后面") + sign, nul + QString(sign) + nul + QStringLiteral("0")};
+    QCOMPARE(store.storeReceived({msg}, QStringLiteral("zhang@qiv.test")), 1);
+    TSakMsg *draft = message(&owner, QStringLiteral("草稿") + nul);
+    draft->Text = {QStringLiteral("草稿正文") + nul};
+    store.insertDraft(*draft);
+
+    const QList<MailRow> rows = store.folderRows(mfInbox);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().Subject, msg->Subject);
+    QCOMPARE(rows.first().SendMan, msg->From);
+    QCOMPARE(rows.first().ReceiveMan, msg->SendTo);
+    const QString whole = msg->Text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    QCOMPARE(store.body(rows.first().InnerID).Text, whole);
+    const QList<MailRow> drafts = store.folderRows(mfDrafts);
+    QCOMPARE(drafts.size(), 1);
+    QCOMPARE(drafts.first().Subject, draft->Subject);
+    QCOMPARE(store.body(drafts.first().InnerID).Text, draft->Text.first() + QStringLiteral("\r\n"));
+
+    try {
+        db.connection().execCommand(QStringLiteral("UPDATE MiniEMailData SET Subject = ? WHERE InnerID = ?"),
+                                    {QStringLiteral("别的") + nul + QStringLiteral("写法"), drafts.first().InnerID});
+        QCOMPARE(driver, QStringLiteral("SQLite"));
+        QCOMPARE(db.count(QStringLiteral("Subject = ?"), {QStringLiteral("别的") + nul + QStringLiteral("写法")}), 1);
+    } catch (const Exception &e) {
+        QCOMPARE(driver, QStringLiteral("PostgreSQL"));
+        QVERIFY2(e.Message.contains(QStringLiteral("不能有空字符")), qPrintable(e.Message));
+        QCOMPARE(store.folderRows(mfDrafts).first().Subject, draft->Subject);
+    }
 }
 
 void tst_MailStore::workOffTheThreadCarriesItsResultOrItsRefusal_data() { addDrivers(); }
