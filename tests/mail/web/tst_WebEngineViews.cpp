@@ -113,6 +113,7 @@ private slots:
     void theEditorMakesAWordBoldAndInsertsATable();
     void aNewTableTakesTheCaretInItsFirstCell();
     void typedCellsHoldWhatIsTypedAndTabGoesToTheNext();
+    void aSavedCellLosesOnlyTheBreakThatHeldItOpen();
     void browsingTakesNoInsertsAndTheTitleFollowsALink();
     void theEditorOpensTheLocalPageTheBrowserShows_data();
     void theEditorOpensTheLocalPageTheBrowserShows();
@@ -459,6 +460,28 @@ void tst_WebEngineViews::aNewTableTakesTheCaretInItsFirstCell()
 
 // Typed into a new table as a user types: each cell holds what was typed and nothing beside it,
 // and Tab goes to the next cell instead of into the text.
+void tst_WebEngineViews::aSavedCellLosesOnlyTheBreakThatHeldItOpen()
+{
+    QTemporaryDir dir;
+    const QString page = writePage(dir, QStringLiteral("单元格.htm"),
+                                   QStringLiteral("<table><tbody><tr><td>新值<br></td><td>两行<br><br></td><td><br></td>"
+                                                  "<td><b>粗</b><br></td></tr></tbody></table>"));
+    TDHTMLEditForm editor;
+    HtmlEditView *view = editor.DHTMLEdit;
+    QSignalSpy complete(view, &HtmlEditView::documentComplete);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.OpenDocument(page);
+    QVERIFY(complete.wait(30000));
+    view->saveFile(page);
+    QFile saved(page);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(saved.readAll());
+    for (const char *cell : {">新值</td>", ">两行<br><br></td>", "><br></td>", "><b>粗</b></td>"})
+        QVERIFY2(html.contains(QString::fromUtf8(cell)), qPrintable(QString::fromUtf8(cell) + QLatin1Char('\n') + html));
+    QVERIFY(editor.close());
+}
+
 void tst_WebEngineViews::typedCellsHoldWhatIsTypedAndTabGoesToTheNext()
 {
     QTemporaryDir dir;
