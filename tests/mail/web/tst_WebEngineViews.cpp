@@ -75,6 +75,17 @@ QString writePage(const QTemporaryDir &dir, const QString &name, const QString &
     return path;
 }
 
+// Shows the editor and opens the page in it: whether the page finished loading.
+bool showAndOpen(TDHTMLEditForm &editor, const QString &page)
+{
+    QSignalSpy complete(editor.DHTMLEdit, &HtmlEditView::documentComplete);
+    editor.show();
+    if (!QTest::qWaitForWindowExposed(&editor))
+        return false;
+    editor.OpenDocument(page);
+    return complete.wait(30000);
+}
+
 // Whether a library whose file name contains the text is mapped into this process.
 bool mapped(const char *library)
 {
@@ -413,11 +424,7 @@ void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
 void tst_WebEngineViews::insertTableAfterParagraph(TDHTMLEditForm &editor, const QString &page, int rows, int columns)
 {
     HtmlEditView *view = editor.DHTMLEdit;
-    QSignalSpy complete(view, &HtmlEditView::documentComplete);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    editor.OpenDocument(page);
-    QVERIFY(complete.wait(30000));
+    QVERIFY(showAndOpen(editor, page));
     QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_INSERTTABLE), int(StatusEnabled), 20000);
     QApplication::setActiveWindow(&editor);
     (view->widget()->focusProxy() ? view->widget()->focusProxy() : view->widget())->setFocus();
@@ -468,11 +475,7 @@ void tst_WebEngineViews::aSavedCellLosesOnlyTheBreakThatHeldItOpen()
                                                   "<td><b>粗</b><br></td></tr></tbody></table>"));
     TDHTMLEditForm editor;
     HtmlEditView *view = editor.DHTMLEdit;
-    QSignalSpy complete(view, &HtmlEditView::documentComplete);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    editor.OpenDocument(page);
-    QVERIFY(complete.wait(30000));
+    QVERIFY(showAndOpen(editor, page));
     view->saveFile(page);
     QFile saved(page);
     QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -1253,11 +1256,7 @@ void tst_WebEngineViews::theEditorPrintsToAFileThroughTheSpool()
     qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
     TDHTMLEditForm editor;
     HtmlEditView *view = editor.DHTMLEdit;
-    QSignalSpy complete(view, &HtmlEditView::documentComplete);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    editor.OpenDocument(page);
-    QVERIFY(complete.wait(30000));
+    QVERIFY(showAndOpen(editor, page));
     qiv::ui::ScriptedAnswers answers;
     answers.answer(QStringLiteral("htmlEdit.printFailed"), qiv::ui::IDOK);
     onModal<QDialog>([&](QDialog *dialog) {
