@@ -301,7 +301,15 @@ QWidget *TCustomDBCell::RunForm(const QString &ACaption, TSeSkinEngine *ASkinEng
         return nullptr;
     m_currentForm = form;
     form->setWindowTitle(ACaption);
+    // A preparation that raises leaves no half-made form behind.
+    auto dropForm = qScopeGuard([&form] {
+        if (form) {
+            form->close();
+            delete form.data();
+        }
+    });
     const int prepared = form->PrepareData();
+    dropForm.dismiss();
     if (!self || !form)
         return nullptr;
     if (prepared == 1) {

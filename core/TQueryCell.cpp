@@ -203,8 +203,10 @@ void TQueryCell::OpenDataset()
     try {
         dataSet->Open();
     } catch (const std::exception &e) {
-        // Shown and not raised: a report or chart then works on the closed query.
-        qiv::ui::showException(nullptr, e);
+        const EDatabaseError refused(QStringLiteral("查询没能执行：") + QString::fromUtf8(e.what()));
+        if (m_openErrorsRaised)
+            throw refused;
+        qiv::ui::showException(nullptr, refused);
     }
     if (m_dataFiltered)
         if (const auto &find = qiv::core::queryDialogHost().showFindDialog)

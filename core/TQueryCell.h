@@ -74,7 +74,10 @@ public:
     void ParamChanged();
     // The field dictionary of the base, only for a query with a dataset name.
     void OpenDict(TDataSet *ADict) override;
+    // A query the database refuses is told in Chinese with the database's own text after it: shown,
+    // so a report or chart goes on with the closed query, or raised where the caller must stop.
     void OpenDataset() override;
+    void setOpenErrorsRaised(bool raised) { m_openErrorsRaised = raised; }
     TDBTemplateClass GetFormClass() override;
     bool Design(TSeSkinEngine *ASkinEngine) override;
     QWidget *RunForm(const QString &ACaption, TSeSkinEngine *ASkinEngine, bool AShowForm) override;
@@ -102,6 +105,7 @@ protected:
 private:
     bool m_dataFiltered = false;
     bool m_manualSql = false;
+    bool m_openErrorsRaised = false;
     std::optional<QByteArray> m_buildData;
     QPointer<TSeSkinEngine> m_designSkinEngine;
     QString m_memo;

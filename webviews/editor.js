@@ -405,7 +405,15 @@
         head.querySelector('meta[charset]').setAttribute('charset', 'utf-8');
       }
       observe();
-      return '<!DOCTYPE html>\n' + document.documentElement.outerHTML;
+      // A line break after what was typed in a cell only held the empty cell open; kept, it
+      // comes back as text of the cell. Two breaks at the end are a blank line the user made.
+      var copy = document.documentElement.cloneNode(true);
+      Array.prototype.forEach.call(copy.querySelectorAll('td, th'), function (cell) {
+        var last = cell.lastChild;
+        if (last && last.nodeName === 'BR' && last.previousSibling && last.previousSibling.nodeName !== 'BR')
+          cell.removeChild(last);
+      });
+      return '<!DOCTYPE html>\n' + copy.outerHTML;
     },
     report: report
   };

@@ -259,8 +259,9 @@ void ReportPreview::saveClicked()
     for (const auto &format : qiv::report::ReportExport::formats())
         filters << QString::fromUtf8(format.filter);
     QString chosenFilter;
+    // The question about an existing file is asked below, about the name with its suffix.
     const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("保存报表"), m_report.title, filters.join(QStringLiteral(";;")),
-                                                          &chosenFilter);
+                                                          &chosenFilter, QFileDialog::DontConfirmOverwrite);
     if (fileName.isEmpty())
         return;
     QString target = fileName;
@@ -268,7 +269,8 @@ void ReportPreview::saveClicked()
         for (const auto &format : qiv::report::ReportExport::formats())
             if (chosenFilter == QString::fromUtf8(format.filter))
                 target += QLatin1Char('.') + QLatin1String(format.suffix);
-    saveTo(target);
+    if (qiv::ui::mayReplaceFile(this, QStringLiteral("reportPreview.replaceFile"), target, window()->windowTitle()))
+        saveTo(target);
 }
 
 bool ReportPreview::saveTo(const QString &fileName)

@@ -2,6 +2,7 @@
 
 #include "designer/inspector/InspectorChoosers.h"
 #include "designer/inspector/InspectorEditorEntries.h"
+#include "designer/inspector/InspectorEventHost.h"
 #include "designer/inspector/TObjInfo.h"
 
 #include "core/GlobalState.h"
@@ -204,7 +205,7 @@ void InspectorButtonActions::run(const Call &call) const
         {{QStringLiteral("OptionsEh"), QStringLiteral("Options")}, &InspectorButtonActions::optionSet, m_profile.options},
         {{QStringLiteral("VisibleButtons")}, &InspectorButtonActions::optionSet, m_profile.visibleButtons},
         {kFontNames, &InspectorButtonActions::font, true},
-        {linkedEvents(), &InspectorButtonActions::linkEventOf, true},
+        {linkedEvents() + inspectorEventHost().eventNames(call.targets.first()), &InspectorButtonActions::linkEventOf, true},
         {{QStringLiteral("Action")}, &InspectorButtonActions::chooseAction, m_profile.action},
         {{QStringLiteral("SkinEngine"), QStringLiteral("SeSkinEngine")}, &InspectorButtonActions::skin,
          m_profile.skinEngineNames},
@@ -225,8 +226,22 @@ void InspectorButtonActions::linkEventOf(const Call &call) const
 {
     const QString &event = call.propName;
     const QString handler = handlerOf(event);
-    if (handler.isEmpty() || !linkEvent)
+    if (!linkEvent)
         return;
+    if (handler.isEmpty()) {
+        // The event page offers every event of the control; one the form does not route gets its
+        // script stored all the same, so the person is told before writing it.
+        QStringList names;
+        for (QObject *target : call.targets)
+            if (qobject_cast<QWidget *>(target))
+                names.append(target->objectName());
+        if (!names.isEmpty())
+            qiv::ui::messageBox(call.parent, QStringLiteral("inspector.linkFailed"),
+                                QStringLiteral("窗体不转发“%1”的事件 %2，在此写的脚本不会运行。")
+                                    .arg(names.join(QStringLiteral("、")), event),
+                                QStringLiteral("链接事件"), qiv::ui::Buttons::Ok, qiv::ui::Icon::Warning);
+        return;
+    }
     QStringList failed;
     for (QObject *target : call.targets) {
         if (!qobject_cast<QWidget *>(target))

@@ -76,7 +76,8 @@ public:
     void run(const Call &call) const;
     // The handler of an event on this form, empty when the form links none.
     QString handlerOf(const QString &event) const;
-    // The events a double-click on the events page links.
+    // The events a double-click on the events page links; any other event of a control is told
+    // as one whose script will not run.
     static const QStringList &linkedEvents();
     const InspectorFormProfile &profile() const { return m_profile; }
 

@@ -817,8 +817,7 @@ void TInspectorFm::eventRowActivated(QTreeWidgetItem *item)
     const QString event = item->text(EventNameColumn);
     QString value = component->objectName() + QLatin1Char('.') + event;
     qiv::designer::InspectorEventHost &host = qiv::designer::inspectorEventHost();
-    if (host.handlerName(component, event).isEmpty()
-        && qiv::designer::InspectorButtonActions::linkedEvents().contains(event) && m_inspector->OnBtnClick)
+    if (host.handlerName(component, event).isEmpty() && m_inspector->OnBtnClick)
         m_inspector->CallPropEditorFor(component, event, value);
     if (TCustomDBCell *cell = m_inspector->Cell())
         host.showEventDesigner(cell, value);

@@ -123,6 +123,9 @@ TfrmWebBrowser::TfrmWebBrowser(QWidget *Owner, TCustomDBCell *ACell)
     connect(BtnSave, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { Browser->saveAsCommand(); }); });
     connect(sbEdit, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { editClicked(); }); });
     connect(SpdBtnGoTo, &QToolButton::clicked, this, [this] { qiv::ui::guarded(this, [&] { goToAddress(); }); });
+    // The combo box holds the focus and hands keys to its line edit by a direct call, past the
+    // line edit's filters: Enter is taken where it arrives first.
+    CombAddr->installEventFilter(this);
     CombAddr->lineEdit()->installEventFilter(this);
     // The address box names the page shown, so that "编辑" edits that page; not while the user
     // is typing an address.
@@ -185,6 +188,8 @@ void TfrmWebBrowser::editClicked()
     }
     // 编辑 is everybody's, but only a person who may change the node may change its pages.
     ShowHtmlEditor(CombAddr->currentText(), m_cell && m_cell->readOnlyRun());
+    // The editor may have stored the page: show what is there now, not what was loaded before.
+    Browser->refresh();
 }
 
 void TfrmWebBrowser::tellLocalLinkRefused(const QString &address)
@@ -203,14 +208,14 @@ void TfrmWebBrowser::tellLocalLinkRefused(const QString &address)
 
 bool TfrmWebBrowser::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == CombAddr->lineEdit()) {
+    if (watched == CombAddr || watched == CombAddr->lineEdit()) {
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 qiv::ui::guarded(this, [&] { goToAddress(); });
                 return true;
             }
-        } else if (event->type() == QEvent::MouseButtonPress) {
+        } else if (event->type() == QEvent::MouseButtonPress && watched != CombAddr) {
             CombAddr->setFocus();
         }
     }

@@ -1,6 +1,10 @@
 #include "platform/ui/FileChooser.h"
 
+#include "platform/ui/MessageService.h"
 #include "platform/ui/QtWork.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 
 #include <QtWidgets/QFileDialog>
 
@@ -26,6 +30,15 @@ QString chooseFileToRead(QWidget *parent, const QString &caption, const QString 
     if (selectedFilter)
         *selectedFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().constFirst();
+}
+
+bool mayReplaceFile(QWidget *parent, const QString &context, const QString &path, const QString &title)
+{
+    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+        return true;
+    return messageBox(parent, context, QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(QDir::toNativeSeparators(path)),
+                      title, Buttons::YesNo, Icon::Question)
+           == IDYES;
 }
 
 } // namespace qiv::ui

@@ -18,4 +18,10 @@ void makeReadOnlyChooser(QFileDialog &dialog);
 QString chooseFileToRead(QWidget *parent, const QString &caption, const QString &start = QString(),
                          const QString &filter = QString(), QString *selectedFilter = nullptr);
 
+// Whether the file at path may be written over: true when nothing is there, else the answer to
+// the program's one question about replacing a file, asked under context with the title. Save
+// dialogs leave that question to this (QFileDialog::DontConfirmOverwrite), so every road that
+// writes a chosen file asks it in the same words, about the name that is written.
+bool mayReplaceFile(QWidget *parent, const QString &context, const QString &path, const QString &title);
+
 } // namespace qiv::ui

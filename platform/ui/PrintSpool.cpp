@@ -1,6 +1,7 @@
 #include "platform/ui/PrintSpool.h"
 
 #include "platform/text/RegularFile.h"
+#include "platform/ui/FileChooser.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/QtWork.h"
 
@@ -75,10 +76,7 @@ QString PrintSpool::save(QWidget *parent)
         // Only a plain file of one name is worth the question: anything else there is refused
         // by the save itself, in its words, whatever the answer would be.
         if (qiv::text::plainFileOfOneName(m_target)
-            && messageBox(parent, QStringLiteral("print.replaceFile"),
-                          QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(QDir::toNativeSeparators(m_target)), m_jobName,
-                          Buttons::YesNo, Icon::Question)
-                   != IDYES)
+            && !mayReplaceFile(parent, QStringLiteral("print.replaceFile"), m_target, m_jobName))
             return QString();
         saved = qiv::text::saveCopyOfFile(file(), m_target, kSpooledLimit, true, &reason);
     }

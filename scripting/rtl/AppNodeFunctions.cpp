@@ -196,6 +196,8 @@ void RunQuery(NativeCall &c)
     });
     const QString caption = text(c.arg(1));
     cell->SetSQLText({text(c.arg(0))});
+    // A query the database refuses ends the script here, with no empty result window.
+    cell->setOpenErrorsRaised(true);
     if (core::prepareCellRun(*cell, 0, caption, false, appDatabases().SysDatabaseName, nullptr, QStringLiteral("script.RunQuery")))
         cell->RunForm(caption, appLook().AppSkinEngine, true);
 }

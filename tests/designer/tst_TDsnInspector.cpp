@@ -145,6 +145,7 @@ private slots:
     void gridColumnsRowOpensTheFooterEditor();
     void actionRowOffersTheFormsActions();
     void doubleClickOnClickLinksAndOpensTheScript();
+    void everyOfferedEventLinksOrSaysItsScriptWillNotRun();
     void clearingALinkedEventUnlinksIt();
     void addCommandRefusesBadNamesBeforeMakingAnything_data();
     void addCommandRefusesBadNamesBeforeMakingAnything();
@@ -719,11 +720,14 @@ void tst_TDsnInspector::doubleClickOnClickLinksAndOpensTheScript()
     QCOMPARE(row->checkState(0), Qt::Checked);
     QCOMPARE(row->text(TInspectorFm::EventHandlerColumn), QStringLiteral("AOnClick"));
 
-    // An event the form does not route opens the editor without linking.
+    // An event the form does not route opens the editor without linking, and says so.
+    ScriptedAnswers answers;
+    answers.answer(QStringLiteral("inspector.linkFailed"), qiv::ui::IDOK);
     row = eventRow(events, QStringLiteral("OnEnter"));
     QTest::mouseDClick(events->viewport(), Qt::LeftButton, {}, events->visualItemRect(row).center());
     QVERIFY(!m_host->links.contains({m_button, QStringLiteral("OnEnter")}));
     QCOMPARE(m_host->opened.last(), QStringLiteral("Button1.OnEnter"));
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("inspector.linkFailed")});
 
     // Without a cell no editor opens.
     m_inspector->SetCell(nullptr);
@@ -731,6 +735,28 @@ void tst_TDsnInspector::doubleClickOnClickLinksAndOpensTheScript()
     QTest::mouseDClick(events->viewport(), Qt::LeftButton, {}, events->visualItemRect(row).center());
     QCOMPARE(m_host->opened.size(), 2);
     QCOMPARE(m_host->links.value({m_button, QStringLiteral("OnKeyDown")}), QStringLiteral("AOnKeyDown"));
+}
+
+void tst_TDsnInspector::everyOfferedEventLinksOrSaysItsScriptWillNotRun()
+{
+    click(m_button);
+    QTreeWidget *events = window()->ListBox2;
+    window()->PageControl1->setCurrentIndex(TInspectorFm::EventsPage);
+    QVERIFY(events->topLevelItemCount() > 0);
+    for (int i = 0; i < events->topLevelItemCount(); ++i) {
+        const QString event = events->topLevelItem(i)->text(TInspectorFm::EventNameColumn);
+        ScriptedAnswers answers;
+        answers.answer(QStringLiteral("inspector.linkFailed"), qiv::ui::IDOK);
+        QTreeWidgetItem *row = eventRow(events, event);
+        QTest::mouseDClick(events->viewport(), Qt::LeftButton, {}, events->visualItemRect(row).center());
+        if (m_host->links.contains({m_button, event})) {
+            QCOMPARE(answers.askedContexts(), QStringList());
+            continue;
+        }
+        QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("inspector.linkFailed")});
+        const QString said = answers.asked().first().text;
+        QVERIFY2(said.contains(event) && said.contains(QStringLiteral("在此写的脚本不会运行")), qPrintable(event + said));
+    }
 }
 
 void tst_TDsnInspector::clearingALinkedEventUnlinksIt()

@@ -83,6 +83,7 @@ private slots:
     void runNodeFFiltersByTheValueAsALiteral();
     void runNodeFRefusesAFieldTheTableLacks();
     void runQueryShowsTheResultWindow();
+    void runQueryARefusedQueryStopsTheScript();
     void sqlFunctionsBindTheirValues_data();
     void sqlFunctionsBindTheirValues();
     void execSqlRunsOneStatement();
@@ -381,6 +382,23 @@ void tst_AppFunctions::runQueryShowsTheResultWindow()
     QCOMPARE(run(QStringLiteral("RunQuery('SELECT name FROM goods WHERE qty > 15', '贵的');")), QString());
     QCOMPARE(caption, QStringLiteral("贵的"));
     QCOMPARE(rows, 2);
+}
+
+void tst_AppFunctions::runQueryARefusedQueryStopsTheScript()
+{
+    ScriptedAnswers answers;
+    bool windowShown = false;
+    qiv::test::onModal<TQueryResultDlg>([&](TQueryResultDlg *dialog) {
+        windowShown = true;
+        dialog->close();
+    });
+    const QString out = run(QStringLiteral("RunQuery('SELECT name FROM nosuch', '缺表'); WriteLn('went on');"));
+    QVERIFY2(out.startsWith(QStringLiteral("<error>")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("查询没能执行：")) && out.contains(QStringLiteral("nosuch")), qPrintable(out));
+    QVERIFY(!out.contains(QStringLiteral("went on")));
+    QVERIFY(!windowShown);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void tst_AppFunctions::sqlFunctionsBindTheirValues_data()

@@ -10,7 +10,9 @@
 #include "platform/data/TTable.h"
 #include "platform/ui/ScriptedAnswers.h"
 
+#include <QtGui/QFocusEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -32,6 +34,7 @@ private slots:
     void dateOnlyWritesMidnight();
     void fieldlessEditCannotDropDown();
     void unreadableTextKeepsFocusAndReports();
+    void unreadableTextIsToldOnceInChinese();
     void pageKeysMoveThroughRecords_data();
     void pageKeysMoveThroughRecords();
     void pageKeysWithoutSourceDoNothing();
@@ -191,6 +194,26 @@ void tst_TAdvDBDateTimeEdit::unreadableTextKeepsFocusAndReports()
     QTest::keyClick(m_edit, Qt::Key_Escape); // the field's value again: leaving is quiet now
     m_other->setFocus();
     QCOMPARE(answers.askedContexts(), QStringList{"exception"});
+}
+
+void tst_TAdvDBDateTimeEdit::unreadableTextIsToldOnceInChinese()
+{
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    answers.answer(QStringLiteral("exception"), qiv::ui::IDOK);
+    m_edit->selectAll();
+    QTest::keyClicks(m_edit, QStringLiteral("abc-xyz"));
+    // The window losing its activation to a box is no leaving of the field.
+    QFocusEvent deactivated(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(m_edit, &deactivated);
+    QCOMPARE(answers.askedContexts(), QStringList());
+    QTest::keyClick(m_edit, Qt::Key_F4);
+    QCOMPARE(answers.askedContexts(), QStringList{"exception"});
+    const QString said = answers.asked().first().text;
+    QVERIFY2(said.contains(QStringLiteral("“abc-xyz”不是有效的日期时间")), qPrintable(said));
+    QVERIFY(!m_edit->panel()->isVisible());
+    QCOMPARE(m_table->State(), dsEdit);
+    QCOMPARE(m_edit->text(), QStringLiteral("abc-xyz"));
 }
 
 void tst_TAdvDBDateTimeEdit::pageKeysMoveThroughRecords_data()

@@ -74,7 +74,9 @@ void TAdvDBDateTimeEdit::focusInEvent(QFocusEvent *event)
 
 void TAdvDBDateTimeEdit::focusOutEvent(QFocusEvent *event)
 {
-    if (lostFocusToPopup(event)) {
+    // A box or another window taking the activation is no leaving of the field: writing the
+    // record then would put up the field's error box over the box that took the focus.
+    if (lostFocusToPopup(event) || event->reason() == Qt::ActiveWindowFocusReason) {
         TCustomAdvDateTimeEdit::focusOutEvent(event);
         return;
     }

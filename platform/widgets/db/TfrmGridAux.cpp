@@ -469,7 +469,7 @@ void TfrmGridAux::SaveContentAs()
     const QString file = chooseSaveFile(filter, defaultExt);
     if (file.isEmpty())
         return;
-    // The dialog asked before a name that was there; nothing goes through a link (in place of the
+    // The chooser asked before a name that was there; nothing goes through a link (in place of the
     // folder chosen too) or into a file with a second name.
     const qiv::text::ChosenFileFolder folder(file);
     if (!folder.isHeld())
@@ -489,8 +489,12 @@ QString TfrmGridAux::chooseSaveFile(const QString &filter, const QString &defaul
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(qtFilter(filter).split(QStringLiteral(";;"), Qt::SkipEmptyParts));
     dialog.setDefaultSuffix(defaultExt);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     qiv::ui::refuseEventLoop(QStringLiteral("显示对话框"));
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QString file = dialog.selectedFiles().value(0);
+    return qiv::ui::mayReplaceFile(this, QStringLiteral("gridAux.replaceFile"), file, windowTitle()) ? file : QString();
 }
 
 void TfrmGridAux::resizeEvent(QResizeEvent *event)

@@ -95,8 +95,9 @@ void TCustomAdvDateTimeEdit::LoadPanelValue()
     bool ok = false;
     const QVariant value = qiv::data::convertTo(shown, ftDateTime, &ok);
     const QDateTime dt = qiv::data::toDateTime(value);
+    // Said to the person who pressed the button; scripts keep the run-time library's text.
     if (!ok || !dt.isValid())
-        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(shown));
+        throw EConvertError(QStringLiteral("“%1”不是有效的日期时间，请改正后再选择日期。").arg(shown));
     m_panel->SetDateTime(dt);
 }
 

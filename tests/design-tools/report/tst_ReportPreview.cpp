@@ -43,6 +43,7 @@ private slots:
     void findMarksTheTextAndGoesOnFromIt();
     void saveWritesTheFormatOfTheSuffix_data();
     void saveWritesTheFormatOfTheSuffix();
+    void saveAsksBeforeReplacingTheFileItWrites();
     void loadShowsPagesSavedBefore();
     void brokenPagesFileKeepsThePagesShown();
     void onlyPlainFilesAreOpenedOrWritten_data();
@@ -162,6 +163,32 @@ void tst_ReportPreview::saveWritesTheFormatOfTheSuffix()
     answers.answer(QStringLiteral("reportPreview.saveFailed"), qiv::ui::IDOK);
     QVERIFY(!m_preview->saveTo(dir.filePath(QStringLiteral("无/") + name)));
     QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportPreview.saveFailed")});
+}
+
+void tst_ReportPreview::saveAsksBeforeReplacingTheFileItWrites()
+{
+    // The name typed has no suffix: the file written, and asked about, is the one with the suffix.
+    QTemporaryDir dir;
+    const QString written = dir.filePath(QStringLiteral("销售.pdf"));
+    QFile kept(written);
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write("kept");
+    kept.close();
+    qiv::ui::ScriptedAnswers answers;
+    answers.answer(QStringLiteral("reportPreview.replaceFile"), qiv::ui::IDNO);
+    qiv::test::onModal<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->selectNameFilter(QStringLiteral("PDF 文件 (*.pdf)"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(dir.filePath(QStringLiteral("销售")));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    click("save");
+    QCOMPARE(answers.askedContexts(), QStringList{QStringLiteral("reportPreview.replaceFile")});
+    QCOMPARE(answers.asked().first().text,
+             QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(QDir::toNativeSeparators(written)));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept"));
 }
 
 void tst_ReportPreview::loadShowsPagesSavedBefore()

@@ -140,6 +140,14 @@ void tst_TfrmWebBrowser::enterInTheAddressBoxGoesThere()
     QTest::mouseClick(form.SpdBtnGoTo, Qt::LeftButton);
     QCOMPARE(views.browser->calls.size(), 3);
     QCOMPARE(views.browser->calls.last(), QStringLiteral("navigate http://b.example/"));
+    // Enter as a person gives it: to the widget that has the focus in the active window.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.CombAddr->lineEdit()->setFocus();
+    form.CombAddr->setEditText(QStringLiteral("http://c.example/"));
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Return);
+    QCOMPARE(views.browser->calls.size(), 4);
+    QCOMPARE(views.browser->calls.last(), QStringLiteral("navigate http://c.example/"));
     // The typed address did not become an item of the node's list.
     QCOMPARE(form.CombAddr->count(), 1);
 }
@@ -167,8 +175,9 @@ void tst_TfrmWebBrowser::editOpensTheEditorOnTheAddress()
     const EditorOpened opened = clickEdit(form, views);
     QCOMPARE(opened.calls, QStringList{QStringLiteral("loadUrl http://a.example/page.htm")});
     QCOMPARE(opened.title, QStringLiteral("动态网页编辑 - http://a.example/page.htm"));
-    // The editor is gone once closed.
+    // The editor is gone once closed, and the page it may have stored is shown anew.
     QVERIFY(!views.editor);
+    QCOMPARE(views.browser->calls.last(), QStringLiteral("refresh"));
 }
 
 void tst_TfrmWebBrowser::editOnTheBlankPageWritesANewDocument()

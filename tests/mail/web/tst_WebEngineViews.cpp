@@ -75,6 +75,17 @@ QString writePage(const QTemporaryDir &dir, const QString &name, const QString &
     return path;
 }
 
+// Shows the editor and opens the page in it: whether the page finished loading.
+bool showAndOpen(TDHTMLEditForm &editor, const QString &page)
+{
+    QSignalSpy complete(editor.DHTMLEdit, &HtmlEditView::documentComplete);
+    editor.show();
+    if (!QTest::qWaitForWindowExposed(&editor))
+        return false;
+    editor.OpenDocument(page);
+    return complete.wait(30000);
+}
+
 // Whether a library whose file name contains the text is mapped into this process.
 bool mapped(const char *library)
 {
@@ -113,6 +124,7 @@ private slots:
     void theEditorMakesAWordBoldAndInsertsATable();
     void aNewTableTakesTheCaretInItsFirstCell();
     void typedCellsHoldWhatIsTypedAndTabGoesToTheNext();
+    void aSavedCellLosesOnlyTheBreakThatHeldItOpen();
     void browsingTakesNoInsertsAndTheTitleFollowsALink();
     void theEditorOpensTheLocalPageTheBrowserShows_data();
     void theEditorOpensTheLocalPageTheBrowserShows();
@@ -412,11 +424,7 @@ void tst_WebEngineViews::theEditorMakesAWordBoldAndInsertsATable()
 void tst_WebEngineViews::insertTableAfterParagraph(TDHTMLEditForm &editor, const QString &page, int rows, int columns)
 {
     HtmlEditView *view = editor.DHTMLEdit;
-    QSignalSpy complete(view, &HtmlEditView::documentComplete);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    editor.OpenDocument(page);
-    QVERIFY(complete.wait(30000));
+    QVERIFY(showAndOpen(editor, page));
     QTRY_COMPARE_WITH_TIMEOUT(view->queryStatus(IDM_INSERTTABLE), int(StatusEnabled), 20000);
     QApplication::setActiveWindow(&editor);
     (view->widget()->focusProxy() ? view->widget()->focusProxy() : view->widget())->setFocus();
@@ -459,6 +467,24 @@ void tst_WebEngineViews::aNewTableTakesTheCaretInItsFirstCell()
 
 // Typed into a new table as a user types: each cell holds what was typed and nothing beside it,
 // and Tab goes to the next cell instead of into the text.
+void tst_WebEngineViews::aSavedCellLosesOnlyTheBreakThatHeldItOpen()
+{
+    QTemporaryDir dir;
+    const QString page = writePage(dir, QStringLiteral("单元格.htm"),
+                                   QStringLiteral("<table><tbody><tr><td>新值<br></td><td>两行<br><br></td><td><br></td>"
+                                                  "<td><b>粗</b><br></td></tr></tbody></table>"));
+    TDHTMLEditForm editor;
+    HtmlEditView *view = editor.DHTMLEdit;
+    QVERIFY(showAndOpen(editor, page));
+    view->saveFile(page);
+    QFile saved(page);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(saved.readAll());
+    for (const char *cell : {">新值</td>", ">两行<br><br></td>", "><br></td>", "><b>粗</b></td>"})
+        QVERIFY2(html.contains(QString::fromUtf8(cell)), qPrintable(QString::fromUtf8(cell) + QLatin1Char('\n') + html));
+    QVERIFY(editor.close());
+}
+
 void tst_WebEngineViews::typedCellsHoldWhatIsTypedAndTabGoesToTheNext()
 {
     QTemporaryDir dir;
@@ -1230,11 +1256,7 @@ void tst_WebEngineViews::theEditorPrintsToAFileThroughTheSpool()
     qiv::web::setWebViewModule(QStringLiteral(QIV_WEBVIEWS_MODULE));
     TDHTMLEditForm editor;
     HtmlEditView *view = editor.DHTMLEdit;
-    QSignalSpy complete(view, &HtmlEditView::documentComplete);
-    editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    editor.OpenDocument(page);
-    QVERIFY(complete.wait(30000));
+    QVERIFY(showAndOpen(editor, page));
     qiv::ui::ScriptedAnswers answers;
     answers.answer(QStringLiteral("htmlEdit.printFailed"), qiv::ui::IDOK);
     onModal<QDialog>([&](QDialog *dialog) {
