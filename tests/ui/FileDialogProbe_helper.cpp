@@ -24,19 +24,32 @@ namespace {
 
 // Runs act on the first widget that find gives within thirty seconds, from the event loop: the
 // dialog's menu and its question each run a loop of their own until they are closed.
+struct Poll
+{
+    QDeadlineTimer deadline{30000};
+    std::function<QWidget *()> find;
+    std::function<void(QWidget *)> act;
+
+    // Each step holds the poll only while it waits: nothing holds itself, so nothing is left over.
+    static void next(const std::shared_ptr<Poll> &poll)
+    {
+        QTimer::singleShot(20, [poll] {
+            if (QWidget *w = poll->find()) {
+                poll->act(w);
+                return;
+            }
+            if (!poll->deadline.hasExpired())
+                next(poll);
+        });
+    }
+};
+
 void whenShown(const std::function<QWidget *()> &find, const std::function<void(QWidget *)> &act)
 {
-    auto deadline = std::make_shared<QDeadlineTimer>(30000);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [deadline, poll, find, act] {
-        if (QWidget *w = find()) {
-            act(w);
-            return;
-        }
-        if (!deadline->hasExpired())
-            QTimer::singleShot(20, *poll);
-    };
-    QTimer::singleShot(20, *poll);
+    auto poll = std::make_shared<Poll>();
+    poll->find = find;
+    poll->act = act;
+    Poll::next(poll);
 }
 
 } // namespace
