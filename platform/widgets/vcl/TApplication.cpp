@@ -2,7 +2,6 @@
 
 #include "platform/text/ObjectHold.h"
 #include "platform/widgets/vcl/ControlParent.h"
-#include "platform/widgets/vcl/EInvalidOperation.h"
 #include "platform/widgets/vcl/TApplicationEvents.h"
 #include "platform/widgets/std/TComCtrls.h"
 #include "platform/ui/MessageService.h"
